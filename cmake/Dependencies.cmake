@@ -1,0 +1,23 @@
+# External libraries as imported targets, found once for the whole tree.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+find_package(JPEG REQUIRED)
+find_package(Boost REQUIRED COMPONENTS serialization iostreams)
+
+if(KX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(KX_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+  # Benchmark-only comparisons.
+  pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
+  pkg_check_modules(PUGIXML IMPORTED_TARGET pugixml)
+  pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
+endif()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace kx {
+namespace system_tools {
+
+// Gives the main loop its frame time in whole milliseconds and keeps frames
+// at least a minimum time apart.
+class FrameLimiter {
+public:
+    using Counter = std::function<int64_t()>;
+    using Sleeper = std::function<void(int64_t microseconds)>;
+
+    static FrameLimiter& instance();
+
+    FrameLimiter();
+    // Tests inject the counter, its frequency and the sleep.
+    FrameLimiter(Counter counter, int64_t frequency, Sleeper sleeper);
+
+    float next_frame(float minimum_seconds);
+    void reset() { started_ = false; }
+
+private:
+    Counter counter_;
+    Sleeper sleeper_;
+    bool started_ = false;
+    int64_t frequency_;
+    int64_t last_counter_ = 0;
+};
+
+} // namespace system_tools
+} // namespace kx

@@ -1,0 +1,93 @@
+#include "kx/system_tools/FrameLimiter.h"
+#include "kx/system_tools/SimpleTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using kx::system_tools::FrameLimiter;
+using kx::system_tools::SimpleTimer;
+
+namespace {
+
+// A fake clock in microseconds whose sleeps advance it.
+struct FakeClock {
+    int64_t now = 1000000;
+    std::vector<int64_t> sleeps;
+    int64_t spin_step = 50;  // each counter read while spinning costs this much
+};
+
+FrameLimiter make_limiter(FakeClock& clock) {
+    return FrameLimiter(
+        [&clock] {
+            clock.now += clock.spin_step;
+            return clock.now;
+        },
+        1000000,
+        [&clock](int64_t us) {
+            clock.sleeps.push_back(us);
+            clock.now += us;
+        });
+}
+
+TEST(FrameLimiterTest, FirstCallAndCallAfterResetReturnZero) {
+    FakeClock clock;
+    FrameLimiter limiter = make_limiter(clock);
+    EXPECT_EQ(limiter.next_frame(1.0f / 70.0f), 0.0f);
+    clock.now += 100000;
+    limiter.reset();
+    EXPECT_EQ(limiter.next_frame(1.0f / 70.0f), 0.0f);
+}
+
+TEST(FrameLimiterTest, QuickFramesWaitForTheMinimumInWholeMilliseconds) {
+    FakeClock clock;
+    FrameLimiter limiter = make_limiter(clock);
+    limiter.next_frame(1.0f / 70.0f);
+    EXPECT_FLOAT_EQ(limiter.next_frame(1.0f / 70.0f), 0.015f);
+    // It slept most of the wait instead of spinning the whole time.
+    ASSERT_FALSE(clock.sleeps.empty());
+    EXPECT_GE(clock.sleeps.front(), 12000);
+    EXPECT_LT(clock.sleeps.front(), 15000);
+}
+
+TEST(FrameLimiterTest, LongFrameReturnsItsTruncatedLength) {
+    FakeClock clock;
+    FrameLimiter limiter = make_limiter(clock);
+    limiter.next_frame(1.0f / 70.0f);
+    clock.now += 250700 - clock.spin_step;
+    EXPECT_FLOAT_EQ(limiter.next_frame(1.0f / 70.0f), 0.25f);
+    EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST(FrameLimiterTest, RealClockFramesAreAtLeastTheMinimum) {
+    FrameLimiter limiter;
+    limiter.next_frame(1.0f / 70.0f);
+    for (int i = 0; i < 3; ++i) {
+        float t = limiter.next_frame(1.0f / 70.0f);
+        EXPECT_GE(t, 0.015f - 1e-6f);
+        float ms = t * 1000.0f;
+        EXPECT_NEAR(ms, static_cast<float>(static_cast<int>(ms + 0.5f)), 1e-3f);
+    }
+}
+
+TEST(SimpleTimerTest, AccumulatesAndIgnoresABackwardCounter) {
+    int64_t counter = 0;
+    SimpleTimer timer([&counter] { return counter; }, 1000);  // 1000 counts a second
+    counter = 5;
+    EXPECT_EQ(timer.update(), 5000u);
+    counter = 7;
+    EXPECT_EQ(timer.update(), 7000u);
+    EXPECT_EQ(timer.previous_total(), 5000u);
+    counter = 4;  // went backwards
+    EXPECT_EQ(timer.update(), 4000u);
+    EXPECT_EQ(timer.total(), 7000u);
+    counter = 6;
+    EXPECT_EQ(timer.update(), 9000u);
+    timer.restart();
+    counter = 100;
+    timer.restart();
+    counter = 101;
+    EXPECT_EQ(timer.update(), 10000u);
+}
+
+} // namespace
