@@ -19,6 +19,8 @@ constexpr int kRightControl = 0x9D;
 
 bool video_ready() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // A close request must reach the game once, as a window event, not again as a quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
