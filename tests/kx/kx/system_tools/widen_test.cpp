@@ -13,6 +13,8 @@ struct WidenCase {
     std::wstring expected;
 };
 
+void PrintTo(const WidenCase& c, std::ostream* os) { *os << c.name; }
+
 class WidenTest : public ::testing::TestWithParam<WidenCase> {};
 
 TEST_P(WidenTest, Widens) {
