@@ -1,0 +1,146 @@
+#include "kx/xml_parser/XMLNode.h"
+
+#include <charconv>
+#include <limits>
+#include <utility>
+
+namespace kx {
+namespace xml_parser {
+
+void XMLNode::add_attribute(const std::string& name, const std::string& value) {
+    attributes_.push_back(std::make_shared<XMLNodeAttribute>(name, value));
+}
+
+void XMLNode::add_attribute_bool(const std::string& name, bool flag) { add_attribute(name, flag ? "true" : "false"); }
+
+void XMLNode::add_attribute_int(const std::string& name, int32_t value) { add_attribute(name, std::to_string(value)); }
+
+void XMLNode::add_attribute_unsigned(const std::string& name, uint32_t value) {
+    add_attribute(name, std::to_string(value));
+}
+
+std::shared_ptr<XMLNode> XMLNode::add_child(const std::string& name) {
+    auto element = std::make_shared<XMLNode>(name);
+    children_.push_back(element);
+    return element;
+}
+
+void XMLNode::append_child(std::shared_ptr<XMLNode> element) { children_.push_back(std::move(element)); }
+
+std::shared_ptr<XMLNode> XMLNode::set_child(size_t index, std::shared_ptr<XMLNode> element) {
+    children_.at(index) = element;
+    return element;
+}
+
+std::shared_ptr<XMLNode> XMLNode::child(const std::string& name) const {
+    for (const auto& element : children_) {
+        if (element && element->name_ == name) {
+            return element;
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<XMLNode> XMLNode::child_by_path(const std::string& path) const {
+    const size_t dot = path.find('.');
+    if (dot == std::string::npos) {
+        return child(path);
+    }
+    std::shared_ptr<XMLNode> first = child(path.substr(0, dot));
+    return first ? first->child_by_path(path.substr(dot + 1)) : nullptr;
+}
+
+const XMLNodeAttribute* XMLNode::find_attribute(const std::string& name) const {
+    for (const auto& attribute : attributes_) {
+        if (attribute->name() == name) {
+            return attribute.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string XMLNode::attribute_string(const std::string& name, const std::string& default_value) const {
+    const XMLNodeAttribute* attribute = find_attribute(name);
+    return attribute ? attribute->value() : default_value;
+}
+
+int32_t XMLNode::attribute_int(const std::string& name, int32_t default_value) const {
+    const XMLNodeAttribute* attribute = find_attribute(name);
+    return attribute ? parse_int(attribute->value()) : default_value;
+}
+
+float XMLNode::attribute_float(const std::string& name, float default_value) const {
+    const XMLNodeAttribute* attribute = find_attribute(name);
+    return attribute ? static_cast<float>(parse_double(attribute->value())) : default_value;
+}
+
+bool XMLNode::attribute_bool(const std::string& name, bool default_value) const {
+    const XMLNodeAttribute* attribute = find_attribute(name);
+    return attribute ? attribute->value() == "true" : default_value;
+}
+
+namespace {
+
+bool is_c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+} // namespace
+
+int32_t parse_int(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && is_c_space(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Out-of-range numbers saturate rather than overflow.
+    int64_t value = 0;
+    const int64_t limit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) {
+            value = limit;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > std::numeric_limits<int32_t>::max()) {
+        value = std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(value);
+}
+
+double parse_double(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && is_c_space(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= text.size() || text[i] == '+' || text[i] == '-') {
+        return 0.0;
+    }
+    double value = 0.0;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // As the C library: too large gives infinity, too small zero.
+        const std::string number(first, result.ptr);
+        const size_t exponent = number.find_first_of("eE");
+        const bool large = exponent == std::string::npos || number[exponent + 1] != '-';
+        value = large ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (result.ec != std::errc()) {
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace xml_parser
+} // namespace kx

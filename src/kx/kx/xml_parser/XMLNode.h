@@ -1,0 +1,70 @@
+#pragma once
+
+#include "kx/xml_parser/XMLNodeAttribute.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace xml_parser {
+
+// One element. Elements are shared: an element pulled in by a "ref" is the
+// same object in both trees. Attribute names may repeat; getters take the first.
+class XMLNode {
+public:
+    using Children = std::vector<std::shared_ptr<XMLNode>>;
+    using Attributes = std::vector<std::shared_ptr<XMLNodeAttribute>>;
+
+    XMLNode() = default;
+    explicit XMLNode(std::string name) : name_(std::move(name)) {}
+    virtual ~XMLNode() = default;
+
+    const std::string& name() const { return name_; }
+    void set_name(const std::string& name) { name_ = name; }
+    // Written in place of the children when not empty; the reader never fills it.
+    const std::string& text() const { return text_; }
+    void set_text(const std::string& text) { text_ = text; }
+
+    const Children& children() const { return children_; }
+    const Attributes& attributes() const { return attributes_; }
+
+    void add_attribute(const std::string& name, const std::string& value);
+    void add_attribute_bool(const std::string& name, bool flag);
+    void add_attribute_int(const std::string& name, int32_t value);
+    void add_attribute_unsigned(const std::string& name, uint32_t value);
+
+    std::shared_ptr<XMLNode> add_child(const std::string& name);
+    // Appends an existing element (shared, not copied).
+    void append_child(std::shared_ptr<XMLNode> element);
+    // Replaces children[index]; an index past the children throws std::out_of_range.
+    std::shared_ptr<XMLNode> set_child(size_t index, std::shared_ptr<XMLNode> element);
+
+    std::shared_ptr<XMLNode> child(const std::string& name) const;
+    // "a.b.c": child a, its child b, its child c; empty when a step is missing.
+    std::shared_ptr<XMLNode> child_by_path(const std::string& path) const;
+
+    std::string attribute_string(const std::string& name, const std::string& default_value) const;
+    // Read as atoi reads: leading whitespace, a sign, decimal digits; no digits give 0.
+    int32_t attribute_int(const std::string& name, int32_t default_value) const;
+    // Read as atof reads (in the "C" locale), narrowed to float.
+    float attribute_float(const std::string& name, float default_value) const;
+    // True only for the exact value "true".
+    bool attribute_bool(const std::string& name, bool default_value) const;
+
+    const XMLNodeAttribute* find_attribute(const std::string& name) const;
+
+private:
+    std::string name_;
+    std::string text_;
+    Children children_;
+    Attributes attributes_;
+};
+
+// Number reading of the attribute getters, locale-free.
+int32_t parse_int(const std::string& text);
+double parse_double(const std::string& text);
+
+} // namespace xml_parser
+} // namespace kx

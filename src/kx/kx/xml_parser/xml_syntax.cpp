@@ -1,0 +1,196 @@
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace kx {
+namespace xml_parser {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+class Reader {
+public:
+    explicit Reader(const char* end) : end_(end) {}
+
+    // Reads one element from p on and appends it to parent; returns the position after it.
+    const char* element(XMLNode& parent, const char* p, int depth) {
+        if (depth > kMaxXmlDepth) {
+            throw std::length_error("xml: elements nested too deep");
+        }
+        p = find(p, '<') + 1;
+        const char* name_end = p;
+        while (true) {
+            need(name_end);
+            const char c = *name_end;
+            if (c == '/' || c == '>' || c == ' ') {
+                break;
+            }
+            ++name_end;
+        }
+        auto node = std::make_shared<XMLNode>(std::string(p, name_end));
+        parent.append_child(node);
+        p = skip_space(name_end);
+        while (byte(p) != '/' && *p != '>') {
+            const char* attribute_end = p;
+            while (byte(attribute_end) != ' ' && *attribute_end != '=') {
+                ++attribute_end;
+            }
+            std::string name(p, attribute_end);
+            p = skip_space(step(skip_space(attribute_end))); // "="
+            p = step(p);                                      // opening quote
+            const char* value_end = p;
+            while (byte(value_end) != '\'' && *value_end != '"') {
+                ++value_end;
+            }
+            node->add_attribute(name, decode(p, value_end));
+            p = skip_space(value_end + 1);
+        }
+
+        if (*p == '/') {
+            return skip_space(find(p, '>') + 1);
+        }
+        ++p; // ">"
+        const char* q = skip_space(p);
+        if (byte(q) == '<') {
+            if (byte(q + 1) == '/') {
+                return skip_space(find(q, '>') + 1);
+            }
+            const char* r = q;
+            while (true) {
+                r = element(*node, r, depth + 1);
+                r = find(r, '<');
+                if (byte(r + 1) == '/') {
+                    break;
+                }
+            }
+            return skip_space(find(r, '>') + 1);
+        }
+        // Character data, then whatever tag follows it is taken as the closing tag.
+        const char* tag = find(p, '<');
+        return skip_space(find(tag, '>') + 1);
+    }
+
+private:
+    void need(const char* p) const {
+        if (p >= end_) {
+            throw std::out_of_range("xml: document ends too early");
+        }
+    }
+
+    // Skips the byte at p, which must exist.
+    const char* step(const char* p) const {
+        need(p);
+        return p + 1;
+    }
+
+    char byte(const char* p) const {
+        need(p);
+        return *p;
+    }
+
+    const char* find(const char* p, char c) const {
+        need(p);
+        const void* found = std::memchr(p, c, static_cast<size_t>(end_ - p));
+        if (found == nullptr) {
+            throw std::out_of_range("xml: document ends too early");
+        }
+        return static_cast<const char*>(found);
+    }
+
+    const char* skip_space(const char* p) const {
+        while (p < end_ && is_space(*p)) {
+            ++p;
+        }
+        return p;
+    }
+
+    static std::string decode(const char* p, const char* end) {
+        std::string value(p, end);
+        size_t at = value.find("&quot;");
+        while (at != std::string::npos) {
+            value.replace(at, 6, 1, '"');
+            at = value.find("&quot;", at + 1);
+        }
+        return value;
+    }
+
+    const char* end_;
+};
+
+void append_value(std::string& out, const std::string& value) {
+    size_t from = 0;
+    size_t at = value.find('"');
+    while (at != std::string::npos) {
+        out.append(value, from, at - from);
+        out += "&quot;";
+        from = at + 1;
+        at = value.find('"', from);
+    }
+    out.append(value, from, std::string::npos);
+}
+
+} // namespace
+
+std::shared_ptr<XMLNode> read_xml(const std::string& text) {
+    XMLNode holder;
+    Reader reader(text.data() + text.size());
+    reader.element(holder, text.data(), 0);
+    return holder.children().front();
+}
+
+std::shared_ptr<XMLNode> try_read_xml(const std::string& text) {
+    try {
+        return read_xml(text);
+    } catch (const std::out_of_range&) {
+        return {};
+    } catch (const std::length_error&) {
+        return {};
+    }
+}
+
+void write_xml(std::string& out, const XMLNode& element, int depth) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += '<';
+    out += element.name();
+    for (const auto& attribute : element.attributes()) {
+        out += ' ';
+        out += attribute->name();
+        out += "='";
+        append_value(out, attribute->value());
+        out += '\'';
+    }
+    if (!element.text().empty()) {
+        out += '>';
+        out += element.text();
+        out += "</";
+        out += element.name();
+        out += ">\n";
+        return;
+    }
+    if (element.children().empty()) {
+        out += "/>\n";
+        return;
+    }
+    out += ">\n";
+    for (const auto& child : element.children()) {
+        if (child) {
+            write_xml(out, *child, depth + 1);
+        }
+    }
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += "</";
+    out += element.name();
+    out += ">\n";
+}
+
+void write_xml(std::ostream& stream, const XMLNode& element) {
+    std::string out;
+    write_xml(out, element, 0);
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+    stream.flush();
+}
+
+} // namespace xml_parser
+} // namespace kx
