@@ -1,0 +1,175 @@
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ResourceType.h"
+#include "kx/xml_parser/BaseXMLResource.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLFileResourceContext.h"
+#include "kx/xml_parser/xml_syntax.h"
+#include "../resource_manager/support/MemoryStreamManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace rm = kx::resource_manager;
+namespace xp = kx::xml_parser;
+
+namespace {
+
+struct XmlFileTest : ::testing::Test {
+    std::shared_ptr<kx::test_support::MemoryStreamManager> files =
+        std::make_shared<kx::test_support::MemoryStreamManager>();
+    std::shared_ptr<rm::ResourceContextManager> manager = std::make_shared<rm::ResourceContextManager>(files);
+    std::shared_ptr<xp::XMLFileResourceContext> documents = std::make_shared<xp::XMLFileResourceContext>(files);
+
+    XmlFileTest() {
+        for (int32_t type : {rm::CommonXml, rm::LocalizedXml, rm::ProgramXml}) {
+            manager->set_context(type, documents);
+        }
+        rm::set_resource_context_manager(manager);
+    }
+    ~XmlFileTest() override { rm::set_resource_context_manager(nullptr); }
+
+    void common(const std::string& name, const std::string& text) { files->put(rm::CommonXml, name, text); }
+};
+
+} // namespace
+
+TEST_F(XmlFileTest, LoadsDocumentsThroughTheGetters) {
+    const std::string coins_text = "<root><gold><c context='shop' price='5'/></gold></root>";
+    common("coins.xml", coins_text);
+    files->put(rm::LocalizedXml, "texts.xml", "<root lang='en'/>");
+
+    std::shared_ptr<xp::XMLFile> coins = xp::common_xml_file("coins.xml");
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins->root()->child_by_path("gold.c")->attribute_int("price", 0), 5);
+    EXPECT_EQ(coins->id(), rm::ResourceId("coins.xml", rm::CommonXml, 0));
+    EXPECT_EQ(coins->size(), coins_text.size());
+    EXPECT_EQ(xp::common_xml_file("coins.xml"), coins);
+
+    std::shared_ptr<xp::XMLFile> texts = xp::localized_xml_file("texts.xml");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->root()->attribute_string("lang", ""), "en");
+    EXPECT_FALSE(xp::common_xml_file("texts.xml"));
+    EXPECT_FALSE(xp::localized_xml_file("missing.xml"));
+}
+
+TEST_F(XmlFileTest, TruncatedDocumentIsNotAvailable) {
+    common("cut.xml", "<root><level a='1'/><level");
+    EXPECT_FALSE(xp::common_xml_file("cut.xml"));
+    EXPECT_FALSE(documents->contains(rm::ResourceId("cut.xml", rm::CommonXml, 0)));
+    common("empty.xml", "");
+    EXPECT_FALSE(xp::common_xml_file("empty.xml"));
+}
+
+TEST_F(XmlFileTest, ReloadOfADamagedFileKeepsTheOldTree) {
+    common("doc.xml", "<root v='1'/>");
+    auto doc = xp::common_xml_file("doc.xml");
+    common("doc.xml", "<root v='2'");
+    documents->reload_all();
+    EXPECT_EQ(doc->root()->attribute_int("v", 0), 1);
+    common("doc.xml", "<root v='3'/>");
+    documents->reload_all();
+    EXPECT_EQ(doc->root()->attribute_int("v", 0), 3);
+}
+
+TEST_F(XmlFileTest, RefsPullElementsFromTheSameOrACommonDocument) {
+    common("shared.xml", "<root><templates><button w='10'><part/></button></templates></root>");
+    files->put(rm::LocalizedXml, "menu.xml",
+               "<root>"
+               "<templates><button w='20'/></templates>"
+               "<ref node='templates.button'/>"
+               "<panel><ref include='shared' node='templates.button'/></panel>"
+               "<ref node='no.such.path'/>"
+               "<ref include='missing' node='x'/>"
+               "</root>");
+    auto menu = xp::localized_xml_file("menu.xml");
+    ASSERT_TRUE(menu);
+    const auto& children = menu->root()->children();
+    ASSERT_EQ(children.size(), 5u);
+    EXPECT_EQ(children[1], menu->root()->child_by_path("templates.button")); // the same element
+    EXPECT_EQ(children[1]->attribute_int("w", 0), 20);
+    auto shared = xp::common_xml_file("shared.xml");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(children[2]->children()[0], shared->root()->child_by_path("templates.button"));
+    EXPECT_EQ(children[3]->name(), "ref"); // unresolved refs stay in place
+    EXPECT_EQ(children[4]->name(), "ref");
+}
+
+TEST_F(XmlFileTest, RefCyclesStop) {
+    // Documents that include each other, and a document that includes itself.
+    common("a.xml", "<root><x><ref include='b' node='y'/></x></root>");
+    common("b.xml", "<root><y><ref include='a' node='x'/></y></root>");
+    common("self.xml", "<root><x v='1'><ref include='self' node='x'/></x></root>");
+    // An element that would contain itself.
+    common("loop.xml", "<root><a><b><ref node='a'/></b></a></root>");
+
+    auto a = xp::common_xml_file("a.xml");
+    ASSERT_TRUE(a);
+    auto b = xp::common_xml_file("b.xml");
+    ASSERT_TRUE(b);
+    auto self = xp::common_xml_file("self.xml");
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->root()->child_by_path("x.ref")->name(), "ref");
+
+    auto loop = xp::common_xml_file("loop.xml");
+    ASSERT_TRUE(loop);
+    auto inner = loop->root()->child_by_path("a.b");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->children()[0]->name(), "ref");
+    std::ostringstream out; // the tree is still finite
+    xp::write_xml(out, *loop->root());
+    EXPECT_EQ(out.str(), "<root>\n  <a>\n    <b>\n      <ref node='a'/>\n    </b>\n  </a>\n</root>\n");
+}
+
+TEST_F(XmlFileTest, SharedTargetsAreResolvedOnce) {
+    common("wide.xml", "<root><t><ref node='u'/></t><u v='1'/>"
+                       "<ref node='t'/><ref node='t'/><ref node='t'/></root>");
+    auto wide = xp::common_xml_file("wide.xml");
+    ASSERT_TRUE(wide);
+    const auto& children = wide->root()->children();
+    EXPECT_EQ(children[2], children[0]);
+    EXPECT_EQ(children[4], children[0]);
+    EXPECT_EQ(children[0]->children()[0], children[1]);
+}
+
+namespace {
+
+class Settings : public xp::BaseXMLResource {
+public:
+    void load_xml(const std::shared_ptr<xp::XMLNode>& root) override {
+        loaded = true;
+        volume = root->attribute_int("volume", -1);
+    }
+    void save_xml(const std::shared_ptr<xp::XMLNode>& root) override { root->add_attribute_int("volume", volume); }
+    bool loaded = false;
+    int32_t volume = 0;
+};
+
+} // namespace
+
+TEST_F(XmlFileTest, XmlResourcesSaveUnderRootAndLoadBack) {
+    Settings settings;
+    settings.volume = 7;
+    std::stringstream bytes;
+    settings.save(bytes);
+    EXPECT_EQ(bytes.str(), "<root volume='7'/>\n");
+    Settings back;
+    back.load(bytes);
+    EXPECT_TRUE(back.loaded);
+    EXPECT_EQ(back.volume, 7);
+
+    std::istringstream damaged("<root volume='7'");
+    Settings untouched;
+    untouched.load(damaged);
+    EXPECT_FALSE(untouched.loaded);
+}
+
+TEST_F(XmlFileTest, DocumentWrapsATreeForSaving) {
+    auto tree = std::make_shared<xp::XMLNode>("hiscores");
+    tree->add_child("row")->add_attribute("name", "ann");
+    xp::XMLFile file(tree);
+    EXPECT_EQ(file.id(), rm::ResourceId("", 0, 255));
+    std::ostringstream out;
+    file.save(out);
+    EXPECT_EQ(out.str(), "<hiscores>\n  <row name='ann'/>\n</hiscores>\n");
+}

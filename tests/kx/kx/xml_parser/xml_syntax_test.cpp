@@ -1,0 +1,182 @@
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace xp = kx::xml_parser;
+
+namespace {
+
+// name[attr=value,...](child,...) in document order.
+std::string dump(const xp::XMLNode& node) {
+    std::string out = node.name();
+    if (!node.attributes().empty()) {
+        out += '[';
+        for (size_t i = 0; i < node.attributes().size(); ++i) {
+            out += (i ? "," : "") + node.attributes()[i]->name() + "=" + node.attributes()[i]->value();
+        }
+        out += ']';
+    }
+    if (!node.children().empty()) {
+        out += '(';
+        for (size_t i = 0; i < node.children().size(); ++i) {
+            out += (i ? "," : "") + dump(*node.children()[i]);
+        }
+        out += ')';
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(XmlReaderTest, ReadsTheDialect) {
+    struct Case {
+        const char* text;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"<a x='1' y=\"2\" z='say &quot;hi&quot;'/>", "a[x=1,y=2,z=say \"hi\"]"},
+        {"<a v='&amp;&lt;&gt;'/>", "a[v=&amp;&lt;&gt;]"},
+        {"<a x='1' x='2'/>", "a[x=1,x=2]"},
+        {"<a k = \"v\"  />", "a[k=v]"},
+        {"<a>hello</a>", "a"},
+        {"<a><b/>junk<c/></a>", "a(b,c)"},
+        {"<a></b>", "a"},
+        {"<a/><b/>", "a"},
+        {"<a>text<b/></a>", "a"},
+        {"<a\n x='1'/>", "a\n[x=1]"},
+        {"<a>\r\n\t<b k='v'/>\r\n\t<c><d/></c>\r\n</a>\r\n", "a(b[k=v],c(d))"},
+        {"garbage before <a><b></b></a> and after", "a(b)"},
+        {"<a><b>data</b><c/></a>", "a(b,c)"},
+        {"<a x=''/>", "a[x=]"},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<xp::XMLNode> root = xp::read_xml(c.text);
+        ASSERT_TRUE(root) << c.text;
+        EXPECT_EQ(dump(*root), c.tree) << c.text;
+        EXPECT_TRUE(root->text().empty());
+    }
+}
+
+TEST(XmlReaderTest, TextThatEndsTooEarlyIsAnOutOfRangeError) {
+    const char* cases[] = {"", "   ", "no tag at all", "<a", "<a x='1", "<a x", "<a>", "<a><b/>", "<a><b>",
+                           "<a x='1' ", "<a>text"};
+    for (const char* text : cases) {
+        EXPECT_THROW(xp::read_xml(text), std::out_of_range) << text;
+        EXPECT_FALSE(xp::try_read_xml(text)) << text;
+    }
+}
+
+TEST(XmlReaderTest, RefusesNestingBeyondTheLimit) {
+    std::string deep;
+    for (int i = 0; i <= xp::kMaxXmlDepth + 1; ++i) {
+        deep += "<n>";
+    }
+    EXPECT_THROW(xp::read_xml(deep), std::length_error);
+    EXPECT_FALSE(xp::try_read_xml(deep));
+
+    std::string fine;
+    for (int i = 0; i < 200; ++i) {
+        fine += "<n>";
+    }
+    for (int i = 0; i < 200; ++i) {
+        fine += "</n>";
+    }
+    EXPECT_TRUE(xp::read_xml(fine));
+}
+
+TEST(XmlWriterTest, WritesTwoSpaceIndentedLines) {
+    xp::XMLNode game("game");
+    game.add_attribute_int("version", 3);
+    game.add_child("hero");
+    std::ostringstream out;
+    xp::write_xml(out, game);
+    EXPECT_EQ(out.str(), "<game version='3'>\n  <hero/>\n</game>\n");
+
+    xp::XMLNode with_text("t");
+    with_text.set_text("words");
+    with_text.add_child("hidden");
+    std::string text;
+    xp::write_xml(text, with_text, 1);
+    EXPECT_EQ(text, "  <t>words</t>\n");
+}
+
+TEST(XmlWriterTest, WrittenDocumentsReadBack) {
+    xp::XMLNode root("root");
+    root.add_attribute("quote", "say \"hi\" & <bye>");
+    root.add_attribute_bool("flag", true);
+    root.add_attribute_unsigned("big", 4000000000u);
+    root.add_attribute_int("negative", -12);
+    auto level = root.add_child("level");
+    level->add_attribute("name", "one");
+    level->add_child("cell")->add_attribute("x", "1");
+    level->add_child("cell")->add_attribute("x", "2");
+    root.add_child("empty");
+
+    std::ostringstream out;
+    xp::write_xml(out, root);
+    EXPECT_NE(out.str().find("quote='say &quot;hi&quot; & <bye>'"), std::string::npos);
+    std::shared_ptr<xp::XMLNode> back = xp::read_xml(out.str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(dump(*back), dump(root));
+    EXPECT_EQ(back->attribute_string("quote", ""), "say \"hi\" & <bye>");
+    EXPECT_EQ(dump(root),
+              "root[quote=say \"hi\" & <bye>,flag=true,big=4000000000,negative=-12](level[name=one](cell[x=1],cell[x=2]),empty)");
+}
+
+TEST(XmlNodeTest, AttributeGettersReadLikeTheCLibrary) {
+    xp::XMLNode node("n");
+    const char* values[][2] = {{"i1", " 42abc"}, {"i2", "-7"}, {"i3", "+3"}, {"i4", "abc"}, {"i5", ""},
+                               {"i6", "99999999999"}, {"i7", "-99999999999"}, {"f1", "2.5"}, {"f2", " -1e3x"},
+                               {"f3", "x"}, {"f4", ".5"}, {"b1", "true"}, {"b2", "1"}, {"b3", "TRUE"}, {"b4", "True"}};
+    for (auto& v : values) {
+        node.add_attribute(v[0], v[1]);
+    }
+    node.add_attribute("i1", "5"); // the first of a repeated name wins
+
+    struct IntCase { const char* name; int32_t expected; };
+    const IntCase ints[] = {{"i1", 42}, {"i2", -7}, {"i3", 3}, {"i4", 0}, {"i5", 0}, {"i6", 2147483647},
+                            {"i7", -2147483647 - 1}, {"missing", 11}};
+    for (const IntCase& c : ints) {
+        EXPECT_EQ(node.attribute_int(c.name, 11), c.expected) << c.name;
+    }
+    struct FloatCase { const char* name; float expected; };
+    const FloatCase floats[] = {{"f1", 2.5f}, {"f2", -1000.0f}, {"f3", 0.0f}, {"f4", 0.5f}, {"i2", -7.0f},
+                                {"missing", 1.25f}};
+    for (const FloatCase& c : floats) {
+        EXPECT_FLOAT_EQ(node.attribute_float(c.name, 1.25f), c.expected) << c.name;
+    }
+    EXPECT_TRUE(node.attribute_bool("b1", false));
+    EXPECT_FALSE(node.attribute_bool("b2", true));
+    EXPECT_FALSE(node.attribute_bool("b3", true));
+    EXPECT_FALSE(node.attribute_bool("b4", true));
+    EXPECT_TRUE(node.attribute_bool("missing", true));
+    EXPECT_EQ(node.attribute_string("missing", "dflt"), "dflt");
+    EXPECT_TRUE(std::isinf(xp::parse_double("1e999")));
+    EXPECT_EQ(xp::parse_double("1e-999"), 0.0);
+}
+
+TEST(XmlNodeTest, ChildLookupsAndReplacement) {
+    xp::XMLNode root("root");
+    auto a = root.add_child("a");
+    auto b = a->add_child("b");
+    auto c = b->add_child("c");
+    root.add_child("a"); // a second "a" is never found by name
+    auto dotted = root.add_child("x.y");
+
+    EXPECT_EQ(root.child("a"), a);
+    EXPECT_EQ(root.child_by_path("a.b.c"), c);
+    EXPECT_EQ(root.child_by_path("a"), a);
+    EXPECT_FALSE(root.child_by_path("a.x.c"));
+    EXPECT_FALSE(root.child_by_path("x.y"));
+    EXPECT_FALSE(root.child("A"));
+
+    auto replacement = std::make_shared<xp::XMLNode>("r");
+    EXPECT_EQ(root.set_child(0, replacement), replacement);
+    EXPECT_EQ(root.children()[0], replacement);
+    EXPECT_THROW(root.set_child(9, replacement), std::out_of_range);
+}
