@@ -1,0 +1,250 @@
+#include "kx/file_system_pc/ZipStorage.h"
+
+#include "kx/file_system_pc/ArchiveReader.h"
+#include "kx/file_system_pc/ZipException.h"
+#include "kx/file_system_pc/ZipInputStream.h"
+#include "kx/file_system_pc/ZipStorageFileList.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+
+#include <exception>
+
+namespace kx {
+namespace file_system_pc {
+namespace storages {
+
+using zip::ArchiveReader;
+using zip::read_u16;
+using zip::read_u32;
+using zip::ZipException;
+
+namespace {
+
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint32_t kCentralSignature = 0x02014B50;
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kMarkerSignature = 0x08074B50;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kEndRecordSize = 22;
+constexpr uint16_t kDataDescriptorFlag = 0x0008;
+
+constexpr size_t kCentralBlock = 1 << 16;
+constexpr size_t kLocalBlock = 1 << 13;
+
+const char* const kCentralError = "read_central_directory_file_header_real error!!!";
+const char* const kMethodError = "Zip: Compress method unsuported!";
+const char* const kNameError = "Zip: File name not found!";
+const char* const kSignatureError = "Zip: Signature not supported!";
+const char* const kTruncatedError = "Zip: Archive ends inside a record!";
+const char* const kDataError = "Zip: Entry data lies beyond the end of the archive!";
+const char* const kSizeError = "Zip: Stored entry sizes disagree!";
+const char* const kDescriptorError = "Zip: Data descriptor does not match the entry!";
+
+// Each stored byte becomes one UTF-16 unit, widened as a signed char is.
+std::wstring widen_name(const unsigned char* bytes, size_t n) {
+    std::wstring name(n, L'\0');
+    for (size_t i = 0; i < n; ++i) {
+        name[i] = static_cast<wchar_t>(bytes[i] < 0x80 ? bytes[i] : 0xFF00u | bytes[i]);
+    }
+    return name;
+}
+
+const unsigned char* need(ArchiveReader& reader, uint64_t pos, size_t n, const char* error) {
+    const unsigned char* p = reader.bytes(pos, n);
+    if (!p) {
+        throw ZipException(error);
+    }
+    return p;
+}
+
+void check_data(const ArchiveReader& reader, uint64_t offset, uint64_t size) {
+    if (offset > reader.length() || size > reader.length() - offset) {
+        throw ZipException(kDataError);
+    }
+}
+
+// Entries found through the central directory; their sizes come from it,
+// since a local header written with a data descriptor carries zeros.
+void read_central_directory(std::istream& archive, uint64_t length, const unsigned char* end_record,
+                            std::vector<ZipStorageFileData>& entries) {
+    const uint16_t total = read_u16(end_record + 10);
+    uint64_t pos = read_u32(end_record + 16);
+    ArchiveReader central(archive, length, kCentralBlock);
+    ArchiveReader local(archive, length, kLocalBlock);
+    for (uint16_t i = 0; i < total; ++i) {
+        const unsigned char* header = need(central, pos, kCentralHeaderSize, kCentralError);
+        if (read_u32(header) != kCentralSignature) {
+            throw ZipException(kCentralError);
+        }
+        const uint16_t method = read_u16(header + 10);
+        const uint32_t compressed_size = read_u32(header + 20);
+        const uint32_t size = read_u32(header + 24);
+        const uint16_t name_length = read_u16(header + 28);
+        const uint16_t extra_length = read_u16(header + 30);
+        const uint16_t comment_length = read_u16(header + 32);
+        const uint32_t local_offset = read_u32(header + 42);
+        const uint64_t next = pos + kCentralHeaderSize + name_length + extra_length + comment_length;
+        if (compressed_size == 0) {
+            pos = next;
+            continue;
+        }
+        if (method != 0) {
+            throw ZipException(kMethodError);
+        }
+        if (compressed_size != size) {
+            throw ZipException(kSizeError);
+        }
+        std::wstring name = widen_name(need(central, pos + kCentralHeaderSize, name_length, kCentralError), name_length);
+
+        const unsigned char* local_header = need(local, local_offset, kLocalHeaderSize, kCentralError);
+        if (read_u32(local_header) != kLocalSignature) {
+            throw ZipException(kCentralError);
+        }
+        const uint64_t offset =
+            uint64_t(local_offset) + kLocalHeaderSize + read_u16(local_header + 26) + read_u16(local_header + 28);
+        check_data(local, offset, size);
+        entries.emplace_back(std::move(name), offset, size);
+        pos = next;
+    }
+}
+
+// Entries found by walking the records from the start of the archive.
+void scan_records(std::istream& archive, uint64_t length, std::vector<ZipStorageFileData>& entries) {
+    ArchiveReader reader(archive, length, kCentralBlock);
+    uint64_t pos = 0;
+    while (pos < length) {
+        const uint32_t signature = read_u32(need(reader, pos, 4, kTruncatedError));
+        if (signature == kLocalSignature) {
+            const unsigned char* header = need(reader, pos, kLocalHeaderSize, kTruncatedError);
+            const uint16_t flags = read_u16(header + 6);
+            const uint16_t method = read_u16(header + 8);
+            uint32_t size = read_u32(header + 22);
+            const uint16_t name_length = read_u16(header + 26);
+            const uint16_t extra_length = read_u16(header + 28);
+            if (method != 0) {
+                throw ZipException(kMethodError);
+            }
+            if (name_length == 0) {
+                throw ZipException(kNameError);
+            }
+            std::wstring name =
+                widen_name(need(reader, pos + kLocalHeaderSize, name_length, kTruncatedError), name_length);
+            const uint64_t offset = pos + kLocalHeaderSize + name_length + extra_length;
+            check_data(reader, offset, size);
+            pos = offset + size;
+            if (flags & kDataDescriptorFlag) {
+                // The descriptor may start with its own signature. Stored data has
+                // no end mark, so a descriptor whose size differs from the
+                // header's means the data was not where the header said.
+                const unsigned char* d = need(reader, pos, 12, kTruncatedError);
+                uint32_t described = read_u32(d + 8);
+                uint64_t descriptor_length = 12;
+                if (read_u32(d) == kMarkerSignature) {
+                    const unsigned char* signed_d = reader.bytes(pos, 16);
+                    if (signed_d && read_u32(signed_d + 8) == read_u32(signed_d + 12)) {
+                        described = read_u32(signed_d + 12);
+                        descriptor_length = 16;
+                    }
+                }
+                if (described != size) {
+                    throw ZipException(kDescriptorError);
+                }
+                pos += descriptor_length;
+            }
+            if (size != 0) {
+                entries.emplace_back(std::move(name), offset, size);
+            }
+        } else if (signature == kCentralSignature) {
+            const unsigned char* header = need(reader, pos, kCentralHeaderSize, kTruncatedError);
+            pos += kCentralHeaderSize + read_u16(header + 28) + read_u16(header + 30) + read_u16(header + 32);
+        } else if (signature == kEndSignature) {
+            const unsigned char* record = need(reader, pos, kEndRecordSize, kTruncatedError);
+            pos += kEndRecordSize + read_u16(record + 20);
+        } else if (signature == kMarkerSignature) {
+            const unsigned char* record = need(reader, pos, 8, kTruncatedError);
+            pos += 8 + uint64_t(read_u32(record + 4));
+        } else {
+            throw ZipException(kSignatureError);
+        }
+        if (pos > length) {
+            throw ZipException(kTruncatedError);
+        }
+    }
+}
+
+} // namespace
+
+ZipStorage::ZipStorage(std::shared_ptr<PCFileSystem> disk, std::wstring archive_path)
+    : disk_(std::move(disk)), archive_path_(std::move(archive_path)) {}
+
+void ZipStorage::for_each_file(const FileCallback& callback) const {
+    for (const ZipStorageFileData& entry : entries_) {
+        callback(&entry);
+    }
+}
+
+std::shared_ptr<std::istream> ZipStorage::open_input_stream(const BaseStorageFileData* entry) const {
+    const auto* data = dynamic_cast<const ZipStorageFileData*>(entry);
+    if (!data) {
+        return nullptr;
+    }
+    auto archive = disk_->open_input_stream(archive_path_);
+    if (!archive) {
+        return nullptr;
+    }
+    auto buffer = std::make_shared<zip::ZipBuffer>(std::move(archive), data->offset, data->size);
+    return std::make_shared<zip::ZipInputStream>(std::move(buffer));
+}
+
+std::shared_ptr<std::ostream> ZipStorage::open_output_stream(const BaseStorageFileData*) const { return nullptr; }
+
+bool ZipStorage::load_index() {
+    auto index = disk_->open_input_stream(archive_path_ + L".cache");
+    if (!index) {
+        return false;
+    }
+    auto archive = disk_->open_input_stream(archive_path_);
+    if (!archive) {
+        return false;
+    }
+    const uint64_t length = zip::archive_length(*archive);
+    ZipStorageFileList list;
+    try {
+        boost::archive::xml_iarchive reader(*index);
+        reader >> boost::serialization::make_nvp("m_files", list);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // A record that points outside the archive belongs to another archive
+    // (or to none): the whole index is not to be trusted.
+    for (const ZipStorageFileData& file : list.files) {
+        if (file.offset > length || file.size > length - file.offset) {
+            return false;
+        }
+    }
+    entries_ = std::move(list.files);
+    return true;
+}
+
+void ZipStorage::scan() {
+    entries_.clear();
+    auto archive = disk_->open_input_stream(archive_path_);
+    if (!archive) {
+        throw ZipException("Zip: Archive cannot be opened!");
+    }
+    const uint64_t length = zip::archive_length(*archive);
+    if (length >= kEndRecordSize) {
+        ArchiveReader tail(*archive, length, kEndRecordSize);
+        const unsigned char* end_record = tail.bytes(length - kEndRecordSize, kEndRecordSize);
+        if (end_record && read_u32(end_record) == kEndSignature) {
+            read_central_directory(*archive, length, end_record, entries_);
+            return;
+        }
+    }
+    scan_records(*archive, length, entries_);
+}
+
+} // namespace storages
+} // namespace file_system_pc
+} // namespace kx
