@@ -1,5 +1,6 @@
 #include "kx/resource_manager/BaseResourceContext.h"
 
+#include "kx/file_system/paths.h"
 #include "kx/resource_manager/stream_length.h"
 
 #include <utility>
@@ -120,9 +121,7 @@ void BaseResourceContext::erase(const ResourceId& id) {
 std::wstring BaseResourceContext::stream_url(const ResourceId& id) const { return stream_manager_->url(id); }
 
 std::wstring BaseResourceContext::stream_path(const ResourceId& id) const {
-    const std::wstring url = stream_url(id);
-    const size_t separator = url.find(L"://");
-    return separator == std::wstring::npos ? url : url.substr(separator + 3);
+    return file_system::url_path(stream_url(id));
 }
 
 void BaseResourceContext::load_from_stream(BaseResource& resource, const ResourceId& id, std::istream& stream) {

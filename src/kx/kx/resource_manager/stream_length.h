@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kx/file_system/stream_size.h"
+
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -7,27 +9,10 @@
 namespace kx {
 namespace resource_manager {
 
-// Length of a seekable stream, its position left where it was.
-template <typename Stream>
-uint32_t stream_length(Stream& stream) {
-    if (stream.fail()) {
-        return 0;
-    }
-    if constexpr (std::is_base_of<std::ios_base, Stream>::value &&
-                  std::is_convertible<Stream*, std::basic_istream<typename Stream::char_type>*>::value) {
-        const auto position = stream.tellg();
-        stream.seekg(0, std::ios::end);
-        const auto end = stream.tellg();
-        stream.seekg(position, std::ios::beg);
-        return end < 0 ? 0 : static_cast<uint32_t>(end);
-    } else {
-        const auto position = stream.tellp();
-        stream.seekp(0, std::ios::end);
-        const auto end = stream.tellp();
-        stream.seekp(position, std::ios::beg);
-        return end < 0 ? 0 : static_cast<uint32_t>(end);
-    }
-}
+// The size a resource records for the stream it was loaded from or saved to.
+inline uint32_t stream_length(std::istream& stream) { return file_system::stream_size(stream); }
+inline uint32_t stream_length(std::wistream& stream) { return file_system::stream_size(stream); }
+inline uint32_t stream_length(std::ostream& stream) { return file_system::stream_size(stream); }
 
 } // namespace resource_manager
 } // namespace kx
