@@ -1,5 +1,6 @@
 #include "kx/render_system/BaseFontsManager.h"
 
+#include "kx/graphics/BaseTexture.h"
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ResourceType.h"
@@ -64,6 +65,12 @@ void set_fonts_manager(std::shared_ptr<BaseFontsManager> manager) {
     std::lock_guard<std::mutex> lock(manager_mutex());
     manager_slot() = std::move(manager);
 }
+
+std::shared_ptr<graphics::BaseTexture> font_texture_by_name(const std::string& file_name) {
+    return std::dynamic_pointer_cast<graphics::BaseTexture>(resource_manager::get_resource(
+        resource_manager::ResourceId(file_name, resource_manager::ResourceType::FontTexture, 0)));
+}
+
 
 } // namespace render_system
 } // namespace kx
