@@ -46,6 +46,14 @@ struct ScreenVertex {
 
 constexpr int64_t kSubpixel = 256;
 
+// Level of detail up to which a texture is magnified rather than minified.
+constexpr double kMagnificationLod = 1e-6;
+
+// Point sampling takes a texel position this close below a texel edge as
+// lying on the edge, so that rounding in the texture coordinates cannot pick
+// different texels on different paths.
+constexpr double kPointSnap = 1.0 / 65536.0;
+
 // A triangle ready to fill: counter-clockwise vertices made clockwise (area
 // positive on a y-down screen), edge functions and their top-left biases.
 // Edge i is the one opposite vertex i. A pixel (x, y) is covered when every
@@ -87,26 +95,19 @@ void reference_triangle(const DrawContext& context, const TriangleSetup& triangl
 // The fast paths. Each answers false, having drawn nothing, when it does not apply.
 class FastPaths {
 public:
-    // Decides once per draw what the fast paths may do.
+    // Decides once per draw whether the fast paths may run at all.
     explicit FastPaths(const DrawContext& context);
     bool usable() const { return m_usable; }
     // Two triangles that share the diagonal of an axis-aligned rectangle.
     bool rectangle(const TriangleSetup& first, const TriangleSetup& second);
     bool triangle(const TriangleSetup& triangle);
 
-private:
     struct Plan;
-    bool plan_for(const TriangleSetup& triangle, Plan& plan) const;
 
+private:
     const DrawContext& m_context;
     bool m_usable = false;
-    bool m_textured = false;
-    bool m_blend = false;
-    // Per channel (b, g, r, a order in memory): constant multiplier of the
-    // texel and constant added, each 0-255, derived from the diffuse colour
-    // of the draw's first triangle and the stage setup.
-    int m_mul_source[4] = {0, 0, 0, 0};  // which constant feeds the multiplier
-    int m_add_source[4] = {0, 0, 0, 0};
+    bool m_over = false;  // source-alpha blending, else plain writes
 };
 
 } // namespace soft_raster

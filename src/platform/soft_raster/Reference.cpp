@@ -73,7 +73,7 @@ ColorF sample_level(const SampledLevel& level, const SamplerState& sampler, Filt
         return {mix(t00.r, t10.r, t01.r, t11.r), mix(t00.g, t10.g, t01.g, t11.g), mix(t00.b, t10.b, t01.b, t11.b),
                 mix(t00.a, t10.a, t01.a, t11.a)};
     }
-    const double tu = tame(u * level.width), tv = tame(v * level.height);
+    const double tu = tame(u * level.width + kPointSnap), tv = tame(v * level.height + kPointSnap);
     return texel(level, sampler, static_cast<int64_t>(std::floor(tu)), static_cast<int64_t>(std::floor(tv)));
 }
 
@@ -91,7 +91,8 @@ ColorF sample(const SamplingCache& cache, const SamplerState& sampler, double u,
     const double ly = std::hypot(dudy * top.width, dvdy * top.height);
     const double footprint = std::max(lx, ly);
     const double lod = footprint > 0.0 ? std::log2(footprint) : -1.0;
-    if (!(lod > 0.0)) return sample_level(cache.levels[base], sampler, sampler.mag_filter, u, v);
+    // A footprint of one texel is magnification, whatever rounding did to it.
+    if (!(lod > kMagnificationLod)) return sample_level(cache.levels[base], sampler, sampler.mag_filter, u, v);
     const Filter filter = sampler.min_filter;
     switch (sampler.mip_filter) {
     case Filter::Point: {
