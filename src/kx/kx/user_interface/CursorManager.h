@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace window {
@@ -40,6 +41,10 @@ public:
     void follow_pointer(UserInterfaceContext* context);
     // Sets the current cursor again (the cursor handler does it for every hit).
     void apply_current_cursor();
+
+    // Tests and headless runs put another cursor system or file lookup in place.
+    void set_cursor_system(std::shared_ptr<platform::window::CursorSystem> system) { system_ = std::move(system); }
+    void set_path_resolver(PathResolver resolver) { resolver_ = std::move(resolver); }
 
     // A control shown in place of the pointer when set_cursor names it.
     void add_control_cursor(const std::string& name, const std::shared_ptr<BaseControl>& control);
