@@ -1,0 +1,502 @@
+#include "kx/graphics_dx9/GraphicsDevice.h"
+
+#include "kx/Exception.h"
+#include "kx/graphics/native_state_tables.h"
+#include "kx/graphics/vertex_format.h"
+#include "kx/graphics_dx9/CubeTexture.h"
+#include "kx/graphics_dx9/IndexBuffer.h"
+#include "kx/graphics_dx9/PixelShader.h"
+#include "kx/graphics_dx9/Primitive.h"
+#include "kx/graphics_dx9/RenderTargetSet.h"
+#include "kx/graphics_dx9/Texture.h"
+#include "kx/graphics_dx9/VertexBuffer.h"
+#include "kx/graphics_dx9/VertexShader.h"
+#include "kx/graphics_dx9/vertex_format_utils.h"
+#include "kx/image/Image.h"
+#include "platform/direct3d9/WindowPlacement.h"
+#include "platform/process/MessageBox.h"
+
+#include <cmath>
+
+namespace kx {
+namespace graphics_dx9 {
+
+namespace d3d = platform::direct3d9;
+
+namespace {
+
+constexpr uint32_t kNothingCached = 0xFFFFFFFF;
+constexpr uint32_t kStages = 16;
+// Version 1.1 of the vertex shaders.
+constexpr uint32_t kVertexShader11 = 0xFFFE0100;
+
+uint32_t to_dx9(graphics::PrimitiveType type) {
+    switch (type) {
+    case graphics::PrimitiveType::TriangleList:
+        return d3d::primitive::kTriangleList;
+    case graphics::PrimitiveType::LineList:
+        return d3d::primitive::kLineList;
+    }
+    throw make_unreachable("GraphicsDeviceDx9", 177, "to_dx9(const graphics::PrimitiveType primitive_type)");
+}
+
+d3d::WindowHandle window_of(const graphics::DeviceParameters& parameters) {
+    return static_cast<d3d::WindowHandle>(parameters.window);
+}
+
+} // namespace
+
+GraphicsDevice::GraphicsDevice(graphics::GraphicsDeviceContext* context)
+    : GraphicsDevice(context, d3d::create_direct3d9(d3d::kSdkVersion)) {}
+
+GraphicsDevice::GraphicsDevice(graphics::GraphicsDeviceContext* context, std::shared_ptr<d3d::Direct3D9> native)
+    : graphics::GraphicsDevice(context), m_d3d(std::move(native)) {
+    reset_state_caches();
+}
+
+GraphicsDevice::~GraphicsDevice() = default;
+
+void GraphicsDevice::reset_state_caches() {
+    m_render_state_cache.fill(kNothingCached);
+    for (auto& stage : m_sampler_cache) stage.fill(kNothingCached);
+    for (auto& texture : m_texture_cache) texture.reset();
+}
+
+bool GraphicsDevice::initialize(const graphics::DeviceParameters& parameters) {
+    m_parameters = parameters;
+    if (!m_d3d) {
+        platform::process::show_message_box("!m_d3d", "Debug");
+        return false;
+    }
+    if (!validate_presentation_parameters()) {
+        platform::process::show_message_box("!validate_presentation_parameters", "Debug");
+        m_d3d.reset();
+        return false;
+    }
+    m_d3d->get_device_caps(m_adapter, d3d::device_type::kHardware, m_caps);
+    uint32_t flags = d3d::create_flags::kSoftwareVertexProcessing;
+    if ((m_caps.device_caps & d3d::caps::kDeviceHardwareTransformAndLight) != 0 &&
+        m_caps.vertex_shader_version > kVertexShader11) {
+        flags = d3d::create_flags::kHardwareVertexProcessing | d3d::create_flags::kPureDevice;
+    }
+    // The loader thread makes textures while the UI thread draws.
+    flags |= d3d::create_flags::kMultithreaded;
+    if (d3d::failed(m_d3d->create_device(m_adapter, d3d::device_type::kHardware, window_of(m_parameters), flags,
+                                         m_presentation, m_device)) ||
+        !m_device) {
+        m_device.reset();
+        m_d3d.reset();
+        return false;
+    }
+    m_device->get_device_caps(m_caps);
+    m_device->get_back_buffer(0, 0, m_back_buffer);
+    reset_render_targets();
+    m_parameters.flag = false;
+    clear(graphics::kClearColor | graphics::kClearDepth | graphics::kClearStencil, 0.0f, 0);
+    return true;
+}
+
+bool GraphicsDevice::validate_presentation_parameters() {
+    m_d3d->get_adapter_display_mode(m_adapter, m_display_mode);
+    if (m_parameters.color_format == 0) m_parameters.color_format = static_cast<int32_t>(m_display_mode.format);
+
+    if (m_parameters.fullscreen) {
+        bool found = false;
+        for (d3d::Format format : {d3d::format::kX8R8G8B8, d3d::format::kA8R8G8B8}) {
+            for (uint32_t mode = 0; !found && d3d::succeeded(m_d3d->enum_adapter_modes(m_adapter, format, mode,
+                                                                                        m_display_mode));
+                 ++mode) {
+                found = static_cast<int32_t>(m_display_mode.width) == m_parameters.width &&
+                        static_cast<int32_t>(m_display_mode.height) == m_parameters.height &&
+                        static_cast<int32_t>(m_display_mode.format) == m_parameters.color_format;
+            }
+            if (found) break;
+        }
+        if (!found) return false;
+    }
+
+    m_presentation = d3d::PresentParameters();
+    m_presentation.back_buffer_format = m_display_mode.format;
+    m_presentation.back_buffer_count = 1;
+    m_presentation.multisample_type = 0;
+    m_presentation.swap_effect = d3d::swap_effect::kDiscard;
+    m_presentation.windowed = !m_parameters.fullscreen;
+    m_presentation.enable_auto_depth_stencil = true;
+    m_presentation.flags = d3d::present_flags::kLockableBackBuffer;
+    m_presentation.presentation_interval = d3d::present_interval::kOne;
+    if (m_parameters.fullscreen) {
+        m_presentation.device_window = window_of(m_parameters);
+        m_presentation.fullscreen_refresh_rate = 0;
+        m_presentation.back_buffer_width = static_cast<uint32_t>(m_parameters.width);
+        m_presentation.back_buffer_height = static_cast<uint32_t>(m_parameters.height);
+    } else {
+        m_presentation.back_buffer_width = 0;
+        m_presentation.back_buffer_height = 0;
+        m_presentation.device_window = nullptr;
+    }
+
+    m_presentation.auto_depth_stencil_format = d3d::format::kUnknown;
+    for (d3d::Format depth : {d3d::format::kD24S8, d3d::format::kD24X4S4, d3d::format::kD15S1}) {
+        if (d3d::succeeded(m_d3d->check_device_format(m_adapter, d3d::device_type::kHardware, m_display_mode.format,
+                                                      d3d::usage::kDepthStencil, d3d::resource_type::kSurface,
+                                                      depth))) {
+            m_presentation.auto_depth_stencil_format = depth;
+            break;
+        }
+    }
+    return m_presentation.auto_depth_stencil_format != d3d::format::kUnknown;
+}
+
+void GraphicsDevice::shutdown() {
+    reset_state_caches();
+    m_current_pixel_shader.reset();
+    m_current_vertex_shader.reset();
+    m_declarations.clear();
+    m_back_buffer.reset();
+    m_device.reset();
+    m_d3d.reset();
+}
+
+void GraphicsDevice::set_resolution(const mathematics::Vector2l& size) {
+    m_parameters.width = size.x;
+    m_parameters.height = size.y;
+    m_presentation.back_buffer_width = static_cast<uint32_t>(size.x);
+    m_presentation.back_buffer_height = static_cast<uint32_t>(size.y);
+    m_reset_pending = true;
+}
+
+bool GraphicsDevice::set_windowed(bool windowed) {
+    m_parameters.fullscreen = !windowed;
+    // Without the native object nothing can be checked; the mode is not valid.
+    const bool valid = m_d3d && validate_presentation_parameters();
+    m_reset_pending = true;
+    return valid;
+}
+
+std::shared_ptr<graphics::PixelShader> GraphicsDevice::create_pixel_shader() {
+    return std::make_shared<PixelShader>(this);
+}
+
+std::shared_ptr<graphics::VertexShader> GraphicsDevice::create_vertex_shader() {
+    return std::make_shared<VertexShader>(this);
+}
+
+std::shared_ptr<graphics::VertexBuffer> GraphicsDevice::create_vertex_buffer(uint32_t vertex_count,
+                                                                             graphics::VertexFormat format) {
+    if (!m_device) return nullptr;
+    const uint64_t length = uint64_t{graphics::vertex_format_size(format)} * vertex_count;
+    if (length == 0 || length > 0xFFFFFFFFu) return nullptr;
+    std::shared_ptr<d3d::VertexBuffer> native;
+    if (d3d::failed(m_device->create_vertex_buffer(static_cast<uint32_t>(length), d3d::usage::kWriteOnly, 0,
+                                                   d3d::pool::kDefault, native)) ||
+        !native) {
+        return nullptr;
+    }
+    return std::make_shared<VertexBuffer>(this, std::move(native), vertex_count, format);
+}
+
+std::shared_ptr<graphics::IndexBuffer> GraphicsDevice::create_index_buffer(uint32_t index_count) {
+    if (!m_device) return nullptr;
+    const uint64_t length = uint64_t{index_count} * graphics::IndexBuffer::kIndexSize;
+    if (length == 0 || length > 0xFFFFFFFFu) return nullptr;
+    std::shared_ptr<d3d::IndexBuffer> native;
+    if (d3d::failed(m_device->create_index_buffer(static_cast<uint32_t>(length), d3d::usage::kWriteOnly,
+                                                  d3d::format::kIndex16, d3d::pool::kDefault, native)) ||
+        !native) {
+        return nullptr;
+    }
+    return std::make_shared<IndexBuffer>(this, std::move(native), index_count);
+}
+
+std::shared_ptr<graphics::StaticPrimitive> GraphicsDevice::create_empty_primitive() {
+    return std::make_shared<Primitive>(this);
+}
+
+std::shared_ptr<graphics::StaticPrimitive> GraphicsDevice::create_primitive(uint32_t vertex_count,
+                                                                            graphics::VertexFormat format,
+                                                                            uint32_t index_count) {
+    return std::make_shared<Primitive>(this, vertex_count, format, index_count);
+}
+
+std::shared_ptr<graphics::BaseTexture> GraphicsDevice::create_texture() { return std::make_shared<Texture>(this); }
+
+std::shared_ptr<graphics::BaseTexture> GraphicsDevice::create_cube_texture() {
+    return std::make_shared<CubeTexture>(this);
+}
+
+std::shared_ptr<graphics::RenderTargetSet> GraphicsDevice::create_render_target_set() {
+    return std::make_shared<RenderTargetSet>(this);
+}
+
+bool GraphicsDevice::is_ready() {
+    return m_device && m_device->test_cooperative_level() == d3d::kOk && !m_reset_pending;
+}
+
+void GraphicsDevice::restore() {
+    if (!m_device) return;
+    d3d::Result result = m_device->test_cooperative_level();
+    // A device that is merely lost waits until it can be reset.
+    if (result != d3d::kDeviceNotReset && !m_reset_pending) return;
+
+    m_reset_pending = false;
+    for (const auto& resource : m_resources) resource->on_device_lost();
+    reset_state_caches();
+    m_device->set_render_target(0, nullptr);
+    m_back_buffer.reset();
+    if (m_current_pixel_shader) {
+        m_device->set_pixel_shader(nullptr);
+        m_current_pixel_shader.reset();
+    }
+    if (m_current_vertex_shader) {
+        m_device->set_vertex_shader(nullptr);
+        m_current_vertex_shader.reset();
+    }
+    m_declarations.clear();
+    // A reset drops the native stream and index sources as well.
+    m_current_vertex_buffer = nullptr;
+    m_current_index_buffer = nullptr;
+
+    m_presentation.presentation_interval = d3d::present_interval::kOne;
+    result = m_device->reset(m_presentation);
+
+    if (m_presentation.windowed && m_presentation.back_buffer_width != 0) {
+        // A resolution set while windowed: the window takes the new client
+        // size, centred on its display's work area, and the back buffer
+        // follows the window again.
+        const d3d::WindowHandle window = window_of(m_parameters);
+        const d3d::Rect work = d3d::work_area_of(window);
+        const int32_t width = m_parameters.width;
+        const int32_t height = m_parameters.height;
+        const int32_t x = work.left + ((work.right - work.left) - width) / 2;
+        const int32_t y = work.top + ((work.bottom - work.top) - height) / 2;
+        d3d::place_window(window, x, y, width, height);
+        m_presentation.back_buffer_width = 0;
+        m_presentation.back_buffer_height = 0;
+        m_presentation.presentation_interval = d3d::present_interval::kOne;
+        result = m_device->reset(m_presentation);
+    }
+
+    // After a failed reset the back buffer stays forgotten until one succeeds.
+    if (d3d::succeeded(result)) {
+        m_device->get_back_buffer(0, 0, m_back_buffer);
+        m_device->set_render_target(0, m_back_buffer);
+    }
+    for (const auto& resource : m_resources) resource->on_device_restored();
+}
+
+void GraphicsDevice::begin_scene() {
+    if (m_device) m_device->begin_scene();
+}
+
+void GraphicsDevice::end_scene() {
+    if (m_device && m_in_scene) m_device->end_scene();
+}
+
+void GraphicsDevice::clear(uint32_t flags, float z, uint32_t stencil) {
+    if (!m_device) return;
+    m_device->clear(0, nullptr, flags & 7, image::pack_color(m_clear_color), z, stencil);
+}
+
+void GraphicsDevice::present() {
+    if (m_device) m_device->present(nullptr, nullptr, nullptr);
+}
+
+void GraphicsDevice::reset_render_targets() {
+    if (!m_device) return;
+    m_device->set_render_target(0, m_back_buffer);
+    for (uint32_t i = 1; i < 4; ++i) m_device->set_render_target(i, nullptr);
+}
+
+void GraphicsDevice::set_texture(const std::shared_ptr<graphics::BaseTexture>& texture, uint8_t stage) {
+    if (!m_device || stage >= kStages) return;
+    if (texture) {
+        const auto* own = dynamic_cast<const BaseTexture*>(texture.get());
+        std::shared_ptr<d3d::Texture> native = own ? own->native_texture() : nullptr;
+        if (native != m_texture_cache[stage]) {
+            m_device->set_texture(stage, native);
+            m_texture_cache[stage] = std::move(native);
+        }
+    } else if (m_texture_cache[stage]) {
+        m_device->set_texture(stage, nullptr);
+        m_texture_cache[stage].reset();
+    }
+}
+
+void GraphicsDevice::set_vertex_source(graphics::VertexFormat format) {
+    if (m_fixed_function) {
+        m_device->set_fvf(fixed_function_code(format));
+    } else {
+        m_device->set_vertex_declaration(vertex_declaration(format));
+    }
+}
+
+void GraphicsDevice::draw_primitive(graphics::PrimitiveType type, uint32_t primitive_count, const void* vertices,
+                                    graphics::VertexFormat format) {
+    const uint32_t native_type = to_dx9(type);
+    if (!m_device) return;
+    set_vertex_source(format);
+    m_device->draw_primitive_up(native_type, primitive_count, vertices, graphics::vertex_format_size(format));
+    // Drawing from memory unbinds the native stream source.
+    m_current_vertex_buffer = nullptr;
+}
+
+void GraphicsDevice::draw_indexed_primitive(graphics::PrimitiveType type, uint32_t primitive_count,
+                                            uint32_t vertex_count, const uint16_t* indices, const void* vertices,
+                                            graphics::VertexFormat format) {
+    const uint32_t native_type = to_dx9(type);
+    if (!m_device) return;
+    set_vertex_source(format);
+    m_device->draw_indexed_primitive_up(native_type, 0, vertex_count, primitive_count, indices,
+                                        d3d::format::kIndex16, vertices, graphics::vertex_format_size(format));
+    m_current_vertex_buffer = nullptr;
+    m_current_index_buffer = nullptr;
+}
+
+void GraphicsDevice::set_render_state(graphics::RenderState state, graphics::RenderStateValue value) {
+    const uint32_t s = static_cast<uint32_t>(state);
+    const uint32_t v = static_cast<uint32_t>(value);
+    if (!m_device || s >= 256 || v >= 256) return;
+    if (m_render_state_cache[s] == v) return;
+    m_device->set_render_state(graphics::dx9_render_state_table()[s], graphics::render_state_value_table()[v]);
+    m_render_state_cache[s] = v;
+}
+
+void GraphicsDevice::set_sampler_state(uint8_t stage, graphics::SamplerState state, graphics::SamplerStateValue value) {
+    const uint32_t s = static_cast<uint32_t>(state);
+    const uint32_t v = static_cast<uint32_t>(value);
+    if (!m_device || stage >= kStages || s >= 256 || v >= 256) return;
+    if (m_sampler_cache[stage][s] == v) return;
+    const uint32_t native_state = graphics::dx9_sampler_state_table()[s];
+    const uint32_t native_value = graphics::sampler_state_value_table()[v];
+    if (s < static_cast<uint32_t>(graphics::SamplerState::ColorArgument0)) {
+        m_device->set_sampler_state(stage, native_state, native_value);
+    } else {
+        m_device->set_texture_stage_state(stage, native_state, native_value);
+    }
+    m_sampler_cache[stage][s] = v;
+}
+
+void GraphicsDevice::set_stencil_reference(uint32_t value) {
+    if (m_device) m_device->set_render_state(d3d::render_state::kStencilReference, value);
+}
+
+void GraphicsDevice::set_scissor_rect(int left, int top, int right, int bottom) {
+    if (m_device) m_device->set_scissor_rect(d3d::Rect{left, top, right, bottom});
+}
+
+void GraphicsDevice::set_render_target_set(const graphics::RenderTargetSet& set) {
+    if (!m_device) return;
+    // Only a set of this device holds native surfaces.
+    const bool own = dynamic_cast<const RenderTargetSet*>(&set) != nullptr;
+    for (uint8_t i = 0; i < graphics::RenderTargetSet::kTargetCount; ++i) {
+        std::shared_ptr<d3d::Surface> surface =
+            own ? std::static_pointer_cast<d3d::Surface>(set.target(i)) : std::shared_ptr<d3d::Surface>();
+        m_device->set_render_target(i, surface);
+    }
+}
+
+mathematics::Vector2l GraphicsDevice::closest_display_mode(const mathematics::Vector2l& requested) {
+    if (!m_d3d) return requested;
+    m_d3d->get_adapter_display_mode(m_adapter, m_display_mode);
+    if (m_parameters.color_format == 0) m_parameters.color_format = static_cast<int32_t>(m_display_mode.format);
+
+    const uint32_t desktop_width = m_display_mode.width;
+    const uint32_t desktop_height = m_display_mode.height;
+    mathematics::Vector2l result(static_cast<int32_t>(desktop_width), static_cast<int32_t>(desktop_height));
+    uint32_t best_area = desktop_width * desktop_height;
+    const float desktop_aspect = static_cast<float>(desktop_width) / static_cast<float>(desktop_height);
+
+    const auto format = static_cast<d3d::Format>(m_parameters.color_format);
+    for (uint32_t mode = 0; d3d::succeeded(m_d3d->enum_adapter_modes(m_adapter, format, mode, m_display_mode)); ++mode) {
+        const uint32_t w = m_display_mode.width;
+        const uint32_t h = m_display_mode.height;
+        if (static_cast<int64_t>(w) < requested.x || static_cast<int64_t>(h) < requested.y || h == 0) continue;
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        if (std::fabs(desktop_aspect - aspect) >= 0.0001f) continue;
+        if (w * h < best_area) {
+            best_area = w * h;
+            result = mathematics::Vector2l(static_cast<int32_t>(w), static_cast<int32_t>(h));
+        }
+    }
+    return result;
+}
+
+void GraphicsDevice::set_view_matrix(const mathematics::Matrix4x4<float>& matrix) {
+    if (!m_device) return;
+    d3d::Matrix native;
+    for (int i = 0; i < 16; ++i) native.m[i] = matrix.m[i];
+    m_device->set_transform(d3d::transform::kView, native);
+}
+
+void GraphicsDevice::set_material(const image::Color4f&, const image::Color4f& ambient,
+                                  const image::Color4f& specular) {
+    if (!m_device) return;
+    // Components go to the native fields in the order of the colour packing:
+    // the first component is blue.
+    d3d::Material material;
+    material.diffuse = d3d::ColorValue{1.0f, 1.0f, 1.0f, ambient.a};
+    material.ambient = d3d::ColorValue{ambient.b, ambient.g, ambient.r, 1.0f};
+    material.specular = d3d::ColorValue{specular.b, specular.g, specular.r, specular.a};
+    material.emissive = d3d::ColorValue{0.0f, 0.0f, 0.0f, 0.0f};
+    material.power = 1.0f;
+    m_device->set_material(material);
+}
+
+void GraphicsDevice::set_texture_factor(const image::Color4f& color) {
+    if (m_device) m_device->set_render_state(d3d::render_state::kTextureFactor, image::pack_color(color));
+}
+
+uint32_t GraphicsDevice::texture_size(uint32_t n) {
+    if ((m_caps.texture_caps & d3d::caps::kTexturePow2) != 0 &&
+        (m_caps.texture_caps & d3d::caps::kTextureNonPow2Conditional) == 0) {
+        return graphics::power_of_two_texture_size(n);
+    }
+    return n;
+}
+
+std::shared_ptr<image::Image> GraphicsDevice::capture_back_buffer(const mathematics::Vector2l& origin,
+                                                                  const mathematics::Vector2l& size) {
+    auto picture = std::make_shared<image::Image>(size);
+    if (!m_device) return picture;
+    std::shared_ptr<d3d::Surface> surface;
+    if (d3d::failed(m_device->get_back_buffer(0, 0, surface)) || !surface) return picture;
+    d3d::LockedRect locked;
+    if (d3d::failed(surface->lock_rect(locked, nullptr, d3d::lock::kReadOnly)) || !locked.bits) return picture;
+
+    // The picture is bottom row first; pixels outside the back buffer stay 0.
+    const int32_t width = picture->width();
+    const int32_t height = picture->height();
+    const int64_t surface_width = surface->width();
+    const int64_t surface_height = surface->height();
+    for (int32_t i = 0; i < height; ++i) {
+        const int64_t y = int64_t{origin.y} + i;
+        if (y < 0 || y >= surface_height) continue;
+        const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
+        for (int32_t j = 0; j < width; ++j) {
+            const int64_t x = int64_t{origin.x} + j;
+            if (x < 0 || x >= surface_width) continue;
+            const uint8_t* pixel = row + x * 4;
+            picture->set_pixel(j, height - 1 - i, pixel[2], pixel[1], pixel[0], 0xFF);
+        }
+    }
+    surface->unlock_rect();
+    return picture;
+}
+
+std::shared_ptr<d3d::VertexDeclaration> GraphicsDevice::vertex_declaration(graphics::VertexFormat format) {
+    auto found = m_declarations.find(format);
+    if (found != m_declarations.end()) return found->second;
+    std::shared_ptr<d3d::VertexDeclaration> declaration;
+    if (!m_device) return declaration;
+    const std::vector<d3d::VertexElement> elements = vertex_declaration_elements(format);
+    m_device->create_vertex_declaration(elements.data(), declaration);
+    m_declarations[format] = declaration;
+    return declaration;
+}
+
+void GraphicsDevice::add_device_resource(std::shared_ptr<graphics::DeviceResource> resource) {
+    if (resource) m_resources.push_back(std::move(resource));
+}
+
+} // namespace graphics_dx9
+} // namespace kx

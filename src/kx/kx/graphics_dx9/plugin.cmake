@@ -1,0 +1,6 @@
+# The Direct3D 9 stand-in lies beside the plug-in in the program's folder.
+target_link_libraries(${target} PRIVATE d3d9)
+set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN"
+  LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/exports.map)
+# Its entry point is the only symbol it shows.
+target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/exports.map)
