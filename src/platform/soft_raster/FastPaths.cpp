@@ -106,6 +106,23 @@ namespace {
 
 using Plan = FastPaths::Plan;
 
+#define KX_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// Source over destination with the source's alpha, four pixels.
+KX_ALWAYS_INLINE __m128i over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s_lo = _mm_unpacklo_epi8(s, zero), s_hi = _mm_unpackhi_epi8(s, zero);
+    const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
+    const __m128i a_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xFF), 0xFF);
+    const __m128i a_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xFF), 0xFF);
+    const __m128i max = _mm_set1_epi16(255);
+    const __m128i lo =
+        div255(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo), _mm_mullo_epi16(d_lo, _mm_sub_epi16(max, a_lo))));
+    const __m128i hi =
+        div255(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi), _mm_mullo_epi16(d_hi, _mm_sub_epi16(max, a_hi))));
+    return _mm_packus_epi16(lo, hi);
+}
+
 // The colour transform and blend of up to four source pixels.
 class PixelStage {
 public:
@@ -117,63 +134,64 @@ public:
         m_add = _mm_set1_epi32(static_cast<int32_t>(add));
     }
 
+    bool over() const { return m_over; }
+    bool identity() const { return m_identity; }
+
+    KX_ALWAYS_INLINE __m128i transform(__m128i s) const {
+        if (m_identity) return s;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), m_mul));
+        const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), m_mul));
+        return _mm_adds_epu8(_mm_packus_epi16(lo, hi), m_add);
+    }
+
+    // Four pixels at dst.
+    KX_ALWAYS_INLINE void apply4(uint32_t* dst, __m128i s) const {
+        s = transform(s);
+        __m128i* p = reinterpret_cast<__m128i*>(dst);
+        if (m_over) {
+            const __m128i alpha = _mm_srli_epi32(s, 24);
+            const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+            if (transparent == 0xFFFF) return;
+            const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
+            if (opaque != 0xFFFF) s = over4(s, _mm_loadu_si128(p));
+        }
+        _mm_storeu_si128(p, s);
+    }
+
     // Sources in `s`, `count` (1-4) pixels to write at dst.
     void apply(uint32_t* dst, __m128i s, int count) const {
-        const __m128i zero = _mm_setzero_si128();
-        if (!m_identity) {
-            const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), m_mul));
-            const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), m_mul));
-            s = _mm_adds_epu8(_mm_packus_epi16(lo, hi), m_add);
+        if (count == 4) {
+            apply4(dst, s);
+            return;
         }
-        if (m_over) {
-            const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) & 0x8888;
-            const int full = (0x8888 >> (4 * (4 - count))) & 0x8888;
-            if ((transparent & full) == full) return;
-            const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi8(-1))) & 0x8888;
-            if ((opaque & full) != full) {
-                __m128i d = load(dst, count);
-                const __m128i s_lo = _mm_unpacklo_epi8(s, zero), s_hi = _mm_unpackhi_epi8(s, zero);
-                const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
-                const __m128i a_lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xFF), 0xFF);
-                const __m128i a_hi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xFF), 0xFF);
-                const __m128i max = _mm_set1_epi16(255);
-                const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo),
-                                                        _mm_mullo_epi16(d_lo, _mm_sub_epi16(max, a_lo))));
-                const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi),
-                                                        _mm_mullo_epi16(d_hi, _mm_sub_epi16(max, a_hi))));
-                s = _mm_packus_epi16(lo, hi);
-            }
-        }
-        store(dst, s, count);
+        alignas(16) uint32_t tmp[4] = {0, 0, 0, 0};
+        std::memcpy(tmp, dst, static_cast<size_t>(count) * 4);
+        s = transform(s);
+        __m128i out = s;
+        if (m_over) out = over4(s, _mm_load_si128(reinterpret_cast<const __m128i*>(tmp)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(tmp), out);
+        std::memcpy(dst, tmp, static_cast<size_t>(count) * 4);
     }
 
 private:
-    static __m128i load(const uint32_t* p, int count) {
-        if (count == 4) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        alignas(16) uint32_t tmp[4] = {0, 0, 0, 0};
-        std::memcpy(tmp, p, static_cast<size_t>(count) * 4);
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(tmp));
-    }
-
-    static void store(uint32_t* p, __m128i v, int count) {
-        if (count == 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-            return;
-        }
-        alignas(16) uint32_t tmp[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(tmp), v);
-        std::memcpy(p, tmp, static_cast<size_t>(count) * 4);
-    }
-
     bool m_over;
     bool m_identity;
     __m128i m_mul;
     __m128i m_add;
 };
 
-// Texels straight from a row of the texture, one per pixel.
-void copy_row(uint32_t* dst, const uint32_t* src, int n, const PixelStage& stage) {
+// Texels straight from a row of the texture, one per pixel. In a mixed run
+// whole blocks of alpha 0 or 255 are rare: blend without looking.
+void copy_row(uint32_t* dst, const uint32_t* src, int n, const PixelStage& stage, bool mixed) {
     int i = 0;
+    if (mixed && stage.over()) {
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i s = stage.transform(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+            _mm_storeu_si128(p, over4(s, _mm_loadu_si128(p)));
+        }
+    }
     for (; i + 4 <= n; i += 4) stage.apply(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), 4);
     if (i < n) {
         alignas(16) uint32_t tmp[4] = {0, 0, 0, 0};
@@ -256,6 +274,74 @@ void fill_span(uint32_t* dst, int n, const PixelStage& stage, uint32_t colour) {
     int i = 0;
     for (; i + 4 <= n; i += 4) stage.apply(dst + i, s, 4);
     if (i < n) stage.apply(dst + i, s, n - i);
+}
+
+// An axis-aligned rectangle with bilinear filtering at any scale: the two
+// texture rows of an output row are blended once per texel, then each pixel
+// blends two neighbours of that row. Same arithmetic as bilinear().
+void scaled_rectangle(Surface& target, const Rect& area, const Plan& plan, const PixelStage& stage,
+                      int64_t (*to_fixed)(double)) {
+    const SampledLevel& level = *plan.level;
+    const int n = area.width();
+    auto address_x = [&](int64_t i) {
+        return plan.wrap_u ? wrap_index(static_cast<int32_t>(i), level.width) : clamp_index(static_cast<int32_t>(i), level.width);
+    };
+    auto address_y = [&](int64_t i) {
+        return plan.wrap_v ? wrap_index(static_cast<int32_t>(i), level.height) : clamp_index(static_cast<int32_t>(i), level.height);
+    };
+    std::vector<uint32_t> left(n), right(n);
+    std::vector<int32_t> weights(n);
+    uint32_t lo = level.width, hi = 0;
+    const int64_t u = to_fixed(plan.u0 + plan.ux * area.left + plan.uy * area.top), du = to_fixed(plan.ux);
+    for (int i = 0; i < n; ++i) {
+        const int64_t f = u + i * du;
+        left[i] = address_x(f >> 32);
+        right[i] = address_x((f >> 32) + 1);
+        const int w = weight(f);
+        weights[i] = (256 - w) | (w << 16);
+        lo = std::min({lo, left[i], right[i]});
+        hi = std::max({hi, left[i], right[i]});
+    }
+    // Texel c of the blended row is at blended[(c - lo) * 4], four 16-bit channels.
+    std::vector<uint16_t> blended((hi - lo + 2) * 4);
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const int64_t f = to_fixed(plan.v0 + plan.vx * area.left + plan.vy * y);
+        const uint32_t* r0 = level.row(address_y(f >> 32));
+        const uint32_t* r1 = level.row(address_y((f >> 32) + 1));
+        const int wy = weight(f);
+        const __m128i w_top = _mm_set1_epi16(static_cast<int16_t>(256 - wy)), w_bottom = _mm_set1_epi16(static_cast<int16_t>(wy));
+        uint32_t c = lo;
+        for (; c + 1 <= hi; c += 2) {
+            const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + c)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + c)), zero);
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, w_top), _mm_mullo_epi16(b, w_bottom));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&blended[(c - lo) * 4]), _mm_srli_epi16(v, 1));
+        }
+        if (c == hi) {
+            const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(r0[c])), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(r1[c])), zero);
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, w_top), _mm_mullo_epi16(b, w_bottom));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&blended[(c - lo) * 4]), _mm_srli_epi16(v, 1));
+        }
+        uint32_t* dst = reinterpret_cast<uint32_t*>(target.row(static_cast<uint32_t>(y))) + area.left;
+        auto pixel = [&](int i) {
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blended[(left[i] - lo) * 4]));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blended[(right[i] - lo) * 4]));
+            __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi16(a, b), _mm_set1_epi32(weights[i]));
+            return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << 14)), 15);
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p01 = _mm_packs_epi32(pixel(i), pixel(i + 1));
+            const __m128i p23 = _mm_packs_epi32(pixel(i + 2), pixel(i + 3));
+            stage.apply4(dst + i, _mm_packus_epi16(p01, p23));
+        }
+        for (; i < n; ++i) {
+            const __m128i p = _mm_packs_epi32(pixel(i), zero);
+            stage.apply(dst + i, _mm_packus_epi16(p, zero), 1);
+        }
+    }
 }
 
 bool same_color(const ColorF& a, const ColorF& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
@@ -587,7 +673,7 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
                 } else if (kind == RunKind::Opaque && copy_opaque) {
                     std::memcpy(dst + i, src + i, static_cast<size_t>(length) * 4);
                 } else {
-                    copy_row(dst + i, src + i, length, stage);
+                    copy_row(dst + i, src + i, length, stage, kind == RunKind::Mixed);
                 }
                 i += length;
                 run_start = run_end;
@@ -598,9 +684,13 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
         return true;
     }
 
-    for (int32_t y = area.top; y < area.bottom; ++y)
-        shade_row(reinterpret_cast<uint32_t*>(target.row(static_cast<uint32_t>(y))), y, area.left, area.right, plan,
-                  stage);
+    if (plan.bilinear && std::fabs(plan.uy) * rows < 1e-4 && std::fabs(plan.vx) * n < 1e-4) {
+        scaled_rectangle(target, area, plan, stage, fixed);
+    } else {
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            shade_row(reinterpret_cast<uint32_t*>(target.row(static_cast<uint32_t>(y))), y, area.left, area.right,
+                      plan, stage);
+    }
     m_context.stats->span_triangles += 2;
     return true;
 }

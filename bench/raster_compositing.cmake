@@ -1,0 +1,5 @@
+target_link_libraries(${KX_BENCH_TARGET} PRIVATE platform_soft_raster)
+if(TARGET PkgConfig::PIXMAN)
+  target_link_libraries(${KX_BENCH_TARGET} PRIVATE PkgConfig::PIXMAN)
+  target_compile_definitions(${KX_BENCH_TARGET} PRIVATE KX_HAVE_PIXMAN=1)
+endif()
