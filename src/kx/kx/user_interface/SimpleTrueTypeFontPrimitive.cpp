@@ -1,0 +1,82 @@
+#include "kx/user_interface/SimpleTrueTypeFontPrimitive.h"
+
+#include "kx/graphics/GraphicsDevice.h"
+#include "kx/render_system/BaseFontsManager.h"
+#include "kx/render_system/Material.h"
+#include "kx/render_system/MaterialContext.h"
+#include "kx/render_system/MaterialInstance.h"
+#include "kx/render_system/RenderContext.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/text_layout.h"
+
+#include <cmath>
+
+namespace kx {
+namespace user_interface {
+
+SimpleTrueTypeFontPrimitive::SimpleTrueTypeFontPrimitive(const render_system::RenderContext* render_context,
+                                                         const std::string& face, int32_t pixel_size,
+                                                         bool numeric_only) {
+    graphics::GraphicsDevice* device = render_context ? render_context->device().get() : nullptr;
+    const uint8_t device_index = device ? device->device_index() : 0;
+    vertex_store_ = std::make_shared<graphics::DynamicPrimitive<render_system::TextVertex>>(device);
+    std::shared_ptr<render_system::BaseFontsManager> fonts = render_system::fonts_manager();
+    if (fonts) font_ = fonts->get_font(face, pixel_size, numeric_only);
+    material_instance_ = std::make_shared<render_system::MaterialInstance>(
+        render_system::material_by_name("default_font.rm", device_index));
+    if (fonts) material_instance_->context()->textures[0] = fonts->get_font_texture(face, pixel_size, numeric_only,
+                                                                                     device_index);
+}
+
+SimpleTrueTypeFontPrimitive::SimpleTrueTypeFontPrimitive(const SimpleTrueTypeFontPrimitive& other)
+    : BasePrimitive(other), font_(other.font_), material_instance_(other.material_instance_->clone()),
+      vertex_store_(std::make_shared<graphics::DynamicPrimitive<render_system::TextVertex>>(
+          other.vertex_store_->device())) {}
+
+SimpleTrueTypeFontPrimitive::~SimpleTrueTypeFontPrimitive() = default;
+
+void SimpleTrueTypeFontPrimitive::draw_text(const std::wstring& text, render_system::DrawState& state,
+                                            const mathematics::Vector2f& box, uint32_t alignment, bool word_wrap) {
+    if (text.empty() || !font_) return;
+    build_text(text, box, alignment, word_wrap);
+    material_instance_->render(state, *vertex_store_);
+}
+
+void SimpleTrueTypeFontPrimitive::build_text(const std::wstring& text, const mathematics::Vector2f& box,
+                                             uint32_t alignment, bool word_wrap) {
+    auto& vertices = vertex_store_->vertices;
+    auto& indices = vertex_store_->indices;
+    vertices.clear();
+    indices.clear();
+    const render_system::TrueTypeFont& font = *font_;
+    const std::vector<std::wstring> lines =
+        split_text_lines(text, box.x, word_wrap, [&font](const std::wstring& s) { return font.text_width(s); });
+    const int32_t line_count = static_cast<int32_t>(lines.size());
+    constexpr uint32_t kPart = graphics::DynamicPrimitive<render_system::TextVertex>::kPartVertices;
+    for (int32_t i = 0; i < line_count; ++i) {
+        const std::wstring& line = lines[static_cast<size_t>(i)];
+        const mathematics::Vector2f pen = text_position(font, line, 0, box, alignment, i, line_count);
+        float x = pen.x;
+        const float Y = std::ceil(pen.y);
+        for (wchar_t unit : line) {
+            if (unit == L' ') {
+                x += font.space_width();
+                continue;
+            }
+            const render_system::GlyphRecord* g = font.glyph(static_cast<uint16_t>(unit));
+            if (!g) continue;
+            const float X = std::ceil(x);
+            // Quads are indexed within their part of the store (16-bit indices).
+            const uint16_t b = static_cast<uint16_t>(vertices.size() % kPart);
+            vertices.emplace_back(X, Y - g->height, 0.0f, 1, 1, 1, 1, g->atlas_left, g->atlas_top);
+            vertices.emplace_back(X + g->width, Y - g->height, 0.0f, 1, 1, 1, 1, g->atlas_right, g->atlas_top);
+            vertices.emplace_back(X + g->width, Y, 0.0f, 1, 1, 1, 1, g->atlas_right, g->atlas_bottom);
+            vertices.emplace_back(X, Y, 0.0f, 1, 1, 1, 1, g->atlas_left, g->atlas_bottom);
+            for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(b + k));
+            x += g->advance;
+        }
+    }
+}
+
+} // namespace user_interface
+} // namespace kx
