@@ -38,6 +38,9 @@ public:
     std::shared_ptr<XMLNode> add_child(const std::string& name);
     // Appends an existing element (shared, not copied).
     void append_child(std::shared_ptr<XMLNode> element);
+    // Replace all children or all attributes at once.
+    void set_children(Children children) { children_ = std::move(children); }
+    void set_attributes(Attributes attributes) { attributes_ = std::move(attributes); }
     // Replaces children[index]; an index past the children throws std::out_of_range.
     std::shared_ptr<XMLNode> set_child(size_t index, std::shared_ptr<XMLNode> element);
 

@@ -1,6 +1,8 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <stdexcept>
 
 namespace kx {
@@ -10,12 +12,77 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Attributes of one element share one allocation; each handed-out pointer
+// keeps the whole block alive.
+template <size_t N>
+struct AttributeBlock {
+    size_t count = 0;
+    alignas(XMLNodeAttribute) unsigned char storage[N * sizeof(XMLNodeAttribute)];
+
+    XMLNodeAttribute* at(size_t i) { return reinterpret_cast<XMLNodeAttribute*>(storage) + i; }
+    ~AttributeBlock() {
+        for (size_t i = count; i > 0; --i) {
+            at(i - 1)->~XMLNodeAttribute();
+        }
+    }
+};
+
+struct RawAttribute {
+    const char* name;
+    const char* name_end;
+    const char* value;
+    const char* value_end;
+};
+
+std::string decode_value(const char* p, const char* end) {
+    std::string value(p, end);
+    size_t at = value.find("&quot;");
+    while (at != std::string::npos) {
+        value.replace(at, 6, 1, '"');
+        at = value.find("&quot;", at + 1);
+    }
+    return value;
+}
+
+template <size_t N>
+void make_attributes(const RawAttribute* raw, size_t n, XMLNode::Attributes& out) {
+    auto block = std::make_shared<AttributeBlock<N>>();
+    for (size_t i = 0; i < n; ++i) {
+        new (block->at(i)) XMLNodeAttribute(std::string(raw[i].name, raw[i].name_end),
+                                            decode_value(raw[i].value, raw[i].value_end));
+        ++block->count;
+        out.emplace_back(block, block->at(i));
+    }
+}
+
+XMLNode::Attributes attributes_of(const std::vector<RawAttribute>& raw) {
+    XMLNode::Attributes out;
+    const size_t n = raw.size();
+    out.reserve(n);
+    if (n <= 2) {
+        make_attributes<2>(raw.data(), n, out);
+    } else if (n <= 4) {
+        make_attributes<4>(raw.data(), n, out);
+    } else if (n <= 8) {
+        make_attributes<8>(raw.data(), n, out);
+    } else if (n <= 16) {
+        make_attributes<16>(raw.data(), n, out);
+    } else {
+        for (const RawAttribute& a : raw) {
+            out.push_back(std::make_shared<XMLNodeAttribute>(std::string(a.name, a.name_end),
+                                                             decode_value(a.value, a.value_end)));
+        }
+    }
+    return out;
+}
+
 class Reader {
 public:
     explicit Reader(const char* end) : end_(end) {}
 
-    // Reads one element from p on and appends it to parent; returns the position after it.
-    const char* element(XMLNode& parent, const char* p, int depth) {
+    // Reads one element from p on, leaves it on the stack of finished
+    // elements and returns the position after it.
+    const char* element(const char* p, int depth) {
         if (depth > kMaxXmlDepth) {
             throw std::length_error("xml: elements nested too deep");
         }
@@ -30,22 +97,28 @@ public:
             ++name_end;
         }
         auto node = std::make_shared<XMLNode>(std::string(p, name_end));
-        parent.append_child(node);
+        const size_t first_child = finished_.size();
+        finished_.push_back(node);
         p = skip_space(name_end);
+
+        raw_.clear();
         while (byte(p) != '/' && *p != '>') {
             const char* attribute_end = p;
             while (byte(attribute_end) != ' ' && *attribute_end != '=') {
                 ++attribute_end;
             }
-            std::string name(p, attribute_end);
+            const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
             p = step(p);                                      // opening quote
             const char* value_end = p;
             while (byte(value_end) != '\'' && *value_end != '"') {
                 ++value_end;
             }
-            node->add_attribute(name, decode(p, value_end));
+            raw_.push_back(RawAttribute{name, attribute_end, p, value_end});
             p = skip_space(value_end + 1);
+        }
+        if (!raw_.empty()) {
+            node->set_attributes(attributes_of(raw_));
         }
 
         if (*p == '/') {
@@ -59,18 +132,25 @@ public:
             }
             const char* r = q;
             while (true) {
-                r = element(*node, r, depth + 1);
+                r = element(r, depth + 1);
                 r = find(r, '<');
                 if (byte(r + 1) == '/') {
                     break;
                 }
             }
+            // The children were collected above their parent; handing them
+            // over at once sizes the list exactly.
+            node->set_children(XMLNode::Children(std::make_move_iterator(finished_.begin() + first_child + 1),
+                                                 std::make_move_iterator(finished_.end())));
+            finished_.resize(first_child + 1);
             return skip_space(find(r, '>') + 1);
         }
         // Character data, then whatever tag follows it is taken as the closing tag.
         const char* tag = find(p, '<');
         return skip_space(find(tag, '>') + 1);
     }
+
+    std::shared_ptr<XMLNode> first() const { return finished_.front(); }
 
 private:
     void need(const char* p) const {
@@ -106,17 +186,9 @@ private:
         return p;
     }
 
-    static std::string decode(const char* p, const char* end) {
-        std::string value(p, end);
-        size_t at = value.find("&quot;");
-        while (at != std::string::npos) {
-            value.replace(at, 6, 1, '"');
-            at = value.find("&quot;", at + 1);
-        }
-        return value;
-    }
-
     const char* end_;
+    std::vector<std::shared_ptr<XMLNode>> finished_;
+    std::vector<RawAttribute> raw_;
 };
 
 void append_value(std::string& out, const std::string& value) {
@@ -134,10 +206,9 @@ void append_value(std::string& out, const std::string& value) {
 } // namespace
 
 std::shared_ptr<XMLNode> read_xml(const std::string& text) {
-    XMLNode holder;
     Reader reader(text.data() + text.size());
-    reader.element(holder, text.data(), 0);
-    return holder.children().front();
+    reader.element(text.data(), 0);
+    return reader.first();
 }
 
 std::shared_ptr<XMLNode> try_read_xml(const std::string& text) {

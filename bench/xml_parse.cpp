@@ -1,0 +1,148 @@
+// Reading and writing a document of about 5 MB shaped like the game's data
+// (levels of groups of cells, deep and wide, many short attributes), with our
+// reader and writer and with pugixml on the same text.
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef KX_BENCH_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+namespace xp = kx::xml_parser;
+
+namespace {
+
+void add_group(xp::XMLNode& parent, std::mt19937& random, int depth) {
+    auto group = parent.add_child(depth % 2 == 0 ? "group" : "layer");
+    group->add_attribute("name", "group_" + std::to_string(random() % 1000));
+    group->add_attribute_int("x", static_cast<int32_t>(random() % 1024));
+    group->add_attribute_int("y", static_cast<int32_t>(random() % 768));
+    group->add_attribute_bool("visible", random() % 2 == 0);
+    if (depth < 6) {
+        for (int i = 0; i < 3; ++i) {
+            add_group(*group, random, depth + 1);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto cell = group->add_child("cell");
+        cell->add_attribute_int("column", i);
+        cell->add_attribute_int("row", static_cast<int32_t>(random() % 60));
+        cell->add_attribute("color", random() % 2 ? "red" : "blue");
+        cell->add_attribute("texture", "textures/cells/cell_" + std::to_string(random() % 40) + ".png");
+        cell->add_attribute("alpha", "0." + std::to_string(random() % 100));
+        cell->add_attribute_unsigned("price", static_cast<uint32_t>(random() % 100000));
+    }
+}
+
+const std::string& document() {
+    static const std::string text = [] {
+        std::mt19937 random(7);
+        xp::XMLNode root("root");
+        root.add_attribute("version", "3");
+        size_t size = 0;
+        for (int level = 0; size < 5 * 1000 * 1000; ++level) {
+            auto element = root.add_child("level");
+            element->add_attribute_int("id", level);
+            element->add_attribute("name", "level_" + std::to_string(level));
+            element->add_attribute("quote", "say \"hi\"");
+            add_group(*element, random, 0);
+            std::string piece;
+            xp::write_xml(piece, *element, 1);
+            size += piece.size();
+        }
+        std::string out;
+        xp::write_xml(out, root, 0);
+        return out;
+    }();
+    return text;
+}
+
+void BM_ours_read(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ours_read)->Unit(benchmark::kMillisecond);
+
+void BM_ours_write(benchmark::State& state) {
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml(document());
+    for (auto _ : state) {
+        std::string out;
+        xp::write_xml(out, *root, 0);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document().size()));
+}
+BENCHMARK(BM_ours_write)->Unit(benchmark::kMillisecond);
+
+#ifdef KX_BENCH_HAVE_PUGIXML
+void BM_pugixml_read(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
+        benchmark::DoNotOptimize(result.status);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_pugixml_read)->Unit(benchmark::kMillisecond);
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+void BM_pugixml_write(benchmark::State& state) {
+    pugi::xml_document doc;
+    doc.load_buffer(document().data(), document().size());
+    for (auto _ : state) {
+        StringWriter writer;
+        doc.save(writer, "  ", pugi::format_default | pugi::format_no_declaration);
+        benchmark::DoNotOptimize(writer.out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document().size()));
+}
+BENCHMARK(BM_pugixml_write)->Unit(benchmark::kMillisecond);
+#endif
+
+// Keeps each benchmark's time per iteration so that the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("document: %zu bytes\n", document().size());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* what : {"read", "write"}) {
+        const auto ours = reporter.times.find(std::string("BM_ours_") + what);
+        const auto theirs = reporter.times.find(std::string("BM_pugixml_") + what);
+        if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
+            std::printf("%s: ours / pugixml = %.2f\n", what, ours->second / theirs->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
