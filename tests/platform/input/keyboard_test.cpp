@@ -9,7 +9,7 @@ namespace {
 using namespace platform::input;
 
 TEST(KeyCodesTest, ScancodesMapToTheCodesTheUserInterfaceUses) {
-    const std::pair<SDL_Scancode, int32_t> cases[] = {
+    const std::pair<int32_t, int32_t> cases[] = {
         {SDL_SCANCODE_ESCAPE, kKeyEscape},     {SDL_SCANCODE_BACKSPACE, kKeyBackspace},
         {SDL_SCANCODE_TAB, kKeyTab},           {SDL_SCANCODE_RETURN, kKeyEnter},
         {SDL_SCANCODE_LCTRL, kKeyLeftControl}, {SDL_SCANCODE_RCTRL, kKeyRightControl},
@@ -20,8 +20,8 @@ TEST(KeyCodesTest, ScancodesMapToTheCodesTheUserInterfaceUses) {
         {SDL_SCANCODE_LEFT, kKeyLeft},         {SDL_SCANCODE_RIGHT, kKeyRight},
         {SDL_SCANCODE_DELETE, kKeyDelete},     {SDL_SCANCODE_A, 0x1E},
         {SDL_SCANCODE_KP_ENTER, 0x9C},         {SDL_SCANCODE_F12, 0x58},
-        {SDL_SCANCODE_UNKNOWN, 0},             {static_cast<SDL_Scancode>(-5), 0},
-        {static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), 0},
+        {SDL_SCANCODE_UNKNOWN, 0},             {-5, 0},
+        {SDL_NUM_SCANCODES, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(key_code_of_scancode(c.first), c.second) << "scancode " << c.first;
 }
