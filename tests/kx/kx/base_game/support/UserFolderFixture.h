@@ -55,8 +55,11 @@ public:
 // option and profile contexts on the real disk file system.
 class UserFolderFixture : public ::testing::Test {
 protected:
+    // Where the temporary folder is made.
+    virtual std::filesystem::path base_folder() const { return std::filesystem::temp_directory_path(); }
+
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "user_folder_XXXXXX").string();
+        std::string pattern = (base_folder() / "user_folder_XXXXXX").string();
         ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         root_ = pattern;
         user_ = root_ / "user";
