@@ -1,6 +1,6 @@
 #include "kx/file_system_pc/PCFileSystem.h"
 
-#include "temp_folder.h"
+#include "../file_system/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "kx/file_system_pc/ZipInputStream.h"
 #include "zip_writer/ZipWriter.h"
 
-#include "temp_folder.h"
+#include "../file_system/temp_folder.h"
 
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/vector.hpp>
