@@ -119,14 +119,19 @@ BENCHMARK(BM_pugixml_write)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // The median of repeated runs when there are repetitions.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && medians.count(run.run_name.function_name) == 0) {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name] = true;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, bool> medians;
 };
 
 } // namespace
