@@ -9,12 +9,13 @@ namespace zip {
 ArchiveReader::ArchiveReader(std::istream& archive, uint64_t length, size_t block_size)
     : archive_(archive), length_(length), block_size_(block_size) {}
 
-const unsigned char* ArchiveReader::bytes(uint64_t pos, size_t n) {
+const unsigned char* ArchiveReader::bytes(uint64_t pos, size_t n, size_t read_ahead) {
     if (pos > length_ || n > length_ - pos) {
         return nullptr;
     }
-    if (pos < block_start_ || pos + n > block_start_ + block_length_) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(n, block_size_), length_ - pos));
+    if (!holds(pos, n)) {
+        const size_t want =
+            static_cast<size_t>(std::min<uint64_t>(std::max({n, block_size_, read_ahead}), length_ - pos));
         if (block_.size() < want) {
             block_.resize(want);
         }

@@ -30,7 +30,7 @@ constexpr size_t kEndRecordSize = 22;
 constexpr uint16_t kDataDescriptorFlag = 0x0008;
 
 constexpr size_t kCentralBlock = 1 << 16;
-constexpr size_t kLocalBlock = 1 << 13;
+constexpr size_t kLocalSpan = 1 << 16;
 
 const char* const kCentralError = "read_central_directory_file_header_real error!!!";
 const char* const kMethodError = "Zip: Compress method unsuported!";
@@ -50,8 +50,8 @@ std::wstring widen_name(const unsigned char* bytes, size_t n) {
     return name;
 }
 
-const unsigned char* need(ArchiveReader& reader, uint64_t pos, size_t n, const char* error) {
-    const unsigned char* p = reader.bytes(pos, n);
+const unsigned char* need(ArchiveReader& reader, uint64_t pos, size_t n, const char* error, size_t read_ahead = 0) {
+    const unsigned char* p = reader.bytes(pos, n, read_ahead);
     if (!p) {
         throw ZipException(error);
     }
@@ -68,10 +68,15 @@ void check_data(const ArchiveReader& reader, uint64_t offset, uint64_t size) {
 // since a local header written with a data descriptor carries zeros.
 void read_central_directory(std::istream& archive, uint64_t length, const unsigned char* end_record,
                             std::vector<ZipStorageFileData>& entries) {
+    struct Kept {
+        std::wstring name;
+        uint64_t local_offset;
+        uint32_t size;
+    };
+    std::vector<Kept> kept;
     const uint16_t total = read_u16(end_record + 10);
     uint64_t pos = read_u32(end_record + 16);
     ArchiveReader central(archive, length, kCentralBlock);
-    ArchiveReader local(archive, length, kLocalBlock);
     for (uint16_t i = 0; i < total; ++i) {
         const unsigned char* header = need(central, pos, kCentralHeaderSize, kCentralError);
         if (read_u32(header) != kCentralSignature) {
@@ -85,27 +90,44 @@ void read_central_directory(std::istream& archive, uint64_t length, const unsign
         const uint16_t comment_length = read_u16(header + 32);
         const uint32_t local_offset = read_u32(header + 42);
         const uint64_t next = pos + kCentralHeaderSize + name_length + extra_length + comment_length;
-        if (compressed_size == 0) {
-            pos = next;
-            continue;
+        if (compressed_size != 0) {
+            if (method != 0) {
+                throw ZipException(kMethodError);
+            }
+            if (compressed_size != size) {
+                throw ZipException(kSizeError);
+            }
+            const unsigned char* name = need(central, pos + kCentralHeaderSize, name_length, kCentralError);
+            kept.push_back({widen_name(name, name_length), local_offset, size});
         }
-        if (method != 0) {
-            throw ZipException(kMethodError);
-        }
-        if (compressed_size != size) {
-            throw ZipException(kSizeError);
-        }
-        std::wstring name = widen_name(need(central, pos + kCentralHeaderSize, name_length, kCentralError), name_length);
+        pos = next;
+    }
 
-        const unsigned char* local_header = need(local, local_offset, kLocalHeaderSize, kCentralError);
+    // Local headers usually follow one another closely: one read serves all
+    // those within a span instead of a seek and a read for each.
+    ArchiveReader local(archive, length, 0);
+    entries.reserve(entries.size() + kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const uint64_t at = kept[i].local_offset;
+        size_t read_ahead = 0;
+        if (!local.holds(at, kLocalHeaderSize)) {
+            uint64_t span_end = at + kLocalHeaderSize;
+            for (size_t j = i + 1; j < kept.size(); ++j) {
+                const uint64_t later = kept[j].local_offset;
+                if (later < at || later + kLocalHeaderSize - at > kLocalSpan) {
+                    break;
+                }
+                span_end = later + kLocalHeaderSize;
+            }
+            read_ahead = static_cast<size_t>(span_end - at);
+        }
+        const unsigned char* local_header = need(local, at, kLocalHeaderSize, kCentralError, read_ahead);
         if (read_u32(local_header) != kLocalSignature) {
             throw ZipException(kCentralError);
         }
-        const uint64_t offset =
-            uint64_t(local_offset) + kLocalHeaderSize + read_u16(local_header + 26) + read_u16(local_header + 28);
-        check_data(local, offset, size);
-        entries.emplace_back(std::move(name), offset, size);
-        pos = next;
+        const uint64_t offset = at + kLocalHeaderSize + read_u16(local_header + 26) + read_u16(local_header + 28);
+        check_data(local, offset, kept[i].size);
+        entries.emplace_back(std::move(kept[i].name), offset, kept[i].size);
     }
 }
 
