@@ -78,7 +78,8 @@ private:
 std::wstring engine_name(const std::string& stored);
 
 // Writes an index file listing the given records.
-void write_index_file(const std::string& path, const std::vector<file_system_pc::storages::ZipStorageFileData>& files);
+void write_index_file(const std::string& path,
+                      const std::vector<file_system_pc::storages::ZipStorageFileData>& files);
 
 } // namespace zip_writer
 } // namespace kx

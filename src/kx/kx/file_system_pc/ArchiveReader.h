@@ -19,7 +19,9 @@ public:
     // holds fewer. A miss reads at least read_ahead bytes from pos.
     const unsigned char* bytes(uint64_t pos, size_t n, size_t read_ahead = 0);
     // Whether bytes(pos, n) would be served without reading.
-    bool holds(uint64_t pos, size_t n) const { return pos >= block_start_ && pos + n <= block_start_ + block_length_; }
+    bool holds(uint64_t pos, size_t n) const {
+        return pos >= block_start_ && pos + n <= block_start_ + block_length_;
+    }
 
     uint64_t length() const { return length_; }
 

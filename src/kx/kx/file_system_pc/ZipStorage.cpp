@@ -50,7 +50,8 @@ std::wstring widen_name(const unsigned char* bytes, size_t n) {
     return name;
 }
 
-const unsigned char* need(ArchiveReader& reader, uint64_t pos, size_t n, const char* error, size_t read_ahead = 0) {
+const unsigned char* need(ArchiveReader& reader, uint64_t pos, size_t n, const char* error,
+                          size_t read_ahead = 0) {
     const unsigned char* p = reader.bytes(pos, n, read_ahead);
     if (!p) {
         throw ZipException(error);

@@ -24,7 +24,9 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    std::string native(const std::string& name = "") const { return name.empty() ? path_.string() : (path_ / name).string(); }
+    std::string native(const std::string& name = "") const {
+        return name.empty() ? path_.string() : (path_ / name).string();
+    }
     std::wstring wide(const std::string& name = "") const { return kx::system_tools::from_utf8(native(name)); }
 
     void write(const std::string& name, const std::string& bytes) const {
