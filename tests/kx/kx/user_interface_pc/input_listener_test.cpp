@@ -8,7 +8,7 @@
 #include "kx/user_interface_pc/WindowsUserInterfaceInputEventListener.h"
 #include "platform/input/KeyboardState.h"
 
-#include <SDL_scancode.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,10 +36,11 @@ private:
     std::vector<std::string>* log_;
 };
 
-// The window's input wiring, on the SDL keyboard fed with key events directly.
+// The window's input wiring, on the SDL keyboard, driven by pushed SDL events.
 class ListenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         keys().clear();
         context.root_control()->set_size(Vector2f(1024, 768));
         sink = std::make_shared<Sink>(&context, &log);
@@ -58,7 +59,11 @@ protected:
         manager.update_devices();
         log.clear();
     }
-    void TearDown() override { keys().clear(); }
+    void TearDown() override {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        keys().clear();
+        SDL_Quit();
+    }
 
     static platform::input::KeyboardState& keys() { return platform::input::KeyboardState::process_keyboard(); }
     // One frame: the devices are polled, then the controllers run.
@@ -66,8 +71,13 @@ protected:
         manager.update_devices();
         context.update_controllers(dt);
     }
+    // A key event as the window system queues it.
     void key(SDL_Scancode scancode, bool down) {
-        keys().on_key(scancode, down);
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         frame();
     }
     std::vector<int> frames_with_messages(int frames) {
