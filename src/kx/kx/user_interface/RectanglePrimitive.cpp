@@ -19,6 +19,14 @@ RectanglePrimitive::RectanglePrimitive(const render_system::RenderContext* rende
     build_geometry();
 }
 
+RectanglePrimitive::RectanglePrimitive(const RectanglePrimitive& other)
+    : BasePrimitive(other), source_position(other.source_position), size(other.size),
+      material_instance_(other.material_instance_->clone()),
+      vertex_store_(std::make_shared<graphics::DynamicPrimitive<TexturedVertex>>(other.vertex_store_->device())) {
+    vertex_store_->vertices = other.vertex_store_->vertices;
+    vertex_store_->indices = other.vertex_store_->indices;
+}
+
 RectanglePrimitive::~RectanglePrimitive() = default;
 
 void RectanglePrimitive::build_geometry() {

@@ -21,6 +21,10 @@ class RectanglePrimitive : public BasePrimitive {
 public:
     RectanglePrimitive(const render_system::RenderContext* render_context, const mathematics::Vector2f& source_position,
                        const mathematics::Vector2f& size);
+    // Clones the material instance (texture and colours) and copies the geometry
+    // into a store of its own on the same device.
+    RectanglePrimitive(const RectanglePrimitive& other);
+    RectanglePrimitive& operator=(const RectanglePrimitive&) = delete;
     ~RectanglePrimitive() override;
 
     // Without a texture in slot 0 there is nothing to map, and no geometry.

@@ -18,6 +18,15 @@ StretchRectanglePrimitive::StretchRectanglePrimitive(const render_system::Render
       vertex_store_(std::make_shared<graphics::DynamicPrimitive<TexturedVertex>>(
           render_context ? render_context->device().get() : nullptr)) {}
 
+StretchRectanglePrimitive::StretchRectanglePrimitive(const StretchRectanglePrimitive& other)
+    : BasePrimitive(other), source_position(other.source_position), size(other.size),
+      source_size(other.source_size), border(other.border), centre(other.centre),
+      material_instance_(other.material_instance_->clone()),
+      vertex_store_(std::make_shared<graphics::DynamicPrimitive<TexturedVertex>>(other.vertex_store_->device())) {
+    vertex_store_->vertices = other.vertex_store_->vertices;
+    vertex_store_->indices = other.vertex_store_->indices;
+}
+
 StretchRectanglePrimitive::~StretchRectanglePrimitive() = default;
 
 void StretchRectanglePrimitive::build_geometry() {

@@ -24,6 +24,10 @@ public:
     StretchRectanglePrimitive(const render_system::RenderContext* render_context,
                               const mathematics::Vector2f& source_position, const mathematics::Vector2f& source_size,
                               const mathematics::Vector2f& border, const mathematics::Vector2f& centre);
+    // Clones the material instance (texture and colours) and copies the geometry
+    // into a store of its own on the same device.
+    StretchRectanglePrimitive(const StretchRectanglePrimitive& other);
+    StretchRectanglePrimitive& operator=(const StretchRectanglePrimitive&) = delete;
     ~StretchRectanglePrimitive() override;
 
     // No geometry while the UI picture is missing.

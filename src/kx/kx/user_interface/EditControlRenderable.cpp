@@ -1,0 +1,47 @@
+#include "kx/user_interface/EditControlRenderable.h"
+
+#include "kx/user_interface/EditControl.h"
+#include "kx/user_interface/RectanglePrimitive.h"
+#include "kx/user_interface/SimpleTrueTypeFontPrimitive.h"
+#include "kx/user_interface/TextBox.h"
+#include "kx/user_interface/UserInterfaceContext.h"
+#include "kx/user_interface/renderable_colours.h"
+#include "kx/user_interface/text_layout.h"
+
+namespace kx {
+namespace user_interface {
+
+namespace {
+constexpr uint32_t kCentred = kAlignHorizontalCentre | kAlignVerticalCentre;
+} // namespace
+
+EditControlRenderable::EditControlRenderable(const render_system::RenderContext* render_context,
+                                             const std::string& face)
+    : text_(std::make_shared<SimpleTrueTypeFontPrimitive>(render_context, face, 25, false)),
+      caret_(std::make_shared<RectanglePrimitive>(render_context, mathematics::Vector2f(21, 0),
+                                                  mathematics::Vector2f(12, 35))) {}
+
+EditControlRenderable::~EditControlRenderable() = default;
+
+void EditControlRenderable::render(render_system::DrawState& state) {
+    auto* edit = dynamic_cast<EditControl*>(owner());
+    if (!edit) return;
+    const std::wstring text = edit->text();
+    text_->draw_text(text, state, edit->size(), kCentred, false);
+    if (!text_->font()) return;
+    const int32_t caret_index = edit->caret().index();
+    const mathematics::Vector2f p = text_position(*text_->font(), text, caret_index, edit->size(), kCentred, 0, 1);
+    caret_->offset = mathematics::Vector2f(p.x - 2.0f, p.y - 34.0f);
+    caret_->build_geometry();
+    if (edit->context() && edit->context()->focus_control() == edit) caret_->draw(state);
+}
+
+void EditControlRenderable::on_control_colour_changed() {
+    auto* edit = dynamic_cast<EditControl*>(owner());
+    if (!edit) return;
+    copy_owner_colours(*edit, *text_->material_instance(), edit->text_colour());
+    copy_owner_colours(*edit, *caret_->material_instance());
+}
+
+} // namespace user_interface
+} // namespace kx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kx/user_interface/BaseControlRenderable.h"
+
+#include <memory>
+#include <string>
+
+namespace kx {
+namespace render_system {
+class RenderContext;
+} // namespace render_system
+
+namespace user_interface {
+
+class RectanglePrimitive;
+class SimpleTrueTypeFontPrimitive;
+
+// The text of an EditControl centred in its box (25 pixels, the full glyph
+// set) and, while the field has the focus, the caret. It cannot be copied.
+class EditControlRenderable : public BaseControlRenderable {
+public:
+    EditControlRenderable(const render_system::RenderContext* render_context, const std::string& face);
+    ~EditControlRenderable() override;
+
+    void render(render_system::DrawState& state) override;
+    int32_t pass_order() const override { return 16; }
+    void on_control_colour_changed() override;
+
+    SimpleTrueTypeFontPrimitive& text_primitive() { return *text_; }
+    RectanglePrimitive& caret() { return *caret_; }
+
+private:
+    std::shared_ptr<SimpleTrueTypeFontPrimitive> text_;
+    std::shared_ptr<RectanglePrimitive> caret_;
+};
+
+} // namespace user_interface
+} // namespace kx

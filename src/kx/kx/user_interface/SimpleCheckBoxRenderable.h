@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kx/user_interface/BaseCheckBoxControlRenderable.h"
+
+#include <memory>
+
+namespace kx {
+namespace render_system {
+class RenderContext;
+} // namespace render_system
+
+namespace user_interface {
+
+class RectanglePrimitive;
+
+// The check box picture for its state, with a glow over it while hovered.
+class SimpleCheckBoxRenderable : public BaseCheckBoxControlRenderable {
+public:
+    explicit SimpleCheckBoxRenderable(const render_system::RenderContext* render_context);
+    ~SimpleCheckBoxRenderable() override;
+
+    // A working copy, so a copied check box draws.
+    std::shared_ptr<render_system::BaseRenderable> on_clone() const override;
+    void render(render_system::DrawState& state) override;
+    int32_t pass_order() const override { return 16; }
+    void on_control_colour_changed() override;
+
+    RectanglePrimitive& unchecked_picture() { return *unchecked_; }
+    RectanglePrimitive& checked_picture() { return *checked_; }
+    RectanglePrimitive& hover_picture() { return *hover_; }
+
+protected:
+    SimpleCheckBoxRenderable(const SimpleCheckBoxRenderable& other);
+
+private:
+    std::shared_ptr<RectanglePrimitive> unchecked_;
+    std::shared_ptr<RectanglePrimitive> checked_;
+    std::shared_ptr<RectanglePrimitive> hover_;
+};
+
+} // namespace user_interface
+} // namespace kx
