@@ -1,7 +1,7 @@
 // The game's drawing workload on the software rasteriser, side by side with
 // pixman doing the same compositing: 200 sprites of 128 x 128 onto a
 // 1024 x 768 target per frame, in six variants. Prints megapixels per second
-// of both and their ratio.
+// of both and their ratio (medians with --benchmark_repetitions).
 
 #include "platform/soft_raster/SoftRaster.h"
 
@@ -227,11 +227,24 @@ class TableReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; single runs otherwise.
         for (const Run& run : runs) {
             auto it = run.counters.find("MP/s");
-            if (it != run.counters.end()) g_rates[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end()) continue;
+            std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median") continue;
+                name = name.substr(0, name.size() - std::string("_median").size());
+                m_medians[name] = true;
+            } else if (m_medians.count(name)) {
+                continue;
+            }
+            g_rates[name] = it->second.value;
         }
     }
+
+private:
+    std::map<std::string, bool> m_medians;
 };
 
 } // namespace
@@ -242,7 +255,21 @@ BENCHMARK(BM_Pixman)->DenseRange(0, VariantCount - 1)->Unit(benchmark::kMillisec
 #endif
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions in random order by default, so that both sides see the
+    // same machine load; the command line may say otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool has_repetitions = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) has_repetitions = true;
+    if (!has_repetitions) {
+        args.push_back(&repetitions[0]);
+        args.push_back(&interleave[0]);
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n| workload | rasteriser MP/s | pixman MP/s | ratio |\n|---|---|---|---|\n");

@@ -186,6 +186,14 @@ private:
 void copy_row(uint32_t* dst, const uint32_t* src, int n, const PixelStage& stage, bool mixed) {
     int i = 0;
     if (mixed && stage.over()) {
+        for (; i + 8 <= n; i += 8) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i s0 = stage.transform(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+            const __m128i s1 = stage.transform(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4)));
+            const __m128i d0 = _mm_loadu_si128(p), d1 = _mm_loadu_si128(p + 1);
+            _mm_storeu_si128(p, over4(s0, d0));
+            _mm_storeu_si128(p + 1, over4(s1, d1));
+        }
         for (; i + 4 <= n; i += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(dst + i);
             const __m128i s = stage.transform(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
@@ -456,8 +464,8 @@ bool make_plan(const DrawContext& context, const TriangleSetup& t, Plan& plan) {
     for (int c = 0; c < 4; ++c) {
         const Sym& x = current[c];
         if (x.mul < -1e-6f || x.mul > 1.0f + 1e-6f || x.add < -1e-6f) return false;
-        plan.mul[c] = static_cast<uint8_t>(std::lround(sat(x.mul) * 255.0f));
-        plan.add[c] = static_cast<uint8_t>(std::lround(sat(x.add) * 255.0f));
+        plan.mul[c] = static_cast<uint8_t>(sat(x.mul) * 255.0f + 0.5f);
+        plan.add[c] = static_cast<uint8_t>(sat(x.add) * 255.0f + 0.5f);
         if (x.mul != 0.0f) plan.textured = true;
         if (plan.mul[c] != 255 || plan.add[c] != 0) plan.identity = false;
     }
@@ -488,11 +496,12 @@ bool make_plan(const DrawContext& context, const TriangleSetup& t, Plan& plan) {
     const uint32_t count = static_cast<uint32_t>(cache.levels.size());
     const uint32_t base = std::min(sampler.max_mip_level, count - 1);
     const double w0 = cache.levels[0].width, h0 = cache.levels[0].height;
-    const double footprint = std::max(std::hypot(ux * w0, vx * h0), std::hypot(uy * w0, vy * h0));
-    const double lod = footprint > 0.0 ? std::log2(footprint) : -1.0;
+    const double footprint = std::sqrt(std::max((ux * w0) * (ux * w0) + (vx * h0) * (vx * h0),
+                                                (uy * w0) * (uy * w0) + (vy * h0) * (vy * h0)));
     Filter filter = sampler.mag_filter;
     uint32_t level = base;
-    if (lod > kMagnificationLod) {
+    if (footprint > kMagnificationFootprint) {
+        const double lod = std::log2(footprint);
         filter = sampler.min_filter;
         if (sampler.mip_filter == Filter::Point) {
             level = static_cast<uint32_t>(std::min<double>(base + std::floor(lod + 0.5), count - 1));
@@ -654,30 +663,31 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
                 std::memcpy(dst, src, static_cast<size_t>(n) * 4);
                 continue;
             }
-            // Walk the row's alpha runs from texel tx.
+            // Walk the row's alpha runs from texel tx. Blending is exact for
+            // any alpha, so a blended stretch may run on to a multiple of four
+            // pixels into the next run.
             uint32_t run = level.row_runs[texel_row];
-            const uint32_t end = level.row_runs[texel_row + 1];
             int64_t run_start = 0;
-            while (run < end && run_start + SampledLevel::run_length(level.runs[run]) <= tx) {
-                run_start += SampledLevel::run_length(level.runs[run]);
-                ++run;
-            }
             int i = 0;
-            while (i < n && run < end) {
+            while (i < n) {
+                while (run_start + SampledLevel::run_length(level.runs[run]) <= tx + i) {
+                    run_start += SampledLevel::run_length(level.runs[run]);
+                    ++run;
+                }
                 const uint32_t code = level.runs[run];
                 const int64_t run_end = run_start + SampledLevel::run_length(code);
                 const int length = static_cast<int>(std::min<int64_t>(run_end - (tx + i), n - i));
                 const RunKind kind = SampledLevel::run_kind(code);
                 if (kind == RunKind::Transparent && skip_clear) {
-                    // Nothing to draw: alpha stays 0 through the colour transform.
+                    i += length;  // alpha stays 0 through the colour transform: nothing to draw
                 } else if (kind == RunKind::Opaque && copy_opaque) {
                     std::memcpy(dst + i, src + i, static_cast<size_t>(length) * 4);
+                    i += length;
                 } else {
-                    copy_row(dst + i, src + i, length, stage, kind == RunKind::Mixed);
+                    const int blended = std::min((length + 3) & ~3, n - i);
+                    copy_row(dst + i, src + i, blended, stage, kind == RunKind::Mixed);
+                    i += blended;
                 }
-                i += length;
-                run_start = run_end;
-                ++run;
             }
         }
         ++m_context.stats->rect_copy;

@@ -46,8 +46,9 @@ struct ScreenVertex {
 
 constexpr int64_t kSubpixel = 256;
 
-// Level of detail up to which a texture is magnified rather than minified.
-constexpr double kMagnificationLod = 1e-6;
+// Texels per pixel step up to which a texture is magnified rather than
+// minified: one, with room for rounding.
+constexpr double kMagnificationFootprint = 1.000001;
 
 // Point sampling takes a texel position this close below a texel edge as
 // lying on the edge, so that rounding in the texture coordinates cannot pick

@@ -191,7 +191,8 @@ struct Rasterizer::Impl {
                                const VertexLayout& layout, const uint16_t* indices, uint32_t primitive_count) {
         DrawContext context;
         if (!prepare(r, context)) return;
-        std::vector<ClipVertex> clip_vertices;
+        // Kept between draws: the game draws many small pieces.
+        static thread_local std::vector<ClipVertex> clip_vertices;
         process_vertices(r, vertices, vertex_count, layout, clip_vertices);
 
         const Viewport& vp = r.m_state.viewport;
@@ -202,7 +203,7 @@ struct Rasterizer::Impl {
         FastPaths fast(context);
         const bool use_fast = r.m_path == RasterPath::Fast && fast.usable();
 
-        std::vector<ClipVertex> poly, scratch;
+        static thread_local std::vector<ClipVertex> poly, scratch;
         TriangleSetup pending;
         bool have_pending = false;
         auto flush_pending = [&]() {

@@ -90,9 +90,9 @@ ColorF sample(const SamplingCache& cache, const SamplerState& sampler, double u,
     const double lx = std::hypot(dudx * top.width, dvdx * top.height);
     const double ly = std::hypot(dudy * top.width, dvdy * top.height);
     const double footprint = std::max(lx, ly);
-    const double lod = footprint > 0.0 ? std::log2(footprint) : -1.0;
     // A footprint of one texel is magnification, whatever rounding did to it.
-    if (!(lod > kMagnificationLod)) return sample_level(cache.levels[base], sampler, sampler.mag_filter, u, v);
+    if (!(footprint > kMagnificationFootprint)) return sample_level(cache.levels[base], sampler, sampler.mag_filter, u, v);
+    const double lod = std::log2(footprint);
     const Filter filter = sampler.min_filter;
     switch (sampler.mip_filter) {
     case Filter::Point: {
