@@ -494,6 +494,8 @@ Result SoftDevice::draw_primitive_up(uint32_t type, uint32_t primitive_count, co
     sr::VertexLayout layout;
     if (!vertices || !to_primitive(type, kind, per_primitive) || !current_layout(stride, layout)) return kInvalidCall;
     rasterizer_.draw(kind, primitive_count, vertices, layout);
+    // Drawing from memory leaves no stream source behind, as the native device does.
+    stream_.reset();
     return kOk;
 }
 
@@ -509,6 +511,8 @@ Result SoftDevice::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, 
     }
     rasterizer_.draw_indexed(kind, primitive_count, vertices, min_index + vertex_count, layout,
                              static_cast<const uint16_t*>(indices));
+    stream_.reset();
+    indices_.reset();
     return kOk;
 }
 

@@ -363,6 +363,10 @@ TEST_F(Direct3D9Test, BuffersDrawWithinTheirBoundsOnly) {
     EXPECT_EQ(device_->draw_indexed_primitive(d3d::primitive::kTriangleList, 0, 0, 4, 0, 2), d3d::kOk);
     EXPECT_EQ(back_buffer_pixel(4, 4), 0xFF0000u);
     EXPECT_EQ(back_buffer_pixel(9, 4), 0x000000u);
+
+    // A draw from memory unbinds the buffers.
+    draw_quad(*device_, 0, 0, 1, 1, 0, 64, 48);
+    EXPECT_NE(device_->draw_indexed_primitive(d3d::primitive::kTriangleList, 0, 0, 4, 0, 2), d3d::kOk);
 }
 
 TEST_F(Direct3D9Test, PresentCopiesTheBackBufferIntoTheWindow) {
