@@ -1,7 +1,9 @@
 #include "kx/graphics/GraphicsDeviceContext.h"
 #include "kx/graphics/ShaderResourceContext.h"
 #include "kx/graphics/TextureResourceContext.h"
+#include "kx/graphics/device_calls.h"
 #include "kx/image/Image.h"
+#include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ResourceType.h"
 
 #include "support/StubGraphicsDevice.h"
@@ -204,6 +206,18 @@ TEST_F(TextureResourceContextTest, WhatCannotBecomeATextureGivesNothing) {
         EXPECT_EQ(get(c.name), nullptr) << c.name;
         EXPECT_EQ(streams_->asked, c.asked) << c.name;
     }
+}
+
+TEST_F(TextureResourceContextTest, TexturesByNameComeThroughTheResourceManager) {
+    write_png(folder_ / "icon.png", 2, 2, 5, 6, 7, 8);
+    auto manager = std::make_shared<kx::resource_manager::ResourceContextManager>(streams_);
+    manager->set_context(kx::resource_manager::Texture, context_);
+    kx::resource_manager::set_resource_context_manager(manager);
+    auto texture = kx::graphics::texture_by_name("icon.png", 0);
+    EXPECT_NE(texture, nullptr);
+    EXPECT_EQ(kx::graphics::texture_by_name("icon.png", 0), texture);
+    EXPECT_EQ(kx::graphics::texture_by_name("absent.png", 0), nullptr);
+    kx::resource_manager::set_resource_context_manager(nullptr);
 }
 
 TEST_F(TextureResourceContextTest, TexturesOfADeviceNotInTheListAreNotMade) {
