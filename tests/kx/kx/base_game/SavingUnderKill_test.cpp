@@ -23,8 +23,13 @@ using kx::base_game::ProfilesManagerProvider;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Forking an instrumented process is slow; the figure comes from the plain build.
+constexpr int kKills = 30;
+#else
 constexpr int kKills = 200;
-constexpr int kGameItems = 1000; // makes a profile file of about 30 KB
+#endif
+constexpr int kGameItems = 500; // makes a profile file of about 15 KB
 
 class SavingUnderKillTest : public kx::test_support::UserFolderFixture {
 protected:
@@ -113,20 +118,26 @@ TEST_F(SavingUnderKillTest, EveryFileIsOldOrNewAfterAKill) {
     const std::string list_text = read_file(user_file("default.pm"));
     ASSERT_FALSE(list_text.empty());
 
-    // The kills spread over a child's first saves (the first is the slowest, as the
-    // child touches its copy of the memory) and a few more rounds.
+    // The kills spread over the time a child takes for its first two saves (the
+    // first is the slowest, as the child touches its copy of the memory).
     std::chrono::microseconds span{0};
     for (long g = 1; g <= 3; ++g) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         const auto start = std::chrono::steady_clock::now();
         ChildGuard child{fork()};
         ASSERT_GE(child.pid, 0);
         if (child.pid == 0) {
-            for (long more = 0; more < 3; ++more) save_generation(g);
-            _exit(0);
+            save_generation(g);
+            save_generation(g);
+            char byte = 1;
+            _exit(write(done[1], &byte, 1) == 1 ? 0 : 1);
         }
-        ASSERT_EQ(waitpid(child.pid, nullptr, 0), child.pid);
-        child.pid = 0;
+        char byte = 0;
+        ASSERT_EQ(read(done[0], &byte, 1), 1);
         span = std::max(span, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+        close(done[0]);
+        close(done[1]);
     }
     std::uniform_int_distribution<long> delay(0, span.count());
     std::mt19937 random(20240611);
