@@ -51,7 +51,8 @@ BaseControl::BaseControl(const BaseControl& other)
       local_transform_(other.local_transform_),
       world_transform_(other.world_transform_),
       inverse_local_transform_(other.inverse_local_transform_),
-      dirty_flags_(other.dirty_flags_),
+      // The source's cached world transform includes its parent; the copy has none.
+      dirty_flags_(other.dirty_flags_ | kWorldTransformDirty),
       size_(other.size_),
       colour_(other.colour_),
       world_colour_(other.world_colour_),

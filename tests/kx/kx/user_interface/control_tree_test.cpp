@@ -253,8 +253,10 @@ TEST_F(ControlTreeTest, ACloneIsDetachedIdleAndOwnsCopiesOfChildrenAndRenderable
     original->set_renderable(renderable);
     original->hit_margin = 3;
     original->set_colour(Color4f(1, 0, 0, 1));
+    parent->set_position(Vector2f(100, 0));
     parent->add_child(original);
     original->dispatch_cursor_message(Message::at(0, 5, 5), 0);
+    original->world_transform();
     log.clear();
 
     auto copy = original->clone();
@@ -263,6 +265,8 @@ TEST_F(ControlTreeTest, ACloneIsDetachedIdleAndOwnsCopiesOfChildrenAndRenderable
     EXPECT_EQ(copy->type_id(), original->type_id());
     EXPECT_EQ(copy->hit_margin, 3);
     EXPECT_EQ(copy->local_transform(), original->local_transform());
+    // Without a parent the copy's world transform is its own.
+    EXPECT_EQ(copy->world_transform(), copy->local_transform());
     ASSERT_EQ(copy->children().size(), 1u);
     EXPECT_NE(copy->children()[0], child);
     EXPECT_EQ(copy->children()[0]->parent(), copy.get());
