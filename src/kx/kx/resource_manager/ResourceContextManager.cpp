@@ -47,6 +47,10 @@ std::shared_ptr<BaseResource> ResourceContextManager::get(const ResourceId& id) 
 }
 
 void ResourceContextManager::count_new_resource(const ResourceId& id, uint32_t size) {
+    // A group also counts what other threads load, so its callback may be
+    // reached from several threads: the calls are made one at a time, in the
+    // order of the totals. A callback may itself load resources.
+    std::lock_guard<std::recursive_mutex> progress_lock(progress_mutex_);
     std::vector<std::pair<ResourceProgressCallback, uint32_t>> calls;
     {
         std::lock_guard<std::mutex> lock(groups_mutex_);

@@ -17,8 +17,9 @@ namespace kx {
 namespace resource_manager {
 
 // Maps type ids to their contexts and records resource groups. The UI thread
-// and a screen loader thread use it at once, so the tables are locked; no lock
-// is held while a resource loads or a progress callback runs.
+// and a screen loader thread use it at once, so the tables are locked; no
+// table lock is held while a resource loads or a progress callback runs.
+// Progress callbacks run on the thread that loaded the resource, one at a time.
 class ResourceContextManager {
 public:
     explicit ResourceContextManager(std::shared_ptr<BaseResourceStreamManager> stream_manager);
@@ -58,6 +59,7 @@ private:
     mutable std::mutex contexts_mutex_;
     std::map<int32_t, std::shared_ptr<BaseResourceContext>> contexts_;
     mutable std::mutex groups_mutex_;
+    std::recursive_mutex progress_mutex_;
     std::vector<std::shared_ptr<ResourceGroup>> open_groups_;
     std::vector<std::shared_ptr<ResourceGroup>> closed_groups_;
 };

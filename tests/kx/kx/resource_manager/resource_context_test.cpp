@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <map>
@@ -335,7 +336,9 @@ TEST_F(ResourceManagerTest, TwoThreadsAskingForTheSameResourcesGetOneObjectEachC
     EXPECT_EQ(unique.size(), watcher->ids.size());
     EXPECT_EQ(watcher->ids.size(), static_cast<size_t>(2 * kShared));
     EXPECT_EQ(watcher->loaded, static_cast<uint32_t>(kShared * (kShared + 1) / 2 + 2 * kShared));
+    // Other threads' loads reach the loader's callback too, one call at a time, in order.
     EXPECT_EQ(loader_totals.size(), screen->ids.size());
+    EXPECT_TRUE(std::is_sorted(loader_totals.begin(), loader_totals.end(), std::less_equal<uint32_t>()));
     EXPECT_EQ(screen->loaded, loader_totals.empty() ? 0u : loader_totals.back());
 }
 
