@@ -189,6 +189,12 @@ void NativeWindow::show() {
     if (window_) SDL_ShowWindow(window_);
 }
 
+void NativeWindow::hide() {
+    if (window_) SDL_HideWindow(window_);
+}
+
+bool NativeWindow::init_video() { return video_ready(); }
+
 void NativeWindow::raise() {
     if (window_) SDL_RaiseWindow(window_);
 }

@@ -44,12 +44,16 @@ public:
     bool process_messages(const std::function<void(const WindowMessage&)>& handler,
                           const KeyHeldQuery& key_held);
 
+    // Starts SDL's video subsystem once for the process; false when it cannot.
+    static bool init_video();
+
     void set_fullscreen_style(bool fullscreen);
     // Moves the client area; width and height are the client size.
     void move(int32_t x, int32_t y, int32_t width, int32_t height);
     void centre_on_work_area(int32_t width, int32_t height);
     void minimize();
     void show();
+    void hide();
     void raise();
     void destroy();
 
