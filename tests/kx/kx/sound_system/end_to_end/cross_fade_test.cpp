@@ -67,7 +67,7 @@ TEST(MusicCrossFade, TheCapturedOutputFollowsTheFades) {
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     ASSERT_EQ(output_rate, kRate);
     const size_t window = kRate / 20;  // 50 ms: whole periods of both tones
-    const size_t windows = samples.size() / 2 / window;
+    size_t windows = samples.size() / 2 / window;
     ASSERT_GE(windows, 50u) << "less than 2.5 s captured";
 
     std::vector<double> a(windows), b(windows);
@@ -75,6 +75,10 @@ TEST(MusicCrossFade, TheCapturedOutputFollowsTheFades) {
         a[w] = decibels(amplitude_at(samples, 2, 0, w * window, window, 440.0, kRate), kAmplitude);
         b[w] = decibels(amplitude_at(samples, 2, 0, w * window, window, 660.0, kRate), kAmplitude);
     }
+    // The silence written after the music was shut down does not count.
+    while (windows > 0 && std::max(a[windows - 1], b[windows - 1]) < -60.0) --windows;
+    ASSERT_GE(windows, 40u);
+
     // The first theme fades in to full volume and holds it until the second comes.
     const size_t full = std::find_if(a.begin(), a.end(), [](double v) { return v > -1.0; }) - a.begin();
     const size_t start_b = std::find_if(a.begin() + full, a.end(), [](double v) { return v < -1.0; }) - a.begin();

@@ -83,7 +83,7 @@ inline std::string make_wave(const platform::sound::WaveFormat& f, const std::ve
 
 inline std::vector<uint8_t> bytes_of(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> bytes(samples.size() * 2);
-    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
     return bytes;
 }
 
