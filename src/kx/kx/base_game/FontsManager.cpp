@@ -68,7 +68,11 @@ std::shared_ptr<graphics::BaseTexture> upload(const image::Image& picture, const
     if (texture->height() > h)
         texture->write_pixels(zeros.data(), 0, 0, 0, 0, h, texture->width(), texture->height() - h);
     texture->unlock();
-    return texture;
+    // The atlas entry watches the texture after the plug-in that made it (and
+    // its reference count) may be unloaded: hand out a holder made here, whose
+    // last release lets the plug-in's texture go while the plug-in is loaded.
+    return std::shared_ptr<graphics::BaseTexture>(texture.get(),
+                                                  [texture](graphics::BaseTexture*) mutable { texture.reset(); });
 }
 
 } // namespace
