@@ -1,0 +1,4 @@
+# The window's end-to-end run draws the window demo's scene through the real
+# Direct3D 9 plug-in, loaded from the program folder.
+target_link_libraries(${KX_TEST_TARGET} PRIVATE window_demo_scene)
+add_dependencies(${KX_TEST_TARGET} kx_dx_9 d3d9)
