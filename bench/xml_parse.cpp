@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -64,7 +65,21 @@ const std::string& document() {
     return text;
 }
 
+// Parse times leave out freeing the tree (the "_free" variants include it).
 void BM_ours_read(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ours_read)->Unit(benchmark::kMillisecond);
+
+void BM_ours_read_free(benchmark::State& state) {
     const std::string& text = document();
     for (auto _ : state) {
         std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
@@ -72,7 +87,7 @@ void BM_ours_read(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ours_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ours_read_free)->Unit(benchmark::kMillisecond);
 
 void BM_ours_write(benchmark::State& state) {
     std::shared_ptr<xp::XMLNode> root = xp::read_xml(document());
@@ -89,13 +104,27 @@ BENCHMARK(BM_ours_write)->Unit(benchmark::kMillisecond);
 void BM_pugixml_read(benchmark::State& state) {
     const std::string& text = document();
     for (auto _ : state) {
+        auto doc = std::make_unique<pugi::xml_document>();
+        pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size());
+        benchmark::DoNotOptimize(result.status);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_pugixml_read)->Unit(benchmark::kMillisecond);
+
+void BM_pugixml_read_free(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
         pugi::xml_document doc;
         pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
         benchmark::DoNotOptimize(result.status);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_pugixml_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_read_free)->Unit(benchmark::kMillisecond);
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -141,7 +170,7 @@ int main(int argc, char** argv) {
     std::printf("document: %zu bytes\n", document().size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* what : {"read", "write"}) {
+    for (const char* what : {"read", "read_free", "write"}) {
         const auto ours = reporter.times.find(std::string("BM_ours_") + what);
         const auto theirs = reporter.times.find(std::string("BM_pugixml_") + what);
         if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {

@@ -35,6 +35,9 @@ struct RawAttribute {
 };
 
 std::string decode_value(const char* p, const char* end) {
+    if (std::memchr(p, '&', static_cast<size_t>(end - p)) == nullptr) {
+        return std::string(p, end);
+    }
     std::string value(p, end);
     size_t at = value.find("&quot;");
     while (at != std::string::npos) {
@@ -88,14 +91,10 @@ public:
         }
         p = find(p, '<') + 1;
         const char* name_end = p;
-        while (true) {
-            need(name_end);
-            const char c = *name_end;
-            if (c == '/' || c == '>' || c == ' ') {
-                break;
-            }
+        while (name_end < end_ && *name_end != '/' && *name_end != '>' && *name_end != ' ') {
             ++name_end;
         }
+        need(name_end);
         auto node = std::make_shared<XMLNode>(std::string(p, name_end));
         const size_t first_child = finished_.size();
         finished_.push_back(node);
@@ -104,16 +103,18 @@ public:
         raw_.clear();
         while (byte(p) != '/' && *p != '>') {
             const char* attribute_end = p;
-            while (byte(attribute_end) != ' ' && *attribute_end != '=') {
+            while (attribute_end < end_ && *attribute_end != ' ' && *attribute_end != '=') {
                 ++attribute_end;
             }
+            need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
             p = step(p);                                      // opening quote
             const char* value_end = p;
-            while (byte(value_end) != '\'' && *value_end != '"') {
+            while (value_end < end_ && *value_end != '\'' && *value_end != '"') {
                 ++value_end;
             }
+            need(value_end);
             raw_.push_back(RawAttribute{name, attribute_end, p, value_end});
             p = skip_space(value_end + 1);
         }
