@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -406,4 +407,30 @@ TEST(ImageUtilsTest, TypeComesFromTheLastThreeCharacters) {
     EXPECT_EQ(img::byte_depth_to_png_color_type(3), 2);
     EXPECT_EQ(img::byte_depth_to_png_color_type(4), 6);
     EXPECT_THROW(img::byte_depth_to_png_color_type(2), kx::Exception);
+}
+
+TEST(ImageTest, DamagedBytesGiveAPictureOrTheEngineError) {
+    PngSpec spec;
+    spec.color_type = PNG_COLOR_TYPE_PALETTE;
+    spec.palette = {{1, 2, 3}, {4, 5, 6}};
+    spec.rows = {{0, 1, 0}, {1, 0, 1}};
+    const std::string png = make_png(spec);
+    const std::string jpeg = make_jpeg(16, 16, 3, Bytes(16 * 16 * 3, 100));
+    std::mt19937 random(5);
+    for (const auto& source : {std::make_pair(png, img::ImageType::Png), std::make_pair(jpeg, img::ImageType::Jpeg)}) {
+        for (int round = 0; round < 300; ++round) {
+            std::string damaged = source.first;
+            for (int i = 0; i < 2; ++i) {
+                damaged[random() % damaged.size()] = static_cast<char>(random() & 0xFF);
+            }
+            img::Image image;
+            std::istringstream in(damaged);
+            try {
+                image.load(in, source.second);
+                EXPECT_EQ(image.pixels().size(), static_cast<size_t>(image.width()) * image.height() * 4);
+            } catch (const kx::Exception&) {
+                EXPECT_EQ(image.width(), 0);
+            }
+        }
+    }
 }

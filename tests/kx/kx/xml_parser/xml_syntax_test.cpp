@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -179,4 +180,29 @@ TEST(XmlNodeTest, ChildLookupsAndReplacement) {
     EXPECT_EQ(root.set_child(0, replacement), replacement);
     EXPECT_EQ(root.children()[0], replacement);
     EXPECT_THROW(root.set_child(9, replacement), std::out_of_range);
+}
+
+TEST(XmlReaderTest, DamagedTextNeverReadsOutsideTheDocument) {
+    const std::string document =
+        "<root version='3'>\n  <level id=\"1\" name='a &quot;b&quot;'>\n    <cell x='1'/>text\n"
+        "    <group><ref include='shared' node='a.b'/></group>\n  </level>\n  <empty></empty>\n</root>\n";
+    // Every prefix is either a document or reported as cut short; the buffer
+    // is copied so that the sanitizers see reads past its end.
+    for (size_t length = 0; length <= document.size(); ++length) {
+        const std::string prefix = document.substr(0, length);
+        std::shared_ptr<xp::XMLNode> root = xp::try_read_xml(prefix);
+        if (length < document.find("</root>")) {
+            EXPECT_FALSE(root) << length;
+        }
+    }
+    EXPECT_TRUE(xp::try_read_xml(document));
+    std::mt19937 random(11);
+    const char bytes[] = {'<', '>', '/', '\'', '"', '=', ' ', '\n', 'a', '&'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string damaged = document;
+        for (int i = 0; i < 3; ++i) {
+            damaged[random() % damaged.size()] = bytes[random() % sizeof(bytes)];
+        }
+        xp::try_read_xml(damaged.substr(0, random() % (damaged.size() + 1)));
+    }
 }
