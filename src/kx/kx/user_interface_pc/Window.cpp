@@ -51,6 +51,8 @@ void error_box(const char* text) { platform::process::show_message_box(text, "Er
 Window::Window(const std::wstring& title) : title_(title) {}
 
 Window::~Window() {
+    // The renderer's last tree must not outlive the context its controls point to.
+    if (renderer_) renderer_->root.reset();
     client_control_.reset();
     ui_context_.reset();
     renderer_.reset();

@@ -186,6 +186,7 @@ protected:
         keys().clear();
     }
     void TearDown() override {
+        sink.reset();
         window.reset();
         kx::resource_manager::set_resource_context_manager(nullptr);
         kx::graphics::set_graphics_device_context(nullptr);
@@ -455,6 +456,7 @@ TEST_F(WindowTest, TeardownDropsTheDeviceResourcesThenTheDeviceThenThePlugIn) {
     open();
     window->close();
     EXPECT_TRUE(window->child_windows().empty());
+    sink.reset();
     window.reset();
     EXPECT_EQ(events, (std::vector<std::string>{"drop 1501 of device 0", "drop 1500 of device 0",
                                                  "drop 1000 of device 0", "drop 1001 of device 0",
