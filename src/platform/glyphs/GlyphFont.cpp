@@ -41,20 +41,43 @@ struct Match {
     bool oblique = false;
 };
 
+// One configuration for the process, made on first use and released at exit
+// (the library's implicit default configuration is never released).
+class Configuration {
+public:
+    Configuration() : config_(FcInitLoadConfigAndFonts()) {}
+    ~Configuration() {
+        if (config_) FcConfigDestroy(config_);
+    }
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+    FcConfig* get() const { return config_; }
+
+private:
+    FcConfig* config_;
+};
+
+FcConfig* configuration() {
+    static Configuration configuration;
+    return configuration.get();
+}
+
 bool wants_bold(FontStyle s) { return s == FontStyle::bold || s == FontStyle::bold_italic; }
 bool wants_italic(FontStyle s) { return s == FontStyle::italic || s == FontStyle::bold_italic; }
 
 bool find_match(const std::string& family, FontStyle style, Match& out) {
+    FcConfig* config = configuration();
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, wants_bold(style) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, wants_italic(style) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return false;
 

@@ -33,6 +33,11 @@ protected:
         ui->root_control()->add_child(edit);
         click();
     }
+    void TearDown() override {
+        // Controls go before the UI context they point to.
+        edit.reset();
+        DrawingFixture::TearDown();
+    }
     void click() {
         ui->dispatch_message(Message::at(user_interface::kLeftButtonDown, 20, 20));
         ui->dispatch_message(Message::at(user_interface::kLeftButtonUp, 20, 20));
