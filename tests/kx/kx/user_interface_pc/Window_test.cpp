@@ -439,6 +439,22 @@ TEST_F(WindowTest, ResizeKeepsTheCreatedSizeForTheWayBackToAWindow) {
     EXPECT_EQ(h, 480);
 }
 
+TEST_F(WindowTest, FillScreenMovesToTheOriginAndSizesTheUiToTheScreen) {
+    open(Vector2l(7, 9));
+    Vector2l screen;
+    platform::window::NativeWindow::screen_size(screen.x, screen.y);
+    window->fill_screen();
+    EXPECT_EQ(window->position(), Vector2l(0, 0));
+    EXPECT_EQ(window->size(), screen);
+    const Vector2f extent(float(screen.x), float(screen.y));
+    EXPECT_EQ(window->ui_context()->root_control()->size(), extent);
+    EXPECT_EQ(window->client_control()->size(), extent);
+    // Mouse positions are no longer offset.
+    move(107, 209);
+    frame();
+    EXPECT_EQ(window->ui_context()->cursor_position, Vector2f(107, 209));
+}
+
 TEST_F(WindowTest, AStoppedChildWindowLeavesTheListAtTheNextUpdate) {
     open();
     window->child_windows().push_back(std::make_shared<Window>(L"never created"));
