@@ -33,7 +33,7 @@ constexpr Vector2<T> operator*(const Vector2<T>& v, T s) {
 }
 
 using Vector2f = Vector2<float>;
-// The Parts' "long int" vectors are 32-bit.
+// Integer vectors are 32-bit on every platform.
 using Vector2l = Vector2<int32_t>;
 
 } // namespace mathematics
