@@ -133,7 +133,7 @@ void paint_check_box(Canvas& canvas, int left, int top, bool checked) {
 
 // Where the controls' renderables look for their pictures.
 void paint_user_interface(Canvas& canvas) {
-    // Dimming backdrop: a 4 x 4 piece with a 1-pixel border.
+    // Dimming backdrop: a 4 x 4 patch with a 1-pixel border.
     canvas.fill(8, 8, 4, 4, Rgba{0.55f, 0.63f, 0.82f, 1.0f});
     canvas.fill(9, 9, 2, 2, Rgba{0.07f, 0.09f, 0.17f, 0.92f});
     // Edit caret: a thin bar, drawn 2 pixels left of the caret point.
