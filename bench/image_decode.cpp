@@ -4,12 +4,13 @@
 // --benchmark_enable_random_interleaving=true for steadier ratios.
 #include "kx/image/Image.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <streambuf>
 #include <string>
@@ -199,30 +200,12 @@ void BM_libjpeg_jpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_libjpeg_jpeg)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The median of repeated runs when there are repetitions.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && medians.count(run.run_name.function_name) == 0) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                medians[run.run_name.function_name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("png: %zu bytes, jpeg: %zu bytes, %d x %d\n", png_file().size(), jpeg_file().size(), kWidth, kHeight);
-    RatioReporter reporter;
+    kx_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> pairs[] = {{"BM_image_png", "BM_libpng_png"},
                                                          {"BM_image_jpeg", "BM_libjpeg_jpeg"}};

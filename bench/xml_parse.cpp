@@ -4,6 +4,8 @@
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef KX_BENCH_HAVE_PUGIXML
@@ -11,7 +13,6 @@
 #endif
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -144,31 +145,12 @@ void BM_pugixml_write(benchmark::State& state) {
 BENCHMARK(BM_pugixml_write)->Unit(benchmark::kMillisecond);
 #endif
 
-// Keeps each benchmark's time per iteration so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The median of repeated runs when there are repetitions.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && medians.count(run.run_name.function_name) == 0) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                medians[run.run_name.function_name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("document: %zu bytes\n", document().size());
-    RatioReporter reporter;
+    kx_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* what : {"read", "read_free", "write"}) {
         const auto ours = reporter.times.find(std::string("BM_ours_") + what);
