@@ -8,6 +8,8 @@
 #include "kx/graphics/VertexShader.h"
 #include "kx/graphics/vertex_format.h"
 
+#include "support/NullGraphicsDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,41 +51,14 @@ public:
 };
 
 // Makes memory buffers for primitive loads.
-class BufferDevice : public GraphicsDevice {
+class BufferDevice : public kx_test::NullGraphicsDevice {
 public:
-    BufferDevice() : GraphicsDevice(nullptr) {}
-    bool initialize(const DeviceParameters&) override { return true; }
-    void shutdown() override {}
-    void set_resolution(const mathematics::Vector2l&) override {}
-    bool set_windowed(bool) override { return true; }
-    std::shared_ptr<PixelShader> create_pixel_shader() override { return nullptr; }
-    std::shared_ptr<VertexShader> create_vertex_shader() override { return nullptr; }
     std::shared_ptr<VertexBuffer> create_vertex_buffer(uint32_t count, VertexFormat format) override {
         return std::make_shared<MemoryVertexBuffer>(count, vertex_format_size(format));
     }
     std::shared_ptr<IndexBuffer> create_index_buffer(uint32_t count) override {
         return std::make_shared<MemoryIndexBuffer>(count);
     }
-    std::shared_ptr<StaticPrimitive> create_empty_primitive() override { return nullptr; }
-    std::shared_ptr<StaticPrimitive> create_primitive(uint32_t, VertexFormat, uint32_t) override { return nullptr; }
-    std::shared_ptr<BaseTexture> create_texture() override { return nullptr; }
-    std::shared_ptr<BaseTexture> create_cube_texture() override { return nullptr; }
-    std::shared_ptr<RenderTargetSet> create_render_target_set() override { return nullptr; }
-    void clear(uint32_t, float, uint32_t) override {}
-    void present() override {}
-    void reset_render_targets() override {}
-    void set_texture(const std::shared_ptr<BaseTexture>&, uint8_t) override {}
-    void draw_indexed_primitive(PrimitiveType, uint32_t, uint32_t, const uint16_t*, const void*, VertexFormat) override {}
-    void draw_primitive(PrimitiveType, uint32_t, const void*, VertexFormat) override {}
-    void set_render_state(RenderState, RenderStateValue) override {}
-    void set_sampler_state(uint8_t, SamplerState, SamplerStateValue) override {}
-    void set_stencil_reference(uint32_t) override {}
-    void set_scissor_rect(int, int, int, int) override {}
-    void set_render_target_set(const RenderTargetSet&) override {}
-    mathematics::Vector2l closest_display_mode(const mathematics::Vector2l& r) override { return r; }
-    void set_view_matrix(const mathematics::Matrix4x4<float>&) override {}
-    void set_material(const image::Color4f&, const image::Color4f&, const image::Color4f&) override {}
-    void set_texture_factor(const image::Color4f&) override {}
 };
 
 class TestPrimitive : public StaticPrimitive {

@@ -18,6 +18,8 @@
 #include "platform/process/MessageBox.h"
 #include "platform/window/NativeWindow.h"
 
+#include "../graphics/support/NullGraphicsDevice.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -43,9 +45,9 @@ void note(const std::string& event) {
 }
 
 // A device that draws nothing and writes its lifecycle down.
-class RecordingDevice : public kx::graphics::GraphicsDevice {
+class RecordingDevice : public kx_test::NullGraphicsDevice {
 public:
-    explicit RecordingDevice(kx::graphics::GraphicsDeviceContext* context) : GraphicsDevice(context) {}
+    explicit RecordingDevice(kx::graphics::GraphicsDeviceContext* context) : NullGraphicsDevice(context) {}
     ~RecordingDevice() override { note("device destroyed"); }
 
     bool initialize(const kx::graphics::DeviceParameters& parameters) override {
@@ -64,20 +66,6 @@ public:
         note(windowed ? "set_windowed true" : "set_windowed false");
         return true;
     }
-    std::shared_ptr<kx::graphics::PixelShader> create_pixel_shader() override { return nullptr; }
-    std::shared_ptr<kx::graphics::VertexShader> create_vertex_shader() override { return nullptr; }
-    std::shared_ptr<kx::graphics::VertexBuffer> create_vertex_buffer(uint32_t, kx::graphics::VertexFormat) override {
-        return nullptr;
-    }
-    std::shared_ptr<kx::graphics::IndexBuffer> create_index_buffer(uint32_t) override { return nullptr; }
-    std::shared_ptr<kx::graphics::StaticPrimitive> create_empty_primitive() override { return nullptr; }
-    std::shared_ptr<kx::graphics::StaticPrimitive> create_primitive(uint32_t, kx::graphics::VertexFormat,
-                                                                    uint32_t) override {
-        return nullptr;
-    }
-    std::shared_ptr<kx::graphics::BaseTexture> create_texture() override { return nullptr; }
-    std::shared_ptr<kx::graphics::BaseTexture> create_cube_texture() override { return nullptr; }
-    std::shared_ptr<kx::graphics::RenderTargetSet> create_render_target_set() override { return nullptr; }
     bool is_ready() override {
         note("is_ready");
         return ready;
@@ -89,20 +77,6 @@ public:
         note("clear " + std::to_string(flags) + " " + std::to_string(z) + " " + std::to_string(stencil));
     }
     void present() override { note("present"); }
-    void reset_render_targets() override {}
-    void set_texture(const std::shared_ptr<kx::graphics::BaseTexture>&, uint8_t) override {}
-    void draw_indexed_primitive(kx::graphics::PrimitiveType, uint32_t, uint32_t, const uint16_t*, const void*,
-                                kx::graphics::VertexFormat) override {}
-    void draw_primitive(kx::graphics::PrimitiveType, uint32_t, const void*, kx::graphics::VertexFormat) override {}
-    void set_render_state(kx::graphics::RenderState, kx::graphics::RenderStateValue) override {}
-    void set_sampler_state(uint8_t, kx::graphics::SamplerState, kx::graphics::SamplerStateValue) override {}
-    void set_stencil_reference(uint32_t) override {}
-    void set_scissor_rect(int, int, int, int) override {}
-    void set_render_target_set(const kx::graphics::RenderTargetSet&) override {}
-    Vector2l closest_display_mode(const Vector2l& requested) override { return requested; }
-    void set_view_matrix(const kx::mathematics::Matrix4x4<float>&) override {}
-    void set_material(const kx::image::Color4f&, const kx::image::Color4f&, const kx::image::Color4f&) override {}
-    void set_texture_factor(const kx::image::Color4f&) override {}
     std::shared_ptr<kx::image::Image> capture_back_buffer(const Vector2l& origin, const Vector2l& size) override {
         note("capture " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " " + std::to_string(size.x) +
              "x" + std::to_string(size.y));

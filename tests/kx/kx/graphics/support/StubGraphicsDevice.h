@@ -5,6 +5,8 @@
 #include "kx/graphics/PixelShader.h"
 #include "kx/graphics/VertexShader.h"
 
+#include "NullGraphicsDevice.h"
+
 #include <cstring>
 #include <functional>
 #include <istream>
@@ -76,9 +78,10 @@ public:
 };
 
 // A device that draws nothing; what a test needs of it is scripted.
-class StubGraphicsDevice : public kx::graphics::GraphicsDevice {
+class StubGraphicsDevice : public NullGraphicsDevice {
 public:
-    explicit StubGraphicsDevice(kx::graphics::GraphicsDeviceContext* context = nullptr) : GraphicsDevice(context) {}
+    explicit StubGraphicsDevice(kx::graphics::GraphicsDeviceContext* context = nullptr)
+        : NullGraphicsDevice(context) {}
     ~StubGraphicsDevice() override {
         if (on_destroyed) on_destroyed();
     }
@@ -87,47 +90,17 @@ public:
         m_parameters = parameters;
         return initialize_result;
     }
-    void shutdown() override {}
-    void set_resolution(const kx::mathematics::Vector2l&) override {}
-    bool set_windowed(bool) override { return true; }
     std::shared_ptr<kx::graphics::PixelShader> create_pixel_shader() override {
         return std::make_shared<StubPixelShader>(this);
     }
     std::shared_ptr<kx::graphics::VertexShader> create_vertex_shader() override {
         return std::make_shared<StubVertexShader>(this);
     }
-    std::shared_ptr<kx::graphics::VertexBuffer> create_vertex_buffer(uint32_t, kx::graphics::VertexFormat) override {
-        return nullptr;
-    }
-    std::shared_ptr<kx::graphics::IndexBuffer> create_index_buffer(uint32_t) override { return nullptr; }
-    std::shared_ptr<kx::graphics::StaticPrimitive> create_empty_primitive() override { return nullptr; }
-    std::shared_ptr<kx::graphics::StaticPrimitive> create_primitive(uint32_t, kx::graphics::VertexFormat,
-                                                                    uint32_t) override {
-        return nullptr;
-    }
     std::shared_ptr<kx::graphics::BaseTexture> create_texture() override {
         auto texture = std::make_shared<StubTexture>(this);
         textures.push_back(texture);
         return texture;
     }
-    std::shared_ptr<kx::graphics::BaseTexture> create_cube_texture() override { return nullptr; }
-    std::shared_ptr<kx::graphics::RenderTargetSet> create_render_target_set() override { return nullptr; }
-    void clear(uint32_t, float, uint32_t) override {}
-    void present() override {}
-    void reset_render_targets() override {}
-    void set_texture(const std::shared_ptr<kx::graphics::BaseTexture>&, uint8_t) override {}
-    void draw_indexed_primitive(kx::graphics::PrimitiveType, uint32_t, uint32_t, const uint16_t*, const void*,
-                                kx::graphics::VertexFormat) override {}
-    void draw_primitive(kx::graphics::PrimitiveType, uint32_t, const void*, kx::graphics::VertexFormat) override {}
-    void set_render_state(kx::graphics::RenderState, kx::graphics::RenderStateValue) override {}
-    void set_sampler_state(uint8_t, kx::graphics::SamplerState, kx::graphics::SamplerStateValue) override {}
-    void set_stencil_reference(uint32_t) override {}
-    void set_scissor_rect(int, int, int, int) override {}
-    void set_render_target_set(const kx::graphics::RenderTargetSet&) override {}
-    kx::mathematics::Vector2l closest_display_mode(const kx::mathematics::Vector2l& r) override { return r; }
-    void set_view_matrix(const kx::mathematics::Matrix4x4<float>&) override {}
-    void set_material(const kx::image::Color4f&, const kx::image::Color4f&, const kx::image::Color4f&) override {}
-    void set_texture_factor(const kx::image::Color4f&) override {}
     uint32_t texture_size(uint32_t n) override { return power_of_two ? GraphicsDevice::texture_size(n) : n; }
 
     bool initialize_result = true;

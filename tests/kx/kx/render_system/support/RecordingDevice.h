@@ -6,6 +6,8 @@
 #include "kx/graphics/VertexShader.h"
 #include "kx/graphics/vertex_format.h"
 
+#include "../../graphics/support/NullGraphicsDevice.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@ namespace kx_test {
 using namespace kx;
 
 // A device that draws nothing and writes down every call it gets.
-class RecordingDevice : public graphics::GraphicsDevice {
+class RecordingDevice : public NullGraphicsDevice {
 public:
     struct Draw {
         bool indexed = false;
@@ -68,7 +70,7 @@ public:
         const char* name_;
     };
 
-    RecordingDevice() : graphics::GraphicsDevice(nullptr) {
+    RecordingDevice() {
         m_parameters.width = 800;
         m_parameters.height = 600;
     }
@@ -79,10 +81,6 @@ public:
         m_parameters.height = h;
     }
 
-    bool initialize(const graphics::DeviceParameters&) override { return true; }
-    void shutdown() override {}
-    void set_resolution(const mathematics::Vector2l&) override {}
-    bool set_windowed(bool) override { return true; }
     std::shared_ptr<graphics::PixelShader> create_pixel_shader() override {
         ++shaders_made;
         return std::make_shared<Shader<graphics::PixelShader>>(this, "pixel");
@@ -91,20 +89,7 @@ public:
         ++shaders_made;
         return std::make_shared<Shader<graphics::VertexShader>>(this, "vertex");
     }
-    std::shared_ptr<graphics::VertexBuffer> create_vertex_buffer(uint32_t, graphics::VertexFormat) override {
-        return nullptr;
-    }
-    std::shared_ptr<graphics::IndexBuffer> create_index_buffer(uint32_t) override { return nullptr; }
-    std::shared_ptr<graphics::StaticPrimitive> create_empty_primitive() override { return nullptr; }
-    std::shared_ptr<graphics::StaticPrimitive> create_primitive(uint32_t, graphics::VertexFormat, uint32_t) override {
-        return nullptr;
-    }
     std::shared_ptr<graphics::BaseTexture> create_texture() override { return std::make_shared<Texture>(this, 0, 0); }
-    std::shared_ptr<graphics::BaseTexture> create_cube_texture() override { return nullptr; }
-    std::shared_ptr<graphics::RenderTargetSet> create_render_target_set() override { return nullptr; }
-    void clear(uint32_t, float, uint32_t) override {}
-    void present() override {}
-    void reset_render_targets() override {}
     void set_texture(const std::shared_ptr<graphics::BaseTexture>& texture, uint8_t stage) override {
         log.push_back("set_texture " + std::to_string(stage) + (texture ? " texture" : " none"));
         textures_set.push_back(texture.get());
@@ -141,13 +126,10 @@ public:
         log.push_back("sampler_state " + std::to_string(stage) + " " + std::to_string(uint32_t(s)) + " " +
                       std::to_string(uint32_t(v)));
     }
-    void set_stencil_reference(uint32_t) override {}
     void set_scissor_rect(int l, int t, int r, int b) override {
         log.push_back("scissor " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
                       std::to_string(b));
     }
-    void set_render_target_set(const graphics::RenderTargetSet&) override {}
-    mathematics::Vector2l closest_display_mode(const mathematics::Vector2l& r) override { return r; }
     void set_view_matrix(const mathematics::Matrix4x4f& m) override {
         view_matrix = m;
         log.push_back("view_matrix");
