@@ -83,18 +83,25 @@ namespace {
 
 bool is_c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-} // namespace
-
-int32_t parse_int(const std::string& text) {
+// Skips leading white space and one sign; returns where the digits start.
+size_t skip_space_and_sign(const std::string& text, bool& negative) {
     size_t i = 0;
     while (i < text.size() && is_c_space(text[i])) {
         ++i;
     }
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
+    return i;
+}
+
+} // namespace
+
+int32_t parse_int(const std::string& text) {
+    bool negative = false;
+    size_t i = skip_space_and_sign(text, negative);
     // Out-of-range numbers saturate rather than overflow.
     int64_t value = 0;
     const int64_t limit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
@@ -114,15 +121,8 @@ int32_t parse_int(const std::string& text) {
 }
 
 double parse_double(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && is_c_space(text[i])) {
-        ++i;
-    }
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    size_t i = skip_space_and_sign(text, negative);
     if (i >= text.size() || text[i] == '+' || text[i] == '-') {
         return 0.0;
     }
