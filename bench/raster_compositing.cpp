@@ -5,6 +5,9 @@
 
 #include "platform/soft_raster/SoftRaster.h"
 
+// The rasteriser tests' helpers build the same vertices, texture and state.
+#include "../tests/platform/soft_raster/Helpers.h"
+
 #include <benchmark/benchmark.h>
 #ifdef KX_HAVE_PIXMAN
 #include <pixman.h>
@@ -12,7 +15,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -82,55 +84,33 @@ double pixels_per_frame(Variant v) {
 
 std::map<std::string, double> g_rates;  // "raster/..." and "pixman/..." in megapixels per second
 
-struct Vertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
 void BM_Raster(benchmark::State& state) {
     const Variant variant = static_cast<Variant>(state.range(0));
     auto target = Surface::create(kTargetWidth, kTargetHeight, Format::A8R8G8B8);
     Rasterizer r;
     r.set_render_target(target);
-    DeviceState& s = r.state();
     // The state the game's user-interface material sets.
-    s.render.cull = Cull::None;
-    s.render.alpha_blend = true;
-    s.render.src_blend = Blend::SrcAlpha;
-    s.render.dest_blend = Blend::InvSrcAlpha;
-    s.render.lighting = true;
-    s.render.ambient = 0x00FFFFFF;
-    s.render.diffuse_source = MaterialSource::Material;
-    s.material.diffuse = {1, 1, 1, variant == Tinted ? 0.85f : 1.0f};
-    s.material.ambient = variant == Tinted ? ColorValue{0.8f, 0.6f, 0.9f, 1} : ColorValue{1, 1, 1, 1};
-    s.render.texture_factor = 0;
-    s.stages[0] = {TextureOp::Modulate, texture_arg::Current, texture_arg::Texture, texture_arg::Diffuse,
-                   TextureOp::Modulate, texture_arg::Current, texture_arg::Texture, texture_arg::Diffuse};
-    s.stages[1] = {TextureOp::Add, texture_arg::Current, texture_arg::Current, texture_arg::Factor,
-                   TextureOp::Add, texture_arg::Current, texture_arg::Current, texture_arg::Factor};
-    s.samplers[0].address_u = s.samplers[0].address_v = Address::Clamp;
-    s.samplers[0].mag_filter = s.samplers[0].min_filter = s.samplers[0].mip_filter = Filter::Linear;
-    const float values[16] = {2.0f / kTargetWidth, 0, 0, 0, 0, -2.0f / kTargetHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    std::memcpy(s.projection.m, values, sizeof(values));
+    if (variant == Tinted) {
+        soft_raster_test::game_state(r, 0.8f, 0.6f, 0.9f, 0.85f);
+    } else {
+        soft_raster_test::game_state(r);
+    }
+    DeviceState& s = r.state();
+    s.projection = soft_raster_test::screen_projection(kTargetWidth, kTargetHeight);
 
     const bool background = variant == Background;
     const int tw = background ? kTargetWidth : kSpriteSize, th = background ? kTargetHeight : kSpriteSize;
     const std::vector<uint32_t> texels = background ? background_texels() : sprite_texels(variant == Regions);
-    auto texture = Texture::create(tw, th, 1, Format::A8R8G8B8);
-    LockedRect locked = texture->level(0)->lock(nullptr, false);
-    for (int y = 0; y < th; ++y) std::memcpy(locked.bits + y * locked.pitch, &texels[y * tw], tw * 4);
-    texture->level(0)->unlock();
-    s.textures[0] = texture;
+    s.textures[0] = soft_raster_test::make_texture(tw, th, texels);
 
     const auto where = placements();
-    const VertexLayout layout = VertexLayout::from_fvf(0x2 | 0x40 | 0x100);
+    const VertexLayout layout = soft_raster_test::vertex_layout();
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     const float angle = 30.0f * 3.14159265f / 180.0f;
     for (auto _ : state) {
         const int count = background ? 1 : kSprites;
         for (int i = 0; i < count; ++i) {
-            Vertex v[4];
+            soft_raster_test::Vertex v[4];
             const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (int k = 0; k < 4; ++k) {
                 float cx = corners[k][0], cy = corners[k][1];
