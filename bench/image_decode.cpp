@@ -6,6 +6,9 @@
 
 #include "support/RatioReporter.h"
 
+// The image tests' JPEG writer makes the compressed picture.
+#include "../tests/kx/kx/image/support/make_jpeg.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -71,32 +74,7 @@ const std::string& png_file() {
 }
 
 const std::string& jpeg_file() {
-    static const std::string bytes = [] {
-        std::vector<uint8_t> pixels = picture(3);
-        jpeg_compress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = kWidth;
-        info.image_height = kHeight;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = &pixels[static_cast<size_t>(info.next_scanline) * kWidth * 3];
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        std::string out(reinterpret_cast<char*>(buffer), size);
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return out;
-    }();
+    static const std::string bytes = kx_test::make_jpeg(kWidth, kHeight, 3, picture(3), 90);
     return bytes;
 }
 

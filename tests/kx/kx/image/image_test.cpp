@@ -2,6 +2,8 @@
 #include "kx/image/Image.h"
 #include "kx/image/image_utils.h"
 
+#include "support/make_jpeg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,31 +68,7 @@ std::string make_png(const PngSpec& spec) {
     return out;
 }
 
-std::string make_jpeg(int width, int height, int components, const Bytes& pixels) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) + info.next_scanline * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    free(buffer);
-    return out;
-}
+using kx_test::make_jpeg;
 
 img::Image load(const std::string& bytes, img::ImageType type) {
     img::Image image;
