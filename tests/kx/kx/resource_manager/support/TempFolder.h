@@ -28,6 +28,7 @@ public:
     }
 
     std::string native(const std::string& name = "") const { return name.empty() ? path_.string() : (path_ / name).string(); }
+    std::wstring wide(const std::string& name = "") const { return system_tools::from_utf8(native(name)); }
     // "file://" URL of the folder, ending with "/".
     std::wstring url() const { return L"file://" + system_tools::from_utf8(path_.string()) + L"/"; }
 
