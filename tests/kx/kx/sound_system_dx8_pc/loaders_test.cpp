@@ -6,22 +6,15 @@
 #include "kx/sound_system_dx8_pc/detect_sound_format.h"
 
 #include "../sound_system/support/sound_files.h"
+#include "support/error_text.h"
 
 #include <gtest/gtest.h>
 
 using namespace kx::sound_system_dx8_pc;
 using namespace sound_files;
+using kx_test::error_text;
 
 namespace {
-
-std::string error_text(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const kx::Exception& e) {
-        return e.message().argument(2).text();
-    }
-    return "";
-}
 
 std::vector<uint8_t> ramp_bytes(size_t samples) {
     std::vector<int16_t> v(samples);

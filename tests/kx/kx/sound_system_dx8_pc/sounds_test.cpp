@@ -6,6 +6,7 @@
 #include "platform/sound/RecordingSoundDevice.h"
 
 #include "../sound_system/support/sound_files.h"
+#include "support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 using namespace kx::sound_system_dx8_pc;
 using namespace sound_files;
+using kx_test::error_text;
 namespace ps = platform::sound;
 
 namespace {
@@ -27,15 +29,6 @@ std::string ramp_wave(size_t frames) {
     std::vector<int16_t> samples(frames);
     for (size_t i = 0; i < frames; ++i) samples[i] = value_at(i);
     return make_wave(pcm_format(1, kRate, 16), bytes_of(samples));
-}
-
-std::string error_text(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const kx::Exception& e) {
-        return e.message().argument(2).text();
-    }
-    return "";
 }
 
 bool contains(const std::vector<std::string>& calls, const std::string& call) {
