@@ -5,6 +5,8 @@
 
 #include "platform/sound/SoundTypes.h"
 
+#include "../../../../platform/sound/sound_test_support.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -19,14 +21,7 @@
 namespace sound_files {
 
 inline platform::sound::WaveFormat pcm_format(uint16_t channels, uint32_t rate, uint16_t bits) {
-    platform::sound::WaveFormat f;
-    f.format_tag = platform::sound::kFormatPcm;
-    f.channels = channels;
-    f.samples_per_second = rate;
-    f.block_align = static_cast<uint16_t>(channels * bits / 8);
-    f.average_bytes_per_second = rate * f.block_align;
-    f.bits_per_sample = bits;
-    return f;
+    return sound_test::pcm(channels, rate, bits);
 }
 
 inline void put16(std::string& out, uint32_t v) {
