@@ -1,22 +1,17 @@
 #include "platform/process/Paths.h"
 
+#include "platform/process/ExecutableFile.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace process {
 
 std::string executable_directory() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) {
-        return ".";
-    }
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
+    const std::string path = executable_file();
+    const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
