@@ -229,28 +229,25 @@ void Window::update() {
 void Window::render() {
     if (!running_) return;
     if (!graphics_device_->is_ready()) graphics_device_->restore();
-    graphics_device_->clear(kClearAll, 1.0f, 0);
-    graphics_device_->begin_scene();
-    graphics_device_->set_in_scene(true);
-    renderer_->root = ui_context_->root_control();
-    renderer_->prepare();
-    renderer_->render(render_context_.get());
-    graphics_device_->end_scene();
-    graphics_device_->set_in_scene(false);
+    draw_scene(ui_context_->root_control());
     graphics_device_->present();
     for (const auto& child : std::vector<std::shared_ptr<Window>>(child_windows_)) child->render();
 }
 
-std::shared_ptr<image::Image> Window::render_to_image(const std::shared_ptr<ui::BaseControl>& control) {
-    if (!graphics_device_ || !renderer_ || !control) return nullptr;
+void Window::draw_scene(const std::shared_ptr<ui::BaseControl>& root) {
     graphics_device_->clear(kClearAll, 1.0f, 0);
     graphics_device_->begin_scene();
     graphics_device_->set_in_scene(true);
-    renderer_->root = control;
+    renderer_->root = root;
     renderer_->prepare();
     renderer_->render(render_context_.get());
     graphics_device_->end_scene();
     graphics_device_->set_in_scene(false);
+}
+
+std::shared_ptr<image::Image> Window::render_to_image(const std::shared_ptr<ui::BaseControl>& control) {
+    if (!graphics_device_ || !renderer_ || !control) return nullptr;
+    draw_scene(control);
     const Vector2l size(static_cast<int32_t>(control->size().x), static_cast<int32_t>(control->size().y));
     return graphics::capture_back_buffer_call(graphics_device_.get(), Vector2l(0, 0), size);
 }

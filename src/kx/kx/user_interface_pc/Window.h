@@ -103,6 +103,9 @@ protected:
     void on_resized(const mathematics::Vector2l& size);
 
 private:
+    // Clears, draws the tree under root between begin and end of scene; presents nothing.
+    void draw_scene(const std::shared_ptr<user_interface::BaseControl>& root);
+
     // Held first so that it goes last: the device draws into it until then.
     std::unique_ptr<platform::window::NativeWindow> native_;
     std::shared_ptr<user_interface::UserInterfaceContext> ui_context_;
