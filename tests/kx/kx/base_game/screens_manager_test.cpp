@@ -228,6 +228,17 @@ TEST_F(ManagerTest, AnAbandonedFadeStillRemovesWhatItWouldHaveRemoved) {
     expect_settled();
 }
 
+TEST_F(ManagerTest, DestroyingTheManagerMidFadeSendsNothing) {
+    make_manager();
+    manager->push_screen(screen("B"));
+    manager->push_overlay(screen("D"));
+    manager->update(0.2f);
+    log.clear();
+    manager.reset();
+    EXPECT_TRUE(log.empty());
+    for (const auto& s : all) EXPECT_EQ(s->screens_manager(), nullptr) << s->name();
+}
+
 TEST_F(ManagerTest, CallsBelowTheLimitsDoNothing) {
     manager = std::make_shared<BaseScreensManager>(&ui, nullptr);
     manager->switch_screen(screen("S"));
