@@ -62,6 +62,11 @@ protected:
         streams->files["door.mask"] = bytes.str();
         parent->set_size({800, 600});
     }
+    void TearDown() override {
+        // The controls go before the UI context they point at.
+        parent.reset();
+        DrawingFixture::TearDown();
+    }
     std::vector<std::string> child_names() const {
         std::vector<std::string> names;
         for (const auto& c : parent->children()) names.push_back(c->name());

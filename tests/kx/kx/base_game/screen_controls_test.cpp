@@ -221,7 +221,10 @@ protected:
         manager->update(1.0f);
     }
     void TearDown() override {
+        // The screens go before the UI context they point at.
         manager.reset();
+        first.reset();
+        second.reset();
         DrawingFixture::TearDown();
     }
     std::shared_ptr<base_game::ClickDialogScreen> open_dialog(bool with_callback = true) {
