@@ -4,6 +4,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControlRenderable.h"
 #include "kx/base_game/SelectionMaskResourceContext.h"
+#include "kx/base_game/screen_branding.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/user_interface/BaseControl.h"
 #include "kx/user_interface/SimpleUserInterfaceRenderer.h"
@@ -223,6 +224,17 @@ TEST_F(Layered, DetachAllTakesEveryControlOutOfItsParent) {
     EXPECT_FALSE(layered.controls()[0]->parent());
     EXPECT_EQ(layered.controls().size(), 2u);
     layered.detach_all();
+}
+
+TEST_F(Layered, BrandingTexturesComeFromTheirOwnType) {
+    resources->set_context(resource_manager::ScreenBranding, scene_textures);
+    scene_textures->available.insert("logo.png");
+    auto logo = base_game::get_screen_branding_texture("logo.png");
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->id().type, resource_manager::ScreenBranding);
+    EXPECT_FALSE(base_game::get_screen_branding_texture("none.png"));
+    EXPECT_FALSE(base_game::get_screen_branding_texture(""));
+    EXPECT_EQ(scene_textures->requests, (std::vector<std::string>{"logo.png", "none.png"}));
 }
 
 } // namespace
