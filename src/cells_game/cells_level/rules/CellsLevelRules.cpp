@@ -77,7 +77,7 @@ void CellsLevelRules::start_level(const CellsLevelSetup& setup) {
     }
     const int32_t cell_count = board_->width() * board_->height();
     initial_cells_ = std::clamp(setup.initial_cells, 0, cell_count);
-    max_new_cells_ = std::clamp(setup.max_new_cells, 0, cell_count);
+    max_new_cells_ = std::min(setup.max_new_cells, cell_count);
     nervous_percent_ = setup.nervous_percent;
     wears_ = setup.wears;
     items_ = setup.items;
@@ -642,9 +642,11 @@ void CellsLevelRules::destroy_cell(const Vector2l& cell, uint32_t ring) {
 uint32_t CellsLevelRules::new_cells_count() const {
     static const int32_t thresholds[10] = {5, 11, 20, 28, 38, 50, 64, 72, 81, 91};
     const int32_t free = board_->free_count();
+    // A negative cap compares as a huge unsigned one: no cap. Above the table it
+    // gives the table's last count rather than more cells than the board holds.
     const uint32_t cap = static_cast<uint32_t>(max_new_cells_);
     if (free > 91) {
-        return cap;
+        return max_new_cells_ < 0 ? 10 : cap;
     }
     for (uint32_t i = 0; i < 10; ++i) {
         if (free <= thresholds[i] || i + 1 >= cap) {
