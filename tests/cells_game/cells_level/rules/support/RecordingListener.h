@@ -30,6 +30,7 @@ public:
     int32_t placed = 0;   // cells given a new cell view
     int32_t vanished = 0; // cell views that vanished
     bool restart_shown = false;
+    std::vector<kx::mathematics::Vector2f> last_offsets;
 
     static std::string at(const Vector2l& c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
     static int32_t index(const Vector2l& c) { return c.x + c.y * 13; }
@@ -204,6 +205,7 @@ public:
     void make_cell_nervous(uint32_t id, const Vector2l& c, const std::vector<kx::mathematics::Vector2f>& o) override {
         write("make_cell_nervous " + std::to_string(id) + " " + at(c) + " offsets " + std::to_string(o.size()));
         shaking.insert(id);
+        last_offsets = o;
     }
     void calm_nervous_cells() override {
         write("calm_nervous_cells");
