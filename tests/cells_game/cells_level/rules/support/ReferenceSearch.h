@@ -77,3 +77,34 @@ inline std::vector<kx::cells_game::Vector2l> reference_group(const kx::cells_gam
 }
 
 } // namespace kx_test
+
+namespace kx_test {
+
+// Every cell whose hex distance from the centre is below the radius, whatever lies on it.
+inline std::vector<kx::cells_game::Vector2l> reference_rings(const kx::cells_game::CellsContainer& board,
+                                                             const kx::cells_game::Vector2l& centre, int32_t radius) {
+    std::vector<kx::cells_game::Vector2l> found;
+    std::vector<int32_t> distance(board.cells().size(), -1);
+    std::queue<kx::cells_game::Vector2l> queue;
+    if (radius <= 0) {
+        return found;
+    }
+    distance[static_cast<size_t>(board.index_of(centre))] = 0;
+    queue.push(centre);
+    while (!queue.empty()) {
+        const kx::cells_game::Vector2l c = queue.front();
+        queue.pop();
+        found.push_back(c);
+        const int32_t d = distance[static_cast<size_t>(board.index_of(c))] + 1;
+        for (const auto& n : reference_neighbours(board, c)) {
+            const size_t i = static_cast<size_t>(board.index_of(n));
+            if (distance[i] < 0 && d < radius) {
+                distance[i] = d;
+                queue.push(n);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace kx_test
