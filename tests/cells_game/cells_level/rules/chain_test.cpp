@@ -89,7 +89,6 @@ TEST(ChainClearing, BreakSoundFollowsTheComboAndStopsAtFive) {
         for (int32_t x = 0; x < 6; ++x) {
             level.rules.board().at(Vector2l(x, 5)) = CellRecord{ct::simple, 1, 0};
         }
-        level.rules.board().free_cells(); // the board is written directly, as a bonus would
         ASSERT_TRUE(level.rules.clear_chain_at(Vector2l(0, 5)));
         for (int32_t i = 0; i < 169; ++i) {
             if (level.rules.board().at(i).type == ct::coin) {

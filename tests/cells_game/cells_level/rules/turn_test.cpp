@@ -78,6 +78,23 @@ TEST(NewCells, NothingIsPlacedWhereEveryColourWouldCompleteAChain) {
     EXPECT_TRUE(random.finished());
 }
 
+// Weights near the top of int: a red cell beside (6,6) doubles red's weight, and
+// the sum reaches 2^32. Summed in 32 bits it would wrap to 0 and skip the pick.
+TEST(NewCells, LargeWeightsDoNotWrapAndColoursStopAtEight) {
+    kx_test::ScriptedRandomSource random{0, 32767};
+    Level level(random);
+    level.fill(ct::field_bonus);
+    level.set(6, 6, ct::empty);
+    level.set(6, 5, ct::simple, 0);
+    level.setup.colour_names.push_back("ninth");
+    level.setup.colour_weights = {2147483647, 2, 0, 0, 0, 0, 0, 0, 5};
+    level.start();
+    EXPECT_EQ(level.rules.colour_count(), 8);
+    level.rules.spawn_cell();
+    EXPECT_EQ(level.at(6, 6), (CellRecord{ct::simple, 0, 0}));
+    EXPECT_TRUE(random.finished());
+}
+
 TEST(NewCells, LevelStartPlacesTheInitialCellsAndLeavesNoChain) {
     for (int32_t initial : {0, 30, 400}) {
         SeededRandomSource random(static_cast<uint32_t>(initial + 1));
