@@ -61,6 +61,11 @@ const std::vector<Vector2l>& CellsLevelRules::travel_path() {
 // ---------------------------------------------------------------- level start
 
 void CellsLevelRules::start_level(const CellsLevelSetup& setup) {
+    // Trembles of the last attempt would move cells of this one.
+    for (const NervousCell& n : nervous_) {
+        listener_->stop_nervous_cell(n.id);
+    }
+    nervous_.clear();
     counters_ = CellsLevelCounters();
     listener_->start_level();
     bonuses_gained_.clear();
@@ -84,16 +89,10 @@ void CellsLevelRules::start_level(const CellsLevelSetup& setup) {
     hero_is_male_ = setup.hero_is_male;
     gold_price_ = setup.gold_price;
     silver_price_ = setup.silver_price;
-    counters_.moves = 0;
 
     selected_ = Vector2l(-1, 0);
     moving_ = false;
     lost_ = false;
-    // Trembles of the last attempt would move cells of this one.
-    for (const NervousCell& n : nervous_) {
-        listener_->stop_nervous_cell(n.id);
-    }
-    nervous_.clear();
     goals_.clear();
     started_ = true;
 

@@ -167,7 +167,8 @@ struct TempleCase {
 // A chain of 6 blue cells along the top row with the temple to its right.
 TEST(ChainClearing, EachTempleKindPlacesWhatItShould) {
     const TempleCase cases[] = {
-        {0, ct::simple, 0, 4, true},   {1, ct::simple, 1, 4, true},   {3, ct::simple, 3, 4, true},
+        {0, ct::simple, 0, 4, true},   {1, ct::simple, 1, 4, true},   {2, ct::simple, 2, 4, true},
+        {3, ct::simple, 3, 4, true},   {4, ct::simple, 4, 4, true},
         {5, ct::simple, 5, 4, true},   {6, ct::simple, 6, 6, true},   {7, ct::simple, 7, 6, true},
         {9, ct::simple, 2, 4, true},   {10, ct::simple, 4, 4, true},  {11, ct::stone, 0, 6, false},
         {12, ct::stone, 1, 6, false},  {13, ct::coin, 0, 6 + 1, false}, {14, ct::coin, 1, 3, false},
