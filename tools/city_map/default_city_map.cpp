@@ -1,6 +1,7 @@
 #include "default_city_map.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace kx {
 namespace cells_game {
@@ -42,12 +43,19 @@ std::shared_ptr<CityMap> make_default_city_map() {
     return grid;
 }
 
+std::string default_city_map_text() {
+    std::ostringstream text;
+    make_default_city_map()->save(text);
+    return text.str();
+}
+
 bool write_default_city_map(const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
     }
-    make_default_city_map()->save(file);
+    const std::string text = default_city_map_text();
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
     return !file.fail();
 }

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace kx {
 namespace cells_game {
@@ -51,9 +50,7 @@ struct ShippedCity : ::testing::Test, test::CityResourceScope {
     std::unique_ptr<City> city;
 
     ShippedCity() {
-        std::ostringstream grid;
-        make_default_city_map()->save(grid);
-        files->put(resource_manager::CityMap, "default.city_map", grid.str());
+        files->put(resource_manager::CityMap, "default.city_map", default_city_map_text());
     }
     void SetUp() override {
         const std::string error = test::exception_text([&] { city = std::make_unique<City>(shipped_description()); });
