@@ -94,6 +94,20 @@ bool SelectionMask::sample(int32_t x, int32_t y) const {
     return pixel(cx, cy);
 }
 
+bool SelectionMask::test_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool all) const {
+    if (full_) return true;
+    if (width_ == 0 || height_ == 0) return false;
+    // Samples beyond an edge repeat the edge pixel, so the clamped rectangle
+    // holds exactly the pixels the samples take.
+    auto clamp = [](int32_t v, uint32_t size) { return v < 0 ? 0u : (uint32_t(v) >= size ? size - 1 : uint32_t(v)); };
+    const uint32_t left = clamp(x0, width_), right = clamp(x1, width_);
+    const uint32_t top = clamp(y0, height_), bottom = clamp(y1, height_);
+    for (uint32_t x = left; x <= right; ++x)
+        for (uint32_t y = top; y <= bottom; ++y)
+            if (pixel(x, y) != all) return !all;
+    return all;
+}
+
 std::shared_ptr<SelectionMask> get_selection_mask(const std::string& name) {
     if (name.empty()) return {};
     return std::dynamic_pointer_cast<SelectionMask>(

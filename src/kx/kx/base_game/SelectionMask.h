@@ -47,6 +47,9 @@ public:
     // The pixel nearest to (x, y) inside the mask; never set in a mask
     // without pixels unless it is full.
     bool sample(int32_t x, int32_t y) const;
+    // Whether any (or, with all, every) sample of the rectangle x0..x1 by
+    // y0..y1 is set, each brought into the mask as sample() does.
+    bool test_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool all) const;
 
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }

@@ -120,3 +120,122 @@ TEST_F(MaskedDrawing, BackShadeStretchesTheShadeOfTheUiPictureAndClonesAsItself)
 }
 
 } // namespace
+
+#include "kx/base_game/MaskedControl.h"
+
+namespace {
+
+using base_game::MaskedControl;
+using base_game::SelectionMask;
+
+std::shared_ptr<SelectionMask> mask_with(uint16_t w, uint16_t h, std::initializer_list<std::pair<int, int>> set) {
+    auto mask = std::make_shared<SelectionMask>();
+    mask->reset(w, h);
+    for (const auto& p : set) mask->set_pixel(uint32_t(p.first), uint32_t(p.second), true);
+    return mask;
+}
+
+std::shared_ptr<SelectionMask> full_mask(uint16_t w, uint16_t h) {
+    auto mask = std::make_shared<SelectionMask>();
+    mask->make_full(w, h);
+    return mask;
+}
+
+TEST(MaskedControlHitTest, SamplesTheMaskUnderThePointWithTheMarginAsRadius) {
+    struct Probe {
+        float x, y;
+        bool hit;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<SelectionMask> mask;
+        Vector2f size;
+        int32_t margin;
+        uint8_t anchor;
+        Vector2f mask_offset;
+        std::vector<Probe> probes;
+    };
+    const auto centre = mask_with(3, 3, {{1, 1}});
+    const uint8_t top_left = BaseControl::kAnchorLeft | BaseControl::kAnchorTop;
+    const uint8_t centred = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    const Case cases[] = {
+        {"centre pixel, margin 0", centre, {3, 3}, 0, top_left, {0, 0},
+         {{1, 1, true}, {1.9f, 1.9f, true}, {0.9f, 1, false}, {2, 1, false}, {0, 0, false}, {2.9f, 2.9f, false}}},
+        {"centre pixel, margin 1", centre, {3, 3}, 1, top_left, {0, 0},
+         // In the grown band the samples miss the centre: -1.5, -0.5, 0.5 truncate to columns -1, 0, 0.
+         {{0, 0, true}, {2.9f, 0, true}, {0, 2.9f, true}, {2.9f, 2.9f, true}, {-0.5f, 1, false}, {3.5f, 1, false}}},
+        {"centre pixel, margin -1", centre, {3, 3}, -1, top_left, {0, 0},
+         {{1, 1, false}, {1.5f, 1.5f, false}, {0, 0, false}}},
+        {"margin -1, all nine set", full_mask(3, 3), {3, 3}, -1, top_left, {0, 0}, {{1, 1, true}, {0.5f, 1, false}}},
+        {"margin -1, all nine of a bitmap set", mask_with(3, 3, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1},
+                                                                  {0, 2}, {1, 2}, {2, 2}}),
+         {3, 3}, -1, top_left, {0, 0}, {{1, 1, true}}},
+        {"right of a 10-wide mask samples its last column", mask_with(10, 1, {{9, 0}}), {20, 1}, 0, top_left, {0, 0},
+         {{15, 0, true}, {19.5f, 0.5f, true}, {8, 0, false}}},
+        {"mask offset", mask_with(3, 3, {{0, 0}}), {10, 10}, 0, top_left, {4, 5},
+         {{4, 5, true}, {0, 0, true}, {5, 5, false}, {4, 6, false}}},
+        {"centred anchor", centre, {3, 3}, 0, centred, {0, 0},
+         {{0, 0, true}, {-0.4f, 0.4f, true}, {-1.5f, 0, false}, {1.4f, 1.4f, false}}},
+        {"margin 2 reaches two pixels", mask_with(9, 1, {{8, 0}}), {9, 1}, 2, top_left, {0, 0},
+         {{6, 0, true}, {5.9f, 0, false}}},
+        {"zero-width mask", mask_with(0, 4, {}), {4, 4}, 0, top_left, {0, 0}, {{1, 1, false}}},
+        {"zero-height mask, margin 3", mask_with(4, 0, {}), {4, 4}, 3, top_left, {0, 0}, {{1, 1, false}}},
+        {"zero-size full mask answers by its rectangle", full_mask(0, 0), {4, 4}, 0, top_left, {0, 0},
+         {{1, 1, true}, {4.5f, 1, false}}},
+        {"outside the rectangle", full_mask(3, 3), {3, 3}, 0, top_left, {0, 0}, {{3, 1, false}, {-0.1f, 1, false}}},
+    };
+    for (const Case& c : cases) {
+        MaskedControl control(c.mask, nullptr, {0, 0}, {1, 1}, nullptr, "picture");
+        control.set_size(c.size);
+        control.hit_margin = c.margin;
+        control.anchor_flags = c.anchor;
+        control.mask_offset = c.mask_offset;
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(control.hit_test({p.x, p.y}), p.hit) << c.what << " at " << p.x << ", " << p.y;
+    }
+}
+
+TEST(MaskedControlHitTest, WithoutAMaskTheRectangleDecides) {
+    MaskedControl control(nullptr, nullptr, {0, 0}, {1, 1}, nullptr, "picture");
+    control.set_size({10, 10});
+    EXPECT_FALSE(control.renderable());
+    EXPECT_FALSE(control.picture());
+    EXPECT_TRUE(control.hit_test({9.5f, 0}));
+    EXPECT_FALSE(control.hit_test({10, 0}));
+}
+
+TEST_F(MaskedDrawing, AMaskedControlCloneSharesTheMaskNotTheMaterial) {
+    auto mask = mask_with(4, 4, {{1, 1}});
+    auto source = std::make_shared<MaskedControl>(mask, ui.get(), Vector2f(0, 0), Vector2f(64, 64), texture(64, 64),
+                                                  "door");
+    source->set_size({64, 64});
+    source->mask_offset = Vector2f(3, 2);
+    auto copy = std::dynamic_pointer_cast<MaskedControl>(source->clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "door");
+    EXPECT_EQ(copy->type_id(), MaskedControl::s_type_id);
+    EXPECT_EQ(copy->mask, mask);
+    EXPECT_EQ(copy->mask_offset, Vector2f(3, 2));
+    EXPECT_EQ(copy->picture(), source->picture());
+    ASSERT_TRUE(copy->masked_renderable());
+    EXPECT_NE(copy->masked_renderable()->material_instance(), source->masked_renderable()->material_instance());
+    EXPECT_EQ(copy->masked_renderable()->primitive().vertices.size(), 4u);
+    copy->set_colour({0, 1, 0, 1});
+    EXPECT_EQ(source->masked_renderable()->material_instance()->context()->colour, image::Color4f(1, 1, 1, 1));
+}
+
+TEST_F(MaskedDrawing, SetPictureSwapsTextureAndSourceSizeKeepingThePosition) {
+    MaskedControl frames(ui.get(), "frames");
+    ASSERT_TRUE(frames.masked_renderable());
+    frames.set_picture({32, 16}, {2, 0}, texture(128, 64));
+    frames.set_size({64, 32});
+    auto r = frames.masked_renderable();
+    EXPECT_EQ(r->source_position, Vector2f(0, 0));
+    EXPECT_EQ(frames.picture()->width(), 128u);
+    const auto q = quad(*r);
+    EXPECT_FLOAT_EQ(q[0][0], 2);
+    EXPECT_FLOAT_EQ(q[2][2], 32.5f / 128);
+    EXPECT_FLOAT_EQ(q[2][3], 16.5f / 64);
+}
+
+} // namespace
