@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "Art.h"
+#include "Scenes.h"
 #include "Sounds.h"
 
 #include "kx/image/Image.h"
@@ -270,6 +271,8 @@ const std::vector<Step>& steps() {
         {"xml documents", make_xml_documents},
         {"option files", make_option_files},
         {"textures", make_textures},
+        {"scenes", make_scenes},
+        {"animations", make_animations},
         {"cursor", make_cursor},
         {"sounds", make_sounds},
         // Fonts after everything that adds texts, segments last (they measure the rest).

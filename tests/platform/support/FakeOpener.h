@@ -25,7 +25,7 @@ public:
             out << "#!/bin/sh\n"
                 << "{ echo \"$$\"; for a in \"$@\"; do echo \"$a\"; done; } > '" << record_ << ".tmp'\n"
                 << "mv '" << record_ << ".tmp' '" << record_ << "'\n"
-                << (linger ? "sleep 30\n" : "");
+                << (linger ? "exec sleep 30 </dev/null >/dev/null 2>&1\n" : "");
         }
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");

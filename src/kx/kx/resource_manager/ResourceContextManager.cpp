@@ -47,7 +47,7 @@ std::shared_ptr<BaseResource> ResourceContextManager::get(const ResourceId& id) 
     if (resource && fresh) {
         count_new_resource(id, resource->size());
     }
-    if (!resource) {
+    if (!resource && context->empty_result_means_missing()) {
         report_missing_resource(id);
     }
     return resource;
