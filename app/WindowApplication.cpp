@@ -1,5 +1,6 @@
 #include "WindowApplication.h"
 
+#include "cells_game/city_model/CityMapResourceContext.h"
 #include "cells_game/flow/CoinsManager.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/game_resources.h"
@@ -175,8 +176,9 @@ void WindowApplication::register_contexts(rm::ResourceContextManager& manager,
     add(std::make_shared<base_game::OptionsResourceContext>(streams), {rm::Options});
     add(std::make_shared<base_game::DictionarySourceResourceContext>(streams), {rm::DictionarySource});
     add(std::make_shared<rm::DummyResourceContext>(streams), {rm::Cursor, rm::PsdSource, rm::Wallpaper, rm::ProgramFolderPath});
+    add(std::make_shared<cells_game::CityMapResourceContext>(streams), {rm::CityMap});
     add(std::make_shared<xml_parser::XMLFileResourceContext>(streams), {rm::FrameList, rm::NetDataXml});
-    // Level descriptions (4002), city grids (4003), hiscores (4004, 4005), friends lists (4008).
+    // Level descriptions (4002), hiscores (4004, 4005), friends lists (4008).
     cells_game::register_game_contexts(manager);
 }
 

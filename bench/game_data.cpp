@@ -8,6 +8,7 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
+#include "cells_game/city_model/CityMapResourceContext.h"
 #include "cells_game/flow/game_resources.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
@@ -63,6 +64,7 @@ struct LateGame {
         manager->set_context(rm::Profile, profiles);
         manager->set_context(rm::ProfilesList, profiles);
         register_game_contexts(*manager);
+        register_city_map_context(*manager);
         rm::set_resource_context_manager(manager);
         set_city_warning_sink([](const std::string&) {});
 
