@@ -11,6 +11,8 @@
 #include "kx/image/Image.h"
 #include "kx/user_interface_pc/Window.h"
 
+#include "../../../kx/kx/image/support/channel_difference.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,11 +38,8 @@ void expect_golden(const std::shared_ptr<kx::image::Image>& picture, const std::
     ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
     kx::image::Image golden;
     golden.load(golden_file, kx::image::ImageType::Png);
-    ASSERT_EQ(golden.width(), actual.width());
-    ASSERT_EQ(golden.height(), actual.height());
-    int worst = 0;
-    for (size_t i = 0; i < golden.pixels().size(); ++i)
-        worst = std::max(worst, std::abs(int(golden.pixels()[i]) - int(actual.pixels()[i])));
+    const int worst = kx::test_support::largest_channel_difference(golden, actual);
+    EXPECT_GE(worst, 0) << "sizes differ: " << golden_path << " and " << actual_path;
     EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
 }
 
