@@ -24,7 +24,14 @@ BaseScreensManager::BaseScreensManager(user_interface::UserInterfaceContext* con
     push_screen(std::move(first_screen));
 }
 
-BaseScreensManager::~BaseScreensManager() { self_.reset(); }
+BaseScreensManager::~BaseScreensManager() {
+    self_.reset();
+    // No notifications; screens that outlive the manager just lose the pointer to it.
+    for (const ScreenStackEntry& entry : stack_) {
+        entry.screen->manager_ = nullptr;
+        for (const auto& overlay : entry.overlays) overlay.second->manager_ = nullptr;
+    }
+}
 
 std::shared_ptr<BaseScreenControl> BaseScreensManager::screen_on_view() const {
     if (stack_.empty()) return nullptr;
