@@ -25,12 +25,12 @@ public:
     explicit FieldReader(BinaryReader& reader) : reader_(reader) {
         std::istream& s = reader.stream();
         const std::streampos here = s.tellg();
-        if (here != std::streampos(-1) && s.seekg(0, std::ios::end)) {
-            const std::streampos end = s.tellg();
-            s.seekg(here);
-            if (end != std::streampos(-1) && end >= here) left_ = static_cast<uint64_t>(end - here);
-        }
-        s.clear(s.rdstate() & ~std::ios::eofbit);
+        if (here == std::streampos(-1)) return; // not seekable: every read is still checked
+        s.seekg(0, std::ios::end);
+        const std::streampos end = s.tellg();
+        if (end != std::streampos(-1) && end >= here) left_ = static_cast<uint64_t>(end - here);
+        s.clear();
+        s.seekg(here);
     }
 
     bool u32(uint32_t& v) { return raw(&v, 4); }

@@ -24,7 +24,14 @@ BaseScreensManager::BaseScreensManager(user_interface::UserInterfaceContext* con
     push_screen(std::move(first_screen));
 }
 
-BaseScreensManager::~BaseScreensManager() { self_.reset(); }
+BaseScreensManager::~BaseScreensManager() {
+    self_.reset();
+    // No notifications; screens that outlive the manager just lose the pointer to it.
+    for (const ScreenStackEntry& entry : stack_) {
+        entry.screen->manager_ = nullptr;
+        for (const auto& overlay : entry.overlays) overlay.second->manager_ = nullptr;
+    }
+}
 
 std::shared_ptr<BaseScreenControl> BaseScreensManager::screen_on_view() const {
     if (stack_.empty()) return nullptr;
@@ -223,6 +230,9 @@ void BaseScreensManager::end_fade(AnimatedControl* holder, AnimationInstance* in
     // Shown only while it is still the one on view; a later fade shows it otherwise.
     if (arriving && arriving == screen_on_view()) arriving->complete_show();
     if (end == FadeEnd::ShowAndRemove) remove(done.removed_screen, done.removed_container);
+    // The finished instance stays on its holder: its callback must not keep the
+    // screens it moved alive (a closed dialog would keep its resources).
+    if (holder && holder->animation_instance.get() == instance) holder->animation_instance->end_callback = nullptr;
     reset_frame_time();
 }
 

@@ -213,6 +213,28 @@ TEST(AnimationFile, HugeCountsLengthsAndDeepNestingAreRefused) {
     EXPECT_TRUE(read(ok.bytes));
 }
 
+// A stream that cannot tell its length, as a pipe would be.
+class UnseekableBuffer : public std::stringbuf {
+public:
+    explicit UnseekableBuffer(const std::string& bytes) : std::stringbuf(bytes, std::ios::in) {}
+
+protected:
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override { return pos_type(off_type(-1)); }
+    pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
+};
+
+TEST(AnimationFile, AStreamOfUnknownLengthIsStillReadSafely) {
+    const std::string whole = write(*built_animation());
+    const std::string huge_name = AnimationBytes().u32(1).u32(0xFFFFFFFFu).text("short").bytes;
+    for (const auto& bytes : {whole, whole.substr(0, whole.size() / 2), huge_name}) {
+        UnseekableBuffer buffer(bytes);
+        std::istream in(&buffer);
+        Animation a;
+        a.load(in);
+        EXPECT_EQ(a.is_readable(), bytes == whole) << bytes.size();
+    }
+}
+
 TEST(AnimationFile, AFailedReadKeepsWhatWasThere) {
     auto a = built_animation();
     std::istringstream damaged(AnimationBytes().u32(3).bytes);

@@ -1,4 +1,5 @@
 #include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ResourceType.h"
@@ -295,6 +296,27 @@ TEST_F(SoundEventsTest, EventsPlayWhenPassedForwardAndMissingSoundsPlayNothing) 
         output->clear_calls();
         read.play_sound_events(c.from, c.to);
         EXPECT_EQ(plays(), c.plays) << c.from << " -> " << c.to;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SoundEventsTest, AnInstancePlaysItsFirstEventOnlyOnceItsStartDelayIsOver) {
+    auto a = std::make_shared<Animation>();
+    auto t = std::make_shared<HierarchyAnimationTrack>("t");
+    t->set_own_length(1.0f);
+    a->add_track(t);
+    a->add_sound_event(0.0f, "a.wav");
+    AnimationInstance instance(a);
+    instance.start_delay = 0.5f;
+    instance.playing = true;
+    const int expected[] = {0, 0, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        output->clear_calls();
+        instance.update(0.2f);
+        EXPECT_EQ(plays(), expected[i]) << "update " << i + 1;
     }
 }
 

@@ -134,6 +134,27 @@ TEST_F(ManagerTest, EachOperationNotifiesAsTheTableSays) {
     }
 }
 
+TEST_F(ManagerTest, OverlaysGoWithTheirEntryAndAScreenPushedOverOneCoversIt) {
+    make_manager();
+    run([&] { manager->push_overlay(screen("D")); });
+    // The dialog on view is what a new screen covers, and what its pop uncovers.
+    auto logs = run([&] { manager->push_screen(screen("B")); });
+    EXPECT_EQ(logs.first, (Log{"D:disabled", "D:will_disappear", "B:attached", "B:disabled", "B:will_appear"}));
+    logs = run([&] { manager->pop_screen(); });
+    EXPECT_EQ(logs.first, (Log{"B:disabled", "B:will_disappear", "B:detached", "D:will_appear"}));
+    EXPECT_EQ(logs.second, (Log{"B:did_disappear", "D:enabled", "D:did_appear"}));
+    expect_settled();
+    // A switch takes the dialog along with the old screen.
+    logs = run([&] { manager->switch_screen(screen("C")); });
+    // A was already withdrawn under the dialog.
+    EXPECT_EQ(logs.first, (Log{"A:will_disappear", "A:detached", "D:disabled", "D:will_disappear",
+                               "D:detached", "C:attached", "C:disabled", "C:will_appear"}));
+    EXPECT_EQ(logs.second, (Log{"A:did_disappear", "D:did_disappear", "C:enabled", "C:did_appear"}));
+    EXPECT_EQ(manager->children().size(), 1u);
+    EXPECT_FALSE(named("D")->is_shown());
+    expect_settled();
+}
+
 TEST_F(ManagerTest, FadesRunHalfASecond) {
     make_manager();
     manager->push_screen(screen("B"));
@@ -226,6 +247,17 @@ TEST_F(ManagerTest, AnAbandonedFadeStillRemovesWhatItWouldHaveRemoved) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "D2:did_disappear"), 0);
     EXPECT_TRUE(named("B")->is_shown());
     expect_settled();
+}
+
+TEST_F(ManagerTest, DestroyingTheManagerMidFadeSendsNothing) {
+    make_manager();
+    manager->push_screen(screen("B"));
+    manager->push_overlay(screen("D"));
+    manager->update(0.2f);
+    log.clear();
+    manager.reset();
+    EXPECT_TRUE(log.empty());
+    for (const auto& s : all) EXPECT_EQ(s->screens_manager(), nullptr) << s->name();
 }
 
 TEST_F(ManagerTest, CallsBelowTheLimitsDoNothing) {
