@@ -32,6 +32,7 @@ constexpr const char* kSegments = "pc/en/segments/";
 constexpr const char* kFonts = "pc/common/fonts/";
 constexpr const char* kScenes = "pc/en/scenes/";
 constexpr const char* kSounds = "pc/common/sounds/";
+constexpr const char* kLevels = "pc/common/levels/";
 constexpr const char* kCity = "pc/common/city/";
 // Disk files beside the program.
 constexpr const char* kDictionaries = "data/pc/en/resources/";
@@ -39,6 +40,9 @@ constexpr const char* kCursors = "data/pc/common/cursors/";
 constexpr const char* kGlyphLists = "data/pc/common/fonts/";
 constexpr const char* kBranding = "screenbranding/";
 } // namespace folders
+
+// The demo levels' boards (Levels.cpp).
+void make_level_descriptions(const std::string& sources, DataSet& data);
 
 // The characters every text of the data shows; the full glyph list holds them.
 std::wstring& text_characters();
