@@ -13,7 +13,7 @@
 #include "kx/graphics_dx9/VertexShader.h"
 #include "kx/graphics_dx9/vertex_format_utils.h"
 #include "kx/image/Image.h"
-#include "platform/direct3d9/WindowPlacement.h"
+#include "platform/soft_device/WindowPlacement.h"
 #include "platform/process/MessageBox.h"
 
 #include <cmath>

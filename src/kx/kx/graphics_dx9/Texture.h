@@ -2,7 +2,7 @@
 
 #include "kx/graphics_dx9/BaseTexture.h"
 #include "kx/system_tools/type_id.h"
-#include "platform/direct3d9/Surface.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,13 +1,12 @@
-#include "platform/direct3d9/Buffers.h"
-#include "platform/direct3d9/Device.h"
-#include "platform/direct3d9/Direct3D9.h"
-#include "platform/direct3d9/Surface.h"
-#include "platform/direct3d9/Texture.h"
+#include "platform/soft_device/Buffers.h"
+#include "platform/soft_device/Device.h"
+#include "platform/soft_device/Surface.h"
+#include "platform/soft_device/Texture.h"
 
 // The interfaces' destructors live here so that their type information is
-// this library's, shared by the plug-in and by the test doubles.
+// the stand-in library's, shared by its plug-in and by the test doubles.
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 Surface::~Surface() = default;
 Texture::~Texture() = default;
@@ -17,7 +16,6 @@ VertexDeclaration::~VertexDeclaration() = default;
 PixelShader::~PixelShader() = default;
 VertexShader::~VertexShader() = default;
 Device::~Device() = default;
-Direct3D9::~Direct3D9() = default;
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/direct3d9/Buffers.h"
-#include "platform/direct3d9/Surface.h"
-#include "platform/direct3d9/Texture.h"
+#include "platform/soft_device/Buffers.h"
+#include "platform/soft_device/Surface.h"
+#include "platform/soft_device/Texture.h"
 #include "platform/soft_raster/Surface.h"
 #include "platform/soft_raster/Texture.h"
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // A surface over the rasteriser's pixels: the back buffer or a texture level.
 class SoftSurface : public Surface {
@@ -106,5 +106,5 @@ private:
     std::vector<VertexElement> elements_;
 };
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/direct3d9/Api.h"
-#include "platform/direct3d9/Surface.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/soft_device/Api.h"
+#include "platform/soft_device/Surface.h"
+#include "platform/soft_device/Types.h"
 
 #include <memory>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // A 2-D texture with its chain of levels.
-class KX_D3D9_API Texture {
+class KX_SOFT_DEVICE_API Texture {
 public:
     virtual ~Texture();
 
@@ -21,5 +21,5 @@ public:
     virtual Result unlock_rect(uint32_t level) = 0;
 };
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "platform/direct3d9/Api.h"
-#include "platform/direct3d9/Buffers.h"
-#include "platform/direct3d9/Surface.h"
-#include "platform/direct3d9/Texture.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/soft_device/Api.h"
+#include "platform/soft_device/Buffers.h"
+#include "platform/soft_device/Surface.h"
+#include "platform/soft_device/Texture.h"
+#include "platform/soft_device/Types.h"
 
 #include <memory>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // A drawing device bound to one window. Created with the multithreaded flag,
 // resources may be created from several threads; everything else belongs to
 // the thread that draws.
-class KX_D3D9_API Device {
+class KX_SOFT_DEVICE_API Device {
 public:
     virtual ~Device();
 
@@ -76,5 +76,5 @@ public:
     virtual Result set_vertex_shader_constants(uint32_t first_register, const float* data, uint32_t count) = 0;
 };
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,9 +1,9 @@
-#include "platform/direct3d9/WindowPlacement.h"
+#include "platform/soft_device/WindowPlacement.h"
 
 #include <SDL.h>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 Rect work_area_of(WindowHandle window) {
     int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
@@ -21,5 +21,5 @@ void place_window(WindowHandle window, int32_t x, int32_t y, int32_t client_widt
     SDL_ShowWindow(window);
 }
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

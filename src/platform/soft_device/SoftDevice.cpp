@@ -1,13 +1,13 @@
-#include "platform/direct3d9/SoftDevice.h"
+#include "platform/soft_device/SoftDevice.h"
 
-#include "platform/direct3d9/DisplayModes.h"
+#include "platform/soft_device/DisplayModes.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 namespace {
 
@@ -605,5 +605,5 @@ Result SoftDevice::set_vertex_shader_constants(uint32_t, const float* data, uint
     return data ? kOk : kInvalidCall;
 }
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/direct3d9/Api.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/soft_device/Api.h"
+#include "platform/soft_device/Types.h"
 
 #include <vector>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // Vertex memory a draw can read from stream 0.
-class KX_D3D9_API VertexBuffer {
+class KX_SOFT_DEVICE_API VertexBuffer {
 public:
     virtual ~VertexBuffer();
 
@@ -20,7 +20,7 @@ public:
 };
 
 // 16-bit index memory.
-class KX_D3D9_API IndexBuffer {
+class KX_SOFT_DEVICE_API IndexBuffer {
 public:
     virtual ~IndexBuffer();
 
@@ -30,7 +30,7 @@ public:
 };
 
 // A vertex layout described by elements.
-class KX_D3D9_API VertexDeclaration {
+class KX_SOFT_DEVICE_API VertexDeclaration {
 public:
     virtual ~VertexDeclaration();
 
@@ -39,15 +39,15 @@ public:
 };
 
 // Programmable stages; this device never makes one, but states may name none.
-class KX_D3D9_API PixelShader {
+class KX_SOFT_DEVICE_API PixelShader {
 public:
     virtual ~PixelShader();
 };
 
-class KX_D3D9_API VertexShader {
+class KX_SOFT_DEVICE_API VertexShader {
 public:
     virtual ~VertexShader();
 };
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/direct3d9/Api.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/soft_device/Api.h"
+#include "platform/soft_device/Types.h"
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // A rectangle of pixels: the back buffer or one level of a texture.
-class KX_D3D9_API Surface {
+class KX_SOFT_DEVICE_API Surface {
 public:
     virtual ~Surface();
 
@@ -24,5 +24,5 @@ public:
     virtual Result release_dc(void* dc) = 0;
 };
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,7 +1,7 @@
-#include "platform/direct3d9/SoftResources.h"
+#include "platform/soft_device/SoftResources.h"
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 SoftSurface::SoftSurface(std::shared_ptr<soft_raster::Surface> pixels, bool lockable, bool render_target)
     : pixels_(std::move(pixels)), lockable_(lockable), render_target_(render_target) {}
@@ -90,5 +90,5 @@ Result SoftIndexBuffer::lock(uint32_t offset, uint32_t size, void*& data, uint32
 
 Result SoftIndexBuffer::unlock() { return memory_.unlock(); }
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

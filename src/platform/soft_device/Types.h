@@ -5,7 +5,7 @@
 struct SDL_Window;
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // Outcome of a native call: 0 success, negative failure.
 using Result = int32_t;
@@ -19,9 +19,6 @@ constexpr Result kOutOfVideoMemory = static_cast<Result>(0x8876017Cu);
 
 inline bool succeeded(Result r) { return r >= 0; }
 inline bool failed(Result r) { return r < 0; }
-
-// The sdk version the native object is created for.
-constexpr uint32_t kSdkVersion = 32;
 
 // The window a device draws into.
 using WindowHandle = SDL_Window*;
@@ -337,5 +334,5 @@ struct VertexElement {
 // Closes a declaration's element list.
 constexpr VertexElement kDeclarationEnd = {0xFF, 0, declaration_type::kUnused, 0, 0, 0};
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

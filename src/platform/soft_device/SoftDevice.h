@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/direct3d9/Device.h"
-#include "platform/direct3d9/SoftResources.h"
+#include "platform/soft_device/Device.h"
+#include "platform/soft_device/SoftResources.h"
 #include "platform/soft_raster/Rasterizer.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 // The device over the software rasteriser, presenting into an SDL window.
 class SoftDevice : public Device {
@@ -101,5 +101,5 @@ private:
     bool in_scene_ = false;
 };
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform

@@ -1,9 +1,9 @@
-#include "platform/direct3d9/DisplayModes.h"
+#include "platform/soft_device/DisplayModes.h"
 
 #include <SDL.h>
 
 namespace platform {
-namespace direct3d9 {
+namespace soft_device {
 
 namespace {
 
@@ -57,5 +57,5 @@ std::vector<DisplayMode> adapter_modes(uint32_t adapter, Format format) {
     return modes;
 }
 
-} // namespace direct3d9
+} // namespace soft_device
 } // namespace platform
