@@ -44,14 +44,20 @@ bool desktop_mode(uint32_t adapter, DisplayMode& mode) {
     return true;
 }
 
-std::vector<DisplayMode> adapter_modes(uint32_t adapter, Format format) {
+std::vector<DisplayMode> all_adapter_modes(uint32_t adapter) {
     std::vector<DisplayMode> modes;
     if (adapter >= adapter_count()) return modes;
     const int count = SDL_GetNumDisplayModes(static_cast<int>(adapter));
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode sdl_mode;
-        if (SDL_GetDisplayMode(static_cast<int>(adapter), i, &sdl_mode) != 0) continue;
-        DisplayMode mode = from_sdl(sdl_mode);
+        if (SDL_GetDisplayMode(static_cast<int>(adapter), i, &sdl_mode) == 0) modes.push_back(from_sdl(sdl_mode));
+    }
+    return modes;
+}
+
+std::vector<DisplayMode> adapter_modes(uint32_t adapter, Format format) {
+    std::vector<DisplayMode> modes;
+    for (const DisplayMode& mode : all_adapter_modes(adapter)) {
         if (mode.format == format) modes.push_back(mode);
     }
     return modes;

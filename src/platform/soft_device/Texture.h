@@ -19,6 +19,8 @@ public:
     virtual Result get_surface_level(uint32_t level, std::shared_ptr<Surface>& surface) = 0;
     virtual Result lock_rect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) = 0;
     virtual Result unlock_rect(uint32_t level) = 0;
+    // A hint to move managed contents into video memory; memory is all one here.
+    virtual void preload() {}
 };
 
 } // namespace soft_device

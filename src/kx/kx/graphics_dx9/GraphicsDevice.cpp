@@ -11,6 +11,7 @@
 #include "kx/graphics_dx9/Texture.h"
 #include "kx/graphics_dx9/VertexBuffer.h"
 #include "kx/graphics_dx9/VertexShader.h"
+#include "kx/graphics_dx/draw_rule.h"
 #include "kx/graphics_dx9/vertex_format_utils.h"
 #include "kx/image/Image.h"
 #include "platform/soft_device/WindowPlacement.h"
@@ -25,8 +26,7 @@ namespace d3d = platform::direct3d9;
 
 namespace {
 
-constexpr uint32_t kNothingCached = 0xFFFFFFFF;
-constexpr uint32_t kStages = 16;
+constexpr uint32_t kStages = graphics_dx::StateCaches::kStages;
 // Version 1.1 of the vertex shaders.
 constexpr uint32_t kVertexShader11 = 0xFFFE0100;
 
@@ -56,11 +56,7 @@ GraphicsDevice::GraphicsDevice(graphics::GraphicsDeviceContext* context, std::sh
 
 GraphicsDevice::~GraphicsDevice() = default;
 
-void GraphicsDevice::reset_state_caches() {
-    m_render_state_cache.fill(kNothingCached);
-    for (auto& stage : m_sampler_cache) stage.fill(kNothingCached);
-    for (auto& texture : m_texture_cache) texture.reset();
-}
+void GraphicsDevice::reset_state_caches() { m_caches.reset(); }
 
 bool GraphicsDevice::initialize(const graphics::DeviceParameters& parameters) {
     m_parameters = parameters;
@@ -309,22 +305,14 @@ void GraphicsDevice::reset_render_targets() {
 
 void GraphicsDevice::set_texture(const std::shared_ptr<graphics::BaseTexture>& texture, uint8_t stage) {
     if (!m_device || stage >= kStages) return;
-    if (texture) {
-        const auto* own = dynamic_cast<const BaseTexture*>(texture.get());
-        std::shared_ptr<d3d::Texture> native = own ? own->native_texture() : nullptr;
-        if (native != m_texture_cache[stage]) {
-            m_device->set_texture(stage, native);
-            m_texture_cache[stage] = std::move(native);
-        }
-    } else if (m_texture_cache[stage]) {
-        m_device->set_texture(stage, nullptr);
-        m_texture_cache[stage].reset();
-    }
+    const auto* own = dynamic_cast<const BaseTexture*>(texture.get());
+    const std::shared_ptr<d3d::Texture> native = own ? own->native_texture() : nullptr;
+    if (m_caches.change_texture(stage, native)) m_device->set_texture(stage, native);
 }
 
 void GraphicsDevice::set_vertex_source(graphics::VertexFormat format) {
     if (m_fixed_function) {
-        m_device->set_fvf(fixed_function_code(format));
+        m_device->set_fvf(graphics_dx::fixed_function_code(format));
     } else {
         m_device->set_vertex_declaration(vertex_declaration(format));
     }
@@ -356,16 +344,15 @@ void GraphicsDevice::set_render_state(graphics::RenderState state, graphics::Ren
     const uint32_t s = static_cast<uint32_t>(state);
     const uint32_t v = static_cast<uint32_t>(value);
     if (!m_device || s >= 256 || v >= 256) return;
-    if (m_render_state_cache[s] == v) return;
+    if (!m_caches.change_render_state(s, v)) return;
     m_device->set_render_state(graphics::dx9_render_state_table()[s], graphics::render_state_value_table()[v]);
-    m_render_state_cache[s] = v;
 }
 
 void GraphicsDevice::set_sampler_state(uint8_t stage, graphics::SamplerState state, graphics::SamplerStateValue value) {
     const uint32_t s = static_cast<uint32_t>(state);
     const uint32_t v = static_cast<uint32_t>(value);
     if (!m_device || stage >= kStages || s >= 256 || v >= 256) return;
-    if (m_sampler_cache[stage][s] == v) return;
+    if (!m_caches.change_sampler_state(stage, s, v)) return;
     const uint32_t native_state = graphics::dx9_sampler_state_table()[s];
     const uint32_t native_value = graphics::sampler_state_value_table()[v];
     if (s < static_cast<uint32_t>(graphics::SamplerState::ColorArgument0)) {
@@ -373,7 +360,6 @@ void GraphicsDevice::set_sampler_state(uint8_t stage, graphics::SamplerState sta
     } else {
         m_device->set_texture_stage_state(stage, native_state, native_value);
     }
-    m_sampler_cache[stage][s] = v;
 }
 
 void GraphicsDevice::set_stencil_reference(uint32_t value) {

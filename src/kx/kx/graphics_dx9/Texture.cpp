@@ -4,7 +4,7 @@
 #include "kx/graphics/texture_format_to_bit_depth.h"
 #include "kx/graphics_dx9/CubeTexture.h"
 #include "kx/graphics_dx9/GraphicsDevice.h"
-#include "kx/graphics_dx9/dds_format.h"
+#include "kx/graphics_dx/dds_format.h"
 #include "kx/graphics_dx9/texture_format_to_dx9.h"
 
 #include <algorithm>
@@ -117,8 +117,8 @@ void Texture::on_save_texture(uint32_t, uint32_t, uint32_t, uint32_t) {}
 
 void Texture::on_load_dds(std::istream& stream) {
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    DdsImage image;
-    if (!parse_dds(bytes.data(), bytes.size(), image)) return;
+    graphics_dx::DdsImage image;
+    if (!graphics_dx::parse_dds(bytes.data(), bytes.size(), graphics_dx::kDx9DdsFormats, image)) return;
     const auto& device = dx9_device()->native_device();
     if (!device) return;
     std::shared_ptr<d3d::Texture> native;
@@ -128,7 +128,7 @@ void Texture::on_load_dds(std::istream& stream) {
         return;
     }
     for (uint32_t i = 0; i < image.levels.size(); ++i) {
-        const DdsLevel& level = image.levels[i];
+        const graphics_dx::DdsLevel& level = image.levels[i];
         d3d::LockedRect locked;
         if (d3d::failed(native->lock_rect(i, locked, nullptr, 0)) || !locked.bits) continue;
         const uint8_t* from = bytes.data() + level.offset;

@@ -3,7 +3,7 @@
 #include "kx/graphics_dx9/GraphicsDevice.h"
 #include "kx/graphics_dx9/IndexBuffer.h"
 #include "kx/graphics_dx9/VertexBuffer.h"
-#include "kx/graphics_dx9/vertex_format_utils.h"
+#include "kx/graphics_dx/draw_rule.h"
 
 namespace kx {
 namespace graphics_dx9 {
@@ -37,7 +37,7 @@ VertexBuffer::VertexBuffer(GraphicsDevice* device, std::shared_ptr<d3d::VertexBu
     : graphics::VertexBuffer(device, vertex_count, graphics::vertex_format_size(format)), m_dx9_device(device),
       m_native(std::move(native)) {
     if (device->fixed_function()) {
-        m_fixed_function_code = fixed_function_code(format);
+        m_fixed_function_code = graphics_dx::fixed_function_code(format);
     } else {
         m_declaration = device->vertex_declaration(format);
     }

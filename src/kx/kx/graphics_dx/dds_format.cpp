@@ -1,7 +1,7 @@
-#include "kx/graphics_dx9/dds_format.h"
+#include "kx/graphics_dx/dds_format.h"
 
 namespace kx {
-namespace graphics_dx9 {
+namespace graphics_dx {
 
 namespace {
 
@@ -75,6 +75,27 @@ const MaskEntry kLuminanceFormats[] = {
     {16, 0xFF, 0, 0, 0xFF00, 51},
 };
 
+// The same kinds with the formats Direct3D 8 lacks left out.
+const MaskEntry kRgbFormats8[] = {
+    {16, 0xF800, 0x07E0, 0x001F, 0, 23},
+    {16, 0x7C00, 0x03E0, 0x001F, 0x8000, 25},
+    {16, 0x7C00, 0x03E0, 0x001F, 0, 24},
+    {16, 0x0F00, 0x00F0, 0x000F, 0xF000, 26},
+    {16, 0x0F00, 0x00F0, 0x000F, 0, 30},
+    {16, 0x00E0, 0x001C, 0x0003, 0xFF00, 29},
+    {24, 0xFF0000, 0xFF00, 0xFF, 0, 20},
+    {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 21},
+    {32, 0xFF0000, 0xFF00, 0xFF, 0, 22},
+    {32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, 31},
+    {32, 0xFFFF, 0xFFFF0000, 0, 0, 34},
+};
+
+const MaskEntry kLuminanceFormats8[] = {
+    {8, 0x0F, 0, 0, 0xF0, 52},
+    {8, 0xFF, 0, 0, 0, 50},
+    {16, 0xFF, 0, 0, 0xFF00, 51},
+};
+
 uint32_t match(const MaskEntry* begin, const MaskEntry* end, uint32_t bit_count, uint32_t r, uint32_t g, uint32_t b,
                uint32_t a) {
     for (const MaskEntry* e = begin; e != end; ++e) {
@@ -119,6 +140,52 @@ uint32_t dds_native_format(uint32_t flags, uint32_t code, uint32_t bit_count, ui
     }
     return 0;
 }
+
+uint32_t dds8_native_format(uint32_t flags, uint32_t code, uint32_t bit_count, uint32_t red_mask,
+                            uint32_t green_mask, uint32_t blue_mask, uint32_t alpha_mask) {
+    if (flags & kRgb) {
+        return match(std::begin(kRgbFormats8), std::end(kRgbFormats8), bit_count, red_mask, green_mask, blue_mask,
+                     alpha_mask);
+    }
+    if (flags & kLuminance) {
+        return match(std::begin(kLuminanceFormats8), std::end(kLuminanceFormats8), bit_count, red_mask, green_mask,
+                     blue_mask, alpha_mask);
+    }
+    if (flags & kAlpha) {
+        return bit_count == 8 ? 28 : 0;
+    }
+    if (flags & kFourCc) {
+        switch (code) {
+        case kDxt1:
+        case kDxt2:
+        case kDxt3:
+        case kDxt4:
+        case kDxt5:
+        case kYuy2:
+        case kUyvy:
+            return code;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+uint32_t dds8_bits_per_pixel(uint32_t format) {
+    // The Direct3D 8 sizes are the Direct3D 9 ones for the formats it has.
+    switch (format) {
+    case 21: case 22: case 31: case 34: case 62: case 63: case 64: case 67: case 71: case 75: case 77: case 79:
+    case 102: case 20: case 23: case 24: case 25: case 26: case 29: case 30: case 51: case 60: case 61: case 70:
+    case 73: case 80: case 101: case kYuy2: case kUyvy: case kYv12: case 27: case 28: case 40: case 41: case 50:
+    case 52: case kDxt1: case kDxt2: case kDxt3: case kDxt4: case kDxt5: case kAi44: case kIa44:
+        return dds_bits_per_pixel(format);
+    default:
+        return 0;
+    }
+}
+
+const DdsFormats kDx9DdsFormats{dds_native_format, dds_bits_per_pixel};
+const DdsFormats kDx8DdsFormats{dds8_native_format, dds8_bits_per_pixel};
 
 uint32_t dds_bits_per_pixel(uint32_t format) {
     switch (format) {
@@ -212,7 +279,7 @@ void dds_level_size(uint32_t format, uint32_t bits_per_pixel, uint32_t width, ui
     row_count = height;
 }
 
-bool parse_dds(const uint8_t* bytes, size_t size, DdsImage& image) {
+bool parse_dds(const uint8_t* bytes, size_t size, const DdsFormats& formats, DdsImage& image) {
     if (size < kDataOffset) return false;
     if (read32(bytes) != kMagic || read32(bytes + 4) != kHeaderSize || read32(bytes + 76) != kPixelFormatSize) {
         return false;
@@ -226,10 +293,10 @@ bool parse_dds(const uint8_t* bytes, size_t size, DdsImage& image) {
     result.width = read32(bytes + 16);
     uint32_t level_count = read32(bytes + 28);
     if (level_count == 0) level_count = 1;
-    result.native_format = dds_native_format(read32(bytes + 80), read32(bytes + 84), read32(bytes + 88),
+    result.native_format = formats.native_format(read32(bytes + 80), read32(bytes + 84), read32(bytes + 88),
                                              read32(bytes + 92), read32(bytes + 96), read32(bytes + 100),
                                              read32(bytes + 104));
-    result.bits_per_pixel = dds_bits_per_pixel(result.native_format);
+    result.bits_per_pixel = formats.bits_per_pixel(result.native_format);
     // More levels than halvings down to 1 x 1 cannot exist.
     if (result.width == 0 || result.height == 0 || level_count > 32) return false;
 
@@ -253,5 +320,5 @@ bool parse_dds(const uint8_t* bytes, size_t size, DdsImage& image) {
     return true;
 }
 
-} // namespace graphics_dx9
+} // namespace graphics_dx
 } // namespace kx

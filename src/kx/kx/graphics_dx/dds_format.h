@@ -5,14 +5,28 @@
 #include <vector>
 
 namespace kx {
-namespace graphics_dx9 {
+namespace graphics_dx {
 
-// Native format of a DDS pixel format; 0 when the file's format is unknown.
+// The formats a device takes from DDS files: the native format of a file's
+// pixel format (0 when unknown) and the bits per pixel of a native format (0
+// for a format without a known size).
+struct DdsFormats {
+    uint32_t (*native_format)(uint32_t flags, uint32_t four_cc, uint32_t bit_count, uint32_t red_mask,
+                              uint32_t green_mask, uint32_t blue_mask, uint32_t alpha_mask);
+    uint32_t (*bits_per_pixel)(uint32_t native_format);
+};
+
+// The Direct3D 9 lists.
 uint32_t dds_native_format(uint32_t flags, uint32_t four_cc, uint32_t bit_count, uint32_t red_mask,
                            uint32_t green_mask, uint32_t blue_mask, uint32_t alpha_mask);
-
-// Bits per pixel of a native format; 0 for a format without a known size.
 uint32_t dds_bits_per_pixel(uint32_t native_format);
+extern const DdsFormats kDx9DdsFormats;
+
+// The shorter Direct3D 8 lists.
+uint32_t dds8_native_format(uint32_t flags, uint32_t four_cc, uint32_t bit_count, uint32_t red_mask,
+                            uint32_t green_mask, uint32_t blue_mask, uint32_t alpha_mask);
+uint32_t dds8_bits_per_pixel(uint32_t native_format);
+extern const DdsFormats kDx8DdsFormats;
 
 struct DdsLevel {
     uint32_t width = 0;
@@ -38,7 +52,7 @@ void dds_level_size(uint32_t native_format, uint32_t bits_per_pixel, uint32_t wi
 // Reads the header of a whole DDS file and lays its levels out. False for a
 // file that is not a plain 2-D DDS texture, and for one whose pixel data is
 // shorter than its levels need.
-bool parse_dds(const uint8_t* bytes, size_t size, DdsImage& image);
+bool parse_dds(const uint8_t* bytes, size_t size, const DdsFormats& formats, DdsImage& image);
 
-} // namespace graphics_dx9
+} // namespace graphics_dx
 } // namespace kx
