@@ -44,6 +44,7 @@ constexpr Format kA8 = 28;
 constexpr Format kA8L8 = 51;
 constexpr Format kL8 = 50;
 constexpr Format kX4R4G4B4 = 30;
+constexpr Format kG16R16 = 34;
 constexpr Format kD15S1 = 73;
 constexpr Format kD24S8 = 75;
 constexpr Format kD24X8 = 77;

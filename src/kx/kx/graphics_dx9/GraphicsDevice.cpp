@@ -12,6 +12,7 @@
 #include "kx/graphics_dx9/VertexBuffer.h"
 #include "kx/graphics_dx9/VertexShader.h"
 #include "kx/graphics_dx/draw_rule.h"
+#include "kx/graphics_dx/native_values.h"
 #include "kx/graphics_dx9/vertex_format_utils.h"
 #include "kx/image/Image.h"
 #include "platform/soft_device/WindowPlacement.h"
@@ -409,23 +410,13 @@ mathematics::Vector2l GraphicsDevice::closest_display_mode(const mathematics::Ve
 
 void GraphicsDevice::set_view_matrix(const mathematics::Matrix4x4<float>& matrix) {
     if (!m_device) return;
-    d3d::Matrix native;
-    for (int i = 0; i < 16; ++i) native.m[i] = matrix.m[i];
-    m_device->set_transform(d3d::transform::kView, native);
+    m_device->set_transform(d3d::transform::kView, graphics_dx::native_matrix(matrix));
 }
 
 void GraphicsDevice::set_material(const image::Color4f&, const image::Color4f& ambient,
                                   const image::Color4f& specular) {
     if (!m_device) return;
-    // Components go to the native fields in the order of the colour packing:
-    // the first component is blue.
-    d3d::Material material;
-    material.diffuse = d3d::ColorValue{1.0f, 1.0f, 1.0f, ambient.a};
-    material.ambient = d3d::ColorValue{ambient.b, ambient.g, ambient.r, 1.0f};
-    material.specular = d3d::ColorValue{specular.b, specular.g, specular.r, specular.a};
-    material.emissive = d3d::ColorValue{0.0f, 0.0f, 0.0f, 0.0f};
-    material.power = 1.0f;
-    m_device->set_material(material);
+    m_device->set_material(graphics_dx::native_material(ambient, specular));
 }
 
 void GraphicsDevice::set_texture_factor(const image::Color4f& color) {
@@ -442,31 +433,9 @@ uint32_t GraphicsDevice::texture_size(uint32_t n) {
 
 std::shared_ptr<image::Image> GraphicsDevice::capture_back_buffer(const mathematics::Vector2l& origin,
                                                                   const mathematics::Vector2l& size) {
-    auto picture = std::make_shared<image::Image>(size);
-    if (!m_device) return picture;
     std::shared_ptr<d3d::Surface> surface;
-    if (d3d::failed(m_device->get_back_buffer(0, 0, surface)) || !surface) return picture;
-    d3d::LockedRect locked;
-    if (d3d::failed(surface->lock_rect(locked, nullptr, d3d::lock::kReadOnly)) || !locked.bits) return picture;
-
-    // The picture is bottom row first; pixels outside the back buffer stay 0.
-    const int32_t width = picture->width();
-    const int32_t height = picture->height();
-    const int64_t surface_width = surface->width();
-    const int64_t surface_height = surface->height();
-    for (int32_t i = 0; i < height; ++i) {
-        const int64_t y = int64_t{origin.y} + i;
-        if (y < 0 || y >= surface_height) continue;
-        const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
-        for (int32_t j = 0; j < width; ++j) {
-            const int64_t x = int64_t{origin.x} + j;
-            if (x < 0 || x >= surface_width) continue;
-            const uint8_t* pixel = row + x * 4;
-            picture->set_pixel(j, height - 1 - i, pixel[2], pixel[1], pixel[0], 0xFF);
-        }
-    }
-    surface->unlock_rect();
-    return picture;
+    if (m_device) m_device->get_back_buffer(0, 0, surface);
+    return graphics_dx::capture_surface(surface.get(), origin, size);
 }
 
 std::shared_ptr<d3d::VertexDeclaration> GraphicsDevice::vertex_declaration(graphics::VertexFormat format) {

@@ -1,3 +1,4 @@
+#include "../../graphics/support/PluginUnderTest.h"
 #include "../../render_system/support/MemoryStreamManager.h"
 #include "kx/base_game/FontsManager.h"
 #include "kx/file_system/FileSystemManager.h"
@@ -111,13 +112,19 @@ private:
     image::Image picture_;
 };
 
-class GoldenImages : public ::testing::Test {
+class GoldenImages : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("golden", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow("golden", 0, 0, kWidth, kHeight,
+                                   SDL_WINDOW_HIDDEN | kx_test::plugin_window_flags(GetParam()));
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        ASSERT_TRUE(graphics::load_graphics_device(mathematics::Vector2l(kWidth, kHeight), window_, module_, device_));
+        std::string why;
+        if (!kx_test::load_plugin(GetParam(), kWidth, kHeight, window_, module_, device_, why)) {
+            // Only the OpenGL plug-in depends on the machine's drivers.
+            if (GetParam() == "kx_ogl") GTEST_SKIP() << "no OpenGL here: " << why;
+            FAIL() << why;
+        }
 
         folder_ = fs::temp_directory_path() / ("ui_golden_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
@@ -155,13 +162,7 @@ protected:
         render_system::set_fonts_manager(nullptr);
         resource_manager::set_resource_context_manager(nullptr);
         resources_.reset();
-        if (device_) {
-            if (auto context = graphics::graphics_device_context()) context->unregister_device(device_.get());
-            device_->shutdown();
-        }
-        device_.reset();
-        module_.reset();
-        graphics::set_graphics_device_context(nullptr);
+        kx_test::unload_plugin(module_, device_);
         file_system::FileSystemManager::instance().file_systems[L"file"] = previous_file_system_;
         if (!folder_.empty()) fs::remove_all(folder_);
         if (window_) SDL_DestroyWindow(window_);
@@ -193,26 +194,13 @@ protected:
         std::shared_ptr<image::Image> captured =
             device_->capture_back_buffer(mathematics::Vector2l(0, 0), mathematics::Vector2l(kWidth, kHeight));
         ASSERT_TRUE(captured);
-        const std::string actual_path = std::string(KX_TEST_OUTPUT_DIR) + "/ui_" + name + ".png";
-        std::stringstream png;
-        captured->save(png, image::ImageType::Png);
-        std::ofstream(actual_path, std::ios::binary) << png.str();
-        image::Image actual;
-        actual.load(png, image::ImageType::Png);
-
         const std::string golden_path =
             std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/user_interface/golden/data/" + name + ".png";
-        std::ifstream golden_file(golden_path, std::ios::binary);
-        ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
-        image::Image golden;
-        golden.load(golden_file, image::ImageType::Png);
-        ASSERT_EQ(golden.width(), actual.width());
-        ASSERT_EQ(golden.height(), actual.height());
-        // The rasteriser's fast paths may differ from its reference path by a few steps.
-        int worst = 0;
-        for (size_t i = 0; i < golden.pixels().size(); ++i)
-            worst = std::max(worst, std::abs(int(golden.pixels()[i]) - int(actual.pixels()[i])));
-        EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
+        const int tolerance = kx_test::golden_tolerance(GetParam());
+        const int worst = kx_test::compare_with_reference(*captured, golden_path, "ui_" + name + "_" + GetParam(),
+                                                          tolerance);
+        EXPECT_GE(worst, 0) << "no reference picture of that size: " << golden_path;
+        EXPECT_LE(worst, tolerance) << "see the test output folder";
     }
 
     void send(int32_t kind, int32_t x, int32_t y) { ui_->dispatch_message(Message::at(kind, x, y)); }
@@ -229,7 +217,7 @@ protected:
 
 } // namespace
 
-TEST_F(GoldenImages, StretchRectangle) {
+TEST_P(GoldenImages, StretchRectangle) {
     auto panel = std::make_shared<BaseControl>("panel", ui_.get());
     panel->set_renderable(std::make_shared<user_interface::StretchRectangleRenderable>(
         render_context_.get(), mathematics::Vector2f(160, 160), mathematics::Vector2f(32, 32), 6.0f));
@@ -237,7 +225,7 @@ TEST_F(GoldenImages, StretchRectangle) {
     expect_golden("stretch_rectangle");
 }
 
-TEST_F(GoldenImages, TextInARasterisedFont) {
+TEST_P(GoldenImages, TextInARasterisedFont) {
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(ui_.get(), "line", "DejaVu Sans", 20, false);
     text->set_text(L"H\u00e9llo, world!");
     text->alignment_flags = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
@@ -245,7 +233,7 @@ TEST_F(GoldenImages, TextInARasterisedFont) {
     expect_golden("text");
 }
 
-TEST_F(GoldenImages, CheckBoxes) {
+TEST_P(GoldenImages, CheckBoxes) {
     auto plain = std::make_shared<user_interface::CheckboxControl>(ui_.get());
     add(plain, {30, 13}, {38, 38});
     auto checked = std::make_shared<user_interface::CheckboxControl>(ui_.get());
@@ -259,7 +247,7 @@ TEST_F(GoldenImages, CheckBoxes) {
     expect_golden("check_boxes");
 }
 
-TEST_F(GoldenImages, Slider) {
+TEST_P(GoldenImages, Slider) {
     auto slider = std::make_shared<user_interface::SimpleSliderControl>(ui_.get());
     add(slider, {10, 20}, {140, 27});
     send(user_interface::kLeftButtonDown, 10 + 16 + 43, 30); // 43 of 108 pixels of travel
@@ -268,7 +256,7 @@ TEST_F(GoldenImages, Slider) {
     expect_golden("slider");
 }
 
-TEST_F(GoldenImages, EditFieldWithItsCaret) {
+TEST_P(GoldenImages, EditFieldWithItsCaret) {
     auto edit = std::make_shared<user_interface::EditControl>(ui_.get(), "DejaVu Sans");
     add(edit, {5, 8}, {150, 48});
     send(user_interface::kLeftButtonDown, 50, 30);
@@ -277,3 +265,6 @@ TEST_F(GoldenImages, EditFieldWithItsCaret) {
     ASSERT_EQ(edit->text(), L"Abc d");
     expect_golden("edit_field");
 }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, GoldenImages, ::testing::ValuesIn(kx_test::golden_plugins()),
+                         [](const auto& info) { return info.param; });

@@ -1,3 +1,5 @@
+#include "support/PluginUnderTest.h"
+
 #include "kx/graphics/BaseTexture.h"
 #include "kx/graphics/GraphicsDeviceContext.h"
 #include "kx/graphics/load_graphics_device.h"
@@ -43,30 +45,21 @@ std::vector<uint8_t> quarters() {
     return pixels;
 }
 
-// The picture read top row first, as the PNG reader gives it.
-kx::image::Image top_row_first(const kx::image::Image& drawn) {
-    std::stringstream png;
-    drawn.save(png, kx::image::ImageType::Png);
-    kx::image::Image picture;
-    picture.load(png, kx::image::ImageType::Png);
-    return picture;
-}
-
-class PluginGoldenTest : public ::testing::Test {
+class PluginGoldenTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("golden", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow("golden", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN | kx_test::plugin_window_flags(GetParam()));
         ASSERT_NE(window_, nullptr) << SDL_GetError();
+        std::string why;
+        if (!kx_test::load_plugin(GetParam(), kSize, kSize, window_, module_, device_, why)) {
+            // Only the OpenGL plug-in depends on the machine's drivers.
+            if (GetParam() == "kx_ogl") GTEST_SKIP() << "no OpenGL here: " << why;
+            FAIL() << why;
+        }
     }
     void TearDown() override {
-        if (device_) {
-            if (auto context = graphics_device_context()) context->unregister_device(device_.get());
-            device_->shutdown();
-        }
-        device_.reset();
-        module_.reset();
-        set_graphics_device_context(nullptr);
+        kx_test::unload_plugin(module_, device_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -76,12 +69,7 @@ protected:
     std::shared_ptr<GraphicsDevice> device_;
 };
 
-TEST_F(PluginGoldenTest, TexturedTintedQuadMatchesTheGoldenPicture) {
-    ASSERT_TRUE(load_graphics_device(Vector2l(kSize, kSize), window_, module_, device_));
-    ASSERT_NE(device_, nullptr);
-    ASSERT_EQ(graphics_device_context()->device(device_->device_index()), device_.get());
-    ASSERT_EQ(platform::module::find_export(module_->handle(), "kx_create_graphics_device") != nullptr, true);
-
+TEST_P(PluginGoldenTest, TexturedTintedQuadMatchesTheGoldenPicture) {
     std::shared_ptr<BaseTexture> texture = device_->create_texture();
     texture->create(8, 8, TextureFormat::Color32);
     ASSERT_EQ(texture->width(), 8u);
@@ -148,26 +136,14 @@ TEST_F(PluginGoldenTest, TexturedTintedQuadMatchesTheGoldenPicture) {
 
     std::shared_ptr<kx::image::Image> captured = device_->capture_back_buffer(Vector2l(0, 0), Vector2l(kSize, kSize));
     ASSERT_NE(captured, nullptr);
-    const kx::image::Image actual = top_row_first(*captured);
-
-    const std::string golden_path = std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/graphics_dx9/data/textured_quad.png";
-    const std::string actual_path = std::string(KX_TEST_OUTPUT_DIR) + "/textured_quad_actual.png";
-    {
-        std::ofstream out(actual_path, std::ios::binary);
-        captured->save(out, kx::image::ImageType::Png);
-    }
-    std::ifstream golden_file(golden_path, std::ios::binary);
-    ASSERT_TRUE(golden_file.good()) << "no golden picture; the drawn one is " << actual_path;
-    kx::image::Image golden;
-    golden.load(golden_file, kx::image::ImageType::Png);
-    ASSERT_EQ(golden.width(), actual.width());
-    ASSERT_EQ(golden.height(), actual.height());
-    // The rasteriser's fast paths may differ from its reference by a few steps.
-    int worst = 0;
-    for (size_t i = 0; i < golden.pixels().size(); ++i) {
-        worst = std::max(worst, std::abs(int(golden.pixels()[i]) - int(actual.pixels()[i])));
-    }
-    EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
+    const std::string golden_path = std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/graphics/data/textured_quad.png";
+    const int worst =
+        kx_test::compare_with_reference(*captured, golden_path, "textured_quad_" + GetParam(), kx_test::golden_tolerance(GetParam()));
+    EXPECT_GE(worst, 0) << "no reference picture of that size: " << golden_path;
+    EXPECT_LE(worst, kx_test::golden_tolerance(GetParam())) << "see the test output folder";
 }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PluginGoldenTest, ::testing::ValuesIn(kx_test::golden_plugins()),
+                         [](const auto& info) { return info.param; });
 
 } // namespace
