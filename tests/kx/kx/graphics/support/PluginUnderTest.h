@@ -7,6 +7,7 @@
 #include "kx/graphics/GraphicsDeviceContext.h"
 #include "kx/graphics/load_graphics_device.h"
 #include "kx/image/Image.h"
+#include "platform/gl_context/GlContext.h"
 
 #include <SDL.h>
 
@@ -30,9 +31,14 @@ inline std::vector<std::string> golden_plugins() {
 #endif
 }
 
-// Windows for the OpenGL plug-in must be OpenGL windows.
-inline uint32_t plugin_window_flags(const std::string& plugin) {
-    return plugin == "kx_ogl" ? SDL_WINDOW_OPENGL : 0;
+// A hidden window the plug-in can draw into: an OpenGL one for kx_ogl.
+inline SDL_Window* create_plugin_window(const std::string& plugin, int width, int height) {
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (plugin == "kx_ogl") {
+        platform::gl_context::set_window_attributes();
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    return SDL_CreateWindow("golden", 0, 0, width, height, flags);
 }
 
 // Per 8-bit channel. The software devices differ from the reference pictures

@@ -116,8 +116,7 @@ class GoldenImages : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("golden", 0, 0, kWidth, kHeight,
-                                   SDL_WINDOW_HIDDEN | kx_test::plugin_window_flags(GetParam()));
+        window_ = kx_test::create_plugin_window(GetParam(), kWidth, kHeight);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         std::string why;
         if (!kx_test::load_plugin(GetParam(), kWidth, kHeight, window_, module_, device_, why)) {
