@@ -43,7 +43,7 @@ inline SDL_Window* create_plugin_window(const std::string& plugin, int width, in
 
 // Per 8-bit channel. The software devices differ from the reference pictures
 // only by their fast paths; OpenGL filters and blends on its own terms.
-inline int golden_tolerance(const std::string& plugin) { return plugin == "kx_ogl" ? 8 : 3; }
+inline int golden_tolerance(const std::string& plugin) { return plugin == "kx_ogl" ? 4 : 3; }
 
 // Loads the plug-in library of that name from the program folder and
 // initialises its device for the window, registered in a new device list, as
