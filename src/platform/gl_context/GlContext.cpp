@@ -72,7 +72,12 @@ bool Context::make_current() const { return SDL_GL_MakeCurrent(m_surface, m_cont
 
 bool Context::is_current() const { return SDL_GL_GetCurrentContext() == m_context; }
 
-void release_current() { SDL_GL_MakeCurrent(nullptr, nullptr); }
+void release_current() {
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    // SDL frees its per-thread data only for threads it started; a loader
+    // thread that lets go of its context lets go of that too.
+    SDL_TLSCleanup();
+}
 
 void* current_context() { return SDL_GL_GetCurrentContext(); }
 
@@ -84,16 +89,17 @@ bool enter_fullscreen(SDL_Window* window, int32_t width, int32_t height) {
     if (!window) return false;
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0) display = 0;
-    SDL_DisplayMode wanted{};
-    wanted.format = SDL_PIXELFORMAT_RGB888;
-    wanted.w = width;
-    wanted.h = height;
-    wanted.refresh_rate = 60;
-    SDL_DisplayMode closest;
-    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width || closest.h != height) {
-        return false;
+    // Only a mode the display lists at exactly that size; 60 Hz when there is one.
+    SDL_DisplayMode chosen{};
+    bool found = false;
+    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w != width || mode.h != height) continue;
+        if (!found || mode.refresh_rate == 60) chosen = mode;
+        found = true;
     }
-    return SDL_SetWindowDisplayMode(window, &closest) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    return found && SDL_SetWindowDisplayMode(window, &chosen) == 0 &&
+           SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 void leave_fullscreen(SDL_Window* window) {

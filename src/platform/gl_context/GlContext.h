@@ -47,7 +47,8 @@ private:
     SDL_Window* m_own_surface = nullptr;
 };
 
-// Makes no context current on the calling thread.
+// Makes no context current on the calling thread, and frees SDL's data for
+// the thread (made again by its next call).
 void release_current();
 // The context current on the calling thread; null for none.
 void* current_context();
