@@ -53,8 +53,10 @@ public:
     Result test_cooperative_level() override { return core_->test_cooperative_level(); }
     Result reset(PresentParameters& parameters) override {
         base_vertex_ = 0;
+        ++resets_;
         return core_->reset(parameters);
     }
+    uint32_t resets() const { return resets_; }
     Result get_device_caps(Caps& caps) override { return core_->get_device_caps(caps); }
 
     Result get_back_buffer(uint32_t index, std::shared_ptr<Surface>& surface) override {
@@ -139,6 +141,7 @@ public:
 private:
     std::shared_ptr<soft_device::SoftDevice> core_;
     uint32_t base_vertex_ = 0;
+    uint32_t resets_ = 0;
 };
 
 class SoftDirect3D8 : public Direct3D8 {
@@ -230,6 +233,11 @@ std::shared_ptr<DirectDraw> create_direct_draw() {
 bool simulate_device_loss(Device& device, bool resettable) {
     auto* soft = dynamic_cast<SoftDevice8*>(&device);
     return soft && soft_device::simulate_device_loss(soft->core(), resettable);
+}
+
+uint32_t reset_count(Device& device) {
+    auto* soft = dynamic_cast<SoftDevice8*>(&device);
+    return soft ? soft->resets() : 0;
 }
 
 uint64_t vertical_blank_waits() { return g_vertical_blank_waits.load(); }

@@ -3,6 +3,7 @@
 // Loading one named graphics plug-in for a test, and comparing what it drew
 // with a reference picture. Header only: golden tests of several programs use it.
 
+#include "kx/graphics/BaseTexture.h"
 #include "kx/graphics/DLLLoader.h"
 #include "kx/graphics/GraphicsDeviceContext.h"
 #include "kx/graphics/load_graphics_device.h"
@@ -10,6 +11,7 @@
 #include "platform/gl_context/GlContext.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +79,15 @@ inline bool load_plugin(const std::string& plugin, int width, int height, SDL_Wi
     return true;
 }
 
+// The file name of the library a loaded plug-in's factory lies in.
+inline std::string plugin_file(const kx::user_interface_pc::DLLLoader& module) {
+    Dl_info info{};
+    void* factory = module.find_export(kx::graphics::kCreateGraphicsDeviceExport);
+    if (!factory || !dladdr(factory, &info) || !info.dli_fname) return "";
+    const std::string path = info.dli_fname;
+    return path.substr(path.find_last_of('/') + 1);
+}
+
 // Releases the device before its library, as the window does.
 inline void unload_plugin(std::shared_ptr<kx::user_interface_pc::DLLLoader>& module,
                           std::shared_ptr<kx::graphics::GraphicsDevice>& device) {
@@ -142,6 +153,112 @@ inline int compare_with_reference(const kx::image::Image& captured, const std::s
         std::ofstream(prefix + "_difference.png", std::ios::binary) << png.str();
     }
     return worst;
+}
+
+
+// The tinted-quad scene: an 8 x 8 picture of four coloured quarters (the
+// bottom right one half transparent) drawn as a 32 x 32 quad with the states
+// the render system sets, a material tint and a texture factor, over a
+// coloured clear; returns the 48 x 48 capture.
+constexpr int kTintedQuadSize = 48;
+
+struct TexturedVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+
+// An 8 x 8 picture: four coloured quarters, the bottom right half transparent.
+inline std::vector<uint8_t> quarters() {
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &pixels[(y * 8 + x) * 4];
+            const bool right = x >= 4;
+            const bool bottom = y >= 4;
+            p[0] = right ? 255 : 40;
+            p[1] = bottom ? 200 : 60;
+            p[2] = (right != bottom) ? 220 : 20;
+            p[3] = (right && bottom) ? 128 : 255;
+        }
+    }
+    return pixels;
+}
+
+inline std::string tinted_quad_reference() {
+    return std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/graphics/data/textured_quad.png";
+}
+
+inline std::shared_ptr<kx::image::Image> draw_tinted_quad(kx::graphics::GraphicsDevice& device) {
+    using namespace kx::graphics;
+    using kx::image::Color4f;
+    using kx::mathematics::Vector2l;
+    constexpr int kSize = kTintedQuadSize;
+    std::shared_ptr<BaseTexture> texture = device.create_texture();
+    texture->create(8, 8, TextureFormat::Color32);
+    if (texture->width() != 8u) return nullptr;
+    const std::vector<uint8_t> pixels = quarters();
+    texture->lock(0, 0, 8, 8, kLockDiscard);
+    texture->write_pixels(pixels.data(), 0, 0, 32, 0, 0, 8, 8);
+    texture->unlock();
+
+    // The fixed-function states the render system sets for a picture.
+    device.set_render_state(RenderState::Lighting, RenderStateValue::True);
+    device.set_render_state(RenderState::AmbientColor, RenderStateValue::WhiteAmbient);
+    device.set_render_state(RenderState::Dithering, RenderStateValue::False);
+    device.set_render_state(RenderState::SpecularEnable, RenderStateValue::False);
+    device.set_render_state(RenderState::DiffuseMaterialSource, RenderStateValue::MaterialColorSource);
+    device.set_render_state(RenderState::CullMode, RenderStateValue::CullNone);
+    device.set_render_state(RenderState::AlphaBlendEnable, RenderStateValue::True);
+    device.set_render_state(RenderState::SourceBlend, RenderStateValue::BlendSourceAlpha);
+    device.set_render_state(RenderState::DestinationBlend, RenderStateValue::BlendInverseSourceAlpha);
+    device.set_material(Color4f(1, 1, 1, 1), Color4f(1.0f, 0.5f, 1.0f, 0.9f), Color4f(0, 0, 0, 0));
+    device.set_texture_factor(Color4f(0.0f, 0.1f, 0.0f, 0.0f));
+    device.set_texture(texture, 0);
+    const std::pair<SamplerState, SamplerStateValue> stage0[] = {
+        {SamplerState::AddressU, SamplerStateValue::AddressClamp},
+        {SamplerState::AddressV, SamplerStateValue::AddressClamp},
+        {SamplerState::MagnificationFilter, SamplerStateValue::FilterLinear},
+        {SamplerState::MinificationFilter, SamplerStateValue::FilterLinear},
+        {SamplerState::ColorOperation, SamplerStateValue::OperationModulate},
+        {SamplerState::ColorArgument1, SamplerStateValue::ArgumentTexture},
+        {SamplerState::ColorArgument2, SamplerStateValue::ArgumentDiffuse},
+        {SamplerState::AlphaOperation, SamplerStateValue::OperationModulate},
+        {SamplerState::AlphaArgument1, SamplerStateValue::ArgumentTexture},
+        {SamplerState::AlphaArgument2, SamplerStateValue::ArgumentDiffuse},
+    };
+    for (const auto& s : stage0) device.set_sampler_state(0, s.first, s.second);
+    const std::pair<SamplerState, SamplerStateValue> stage1[] = {
+        {SamplerState::ColorOperation, SamplerStateValue::OperationAdd},
+        {SamplerState::ColorArgument1, SamplerStateValue::ArgumentCurrent},
+        {SamplerState::ColorArgument2, SamplerStateValue::ArgumentTextureFactor},
+        {SamplerState::AlphaOperation, SamplerStateValue::OperationAdd},
+        {SamplerState::AlphaArgument1, SamplerStateValue::ArgumentCurrent},
+        {SamplerState::AlphaArgument2, SamplerStateValue::ArgumentTextureFactor},
+    };
+    for (const auto& s : stage1) device.set_sampler_state(1, s.first, s.second);
+
+    // Window pixels to clip space, as the UI renderer projects.
+    kx::mathematics::Matrix4x4<float> projection(2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1,
+                                                 0, 1);
+    device.set_view_matrix(projection);
+    // A 32 x 32 picture at (8, 8), shifted half a pixel up and left.
+    const float l = 8 - 0.5f, t = 8 - 0.5f, r = 40 - 0.5f, b = 40 - 0.5f;
+    const uint32_t white = 0xFFFFFFFF;
+    const TexturedVertex quad[4] = {{l, t, 0, white, 0, 0}, {r, t, 0, white, 1, 0}, {r, b, 0, white, 1, 1},
+                                    {l, b, 0, white, 0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+
+    device.set_clear_color(Color4f(0.6f, 0.3f, 0.1f, 1.0f));
+    device.clear(kClearColor | kClearDepth | kClearStencil, 1.0f, 0);
+    device.begin_scene();
+    device.set_in_scene(true);
+    device.draw_indexed_primitive(PrimitiveType::TriangleList, 2, 4, indices, quad, 0x821);
+    device.end_scene();
+    device.set_in_scene(false);
+    device.present();
+
+    return device.capture_back_buffer(Vector2l(0, 0), Vector2l(kSize, kSize));
 }
 
 } // namespace kx_test
