@@ -58,3 +58,35 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PluginGoldenTest, ::testing::ValuesIn(kx_test:
                          [](const auto& info) { return info.param; });
 
 } // namespace
+
+namespace {
+
+// The Direct3D 8 plug-in draws on the same software device: the same pixels.
+TEST(PluginPixelsTest, TheDirect3D8PluginGivesTheDirect3D9PixelsExactly) {
+#ifdef KX_TEST_GL
+    GTEST_SKIP() << "the Direct3D plug-ins are compared in the program without OpenGL";
+#else
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::vector<uint8_t> pixels[2];
+    int i = 0;
+    for (const char* plugin : {"kx_dx_9", "kx_dx_8"}) {
+        SDL_Window* window = kx_test::create_plugin_window(plugin, kx_test::kTintedQuadSize, kx_test::kTintedQuadSize);
+        std::shared_ptr<kx::user_interface_pc::DLLLoader> module;
+        std::shared_ptr<GraphicsDevice> device;
+        std::string why;
+        ASSERT_TRUE(kx_test::load_plugin(plugin, kx_test::kTintedQuadSize, kx_test::kTintedQuadSize, window, module,
+                                         device, why))
+            << why;
+        auto captured = kx_test::draw_tinted_quad(*device);
+        ASSERT_NE(captured, nullptr);
+        pixels[i++] = captured->pixels();
+        captured.reset();
+        kx_test::unload_plugin(module, device);
+        SDL_DestroyWindow(window);
+    }
+    EXPECT_EQ(pixels[0], pixels[1]);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#endif
+}
+
+} // namespace
