@@ -59,13 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PluginGoldenTest, ::testing::ValuesIn(kx_test:
 
 } // namespace
 
+#ifndef KX_TEST_GL
 namespace {
 
 // The Direct3D 8 plug-in draws on the same software device: the same pixels.
 TEST(PluginPixelsTest, TheDirect3D8PluginGivesTheDirect3D9PixelsExactly) {
-#ifdef KX_TEST_GL
-    GTEST_SKIP() << "the Direct3D plug-ins are compared in the program without OpenGL";
-#else
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::vector<uint8_t> pixels[2];
     int i = 0;
@@ -86,7 +84,7 @@ TEST(PluginPixelsTest, TheDirect3D8PluginGivesTheDirect3D9PixelsExactly) {
     }
     EXPECT_EQ(pixels[0], pixels[1]);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#endif
 }
 
 } // namespace
+#endif
