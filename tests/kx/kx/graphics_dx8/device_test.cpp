@@ -76,6 +76,27 @@ TEST_F(Dx8DeviceTest, WindowedPresentWaitsForTheBlankAndAWindowedRestoreResetsTw
     EXPECT_TRUE(device_->is_ready());
 }
 
+TEST_F(Dx8DeviceTest, FullScreenPresentsAtOnce) {
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    DeviceParameters p = parameters();
+    p.fullscreen = true;
+    p.width = desktop.w;
+    p.height = desktop.h;
+    ASSERT_TRUE(device_->initialize(p)) << "the desktop's own mode is listed";
+    EXPECT_EQ(device_->presentation_parameters().swap_effect, d3d8::swap_effect::kDiscard);
+    EXPECT_EQ(device_->presentation_parameters().presentation_interval, d3d8::present_interval::kOne);
+    const uint64_t waits = d3d8::vertical_blank_waits();
+    device_->present();
+    EXPECT_EQ(d3d8::vertical_blank_waits(), waits);
+
+    // A size the display does not list fails validation.
+    GraphicsDevice odd(nullptr);
+    p.width = 1234;
+    p.height = 567;
+    EXPECT_FALSE(odd.initialize(p));
+}
+
 TEST_F(Dx8DeviceTest, ALostDeviceIsNotReadyUntilItCanBeResetAndRestored) {
     ASSERT_TRUE(device_->initialize(parameters()));
     ASSERT_TRUE(d3d8::simulate_device_loss(*device_->native_device(), false));
