@@ -5,6 +5,7 @@
 #include "kx/image/Image.h"
 #include "platform/gl_context/GlContext.h"
 #include "platform/process/MessageBox.h"
+#include "platform/window/NativeWindow.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -244,6 +245,21 @@ TEST_F(OglDeviceTest, FailuresAndFullScreenAnswers) {
     EXPECT_TRUE(windowed.initialize(p));
     EXPECT_FALSE(windowed.parameters().fullscreen);
     EXPECT_EQ(g_boxes.size(), 1u);
+}
+
+// The program's own window, made with its OpenGL option, takes a device.
+TEST_F(OglDeviceTest, TheNativeWindowsOpenGlOptionGivesAWindowTheDeviceDrawsInto) {
+    auto plain = platform::window::NativeWindow::create(L"plain", kSize, kSize, 0, 0);
+    auto with_gl = platform::window::NativeWindow::create(L"opengl", kSize, kSize, 0, 0, true);
+    ASSERT_TRUE(plain && with_gl);
+    EXPECT_FALSE(platform::gl_context::is_gl_window(plain->sdl_window()));
+    ASSERT_TRUE(platform::gl_context::is_gl_window(with_gl->sdl_window()));
+    device_.reset();
+    DeviceParameters p = parameters();
+    p.window = with_gl->sdl_window();
+    GraphicsDevice on_window(nullptr);
+    EXPECT_TRUE(on_window.initialize(p));
+    on_window.shutdown();
 }
 
 // A texture filled on another thread with "loading" current draws with
