@@ -6,6 +6,9 @@
 
 #include "support/RatioReporter.h"
 
+// The golden scenes' picture states.
+#include "../tests/kx/kx/graphics/support/PictureStates.h"
+
 #include "kx/graphics/BaseTexture.h"
 #include "kx/graphics/DLLLoader.h"
 #include "kx/graphics/GraphicsDeviceContext.h"
@@ -79,43 +82,6 @@ std::shared_ptr<BaseTexture> make_texture(GraphicsDevice& device, uint32_t w, ui
     return texture;
 }
 
-// The states the render system sets before drawing pictures.
-void ui_states(GraphicsDevice& device) {
-    device.set_render_state(RenderState::Lighting, RenderStateValue::True);
-    device.set_render_state(RenderState::AmbientColor, RenderStateValue::WhiteAmbient);
-    device.set_render_state(RenderState::DiffuseMaterialSource, RenderStateValue::MaterialColorSource);
-    device.set_render_state(RenderState::CullMode, RenderStateValue::CullNone);
-    device.set_render_state(RenderState::AlphaBlendEnable, RenderStateValue::True);
-    device.set_render_state(RenderState::SourceBlend, RenderStateValue::BlendSourceAlpha);
-    device.set_render_state(RenderState::DestinationBlend, RenderStateValue::BlendInverseSourceAlpha);
-    const std::pair<SamplerState, SamplerStateValue> stage0[] = {
-        {SamplerState::AddressU, SamplerStateValue::AddressClamp},
-        {SamplerState::AddressV, SamplerStateValue::AddressClamp},
-        {SamplerState::MagnificationFilter, SamplerStateValue::FilterLinear},
-        {SamplerState::MinificationFilter, SamplerStateValue::FilterLinear},
-        {SamplerState::ColorOperation, SamplerStateValue::OperationModulate},
-        {SamplerState::ColorArgument1, SamplerStateValue::ArgumentTexture},
-        {SamplerState::ColorArgument2, SamplerStateValue::ArgumentDiffuse},
-        {SamplerState::AlphaOperation, SamplerStateValue::OperationModulate},
-        {SamplerState::AlphaArgument1, SamplerStateValue::ArgumentTexture},
-        {SamplerState::AlphaArgument2, SamplerStateValue::ArgumentDiffuse},
-    };
-    for (const auto& s : stage0) device.set_sampler_state(0, s.first, s.second);
-    const std::pair<SamplerState, SamplerStateValue> stage1[] = {
-        {SamplerState::ColorOperation, SamplerStateValue::OperationAdd},
-        {SamplerState::ColorArgument1, SamplerStateValue::ArgumentCurrent},
-        {SamplerState::ColorArgument2, SamplerStateValue::ArgumentTextureFactor},
-        {SamplerState::AlphaOperation, SamplerStateValue::OperationAdd},
-        {SamplerState::AlphaArgument1, SamplerStateValue::ArgumentCurrent},
-        {SamplerState::AlphaArgument2, SamplerStateValue::ArgumentTextureFactor},
-    };
-    for (const auto& s : stage1) device.set_sampler_state(1, s.first, s.second);
-    device.set_texture_factor(Color4f(0, 0, 0, 0));
-    kx::mathematics::Matrix4x4<float> projection(2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1,
-                                                 1, 0, 1);
-    device.set_view_matrix(projection);
-}
-
 class Frame {
 public:
     explicit Frame(GraphicsDevice& device) : device_(device) {
@@ -166,7 +132,8 @@ public:
         d.clear(kClearColor | kClearDepth | kClearStencil, 1.0f, 0);
         d.begin_scene();
         d.set_in_scene(true);
-        ui_states(d);
+        kx_test::set_picture_states(d, kWidth, kHeight);
+        d.set_texture_factor(Color4f(0, 0, 0, 0));
         const Color4f white(1, 1, 1, 1);
         d.set_material(white, white, Color4f(0, 0, 0, 0));
         d.set_texture(background_, 0);

@@ -11,14 +11,13 @@
 #include "kx/graphics_dx9/Texture.h"
 #include "kx/graphics_dx9/VertexBuffer.h"
 #include "kx/graphics_dx9/VertexShader.h"
+#include "kx/graphics_dx/device_rules.h"
 #include "kx/graphics_dx/draw_rule.h"
 #include "kx/graphics_dx/native_values.h"
 #include "kx/graphics_dx9/vertex_format_utils.h"
 #include "kx/image/Image.h"
-#include "platform/soft_device/WindowPlacement.h"
 #include "platform/process/MessageBox.h"
 
-#include <cmath>
 
 namespace kx {
 namespace graphics_dx9 {
@@ -181,10 +180,10 @@ std::shared_ptr<graphics::VertexShader> GraphicsDevice::create_vertex_shader() {
 std::shared_ptr<graphics::VertexBuffer> GraphicsDevice::create_vertex_buffer(uint32_t vertex_count,
                                                                              graphics::VertexFormat format) {
     if (!m_device) return nullptr;
-    const uint64_t length = uint64_t{graphics::vertex_format_size(format)} * vertex_count;
-    if (length == 0 || length > 0xFFFFFFFFu) return nullptr;
+    uint32_t length = 0;
+    if (!graphics_dx::native_buffer_length(vertex_count, graphics::vertex_format_size(format), length)) return nullptr;
     std::shared_ptr<d3d::VertexBuffer> native;
-    if (d3d::failed(m_device->create_vertex_buffer(static_cast<uint32_t>(length), d3d::usage::kWriteOnly, 0,
+    if (d3d::failed(m_device->create_vertex_buffer(length, d3d::usage::kWriteOnly, 0,
                                                    d3d::pool::kDefault, native)) ||
         !native) {
         return nullptr;
@@ -194,10 +193,10 @@ std::shared_ptr<graphics::VertexBuffer> GraphicsDevice::create_vertex_buffer(uin
 
 std::shared_ptr<graphics::IndexBuffer> GraphicsDevice::create_index_buffer(uint32_t index_count) {
     if (!m_device) return nullptr;
-    const uint64_t length = uint64_t{index_count} * graphics::IndexBuffer::kIndexSize;
-    if (length == 0 || length > 0xFFFFFFFFu) return nullptr;
+    uint32_t length = 0;
+    if (!graphics_dx::native_buffer_length(index_count, graphics::IndexBuffer::kIndexSize, length)) return nullptr;
     std::shared_ptr<d3d::IndexBuffer> native;
-    if (d3d::failed(m_device->create_index_buffer(static_cast<uint32_t>(length), d3d::usage::kWriteOnly,
+    if (d3d::failed(m_device->create_index_buffer(length, d3d::usage::kWriteOnly,
                                                   d3d::format::kIndex16, d3d::pool::kDefault, native)) ||
         !native) {
         return nullptr;
@@ -260,13 +259,7 @@ void GraphicsDevice::restore() {
         // A resolution set while windowed: the window takes the new client
         // size, centred on its display's work area, and the back buffer
         // follows the window again.
-        const d3d::WindowHandle window = window_of(m_parameters);
-        const d3d::Rect work = d3d::work_area_of(window);
-        const int32_t width = m_parameters.width;
-        const int32_t height = m_parameters.height;
-        const int32_t x = work.left + ((work.right - work.left) - width) / 2;
-        const int32_t y = work.top + ((work.bottom - work.top) - height) / 2;
-        d3d::place_window(window, x, y, width, height);
+        graphics_dx::centre_window(window_of(m_parameters), m_parameters.width, m_parameters.height);
         m_presentation.back_buffer_width = 0;
         m_presentation.back_buffer_height = 0;
         m_presentation.presentation_interval = d3d::present_interval::kOne;
@@ -387,25 +380,13 @@ mathematics::Vector2l GraphicsDevice::closest_display_mode(const mathematics::Ve
     m_d3d->get_adapter_display_mode(m_adapter, m_display_mode);
     if (m_parameters.color_format == 0) m_parameters.color_format = static_cast<int32_t>(m_display_mode.format);
 
-    const uint32_t desktop_width = m_display_mode.width;
-    const uint32_t desktop_height = m_display_mode.height;
-    mathematics::Vector2l result(static_cast<int32_t>(desktop_width), static_cast<int32_t>(desktop_height));
-    uint32_t best_area = desktop_width * desktop_height;
-    const float desktop_aspect = static_cast<float>(desktop_width) / static_cast<float>(desktop_height);
-
+    const d3d::DisplayMode desktop = m_display_mode;
     const auto format = static_cast<d3d::Format>(m_parameters.color_format);
-    for (uint32_t mode = 0; d3d::succeeded(m_d3d->enum_adapter_modes(m_adapter, format, mode, m_display_mode)); ++mode) {
-        const uint32_t w = m_display_mode.width;
-        const uint32_t h = m_display_mode.height;
-        if (static_cast<int64_t>(w) < requested.x || static_cast<int64_t>(h) < requested.y || h == 0) continue;
-        const float aspect = static_cast<float>(w) / static_cast<float>(h);
-        if (std::fabs(desktop_aspect - aspect) >= 0.0001f) continue;
-        if (w * h < best_area) {
-            best_area = w * h;
-            result = mathematics::Vector2l(static_cast<int32_t>(w), static_cast<int32_t>(h));
-        }
-    }
-    return result;
+    return graphics_dx::closest_display_mode(desktop, requested, [&](uint32_t number, d3d::DisplayMode& mode) {
+        const bool listed = d3d::succeeded(m_d3d->enum_adapter_modes(m_adapter, format, number, m_display_mode));
+        mode = m_display_mode;
+        return listed;
+    });
 }
 
 void GraphicsDevice::set_view_matrix(const mathematics::Matrix4x4<float>& matrix) {

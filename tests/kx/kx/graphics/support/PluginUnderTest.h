@@ -3,6 +3,8 @@
 // Loading one named graphics plug-in for a test, and comparing what it drew
 // with a reference picture. Header only: golden tests of several programs use it.
 
+#include "PictureStates.h"
+
 #include "kx/graphics/BaseTexture.h"
 #include "kx/graphics/DLLLoader.h"
 #include "kx/graphics/GraphicsDeviceContext.h"
@@ -202,46 +204,11 @@ inline std::shared_ptr<kx::image::Image> draw_tinted_quad(kx::graphics::Graphics
     texture->write_pixels(pixels.data(), 0, 0, 32, 0, 0, 8, 8);
     texture->unlock();
 
-    // The fixed-function states the render system sets for a picture.
-    device.set_render_state(RenderState::Lighting, RenderStateValue::True);
-    device.set_render_state(RenderState::AmbientColor, RenderStateValue::WhiteAmbient);
-    device.set_render_state(RenderState::Dithering, RenderStateValue::False);
-    device.set_render_state(RenderState::SpecularEnable, RenderStateValue::False);
-    device.set_render_state(RenderState::DiffuseMaterialSource, RenderStateValue::MaterialColorSource);
-    device.set_render_state(RenderState::CullMode, RenderStateValue::CullNone);
-    device.set_render_state(RenderState::AlphaBlendEnable, RenderStateValue::True);
-    device.set_render_state(RenderState::SourceBlend, RenderStateValue::BlendSourceAlpha);
-    device.set_render_state(RenderState::DestinationBlend, RenderStateValue::BlendInverseSourceAlpha);
+    set_picture_states(device, kSize, kSize);
     device.set_material(Color4f(1, 1, 1, 1), Color4f(1.0f, 0.5f, 1.0f, 0.9f), Color4f(0, 0, 0, 0));
     device.set_texture_factor(Color4f(0.0f, 0.1f, 0.0f, 0.0f));
     device.set_texture(texture, 0);
-    const std::pair<SamplerState, SamplerStateValue> stage0[] = {
-        {SamplerState::AddressU, SamplerStateValue::AddressClamp},
-        {SamplerState::AddressV, SamplerStateValue::AddressClamp},
-        {SamplerState::MagnificationFilter, SamplerStateValue::FilterLinear},
-        {SamplerState::MinificationFilter, SamplerStateValue::FilterLinear},
-        {SamplerState::ColorOperation, SamplerStateValue::OperationModulate},
-        {SamplerState::ColorArgument1, SamplerStateValue::ArgumentTexture},
-        {SamplerState::ColorArgument2, SamplerStateValue::ArgumentDiffuse},
-        {SamplerState::AlphaOperation, SamplerStateValue::OperationModulate},
-        {SamplerState::AlphaArgument1, SamplerStateValue::ArgumentTexture},
-        {SamplerState::AlphaArgument2, SamplerStateValue::ArgumentDiffuse},
-    };
-    for (const auto& s : stage0) device.set_sampler_state(0, s.first, s.second);
-    const std::pair<SamplerState, SamplerStateValue> stage1[] = {
-        {SamplerState::ColorOperation, SamplerStateValue::OperationAdd},
-        {SamplerState::ColorArgument1, SamplerStateValue::ArgumentCurrent},
-        {SamplerState::ColorArgument2, SamplerStateValue::ArgumentTextureFactor},
-        {SamplerState::AlphaOperation, SamplerStateValue::OperationAdd},
-        {SamplerState::AlphaArgument1, SamplerStateValue::ArgumentCurrent},
-        {SamplerState::AlphaArgument2, SamplerStateValue::ArgumentTextureFactor},
-    };
-    for (const auto& s : stage1) device.set_sampler_state(1, s.first, s.second);
 
-    // Window pixels to clip space, as the UI renderer projects.
-    kx::mathematics::Matrix4x4<float> projection(2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1,
-                                                 0, 1);
-    device.set_view_matrix(projection);
     // A 32 x 32 picture at (8, 8), shifted half a pixel up and left.
     const float l = 8 - 0.5f, t = 8 - 0.5f, r = 40 - 0.5f, b = 40 - 0.5f;
     const uint32_t white = 0xFFFFFFFF;
