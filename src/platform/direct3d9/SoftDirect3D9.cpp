@@ -28,22 +28,16 @@ public:
     }
 
     Result enum_adapter_modes(uint32_t adapter, Format format, uint32_t mode, DisplayMode& result) override {
-        const std::vector<DisplayMode> modes = adapter_modes(adapter, format);
-        if (mode >= modes.size()) return kInvalidCall;
-        result = modes[mode];
-        return kOk;
+        return soft_device::mode_at(adapter_modes(adapter, format), mode, result);
     }
 
     Result check_device_format(uint32_t adapter, uint32_t device_type, Format adapter_format, uint32_t usage,
                                uint32_t resource_type, Format check_format) override {
-        if (adapter >= adapter_count() || device_type != device_type::kHardware) return kInvalidCall;
-        return soft_device::check_format(adapter_format, usage, resource_type, check_format);
+        return soft_device::check_format(adapter, device_type, adapter_format, usage, resource_type, check_format);
     }
 
     Result get_device_caps(uint32_t adapter, uint32_t device_type, Caps& caps) override {
-        if (adapter >= adapter_count() || device_type != device_type::kHardware) return kInvalidCall;
-        caps = current_caps();
-        return kOk;
+        return adapter_caps(adapter, device_type, caps);
     }
 
     Result create_device(uint32_t adapter, uint32_t device_type, WindowHandle focus_window, uint32_t behaviour_flags,

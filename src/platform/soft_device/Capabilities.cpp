@@ -1,5 +1,6 @@
 #include "platform/soft_device/Capabilities.h"
 
+#include "platform/soft_device/DisplayModes.h"
 #include "platform/soft_device/SoftDevice.h"
 #include "platform/soft_device/TestHooks.h"
 #include "platform/soft_raster/Format.h"
@@ -34,7 +35,21 @@ Caps current_caps() {
     return caps;
 }
 
-Result check_format(Format adapter_format, uint32_t usage, uint32_t resource_type, Format check_format) {
+Result adapter_caps(uint32_t adapter, uint32_t device_type, Caps& caps) {
+    if (adapter >= adapter_count() || device_type != device_type::kHardware) return kInvalidCall;
+    caps = current_caps();
+    return kOk;
+}
+
+Result mode_at(const std::vector<DisplayMode>& modes, uint32_t number, DisplayMode& mode) {
+    if (number >= modes.size()) return kInvalidCall;
+    mode = modes[number];
+    return kOk;
+}
+
+Result check_format(uint32_t adapter, uint32_t device_type, Format adapter_format, uint32_t usage,
+                    uint32_t resource_type, Format check_format) {
+    if (adapter >= adapter_count() || device_type != device_type::kHardware) return kInvalidCall;
     if (adapter_format != format::kX8R8G8B8) return kNotAvailable;
     if (usage & usage::kDepthStencil) {
         // Depth surfaces are accepted so that devices can be made; the
