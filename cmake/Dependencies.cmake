@@ -1,5 +1,7 @@
 # External libraries as imported targets, found once for the whole tree.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# OpenGL 1.x through glvnd, for the OpenGL plug-in.
+pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

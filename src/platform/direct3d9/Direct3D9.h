@@ -1,13 +1,23 @@
 #pragma once
 
 #include "platform/direct3d9/Api.h"
-#include "platform/direct3d9/Device.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/soft_device/Buffers.h"
+#include "platform/soft_device/Device.h"
+#include "platform/soft_device/Surface.h"
+#include "platform/soft_device/Texture.h"
+#include "platform/soft_device/Types.h"
 
 #include <memory>
 
 namespace platform {
 namespace direct3d9 {
+
+// The device, its resources and their constants are the shared software
+// device's; this face adds the entry object of its version.
+using namespace soft_device;
+
+// The sdk version the native object is created for.
+constexpr uint32_t kSdkVersion = 32;
 
 // The entry object: adapters, their display modes and capabilities, and devices.
 class KX_D3D9_API Direct3D9 {

@@ -1,22 +1,14 @@
 #pragma once
 
-#include "platform/direct3d9/Api.h"
-#include "platform/direct3d9/Device.h"
-
-#include <cstdint>
+#include "platform/direct3d9/Direct3D9.h"
+#include "platform/soft_device/TestHooks.h"
 
 namespace platform {
 namespace direct3d9 {
 
-// Takes the display away from a device the way a real one loses it:
-// test_cooperative_level then reports kDeviceLost, or kDeviceNotReset when
-// `resettable`, until a reset succeeds. False for a device not made here.
-KX_D3D9_API bool simulate_device_loss(Device& device, bool resettable);
-
-// The texture capability bits that adapters and devices made from now on
-// report (the power-of-two bits decide texture sizes).
-KX_D3D9_API void set_texture_caps(uint32_t caps);
-KX_D3D9_API uint32_t default_texture_caps();
+// While set, create_device refuses every device, as an adapter without a
+// usable driver does.
+KX_D3D9_API void fail_device_creation(bool fail);
 
 } // namespace direct3d9
 } // namespace platform

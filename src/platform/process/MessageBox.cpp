@@ -12,7 +12,8 @@ namespace process {
 
 namespace {
 std::atomic<MessageBoxHook> g_hook{nullptr};
-}
+std::atomic<YesNoHook> g_yes_no_hook{nullptr};
+} // namespace
 
 bool is_headless() {
     const char* v = std::getenv("KX_HEADLESS");
@@ -31,6 +32,24 @@ void show_message_box(const std::string& text, const std::string& caption) {
         return;
     }
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+}
+
+void set_yes_no_hook(YesNoHook hook) { g_yes_no_hook.store(hook); }
+
+bool ask_yes_no(const std::string& text, const std::string& caption) {
+    if (YesNoHook hook = g_yes_no_hook.load()) return hook(text, caption);
+    if (!is_headless()) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        };
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, nullptr, caption.c_str(), text.c_str(), 2, buttons,
+                                     nullptr};
+        int answer = 0;
+        if (SDL_ShowMessageBox(&box, &answer) == 0) return answer == 1;
+    }
+    std::fprintf(stderr, "[%s] %s (Yes)\n", caption.c_str(), text.c_str());
+    return true;
 }
 
 } // namespace process

@@ -88,8 +88,20 @@ bool is_block_compressed(Format format) {
 
 uint32_t bits_per_pixel(Format format) {
     switch (format) {
+    case Format::A32B32G32R32F:
+        return 128;
+    case Format::A16B16G16R16:
+    case Format::Q16W16V16U16:
+    case Format::A16B16G16R16F:
+    case Format::G32R32F:
+        return 64;
     case Format::A8R8G8B8:
     case Format::X8R8G8B8:
+    case Format::A2B10G10R10:
+    case Format::A8B8G8R8:
+    case Format::X8B8G8R8:
+    case Format::G16R16:
+    case Format::A2R10G10B10:
     case Format::G16R16F:
     case Format::R32F:
         return 32;
@@ -99,10 +111,20 @@ uint32_t bits_per_pixel(Format format) {
     case Format::X1R5G5B5:
     case Format::A1R5G5B5:
     case Format::A4R4G4B4:
+    case Format::A8R3G3B2:
+    case Format::X4R4G4B4:
     case Format::A8L8:
+    case Format::L16:
+    case Format::R16F:
+    case Format::CxV8U8:
+    case Format::YUY2:
+    case Format::UYVY:
+    case Format::RGBG:
+    case Format::GRGB:
         return 16;
     case Format::A8:
     case Format::L8:
+    case Format::A4L4:
     case Format::DXT2:
     case Format::DXT3:
     case Format::DXT4:
@@ -142,10 +164,39 @@ uint32_t decode_texel(Format format, const uint8_t* t) {
         const uint32_t a = (format == Format::X1R5G5B5 || (v & 0x8000)) ? 255 : 0;
         return pack(a, expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
     }
-    case Format::A4R4G4B4: {
+    case Format::A4R4G4B4:
+    case Format::X4R4G4B4: {
         const uint32_t v = load16(t);
-        return pack(((v >> 12) & 15) * 17, ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17);
+        const uint32_t a = format == Format::X4R4G4B4 ? 255 : ((v >> 12) & 15) * 17;
+        return pack(a, ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17);
     }
+    case Format::A8R3G3B2: {
+        const uint32_t v = load16(t);
+        const uint32_t r = (v >> 5) & 7, g = (v >> 2) & 7, b = v & 3;
+        return pack(v >> 8, r * 255 / 7, g * 255 / 7, b * 85);
+    }
+    case Format::A8B8G8R8:
+    case Format::X8B8G8R8: {
+        const uint32_t a = format == Format::X8B8G8R8 ? 255 : t[3];
+        return pack(a, t[0], t[1], t[2]);
+    }
+    case Format::A2R10G10B10:
+    case Format::A2B10G10R10: {
+        const uint32_t v = load32(t);
+        const uint32_t high = (v >> 22) & 255, middle = (v >> 12) & 255, low = (v >> 2) & 255;
+        const uint32_t a = (v >> 30) * 85;
+        return format == Format::A2R10G10B10 ? pack(a, high, middle, low) : pack(a, low, middle, high);
+    }
+    case Format::G16R16: {
+        const uint32_t v = load32(t);
+        return pack(255, (v >> 8) & 255, v >> 24, 255);
+    }
+    case Format::A16B16G16R16:
+        return pack(t[7], t[1], t[3], t[5]);
+    case Format::A4L4:
+        return pack((t[0] >> 4) * 17, (t[0] & 15) * 17, (t[0] & 15) * 17, (t[0] & 15) * 17);
+    case Format::L16:
+        return pack(255, t[1], t[1], t[1]);
     case Format::A8:
         return static_cast<uint32_t>(t[0]) << 24;
     case Format::L8:
@@ -162,7 +213,7 @@ uint32_t decode_texel(Format format, const uint8_t* t) {
         return pack(255, unit_to_byte(half_to_float(v & 0xFFFF)), unit_to_byte(half_to_float(v >> 16)), 255);
     }
     default:
-        return 0;
+        return is_supported(format) ? 0xFF000000u : 0;
     }
 }
 

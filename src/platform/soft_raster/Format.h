@@ -25,10 +25,32 @@ enum class Format : uint32_t {
     A1R5G5B5 = 25,
     A4R4G4B4 = 26,
     A8 = 28,
+    A8R3G3B2 = 29,
+    X4R4G4B4 = 30,
+    A2B10G10R10 = 31,
+    A8B8G8R8 = 32,
+    X8B8G8R8 = 33,
+    G16R16 = 34,
+    A2R10G10B10 = 35,
+    A16B16G16R16 = 36,
     L8 = 50,
     A8L8 = 51,
+    A4L4 = 52,
+    L16 = 81,
+    // Kept as stored and drawn as opaque black (signed, floating-point and
+    // video formats are not sampled).
+    Q16W16V16U16 = 110,
+    R16F = 111,
     G16R16F = 112,
+    A16B16G16R16F = 113,
     R32F = 114,
+    G32R32F = 115,
+    A32B32G32R32F = 116,
+    CxV8U8 = 117,
+    YUY2 = make_fourcc('Y', 'U', 'Y', '2'),
+    UYVY = make_fourcc('U', 'Y', 'V', 'Y'),
+    RGBG = make_fourcc('R', 'G', 'B', 'G'),
+    GRGB = make_fourcc('G', 'R', 'G', 'B'),
     DXT1 = make_fourcc('D', 'X', 'T', '1'),
     DXT2 = make_fourcc('D', 'X', 'T', '2'),
     DXT3 = make_fourcc('D', 'X', 'T', '3'),
@@ -55,9 +77,11 @@ uint32_t row_bytes(Format format, uint32_t width);
 uint32_t row_count(Format format, uint32_t height);
 
 // Decodes one texel of a supported, uncompressed format at `texel` into
-// 0xAARRGGBB, with the defaults of missing channels (alpha 255; L8 and A8L8
-// replicate luminance; A8 has black colour; R32F and G16R16F fill missing
-// colour channels with 255). Block formats are decoded by decode_block.
+// 0xAARRGGBB, with the defaults of missing channels (alpha 255; luminance
+// formats replicate luminance; A8 has black colour; R32F, G16R16F and G16R16
+// fill missing colour channels with 255; wider channels keep their top 8
+// bits). Formats kept but not sampled give opaque black. Block formats are
+// decoded by decode_block.
 uint32_t decode_texel(Format format, const uint8_t* texel);
 
 // Decodes one 4 x 4 block of a block format into 16 words 0xAARRGGBB, row by

@@ -1,5 +1,7 @@
 #include "platform/window/NativeWindow.h"
 
+#include "platform/gl_context/GlContext.h"
+
 #include "kx/system_tools/text.h"
 
 #include <SDL.h>
@@ -120,10 +122,16 @@ std::vector<WindowMessage> translate_event(const SDL_Event& event, const KeyHeld
 }
 
 std::unique_ptr<NativeWindow> NativeWindow::create(const std::wstring& title, int32_t width, int32_t height,
-                                                   int32_t x, int32_t y) {
+                                                   int32_t x, int32_t y, bool opengl) {
     if (!video_ready()) return nullptr;
     std::unique_ptr<NativeWindow> w(new NativeWindow());
-    w->window_ = SDL_CreateWindow(kx::system_tools::to_utf8(title).c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
+    uint32_t flags = SDL_WINDOW_SHOWN;
+    if (opengl) {
+        // The context's pixel format is the window's, chosen at creation.
+        gl_context::set_window_attributes();
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    w->window_ = SDL_CreateWindow(kx::system_tools::to_utf8(title).c_str(), x, y, width, height, flags);
     if (!w->window_) return nullptr;
     w->id_ = SDL_GetWindowID(w->window_);
     w->centre_on_work_area(width, height);

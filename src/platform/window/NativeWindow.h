@@ -30,10 +30,11 @@ bool accepts_character(uint16_t unit, const KeyHeldQuery& key_held);
 // An SDL top-level window of a fixed client size, not resizable.
 class NativeWindow {
 public:
-    // Creates and shows the window, centred on the work area of its display.
-    // Null when SDL cannot make a window.
+    // Creates and shows the window, centred on the work area of its display;
+    // with `opengl`, a window an OpenGL context can draw into. Null when SDL
+    // cannot make a window.
     static std::unique_ptr<NativeWindow> create(const std::wstring& title, int32_t width, int32_t height,
-                                                int32_t x, int32_t y);
+                                                int32_t x, int32_t y, bool opengl = false);
     ~NativeWindow();
 
     NativeWindow(const NativeWindow&) = delete;

@@ -202,7 +202,7 @@ TEST_F(Direct3D9Test, FailedResetLeavesTheDeviceWaitingForAnother) {
     EXPECT_EQ(device_->test_cooperative_level(), d3d::kOk);
 }
 
-TEST_F(Direct3D9Test, TexturesAreMadeOnlyInFormatsThatCanBeSampled) {
+TEST_F(Direct3D9Test, TexturesAreMadeOnlyInFormatsWithAKnownStorage) {
     make_device();
     struct Case {
         d3d::Format format;
@@ -215,9 +215,11 @@ TEST_F(Direct3D9Test, TexturesAreMadeOnlyInFormatsThatCanBeSampled) {
         {d3d::format::kDxt1, 0, d3d::pool::kManaged, true},
         {d3d::format::kDxt5, 0, d3d::pool::kManaged, true},
         {d3d::format::kL8, 0, d3d::pool::kManaged, true},
-        {35, 0, d3d::pool::kManaged, false},
+        {35, 0, d3d::pool::kManaged, true},
+        {d3d::make_four_cc('Y', 'U', 'Y', '2'), 0, d3d::pool::kManaged, true},
         {d3d::make_four_cc('D', 'X', 'T', '6'), 0, d3d::pool::kManaged, false},
-        {d3d::make_four_cc('Y', 'U', 'Y', '2'), 0, d3d::pool::kManaged, false},
+        {d3d::make_four_cc('Y', 'V', '1', '2'), 0, d3d::pool::kManaged, false},
+        {118, 0, d3d::pool::kManaged, false},
         {d3d::format::kA8R8G8B8, d3d::usage::kRenderTarget, d3d::pool::kDefault, true},
         {d3d::format::kA8R8G8B8, d3d::usage::kRenderTarget, d3d::pool::kManaged, false},
         {d3d::format::kDxt1, d3d::usage::kRenderTarget, d3d::pool::kDefault, false},

@@ -26,6 +26,20 @@ TEST(Formats, TexelsDecodeToArgbWithTheDefaultsOfMissingChannels) {
         {Format::A8L8, {0x40, 0x80}, 0x80404040},
         {Format::R32F, {0x00, 0x00, 0x00, 0x3F}, 0xFF80FFFF},   // 0.5
         {Format::G16R16F, {0x00, 0x3C, 0x00, 0xBC}, 0xFFFF00FF}, // red 1, green -1
+        {Format::X4R4G4B4, {0xA2, 0x01}, 0xFF11AA22},
+        {Format::A8R3G3B2, {0xE3, 0x40}, 0x40FF00FF},
+        {Format::A8B8G8R8, {0x12, 0x34, 0x56, 0x80}, 0x80123456},
+        {Format::X8B8G8R8, {0x12, 0x34, 0x56, 0x00}, 0xFF123456},
+        {Format::A2R10G10B10, {0x00, 0x00, 0xF0, 0x7F}, 0x55FF0000},
+        {Format::A2B10G10R10, {0xFF, 0x03, 0x00, 0xC0}, 0xFFFF0000},
+        {Format::G16R16, {0x00, 0x12, 0x00, 0x34}, 0xFF1234FF},
+        {Format::A16B16G16R16, {0, 0x11, 0, 0x22, 0, 0x33, 0, 0x44}, 0x44112233},
+        {Format::A4L4, {0x8F}, 0x88FFFFFF},
+        {Format::L16, {0x00, 0x40}, 0xFF404040},
+        // Kept, not sampled: opaque black.
+        {Format::R16F, {0x00, 0x3C}, 0xFF000000},
+        {Format::A32B32G32R32F, std::vector<uint8_t>(16, 0x3F), 0xFF000000},
+        {Format::YUY2, {0x80, 0x80, 0x80, 0x80}, 0xFF000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decode_texel(c.format, c.bytes.data()), c.argb) << static_cast<int>(c.format);
@@ -67,8 +81,8 @@ TEST(Formats, CompressedBlocksDecode) {
 }
 
 TEST(Formats, UnsupportedFormatsAndSizesGetNoStorage) {
-    EXPECT_FALSE(Surface::create(4, 4, static_cast<Format>(52)));  // A4L4
-    EXPECT_FALSE(Surface::create(4, 4, static_cast<Format>(make_fourcc('Y', 'U', 'Y', '2'))));
+    EXPECT_FALSE(Surface::create(4, 4, static_cast<Format>(118)));  // one bit per pixel
+    EXPECT_FALSE(Surface::create(4, 4, static_cast<Format>(make_fourcc('Y', 'V', '1', '2'))));
     EXPECT_FALSE(Surface::create(0, 4, Format::A8R8G8B8));
     EXPECT_FALSE(Surface::create(16385, 4, Format::A8R8G8B8));
     EXPECT_FALSE(Texture::create(4, 4, 1, Format::Unknown));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kx/graphics/BaseTexture.h"
-#include "platform/direct3d9/Texture.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 #include <memory>
 

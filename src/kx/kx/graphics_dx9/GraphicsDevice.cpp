@@ -11,12 +11,13 @@
 #include "kx/graphics_dx9/Texture.h"
 #include "kx/graphics_dx9/VertexBuffer.h"
 #include "kx/graphics_dx9/VertexShader.h"
+#include "kx/graphics_dx/device_rules.h"
+#include "kx/graphics_dx/draw_rule.h"
+#include "kx/graphics_dx/native_values.h"
 #include "kx/graphics_dx9/vertex_format_utils.h"
 #include "kx/image/Image.h"
-#include "platform/direct3d9/WindowPlacement.h"
 #include "platform/process/MessageBox.h"
 
-#include <cmath>
 
 namespace kx {
 namespace graphics_dx9 {
@@ -25,8 +26,7 @@ namespace d3d = platform::direct3d9;
 
 namespace {
 
-constexpr uint32_t kNothingCached = 0xFFFFFFFF;
-constexpr uint32_t kStages = 16;
+constexpr uint32_t kStages = graphics_dx::StateCaches::kStages;
 // Version 1.1 of the vertex shaders.
 constexpr uint32_t kVertexShader11 = 0xFFFE0100;
 
@@ -56,11 +56,7 @@ GraphicsDevice::GraphicsDevice(graphics::GraphicsDeviceContext* context, std::sh
 
 GraphicsDevice::~GraphicsDevice() = default;
 
-void GraphicsDevice::reset_state_caches() {
-    m_render_state_cache.fill(kNothingCached);
-    for (auto& stage : m_sampler_cache) stage.fill(kNothingCached);
-    for (auto& texture : m_texture_cache) texture.reset();
-}
+void GraphicsDevice::reset_state_caches() { m_caches.reset(); }
 
 bool GraphicsDevice::initialize(const graphics::DeviceParameters& parameters) {
     m_parameters = parameters;
@@ -184,10 +180,10 @@ std::shared_ptr<graphics::VertexShader> GraphicsDevice::create_vertex_shader() {
 std::shared_ptr<graphics::VertexBuffer> GraphicsDevice::create_vertex_buffer(uint32_t vertex_count,
                                                                              graphics::VertexFormat format) {
     if (!m_device) return nullptr;
-    const uint64_t length = uint64_t{graphics::vertex_format_size(format)} * vertex_count;
-    if (length == 0 || length > 0xFFFFFFFFu) return nullptr;
+    uint32_t length = 0;
+    if (!graphics_dx::native_buffer_length(vertex_count, graphics::vertex_format_size(format), length)) return nullptr;
     std::shared_ptr<d3d::VertexBuffer> native;
-    if (d3d::failed(m_device->create_vertex_buffer(static_cast<uint32_t>(length), d3d::usage::kWriteOnly, 0,
+    if (d3d::failed(m_device->create_vertex_buffer(length, d3d::usage::kWriteOnly, 0,
                                                    d3d::pool::kDefault, native)) ||
         !native) {
         return nullptr;
@@ -197,10 +193,10 @@ std::shared_ptr<graphics::VertexBuffer> GraphicsDevice::create_vertex_buffer(uin
 
 std::shared_ptr<graphics::IndexBuffer> GraphicsDevice::create_index_buffer(uint32_t index_count) {
     if (!m_device) return nullptr;
-    const uint64_t length = uint64_t{index_count} * graphics::IndexBuffer::kIndexSize;
-    if (length == 0 || length > 0xFFFFFFFFu) return nullptr;
+    uint32_t length = 0;
+    if (!graphics_dx::native_buffer_length(index_count, graphics::IndexBuffer::kIndexSize, length)) return nullptr;
     std::shared_ptr<d3d::IndexBuffer> native;
-    if (d3d::failed(m_device->create_index_buffer(static_cast<uint32_t>(length), d3d::usage::kWriteOnly,
+    if (d3d::failed(m_device->create_index_buffer(length, d3d::usage::kWriteOnly,
                                                   d3d::format::kIndex16, d3d::pool::kDefault, native)) ||
         !native) {
         return nullptr;
@@ -263,13 +259,7 @@ void GraphicsDevice::restore() {
         // A resolution set while windowed: the window takes the new client
         // size, centred on its display's work area, and the back buffer
         // follows the window again.
-        const d3d::WindowHandle window = window_of(m_parameters);
-        const d3d::Rect work = d3d::work_area_of(window);
-        const int32_t width = m_parameters.width;
-        const int32_t height = m_parameters.height;
-        const int32_t x = work.left + ((work.right - work.left) - width) / 2;
-        const int32_t y = work.top + ((work.bottom - work.top) - height) / 2;
-        d3d::place_window(window, x, y, width, height);
+        graphics_dx::centre_window(window_of(m_parameters), m_parameters.width, m_parameters.height);
         m_presentation.back_buffer_width = 0;
         m_presentation.back_buffer_height = 0;
         m_presentation.presentation_interval = d3d::present_interval::kOne;
@@ -309,22 +299,14 @@ void GraphicsDevice::reset_render_targets() {
 
 void GraphicsDevice::set_texture(const std::shared_ptr<graphics::BaseTexture>& texture, uint8_t stage) {
     if (!m_device || stage >= kStages) return;
-    if (texture) {
-        const auto* own = dynamic_cast<const BaseTexture*>(texture.get());
-        std::shared_ptr<d3d::Texture> native = own ? own->native_texture() : nullptr;
-        if (native != m_texture_cache[stage]) {
-            m_device->set_texture(stage, native);
-            m_texture_cache[stage] = std::move(native);
-        }
-    } else if (m_texture_cache[stage]) {
-        m_device->set_texture(stage, nullptr);
-        m_texture_cache[stage].reset();
-    }
+    const auto* own = dynamic_cast<const BaseTexture*>(texture.get());
+    const std::shared_ptr<d3d::Texture> native = own ? own->native_texture() : nullptr;
+    if (m_caches.change_texture(stage, native)) m_device->set_texture(stage, native);
 }
 
 void GraphicsDevice::set_vertex_source(graphics::VertexFormat format) {
     if (m_fixed_function) {
-        m_device->set_fvf(fixed_function_code(format));
+        m_device->set_fvf(graphics_dx::fixed_function_code(format));
     } else {
         m_device->set_vertex_declaration(vertex_declaration(format));
     }
@@ -356,16 +338,15 @@ void GraphicsDevice::set_render_state(graphics::RenderState state, graphics::Ren
     const uint32_t s = static_cast<uint32_t>(state);
     const uint32_t v = static_cast<uint32_t>(value);
     if (!m_device || s >= 256 || v >= 256) return;
-    if (m_render_state_cache[s] == v) return;
+    if (!m_caches.change_render_state(s, v)) return;
     m_device->set_render_state(graphics::dx9_render_state_table()[s], graphics::render_state_value_table()[v]);
-    m_render_state_cache[s] = v;
 }
 
 void GraphicsDevice::set_sampler_state(uint8_t stage, graphics::SamplerState state, graphics::SamplerStateValue value) {
     const uint32_t s = static_cast<uint32_t>(state);
     const uint32_t v = static_cast<uint32_t>(value);
     if (!m_device || stage >= kStages || s >= 256 || v >= 256) return;
-    if (m_sampler_cache[stage][s] == v) return;
+    if (!m_caches.change_sampler_state(stage, s, v)) return;
     const uint32_t native_state = graphics::dx9_sampler_state_table()[s];
     const uint32_t native_value = graphics::sampler_state_value_table()[v];
     if (s < static_cast<uint32_t>(graphics::SamplerState::ColorArgument0)) {
@@ -373,7 +354,6 @@ void GraphicsDevice::set_sampler_state(uint8_t stage, graphics::SamplerState sta
     } else {
         m_device->set_texture_stage_state(stage, native_state, native_value);
     }
-    m_sampler_cache[stage][s] = v;
 }
 
 void GraphicsDevice::set_stencil_reference(uint32_t value) {
@@ -400,46 +380,24 @@ mathematics::Vector2l GraphicsDevice::closest_display_mode(const mathematics::Ve
     m_d3d->get_adapter_display_mode(m_adapter, m_display_mode);
     if (m_parameters.color_format == 0) m_parameters.color_format = static_cast<int32_t>(m_display_mode.format);
 
-    const uint32_t desktop_width = m_display_mode.width;
-    const uint32_t desktop_height = m_display_mode.height;
-    mathematics::Vector2l result(static_cast<int32_t>(desktop_width), static_cast<int32_t>(desktop_height));
-    uint32_t best_area = desktop_width * desktop_height;
-    const float desktop_aspect = static_cast<float>(desktop_width) / static_cast<float>(desktop_height);
-
+    const d3d::DisplayMode desktop = m_display_mode;
     const auto format = static_cast<d3d::Format>(m_parameters.color_format);
-    for (uint32_t mode = 0; d3d::succeeded(m_d3d->enum_adapter_modes(m_adapter, format, mode, m_display_mode)); ++mode) {
-        const uint32_t w = m_display_mode.width;
-        const uint32_t h = m_display_mode.height;
-        if (static_cast<int64_t>(w) < requested.x || static_cast<int64_t>(h) < requested.y || h == 0) continue;
-        const float aspect = static_cast<float>(w) / static_cast<float>(h);
-        if (std::fabs(desktop_aspect - aspect) >= 0.0001f) continue;
-        if (w * h < best_area) {
-            best_area = w * h;
-            result = mathematics::Vector2l(static_cast<int32_t>(w), static_cast<int32_t>(h));
-        }
-    }
-    return result;
+    return graphics_dx::closest_display_mode(desktop, requested, [&](uint32_t number, d3d::DisplayMode& mode) {
+        const bool listed = d3d::succeeded(m_d3d->enum_adapter_modes(m_adapter, format, number, m_display_mode));
+        mode = m_display_mode;
+        return listed;
+    });
 }
 
 void GraphicsDevice::set_view_matrix(const mathematics::Matrix4x4<float>& matrix) {
     if (!m_device) return;
-    d3d::Matrix native;
-    for (int i = 0; i < 16; ++i) native.m[i] = matrix.m[i];
-    m_device->set_transform(d3d::transform::kView, native);
+    m_device->set_transform(d3d::transform::kView, graphics_dx::native_matrix(matrix));
 }
 
 void GraphicsDevice::set_material(const image::Color4f&, const image::Color4f& ambient,
                                   const image::Color4f& specular) {
     if (!m_device) return;
-    // Components go to the native fields in the order of the colour packing:
-    // the first component is blue.
-    d3d::Material material;
-    material.diffuse = d3d::ColorValue{1.0f, 1.0f, 1.0f, ambient.a};
-    material.ambient = d3d::ColorValue{ambient.b, ambient.g, ambient.r, 1.0f};
-    material.specular = d3d::ColorValue{specular.b, specular.g, specular.r, specular.a};
-    material.emissive = d3d::ColorValue{0.0f, 0.0f, 0.0f, 0.0f};
-    material.power = 1.0f;
-    m_device->set_material(material);
+    m_device->set_material(graphics_dx::native_material(ambient, specular));
 }
 
 void GraphicsDevice::set_texture_factor(const image::Color4f& color) {
@@ -456,31 +414,9 @@ uint32_t GraphicsDevice::texture_size(uint32_t n) {
 
 std::shared_ptr<image::Image> GraphicsDevice::capture_back_buffer(const mathematics::Vector2l& origin,
                                                                   const mathematics::Vector2l& size) {
-    auto picture = std::make_shared<image::Image>(size);
-    if (!m_device) return picture;
     std::shared_ptr<d3d::Surface> surface;
-    if (d3d::failed(m_device->get_back_buffer(0, 0, surface)) || !surface) return picture;
-    d3d::LockedRect locked;
-    if (d3d::failed(surface->lock_rect(locked, nullptr, d3d::lock::kReadOnly)) || !locked.bits) return picture;
-
-    // The picture is bottom row first; pixels outside the back buffer stay 0.
-    const int32_t width = picture->width();
-    const int32_t height = picture->height();
-    const int64_t surface_width = surface->width();
-    const int64_t surface_height = surface->height();
-    for (int32_t i = 0; i < height; ++i) {
-        const int64_t y = int64_t{origin.y} + i;
-        if (y < 0 || y >= surface_height) continue;
-        const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
-        for (int32_t j = 0; j < width; ++j) {
-            const int64_t x = int64_t{origin.x} + j;
-            if (x < 0 || x >= surface_width) continue;
-            const uint8_t* pixel = row + x * 4;
-            picture->set_pixel(j, height - 1 - i, pixel[2], pixel[1], pixel[0], 0xFF);
-        }
-    }
-    surface->unlock_rect();
-    return picture;
+    if (m_device) m_device->get_back_buffer(0, 0, surface);
+    return graphics_dx::capture_surface(surface.get(), origin, size);
 }
 
 std::shared_ptr<d3d::VertexDeclaration> GraphicsDevice::vertex_declaration(graphics::VertexFormat format) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kx/graphics/GraphicsDevice.h"
+#include "kx/graphics_dx/StateCaches.h"
 #include "platform/direct3d9/Direct3D9.h"
 
 #include <array>
@@ -110,11 +111,7 @@ private:
     uint32_t m_adapter = 0;
     std::shared_ptr<platform::direct3d9::Surface> m_back_buffer;
     std::map<graphics::VertexFormat, std::shared_ptr<platform::direct3d9::VertexDeclaration>> m_declarations;
-    std::array<uint32_t, 256> m_render_state_cache;
-    std::array<std::array<uint32_t, 256>, 16> m_sampler_cache;
-    // The bound textures are held, so that a texture made at a freed one's
-    // address is never taken for it.
-    std::array<std::shared_ptr<platform::direct3d9::Texture>, 16> m_texture_cache;
+    graphics_dx::StateCaches m_caches;
     std::shared_ptr<platform::direct3d9::VertexShader> m_current_vertex_shader;
     std::shared_ptr<platform::direct3d9::PixelShader> m_current_pixel_shader;
     VertexBuffer* m_current_vertex_buffer = nullptr;

@@ -2,7 +2,7 @@
 
 #include "kx/graphics/IndexBuffer.h"
 #include "kx/system_tools/type_id.h"
-#include "platform/direct3d9/Buffers.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 #include <memory>
 

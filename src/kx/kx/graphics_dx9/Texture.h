@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kx/graphics_dx/TextureStorage.h"
 #include "kx/graphics_dx9/BaseTexture.h"
 #include "kx/system_tools/type_id.h"
-#include "platform/direct3d9/Surface.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ public:
     void release_dc(graphics::NativeDeviceContext context) override;
     void make_opaque() override;
 
-    bool is_locked() const { return m_locked; }
+    bool is_locked() const { return m_lock.is_locked(); }
 
 private:
     void make_storage(uint32_t width, uint32_t height, graphics::TextureFormat format, uint32_t usage, uint32_t pool);
@@ -44,11 +45,7 @@ private:
                       uint32_t bits_per_pixel);
 
     std::shared_ptr<platform::direct3d9::Surface> m_dc_surface;
-    int32_t m_locked_pitch = 0;
-    uint8_t* m_locked_bits = nullptr;
-    uint32_t m_locked_width = 0;
-    uint32_t m_locked_height = 0;
-    bool m_locked = false;
+    graphics_dx::TextureLock m_lock;
     // What this texture added to the device's texture memory.
     uint32_t m_storage_bytes = 0;
 };

@@ -3,7 +3,7 @@
 #include "kx/graphics/VertexBuffer.h"
 #include "kx/graphics/graphics_types.h"
 #include "kx/system_tools/type_id.h"
-#include "platform/direct3d9/Buffers.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 #include <memory>
 

@@ -3,31 +3,13 @@
 #include "kx/graphics_dx9/GraphicsDevice.h"
 #include "kx/graphics_dx9/IndexBuffer.h"
 #include "kx/graphics_dx9/VertexBuffer.h"
-#include "kx/graphics_dx9/vertex_format_utils.h"
+#include "kx/graphics_dx/buffer_lock.h"
+#include "kx/graphics_dx/draw_rule.h"
 
 namespace kx {
 namespace graphics_dx9 {
 
 namespace d3d = platform::direct3d9;
-
-namespace {
-
-// The elements [first, first + count) of a native buffer, or null when they lie
-// outside it or the native lock fails.
-template <typename NativeBuffer>
-void* lock_elements(NativeBuffer& native, uint32_t first, uint32_t count, uint32_t element_size, uint32_t flags) {
-    const uint64_t offset = uint64_t{first} * element_size;
-    const uint64_t size = uint64_t{count} * element_size;
-    if (count == 0 || offset + size > native.length()) return nullptr;
-    void* data = nullptr;
-    if (d3d::failed(native.lock(static_cast<uint32_t>(offset), static_cast<uint32_t>(size), data,
-                                graphics::native_lock_flags(flags)))) {
-        return nullptr;
-    }
-    return data;
-}
-
-} // namespace
 
 KX_DEFINE_TYPE_ID(VertexBuffer);
 KX_DEFINE_TYPE_ID(IndexBuffer);
@@ -37,7 +19,7 @@ VertexBuffer::VertexBuffer(GraphicsDevice* device, std::shared_ptr<d3d::VertexBu
     : graphics::VertexBuffer(device, vertex_count, graphics::vertex_format_size(format)), m_dx9_device(device),
       m_native(std::move(native)) {
     if (device->fixed_function()) {
-        m_fixed_function_code = fixed_function_code(format);
+        m_fixed_function_code = graphics_dx::fixed_function_code(format);
     } else {
         m_declaration = device->vertex_declaration(format);
     }
@@ -50,7 +32,7 @@ VertexBuffer::~VertexBuffer() {
 
 void* VertexBuffer::lock(uint32_t first_vertex, uint32_t count, uint32_t flags) {
     if (!m_native || is_locked()) return nullptr;
-    void* data = lock_elements(*m_native, first_vertex, count, vertex_size(), flags);
+    void* data = graphics_dx::lock_elements(*m_native, first_vertex, count, vertex_size(), flags);
     if (!data) return nullptr;
     set_lock_state(static_cast<uint8_t*>(data), first_vertex, count);
     return data;
@@ -84,7 +66,7 @@ IndexBuffer::~IndexBuffer() {
 
 void* IndexBuffer::lock(uint32_t first_index, uint32_t count, uint32_t flags) {
     if (!m_native || is_locked()) return nullptr;
-    void* data = lock_elements(*m_native, first_index, count, kIndexSize, flags);
+    void* data = graphics_dx::lock_elements(*m_native, first_index, count, kIndexSize, flags);
     if (!data) return nullptr;
     set_lock_state(static_cast<uint8_t*>(data), first_index, count);
     return data;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kx/graphics/graphics_types.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 namespace kx {
 namespace graphics_dx9 {

@@ -32,13 +32,6 @@ uint8_t vertex_format_component_usage(uint32_t component) {
     }
 }
 
-uint32_t fixed_function_code(graphics::VertexFormat format) {
-    uint32_t code = d3d::fvf::kTexture1;
-    if (format & graphics::kPosition) code |= d3d::fvf::kPosition;
-    if (format & graphics::kDiffuse) code |= d3d::fvf::kDiffuse;
-    return code;
-}
-
 std::vector<d3d::VertexElement> vertex_declaration_elements(graphics::VertexFormat format) {
     struct Component {
         uint32_t bit;

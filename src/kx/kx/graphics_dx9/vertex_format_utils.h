@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kx/graphics/graphics_types.h"
-#include "platform/direct3d9/Types.h"
+#include "platform/direct3d9/Direct3D9.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,9 +12,6 @@ namespace graphics_dx9 {
 // The declaration usage of one component bit; the unreachable-point error
 // for anything that is not a component.
 uint8_t vertex_format_component_usage(uint32_t component);
-
-// The fixed-function code of a format: position, diffuse and one coordinate set.
-uint32_t fixed_function_code(graphics::VertexFormat format);
 
 // The elements of a format's declaration, the end marker included.
 std::vector<platform::direct3d9::VertexElement> vertex_declaration_elements(graphics::VertexFormat format);

@@ -1,4 +1,4 @@
-#include "kx/graphics_dx9/dds_format.h"
+#include "kx/graphics_dx/dds_format.h"
 
 #include "dds_fixture.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace kx::graphics_dx9;
+using namespace kx::graphics_dx;
 using kx_test::DdsFixture;
 
 TEST(DdsFormatTest, PixelFormatsMapToNativeFormats) {
@@ -51,7 +51,7 @@ TEST(DdsFormatTest, BitsPerPixelOfNativeFormats) {
 TEST(DdsFormatTest, DxtLevelsOfAMipChain) {
     const std::vector<uint8_t> file = DdsFixture::dxt1(256, 256, 9).bytes();
     DdsImage image;
-    ASSERT_TRUE(parse_dds(file.data(), file.size(), image));
+    ASSERT_TRUE(parse_dds(file.data(), file.size(), kDx9DdsFormats, image));
     EXPECT_EQ(image.native_format, DdsFixture::kDxt1);
     EXPECT_EQ(image.bits_per_pixel, 4u);
     const uint32_t row_bytes[] = {512, 256, 128, 64, 32, 16, 8, 8, 8};
@@ -86,7 +86,7 @@ TEST(DdsFormatTest, PartialBlocksAtTheEdgesTakeWholeBlocks) {
 TEST(DdsFormatTest, ZeroMipCountIsOneLevel) {
     const std::vector<uint8_t> file = DdsFixture::a8r8g8b8(64, 32, 0).bytes();
     DdsImage image;
-    ASSERT_TRUE(parse_dds(file.data(), file.size(), image));
+    ASSERT_TRUE(parse_dds(file.data(), file.size(), kDx9DdsFormats, image));
     EXPECT_EQ(image.native_format, 21u);
     ASSERT_EQ(image.levels.size(), 1u);
     EXPECT_EQ(image.levels[0].row_bytes, 256u);
@@ -119,11 +119,11 @@ TEST(DdsFormatTest, FilesThatAreNotPlainTexturesAreRefused) {
     for (const Case& c : cases) {
         const std::vector<uint8_t> file = c.fixture.bytes();
         DdsImage image;
-        EXPECT_FALSE(parse_dds(file.data(), file.size(), image)) << c.what;
+        EXPECT_FALSE(parse_dds(file.data(), file.size(), kDx9DdsFormats, image)) << c.what;
     }
     const uint8_t short_file[] = {'D', 'D', 'S', ' '};
     DdsImage image;
-    EXPECT_FALSE(parse_dds(short_file, sizeof short_file, image));
+    EXPECT_FALSE(parse_dds(short_file, sizeof short_file, kDx9DdsFormats, image));
 }
 
 } // namespace

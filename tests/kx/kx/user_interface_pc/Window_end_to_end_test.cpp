@@ -1,3 +1,4 @@
+#include "../graphics/support/PluginUnderTest.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include "DemoScene.h"
@@ -24,27 +25,30 @@ namespace {
 using kx::mathematics::Vector2l;
 using kx::user_interface_pc::Window;
 
-// The picture as a PNG file shows it, top row first.
-kx::image::Image as_read_from_file(const kx::image::Image& drawn) {
-    std::stringstream png;
-    drawn.save(png, kx::image::ImageType::Png);
-    kx::image::Image picture;
-    picture.load(png, kx::image::ImageType::Png);
-    return picture;
-}
-
 // A real window headless, with the plug-in from the program folder and the
 // demo scene in its client control, driven through SDL's event queue.
-class WindowEndToEndTest : public ::testing::Test {
+// Through either Direct3D plug-in: the Direct3D 8 one is what the program
+// loads from a folder without the Direct3D 9 library.
+class WindowEndToEndTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         keys().clear();
         folder_ = (std::filesystem::temp_directory_path() / "window_e2e.XXXXXX").string();
         ASSERT_NE(mkdtemp(folder_.data()), nullptr);
         window_demo::write_scene_data(folder_);
+        if (GetParam() == "kx_dx_8") {
+            plugins_ = folder_ + "/plugins";
+            std::filesystem::create_directories(plugins_);
+            for (const char* library : {"libkx_dx_9.so", "libkx_dx_8.so", "libd3d8.so"}) {
+                std::filesystem::copy_file(std::filesystem::path(KX_BIN_DIR) / library,
+                                           std::filesystem::path(plugins_) / library);
+            }
+            platform::module::set_library_directory(plugins_);
+        }
         resources_ = std::make_unique<window_demo::SceneResources>(folder_);
         window_ = std::make_unique<Window>(L"End to end");
         ASSERT_TRUE(window_->create(Vector2l(window_demo::kPanelWidth, window_demo::kPanelHeight), Vector2l(0, 0)));
+        platform::module::set_library_directory("");
         scene_ = window_demo::build_scene(*window_->ui_context(), *window_->client_control());
     }
     void TearDown() override {
@@ -81,12 +85,13 @@ protected:
     }
 
     std::string folder_;
+    std::string plugins_;
     std::unique_ptr<window_demo::SceneResources> resources_;
     std::unique_ptr<Window> window_;
     window_demo::SceneControls scene_;
 };
 
-TEST_F(WindowEndToEndTest, InputReachesTheControlsAndThePanelIsDrawnAsExpected) {
+TEST_P(WindowEndToEndTest, InputReachesTheControlsAndThePanelIsDrawnAsExpected) {
     // The real plug-in, not a stand-in.
     ASSERT_NE(window_->graphics_module()->handle(), nullptr);
     EXPECT_NE(window_->graphics_module()->find_export("kx_create_graphics_device"), nullptr);
@@ -131,28 +136,17 @@ TEST_F(WindowEndToEndTest, InputReachesTheControlsAndThePanelIsDrawnAsExpected) 
 
     const auto drawn = window_->render_to_image(scene_.panel);
     ASSERT_NE(drawn, nullptr);
-    const std::string actual_path = std::string(KX_TEST_OUTPUT_DIR) + "/window_end_to_end.png";
-    {
-        std::ofstream out(actual_path, std::ios::binary);
-        ASSERT_GT(drawn->save(out, kx::image::ImageType::Png), 0u);
-    }
-    const kx::image::Image actual = as_read_from_file(*drawn);
     const std::string golden_path = std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/user_interface_pc/data/window_end_to_end.png";
-    std::ifstream golden_file(golden_path, std::ios::binary);
-    ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
-    kx::image::Image golden;
-    golden.load(golden_file, kx::image::ImageType::Png);
-    ASSERT_EQ(actual.width(), golden.width());
-    ASSERT_EQ(actual.height(), golden.height());
-    int worst = 0;
-    for (size_t i = 0; i < golden.pixels().size(); ++i) {
-        worst = std::max(worst, std::abs(int(golden.pixels()[i]) - int(actual.pixels()[i])));
-    }
-    EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
+    const int worst = kx_test::compare_with_reference(*drawn, golden_path, "window_end_to_end_" + GetParam(), 3);
+    EXPECT_GE(worst, 0) << "no reference picture of that size: " << golden_path;
+    EXPECT_LE(worst, 3) << "see the test output folder";
 
     // The next frame draws the whole window again.
     frame();
     EXPECT_TRUE(window_->is_running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, WindowEndToEndTest, ::testing::Values("kx_dx_9", "kx_dx_8"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace

@@ -3,7 +3,17 @@
 using namespace golden_test;
 using namespace kx;
 
-TEST_F(GoldenImages, StretchRectangle) {
+namespace {
+
+// The same pictures through every plug-in this program is built to draw with.
+class PluginGoldenImages : public GoldenImages, public ::testing::WithParamInterface<std::string> {
+protected:
+    std::string plugin() const override { return GetParam(); }
+};
+
+} // namespace
+
+TEST_P(PluginGoldenImages, StretchRectangle) {
     auto panel = std::make_shared<BaseControl>("panel", ui_.get());
     panel->set_renderable(std::make_shared<user_interface::StretchRectangleRenderable>(
         render_context_.get(), mathematics::Vector2f(160, 160), mathematics::Vector2f(32, 32), 6.0f));
@@ -11,7 +21,7 @@ TEST_F(GoldenImages, StretchRectangle) {
     expect_golden("stretch_rectangle");
 }
 
-TEST_F(GoldenImages, TextInARasterisedFont) {
+TEST_P(PluginGoldenImages, TextInARasterisedFont) {
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(ui_.get(), "line", "DejaVu Sans", 20, false);
     text->set_text(L"H\u00e9llo, world!");
     text->alignment_flags = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
@@ -19,7 +29,7 @@ TEST_F(GoldenImages, TextInARasterisedFont) {
     expect_golden("text");
 }
 
-TEST_F(GoldenImages, CheckBoxes) {
+TEST_P(PluginGoldenImages, CheckBoxes) {
     auto plain = std::make_shared<user_interface::CheckboxControl>(ui_.get());
     add(plain, {30, 13}, {38, 38});
     auto checked = std::make_shared<user_interface::CheckboxControl>(ui_.get());
@@ -33,7 +43,7 @@ TEST_F(GoldenImages, CheckBoxes) {
     expect_golden("check_boxes");
 }
 
-TEST_F(GoldenImages, Slider) {
+TEST_P(PluginGoldenImages, Slider) {
     auto slider = std::make_shared<user_interface::SimpleSliderControl>(ui_.get());
     add(slider, {10, 20}, {140, 27});
     send(user_interface::kLeftButtonDown, 10 + 16 + 43, 30); // 43 of 108 pixels of travel
@@ -42,7 +52,7 @@ TEST_F(GoldenImages, Slider) {
     expect_golden("slider");
 }
 
-TEST_F(GoldenImages, EditFieldWithItsCaret) {
+TEST_P(PluginGoldenImages, EditFieldWithItsCaret) {
     auto edit = std::make_shared<user_interface::EditControl>(ui_.get(), "DejaVu Sans");
     add(edit, {5, 8}, {150, 48});
     send(user_interface::kLeftButtonDown, 50, 30);
@@ -51,3 +61,6 @@ TEST_F(GoldenImages, EditFieldWithItsCaret) {
     ASSERT_EQ(edit->text(), L"Abc d");
     expect_golden("edit_field");
 }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PluginGoldenImages, ::testing::ValuesIn(kx_test::golden_plugins()),
+                         [](const auto& info) { return info.param; });

@@ -1,7 +1,9 @@
 #pragma once
 
-// Draws control trees through the real Direct3D 9 plug-in, headless, and
-// compares the back buffer with reference pictures in a test folder.
+// Draws control trees through a real graphics plug-in (Direct3D 9 unless a
+// derived fixture names another), headless, and compares the back buffer with
+// reference pictures in a test folder.
+#include "../../../graphics/support/PluginUnderTest.h"
 #include "../../../render_system/support/MemoryStreamManager.h"
 #include "kx/base_game/FontsManager.h"
 #include "kx/file_system/FileSystemManager.h"
@@ -29,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "../../../image/support/channel_difference.h"
 
 #include <filesystem>
 #include <fstream>
@@ -126,9 +127,14 @@ class GoldenImages : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("golden", 0, 0, width_, height_, SDL_WINDOW_HIDDEN);
+        window_ = kx_test::create_plugin_window(plugin(), width_, height_);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        ASSERT_TRUE(graphics::load_graphics_device(mathematics::Vector2l(width_, height_), window_, module_, device_));
+        std::string why;
+        if (!kx_test::load_plugin(plugin(), width_, height_, window_, module_, device_, why)) {
+            // Only the OpenGL plug-in depends on the machine's drivers.
+            if (plugin() == "kx_ogl") GTEST_SKIP() << "no OpenGL here: " << why;
+            FAIL() << why;
+        }
 
         folder_ = fs::temp_directory_path() / ("ui_golden_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
@@ -167,13 +173,7 @@ protected:
         render_system::set_fonts_manager(nullptr);
         resource_manager::set_resource_context_manager(nullptr);
         resources_.reset();
-        if (device_) {
-            if (auto context = graphics::graphics_device_context()) context->unregister_device(device_.get());
-            device_->shutdown();
-        }
-        device_.reset();
-        module_.reset();
-        graphics::set_graphics_device_context(nullptr);
+        kx_test::unload_plugin(module_, device_);
         file_system::FileSystemManager::instance().file_systems[L"file"] = previous_file_system_;
         if (!folder_.empty()) fs::remove_all(folder_);
         if (window_) SDL_DestroyWindow(window_);
@@ -205,24 +205,24 @@ protected:
         std::shared_ptr<image::Image> captured =
             device_->capture_back_buffer(mathematics::Vector2l(0, 0), mathematics::Vector2l(width_, height_));
         ASSERT_TRUE(captured);
-        const std::string actual_path = std::string(KX_TEST_OUTPUT_DIR) + "/" + output_prefix + name + ".png";
-        std::stringstream png;
-        captured->save(png, image::ImageType::Png);
-        std::ofstream(actual_path, std::ios::binary) << png.str();
-        image::Image actual;
-        actual.load(png, image::ImageType::Png);
-
         const std::string golden_path =
             std::string(KX_TEST_SOURCE_DIR) + "/" + golden_folder + "/" + name + ".png";
-        std::ifstream golden_file(golden_path, std::ios::binary);
-        ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
-        image::Image golden;
-        golden.load(golden_file, image::ImageType::Png);
-        // The rasteriser's fast paths may differ from its reference path by a few steps.
-        const int worst = kx::test_support::largest_channel_difference(golden, actual);
-        EXPECT_GE(worst, 0) << "sizes differ: " << golden_path << " and " << actual_path;
-        EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
+        std::string drawn_name = output_prefix + name;
+        if (plugin() != "kx_dx_9") drawn_name += "_" + plugin();
+        {
+            // The drawn picture is kept for a look, whatever the outcome.
+            std::stringstream png;
+            captured->save(png, image::ImageType::Png);
+            std::ofstream(std::string(KX_TEST_OUTPUT_DIR) + "/" + drawn_name + ".png", std::ios::binary) << png.str();
+        }
+        const int tolerance = kx_test::golden_tolerance(plugin());
+        const int worst = kx_test::compare_with_reference(*captured, golden_path, drawn_name, tolerance);
+        EXPECT_GE(worst, 0) << "no reference picture of that size: " << golden_path;
+        EXPECT_LE(worst, tolerance) << "see " << drawn_name << " in the test output folder";
     }
+
+    // The plug-in library the pictures are drawn through.
+    virtual std::string plugin() const { return "kx_dx_9"; }
 
     // Where the reference pictures lie (under the tests folder) and how drawn ones are named.
     std::string golden_folder = "kx/kx/user_interface/golden/data";
