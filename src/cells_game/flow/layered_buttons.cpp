@@ -17,10 +17,6 @@ using mathematics::Vector2f;
 
 namespace {
 
-Vector2f position_of(const user_interface::BaseControl& control) {
-    return Vector2f(control.local_transform()(3, 0), control.local_transform()(3, 1));
-}
-
 std::shared_ptr<MaskedControl> find_layer(const LayeredControls& layers, const std::string& base_name,
                                           const char* suffix) {
     return layers.find(base_name + suffix);
@@ -47,6 +43,10 @@ std::shared_ptr<AnimationInstance> attach_control_animation(const std::shared_pt
     instance->apply_at(instance->time);
     control->animation_instance = instance;
     return instance;
+}
+
+Vector2f control_position(const user_interface::BaseControl& control) {
+    return Vector2f(control.local_transform()(3, 0), control.local_transform()(3, 1));
 }
 
 void play_forward(AnimationInstance& instance) {
@@ -98,11 +98,11 @@ std::shared_ptr<MaskedControl> setup_button(const LayeredControls& layers, const
     if (panel) {
         panel->set_renderable(nullptr);
         attach_control_animation(panel, "button_panel");
-        const Vector2f panel_position = position_of(*panel);
+        const Vector2f panel_position = control_position(*panel);
         for (const char* suffix : {" -o", " -n", " -t", " -f"}) {
             const auto layer = find_layer(layers, base_name, suffix);
             if (!layer) continue;
-            layer->set_position(position_of(*layer) - panel_position);
+            layer->set_position(control_position(*layer) - panel_position);
             user_interface::BaseControl::detach_from_parent(layer.get());
             panel->add_child(layer);
         }
@@ -173,11 +173,11 @@ bool is_button_enabled(const LayeredControls& layers, const std::string& base_na
 }
 
 void position_layer_control(const LayeredControls& layers, const std::string& base_name, const Vector2f& offset) {
-    if (const auto panel = find_layer(layers, base_name, " -p")) panel->set_position(position_of(*panel) + offset);
+    if (const auto panel = find_layer(layers, base_name, " -p")) panel->set_position(control_position(*panel) + offset);
 }
 
 void offset_all_layers(const LayeredControls& layers, const Vector2f& offset) {
-    for (const auto& layer : layers.controls()) layer->set_position(position_of(*layer) + offset);
+    for (const auto& layer : layers.controls()) layer->set_position(control_position(*layer) + offset);
 }
 
 void hide_all_layers(const LayeredControls& layers) {

@@ -60,6 +60,9 @@ void clear_layer_picture(const base_game::LayeredControls& layers, const std::st
 // The control takes the scene's size.
 void fit_control_to_layers(const base_game::LayeredControls& layers, user_interface::BaseControl& control);
 
+// A control's position in its parent (the translation of its local transform).
+mathematics::Vector2f control_position(const user_interface::BaseControl& control);
+
 // Plays forwards to the animation's end.
 void play_forward(base_game::AnimationInstance& instance);
 // Hides the control and clears the end callback of its current instance.

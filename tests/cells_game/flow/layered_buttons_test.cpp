@@ -12,7 +12,6 @@
 using namespace kx;
 using namespace kx::cells_game;
 using kx::test_support::Layer;
-using kx::test_support::position_of;
 using mathematics::Vector2f;
 
 namespace {
@@ -66,9 +65,9 @@ TEST_F(LayeredButtons, SetupWiresTheButtonAndMovesTheFamilyIntoItsShownPanel) {
     std::vector<std::string> names;
     for (const auto& child : panel->children()) names.push_back(child->name());
     EXPECT_EQ(names, (std::vector<std::string>{"ok -o", "ok -n", "ok -t", "ok -f"}));
-    EXPECT_EQ(position_of(*layers->find("ok -t")), Vector2f(30, 10));
-    EXPECT_EQ(position_of(*layers->find("ok -o")), Vector2f(5, 5));
-    EXPECT_EQ(position_of(*layers->find("ok -f")), Vector2f(40, 12));
+    EXPECT_EQ(control_position(*layers->find("ok -t")), Vector2f(30, 10));
+    EXPECT_EQ(control_position(*layers->find("ok -o")), Vector2f(5, 5));
+    EXPECT_EQ(control_position(*layers->find("ok -f")), Vector2f(40, 12));
     EXPECT_EQ(layers->find("ok -t")->parent(), panel.get());
 }
 
@@ -198,13 +197,13 @@ TEST_F(LayeredButtons, MovingHidingAndDisablingLayers) {
     const auto layers = build();
     setup_button(*layers, "ok", nullptr);
     position_layer_control(*layers, "ok", Vector2f(0, -20));
-    EXPECT_EQ(position_of(*layers->find("ok -p")), Vector2f(100, 30));
+    EXPECT_EQ(control_position(*layers->find("ok -p")), Vector2f(100, 30));
     position_layer_control(*layers, "bare", Vector2f(0, -20));
-    EXPECT_EQ(position_of(*layers->find("bare -n")), Vector2f(10, 10));
+    EXPECT_EQ(control_position(*layers->find("bare -n")), Vector2f(10, 10));
 
     offset_all_layers(*layers, Vector2f(3, 4));
-    EXPECT_EQ(position_of(*layers->find("bare -n")), Vector2f(13, 14));
-    EXPECT_EQ(position_of(*layers->find("ok -t")), Vector2f(33, 14));
+    EXPECT_EQ(control_position(*layers->find("bare -n")), Vector2f(13, 14));
+    EXPECT_EQ(control_position(*layers->find("ok -t")), Vector2f(33, 14));
 
     disable_all_layers(*layers);
     hide_all_layers(*layers);

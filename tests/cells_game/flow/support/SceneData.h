@@ -67,10 +67,6 @@ inline std::string fade_animation_bytes(const std::string& track_name,
     return out.str();
 }
 
-inline mathematics::Vector2f position_of(const user_interface::BaseControl& control) {
-    return mathematics::Vector2f(control.local_transform()(3, 0), control.local_transform()(3, 1));
-}
-
 // Installs a process-wide resource manager over in-memory files with the
 // scene and animation readers; restores the previous one at the end.
 struct MemoryResources {
