@@ -1,6 +1,7 @@
 #include "support/ScenarioFixture.h"
 
 #include "cells_game/flow/BaseScreenWithScenario.h"
+#include "cells_game/flow/RichTextControl.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "kx/base_game/BaseScreenControl.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 namespace kx {
 namespace cells_game {
@@ -270,6 +272,85 @@ TEST_F(ScenarioEngine, ScriptsGiveTheirTraces) {
         EXPECT_EQ(trace, c.trace) << c.title;
         screen->end_scenario();
     }
+}
+
+TEST_F(ScenarioEngine, APhaseStartRecordsAndSavesUnderTheSaveLock) {
+    prepare_screen("<s><phases><a><wait_for_events/></a></phases></s>");
+    std::vector<std::string> seen;
+    game->on_save = [&] {
+        // Another thread (a window close saving) must wait for the phase start.
+        std::thread other([&] {
+            auto& mutex = base_game::ProfilesManagerProvider::save_mutex();
+            const bool taken = mutex.try_lock();
+            if (taken) mutex.unlock();
+            seen.push_back(taken ? "lock free" : "lock held");
+        });
+        other.join();
+        seen.push_back("stored=" + game->scenario_phase("test_screen", "s"));
+    };
+    screen->start_scenario("s", false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"lock held", "stored=a"}));
+    EXPECT_FALSE(saving());
+    // The save that the window's close makes takes the same lock.
+    seen.clear();
+    base_game::ProfilesManagerProvider::instance()->manager()->set_save_enabled(true);
+    base_game::ProfilesManagerProvider::instance()->save();
+    EXPECT_EQ(seen, (std::vector<std::string>{"lock held", "stored=a"}));
+}
+
+TEST_F(ScenarioEngine, LevelScreensHaveTheDesignSizeAndTheirOwnTypeId) {
+    auto wide = std::make_shared<GameScreen>(nullptr, 1280.0f, 800.0f);
+    BaseGameLevelScreen level("level", wide.get());
+    EXPECT_EQ(level.size(), mathematics::Vector2f(1024, 768));
+    EXPECT_FALSE(level.level_completed);
+    EXPECT_EQ(level.game_screen(), wide.get());
+    EXPECT_NE(level.type_id(), base_game::BaseScreenControl::s_type_id);
+    EXPECT_EQ(level.type_id(), BaseGameLevelScreen::s_type_id);
+
+    BaseScreenWithScenario plain("shop", wide.get());
+    EXPECT_EQ(plain.type_id(), base_game::BaseScreenControl::s_type_id);
+    ScenarioDialogControl dialog("d", wide.get());
+    EXPECT_EQ(dialog.type_id(), base_game::AnimatedControl::s_type_id);
+    RichTextControl page("p", wide.get());
+    EXPECT_EQ(page.type_id(), base_game::AnimatedControl::s_type_id);
+}
+
+TEST_F(ScenarioEngine, WithoutAScenarioLayerOrPanelAnimationDialogsComeAndGoAtOnce) {
+    make_screen("<s><phases><a><show_dialog name='d'/><t/><wait_for_events/><hide_dialog name='d'/>"
+                "<wait_for_events/></a></phases></s>");
+    auto bare = std::make_shared<test_support::TracingScreen>(game.get(), &trace);
+    trace.clear();
+    bare->start_scenario("s", false);
+    EXPECT_TRUE(bare->dialogs().empty());
+    EXPECT_EQ(trace, (std::vector<std::string>{"start", "save", "action:t"}));
+
+    memory->remove(resource_manager::Animation, "panel");
+    manager_->unload(resource_manager::ResourceId("panel", resource_manager::Animation, 0));
+    screen->start_scenario("s", false);
+    ASSERT_EQ(screen->scenario_layer()->children().size(), 1u);
+    EXPECT_EQ(screen->dialogs().at("d")->animation_instance, nullptr);
+    screen->next_step();
+    EXPECT_TRUE(screen->scenario_layer()->children().empty());
+    EXPECT_TRUE(screen->dialogs().empty());
+}
+
+TEST_F(ScenarioEngine, ScreensGoAwayWithTheirScenarioRunning) {
+    prepare_screen("<s><resources><psd_resource name='arrows' parent='holder'/>"
+                   "<swf_resource name='arrows_anim' layers='arrows'/></resources>"
+                   "<phases><a><show_dialog name='d' need_close='true'/>"
+                   "<set_control_state name='bonus' visible='false'/>"
+                   "<animation name='arrows_anim' on_end='next_step'/></a></phases></s>");
+    screen->start_scenario("s", false);
+    std::weak_ptr<test_support::TracingScreen> weak_screen = screen;
+    std::weak_ptr<ScenarioDialogControl> weak_dialog = screen->dialogs().at("d");
+    std::weak_ptr<base_game::AnimatedControl> weak_bonus = bonus;
+    screen.reset();
+    bonus.reset();
+    holder.reset();
+    hud.reset();
+    EXPECT_TRUE(weak_screen.expired());
+    EXPECT_TRUE(weak_dialog.expired());
+    EXPECT_TRUE(weak_bonus.expired());
 }
 
 } // namespace

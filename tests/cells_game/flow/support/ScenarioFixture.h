@@ -11,6 +11,7 @@
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/xml_parser/XMLFileResourceContext.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +26,10 @@ public:
     TracingGameScreen(std::vector<std::string>* trace) : GameScreen(nullptr, 1024.0f, 768.0f), trace_(trace) {}
     void save_game_data(const std::shared_ptr<xml_parser::XMLNode>& element) override {
         trace_->push_back("save");
+        if (on_save) on_save();
         GameScreen::save_game_data(element);
     }
+    std::function<void()> on_save;
 
 private:
     std::vector<std::string>* trace_;
