@@ -3,6 +3,7 @@
 #include "Art.h"
 #include "Scenes.h"
 #include "Sounds.h"
+#include "default_city_map.h"
 
 #include "kx/image/Image.h"
 #include "kx/render_system/BaseFontsManager.h"
@@ -263,6 +264,11 @@ void make_segments(const std::string& sources, DataSet& data) {
     }
 }
 
+// The default city grid, made by the grid's own writer.
+void make_city_map(const std::string&, DataSet& data) {
+    data.add_archive_file(std::string(folders::kCity) + "default.city_map", kx::cells_game::default_city_map_text());
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -276,6 +282,7 @@ const std::vector<Step>& steps() {
         {"animations", make_animations},
         {"cursor", make_cursor},
         {"sounds", make_sounds},
+        {"city grid", make_city_map},
         // Fonts after everything that adds texts, segments last (they measure the rest).
         {"fonts", make_fonts},
         {"segments", make_segments},

@@ -33,6 +33,7 @@ constexpr const char* kFonts = "pc/common/fonts/";
 constexpr const char* kScenes = "pc/en/scenes/";
 constexpr const char* kSounds = "pc/common/sounds/";
 constexpr const char* kLevels = "pc/common/levels/";
+constexpr const char* kCity = "pc/common/city/";
 // Disk files beside the program.
 constexpr const char* kDictionaries = "data/pc/en/resources/";
 constexpr const char* kCursors = "data/pc/common/cursors/";

@@ -1,6 +1,5 @@
 #include "cells_game/flow/game_resources.h"
 
-#include "cells_game/city_model/CityMapResourceContext.h"
 #include "cells_game/flow/CellsLevelDescription.h"
 #include "cells_game/flow/FriendsList.h"
 #include "cells_game/flow/Hiscores.h"
@@ -84,7 +83,6 @@ std::shared_ptr<rm::BaseResource> FriendsListResourceContext::on_create_resource
 void register_game_contexts(rm::ResourceContextManager& manager) {
     const std::shared_ptr<rm::BaseResourceStreamManager>& streams = manager.stream_manager();
     manager.set_context(rm::LevelDescription, std::make_shared<CellsResourceContext>(streams));
-    register_city_map_context(manager);
     auto hiscores = std::make_shared<HiscoresResourceContext>(streams);
     manager.set_context(rm::Hiscores, hiscores);
     manager.set_context(rm::Hiscores2, hiscores);

@@ -55,7 +55,7 @@ public:
     std::shared_ptr<resource_manager::BaseResource> on_create_resource(const resource_manager::ResourceId& id) override;
 };
 
-// Registers the contexts above (and the city grid's) on the manager's stream manager.
+// Registers the contexts above on the manager's stream manager.
 void register_game_contexts(resource_manager::ResourceContextManager& manager);
 
 // Whether an account id may name files in "net_data": letters, digits, "_",

@@ -2,6 +2,7 @@
 
 #include "../../../kx/kx/resource_manager/support/TempFolder.h"
 #include "../../city_model/support/city_fixtures.h"
+#include "cells_game/city_model/CityMapResourceContext.h"
 #include "cells_game/flow/game_resources.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/ProfilesResourceContext.h"
@@ -87,6 +88,7 @@ protected:
         manager_->set_context(rm::Profile, profiles);
         manager_->set_context(rm::ProfilesList, profiles);
         cells_game::register_game_contexts(*manager_);
+        cells_game::register_city_map_context(*manager_);
         rm::set_resource_context_manager(manager_);
     }
 
