@@ -230,6 +230,9 @@ void BaseScreensManager::end_fade(AnimatedControl* holder, AnimationInstance* in
     // Shown only while it is still the one on view; a later fade shows it otherwise.
     if (arriving && arriving == screen_on_view()) arriving->complete_show();
     if (end == FadeEnd::ShowAndRemove) remove(done.removed_screen, done.removed_container);
+    // The finished instance stays on its holder: its callback must not keep the
+    // screens it moved alive (a closed dialog would keep its resources).
+    if (holder && holder->animation_instance.get() == instance) holder->animation_instance->end_callback = nullptr;
     reset_frame_time();
 }
 

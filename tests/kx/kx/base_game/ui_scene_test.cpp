@@ -97,6 +97,13 @@ TEST(UISceneFormat, HandMadeFileReadsFieldByFieldAndWritesBackTheSameBytes) {
     EXPECT_TRUE(shadow.is_hidden());
 
     EXPECT_EQ(written(*scene), bytes);
+
+    // Bytes after the layout are left unread.
+    std::istringstream longer(bytes + "trailing");
+    UISceneDescription again;
+    again.load(longer);
+    EXPECT_TRUE(again.readable());
+    EXPECT_EQ(longer.tellg(), std::streamoff(bytes.size()));
 }
 
 TEST(UISceneFormat, BuiltSceneWritesTheReadLayout) {

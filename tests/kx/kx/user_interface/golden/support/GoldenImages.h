@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "../../../image/support/channel_difference.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +67,8 @@ public:
         disk(13 + 16.5f, 89 + 16.5f, 15.0f, {40, 90, 220, 255});
         // Caret: a two-pixel bar near its left edge.
         box(21 + 1, 2, 2, 31, {255, 255, 255, 255}, {255, 255, 255, 255}, 0);
+        // The dialog backdrop: a translucent dark shade.
+        box(8, 8, 4, 4, {0, 0, 0, 150}, {0, 0, 0, 150}, 1);
         // A framed panel for stretching: red corners, orange edges, light blue middle.
         box(160, 160, 32, 32, {240, 140, 40, 255}, {170, 210, 240, 255}, 6);
         for (int cx : {160, 186})
@@ -122,9 +126,9 @@ class GoldenImages : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("golden", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow("golden", 0, 0, width_, height_, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        ASSERT_TRUE(graphics::load_graphics_device(mathematics::Vector2l(kWidth, kHeight), window_, module_, device_));
+        ASSERT_TRUE(graphics::load_graphics_device(mathematics::Vector2l(width_, height_), window_, module_, device_));
 
         folder_ = fs::temp_directory_path() / ("ui_golden_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
@@ -137,6 +141,7 @@ protected:
             std::make_shared<file_system_pc::PCFileSystem>();
 
         auto streams = std::make_shared<kx_test::MemoryStreamManager>();
+        streams_ = streams;
         streams->files["user_interface.png"] = UiPicture().png();
         resources_ = std::make_shared<resource_manager::ResourceContextManager>(streams);
         resources_->set_context(resource_manager::ResourceType::Material,
@@ -152,7 +157,7 @@ protected:
 
         render_context_ = std::make_shared<render_system::RenderContext>(device_);
         ui_ = std::make_unique<user_interface::UserInterfaceContext>(render_context_);
-        ui_->root_control()->set_size({float(kWidth), float(kHeight)});
+        ui_->root_control()->set_size({float(width_), float(height_)});
     }
 
     void TearDown() override {
@@ -198,7 +203,7 @@ protected:
         device_->present();
 
         std::shared_ptr<image::Image> captured =
-            device_->capture_back_buffer(mathematics::Vector2l(0, 0), mathematics::Vector2l(kWidth, kHeight));
+            device_->capture_back_buffer(mathematics::Vector2l(0, 0), mathematics::Vector2l(width_, height_));
         ASSERT_TRUE(captured);
         const std::string actual_path = std::string(KX_TEST_OUTPUT_DIR) + "/" + output_prefix + name + ".png";
         std::stringstream png;
@@ -213,18 +218,18 @@ protected:
         ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
         image::Image golden;
         golden.load(golden_file, image::ImageType::Png);
-        ASSERT_EQ(golden.width(), actual.width());
-        ASSERT_EQ(golden.height(), actual.height());
         // The rasteriser's fast paths may differ from its reference path by a few steps.
-        int worst = 0;
-        for (size_t i = 0; i < golden.pixels().size(); ++i)
-            worst = std::max(worst, std::abs(int(golden.pixels()[i]) - int(actual.pixels()[i])));
+        const int worst = kx::test_support::largest_channel_difference(golden, actual);
+        EXPECT_GE(worst, 0) << "sizes differ: " << golden_path << " and " << actual_path;
         EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
     }
 
     // Where the reference pictures lie (under the tests folder) and how drawn ones are named.
     std::string golden_folder = "kx/kx/user_interface/golden/data";
     std::string output_prefix = "ui_";
+    // The window's size; a derived fixture may change it in its constructor.
+    int width_ = kWidth;
+    int height_ = kHeight;
 
     void send(int32_t kind, int32_t x, int32_t y) { ui_->dispatch_message(Message::at(kind, x, y)); }
 
@@ -233,6 +238,7 @@ protected:
     std::shared_ptr<graphics::GraphicsDevice> device_;
     fs::path folder_;
     std::shared_ptr<file_system::BaseFileSystem> previous_file_system_;
+    std::shared_ptr<kx_test::MemoryStreamManager> streams_;
     std::shared_ptr<resource_manager::ResourceContextManager> resources_;
     std::shared_ptr<render_system::RenderContext> render_context_;
     std::unique_ptr<user_interface::UserInterfaceContext> ui_;
