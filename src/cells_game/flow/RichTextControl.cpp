@@ -2,8 +2,8 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
+#include "cells_game/flow/shown_colour.h"
 #include "kx/base_game/Dictionary.h"
-#include "kx/image/Color4.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLNode.h"
 
@@ -60,8 +60,8 @@ void RichTextControl::build(const std::string& default_key, RichTextControl& con
         const float y = line->attribute_float("y", 0.0f);
         const float w = line->attribute_float("w", control.size().x);
         const float h = line->attribute_float("h", control.size().y);
-        const image::Color4f colour(line->attribute_float("r", 0.0f), line->attribute_float("g", 0.0f),
-                                    line->attribute_float("b", 0.0f), line->attribute_float("a", 1.0f));
+        const image::Color4f colour = shown_colour(line->attribute_float("r", 0.0f), line->attribute_float("g", 0.0f),
+                                                   line->attribute_float("b", 0.0f), line->attribute_float("a", 1.0f));
 
         auto text = std::make_shared<user_interface::TrueTypeTextControl>(control.context(), "text", face, size,
                                                                           false);

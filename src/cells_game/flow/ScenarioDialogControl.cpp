@@ -3,6 +3,7 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/RichTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/shown_colour.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/sound_effects.h"
@@ -114,7 +115,7 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
                 auto label = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro",
                                                                                    22, false);
                 label->alignment_flags = kAnchorLeft | kAnchorVerticalCentre;
-                label->set_colour(image::Color4f(233.0f / 255.0f, 200.0f / 255.0f, 100.0f / 255.0f, 1.0f));
+                label->set_colour(shown_colour(233.0f / 255.0f, 200.0f / 255.0f, 100.0f / 255.0f, 1.0f));
                 label->set_size(name_slot->size());
                 label->set_text(base_game::localized_text(base_game::global_dictionary(), face, 1));
                 name_slot->add_child(label);

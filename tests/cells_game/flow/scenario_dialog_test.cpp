@@ -3,6 +3,7 @@
 #include "cells_game/flow/RichTextControl.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/shown_colour.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
@@ -68,6 +69,7 @@ TEST_F(ScenarioDialog, PagesTakeTheirEntriesInTheHerosWordingAndLayout) {
     EXPECT_EQ(line(one, 1).text(), L"Second line");
     EXPECT_EQ(line(one, 1).alignment_flags, 36);
     EXPECT_EQ(control_position(line(one, 1)), Vector2f(0, 40));
+    EXPECT_EQ(line(one, 1).colour(), image::Color4f(0, 0, 1, 0.5f)); // red as shown
     // A page without an entry of its own takes "default".
     EXPECT_EQ(line(*dialog->pages()[1], 0).text(), L"Fallback");
     // Three pages: page 0 is not the last, so no close, next or play yet.
@@ -108,9 +110,9 @@ TEST_F(ScenarioDialog, PointerFaceAndSpeakersName) {
     EXPECT_EQ(label.text(), L"Granny");
     EXPECT_EQ(label.alignment_flags, 17);
     EXPECT_EQ(label.size(), name->size());
-    EXPECT_FLOAT_EQ(label.colour().r, 233.0f / 255.0f);
-    EXPECT_FLOAT_EQ(label.colour().g, 200.0f / 255.0f);
-    EXPECT_FLOAT_EQ(label.colour().b, 100.0f / 255.0f);
+    // Gold as shown: the floats go to the device as blue, green, red.
+    EXPECT_EQ(label.colour(), shown_colour(233.0f / 255.0f, 200.0f / 255.0f, 100.0f / 255.0f, 1.0f));
+    EXPECT_FLOAT_EQ(label.colour().b, 233.0f / 255.0f);
 }
 
 TEST_F(ScenarioDialog, AClickPlaysTheSoundStopsInputAndCallsBackOnce) {

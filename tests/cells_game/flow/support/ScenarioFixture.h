@@ -106,7 +106,7 @@ protected:
         memory->put(resource_manager::LocalizedXml, "scenario_rtd.xml",
                     "<root>"
                     "<e name='default'><text resource='fallback'/></e>"
-                    "<e name='hello'><text size='24'/><text resource='second' y='40' va='b' ha='r'/></e>"
+                    "<e name='hello'><text size='24'/><text resource='second' y='40' va='b' ha='r' r='1' a='0.5'/></e>"
                     "</root>");
     }
     void data_scene(const std::string& name, uint32_t w, uint32_t h, const std::vector<Layer>& layers) {
