@@ -334,6 +334,20 @@ TEST_F(ScenarioEngine, WithoutAScenarioLayerOrPanelAnimationDialogsComeAndGoAtOn
     EXPECT_TRUE(screen->dialogs().empty());
 }
 
+TEST_F(ScenarioEngine, AControlWithoutTheButtonAnimationChangesAtOnce) {
+    memory->remove(resource_manager::Animation, "button");
+    prepare_screen("<s><phases><a><set_control_state name='bonus' visible='false'/><wait_for_events/></a></phases></s>");
+    EXPECT_EQ(screen->find_scenario_control("bonus"), bonus);
+    ASSERT_TRUE(bonus->animation_instance);
+    EXPECT_FALSE(bonus->animation_instance->animation);
+    screen->start_scenario("s", false);
+    EXPECT_FALSE(bonus->is_visible());
+    EXPECT_FALSE(bonus->is_enabled());
+    screen->end_scenario();
+    EXPECT_TRUE(bonus->is_visible());
+    EXPECT_TRUE(bonus->is_enabled());
+}
+
 TEST_F(ScenarioEngine, ScreensGoAwayWithTheirScenarioRunning) {
     prepare_screen("<s><resources><psd_resource name='arrows' parent='holder'/>"
                    "<swf_resource name='arrows_anim' layers='arrows'/></resources>"
