@@ -43,10 +43,7 @@ int run(void* instance, const TurnHook& after_turn) {
     cells_game::seed_thread_random();
     file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
 
-    const std::wstring program = file_system::executable_directory();
-    int64_t time = 0;
-    cheats_enabled = file_system::FileSystemManager::instance().last_write_time(
-        file_system::normalize_path(L"file://" + program + L"cheats.marker"), time);
+    cheats_enabled = developer_marker_present(file_system::executable_directory());
 
     int32_t screen_width = 0, screen_height = 0;
     platform::window::NativeWindow::screen_size(screen_width, screen_height);
@@ -76,6 +73,12 @@ int run(void* instance, const TurnHook& after_turn) {
 }
 
 } // namespace
+
+bool developer_marker_present(const std::wstring& program_folder) {
+    int64_t time = 0;
+    return file_system::FileSystemManager::instance().last_write_time(
+        file_system::normalize_path(L"file://" + program_folder + L"cheats.marker"), time);
+}
 
 void release_process_services() {
     base_game::ProfilesManagerProvider::destroy();

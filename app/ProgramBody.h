@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace kx {
 namespace cells_game_application {
@@ -9,6 +10,10 @@ class WindowApplication;
 
 // Developer shortcuts are on when "cheats.marker" lies beside the program.
 extern bool cheats_enabled;
+
+// Whether "cheats.marker" lies in the folder (a wide path ending in "/");
+// an empty file is enough. The disk file system must be registered.
+bool developer_marker_present(const std::wstring& program_folder);
 
 // Called after every turn of the main loop (tests drive the game with it).
 using TurnHook = std::function<void(WindowApplication& application)>;

@@ -195,6 +195,10 @@ bool WindowApplication::init(InstanceHandle instance) {
         std::make_shared<file_system_pc::PCZipFileSystem>(data_folder);
 
     const std::string base = platform::process::user_data_directory();
+    if (base.empty()) {
+        fail(L"There is no folder for this user's files: set HOME to the user's home folder.");
+        return false;
+    }
     const std::string user = user_folder(base);
     const std::string net = user + "/net_data";
     platform::process::create_directories(net);

@@ -1,4 +1,9 @@
+#include "ProgramBody.h"
 #include "WindowApplication.h"
+
+#include "kx/file_system/FileSystemManager.h"
+#include "kx/file_system_pc/PCFileSystem.h"
+#include "kx/system_tools/text.h"
 
 #include "../platform/support/FakeOpener.h"
 #include "../kx/kx/resource_manager/support/TempFolder.h"
@@ -40,6 +45,18 @@ TEST(Layout, DesignAreaOnScreensAndWindows) {
         EXPECT_NEAR(layout.width, c.design_w, 1e-2f);
         EXPECT_NEAR(layout.height, c.design_h, 1e-2f);
     }
+}
+
+TEST(DeveloperMarker, AnEmptyMarkerFileBesideTheProgramIsEnough) {
+    kx::test_support::TempFolder folder{"marker"};
+    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
+        std::make_shared<kx::file_system_pc::PCFileSystem>();
+    const std::wstring program = kx::system_tools::from_utf8(folder.native()) + L"/";
+    EXPECT_FALSE(kx::cells_game_application::developer_marker_present(program));
+    std::ofstream(folder.native("cheats.marker")).close();
+    EXPECT_TRUE(kx::cells_game_application::developer_marker_present(program));
+    EXPECT_FALSE(kx::cells_game_application::developer_marker_present(program + L"elsewhere/"));
+    kx::file_system::FileSystemManager::instance().file_systems.erase(L"file");
 }
 
 // The program copied into a folder of its own (plug-ins linked, data copied),

@@ -44,12 +44,12 @@ std::string logo_on_view(const walk::Turn& turn) {
 // Each screen's issue adds its steps after these.
 std::vector<walk::Step> start_up_steps() {
     return {
-        {"first logo fading in", [](const walk::Turn& t) { return logo_on_view(t) == "logo_0.png" && t.turns_in_step() > 30; },
+        {"first logo fading in", [](const walk::Turn& t) { return logo_on_view(t) == "logo_0.png" && t.turns_in_step() > 10; },
          [](const walk::Turn& t) {
              t.screenshot("splash_logo_0");
              t.click(512, 384);
          }},
-        {"second logo fading in", [](const walk::Turn& t) { return logo_on_view(t) == "logo_1.png" && t.turns_in_step() > 30; },
+        {"second logo fading in", [](const walk::Turn& t) { return logo_on_view(t) == "logo_1.png" && t.turns_in_step() > 10; },
          [](const walk::Turn& t) {
              t.screenshot("splash_logo_1");
              t.click(300, 200);

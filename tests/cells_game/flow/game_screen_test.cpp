@@ -219,9 +219,10 @@ TEST_F(ChangeTest, CloseRequestQuitsAndDesignOffsetCentres) {
 class StartTest : public kx::test_support::GameFixture {};
 
 TEST_F(StartTest, MissingGameDocumentsStopTheStart) {
-    for (const char* missing : {"game.xml", "levels.xml"}) {
+    for (const char* missing : {"game.xml", "hero.xml", "levels.xml"}) {
         SCOPED_TRACE(missing);
         files->put(kx::resource_manager::CommonXml, "game.xml", "<root/>");
+        files->put(kx::resource_manager::CommonXml, "hero.xml", kx::test_support::hero_xml());
         files->put(kx::resource_manager::CommonXml, "levels.xml", "<root/>");
         files->remove(kx::resource_manager::CommonXml, missing);
         manager->context_for_type(kx::resource_manager::CommonXml)->remove_device_resources(0);
