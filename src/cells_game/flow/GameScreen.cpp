@@ -5,6 +5,7 @@
 #include "cells_game/flow/FastLoadingScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/flow/game_resources.h"
 #include "cells_game/flow/unsigned_text.h"
 #include "cells_game/menus/LoadingScreen.h"
@@ -145,6 +146,10 @@ void GameScreen::load_start_screens() {
         resource_manager::ScopedResourceGroup group("default", [weak_screen, expected](uint32_t loaded) {
             if (auto screen = weak_screen.lock()) screen->set_progress(loaded, expected);
         });
+        {
+            ScenarioDialogControl preload("preload", this);
+            preload.preload_scenes();
+        }
         base_game::preload_profiles_manager();
         if (auto provider = base_game::ProfilesManagerProvider::instance()) {
             if (provider->manager()) provider->manager()->set_save_enabled(true);

@@ -11,7 +11,7 @@
 #include "kx/image/Image.h"
 #include "kx/user_interface_pc/Window.h"
 
-#include "../../../kx/kx/image/support/channel_difference.h"
+#include "../../../kx/kx/image/support/golden_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +26,9 @@ namespace fs = std::filesystem;
 using kx::cells_game_application::WindowApplication;
 
 void expect_golden(const std::shared_ptr<kx::image::Image>& picture, const std::string& name) {
-    ASSERT_TRUE(picture);
-    std::stringstream png;
-    picture->save(png, kx::image::ImageType::Png);
-    const std::string actual_path = std::string(KX_TEST_OUTPUT_DIR) + "/start_" + name + ".png";
-    std::ofstream(actual_path, std::ios::binary) << png.str();
-    kx::image::Image actual;
-    actual.load(png, kx::image::ImageType::Png);
-    const std::string golden_path = std::string(KX_TEST_SOURCE_DIR) + "/cells_game/menus/golden/data/" + name + ".png";
-    std::ifstream golden_file(golden_path, std::ios::binary);
-    ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
-    kx::image::Image golden;
-    golden.load(golden_file, kx::image::ImageType::Png);
-    const int worst = kx::test_support::largest_channel_difference(golden, actual);
-    EXPECT_GE(worst, 0) << "sizes differ: " << golden_path << " and " << actual_path;
-    EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
+    kx::test_support::expect_golden_picture(
+        picture, std::string(KX_TEST_SOURCE_DIR) + "/cells_game/menus/golden/data/" + name + ".png",
+        std::string(KX_TEST_OUTPUT_DIR) + "/start_" + name + ".png");
 }
 
 TEST(StartScreensGolden, LogoInItsHoldAndLoadingAtAQuarterAndFull) {
