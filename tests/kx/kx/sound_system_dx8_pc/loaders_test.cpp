@@ -41,6 +41,9 @@ TEST(SoundFormatDetection, OggFirstThenRiffWaveElseUnknown) {
         {"empty", "", SoundFormat::Unknown},
         {"text", "just some words that are not a sound file at all", SoundFormat::Unknown},
         {"short riff", "RIFF\x04", SoundFormat::Unknown},
+        {"riff header alone", std::string("RIFF\x04\0\0\0WAVE", 12), SoundFormat::Unknown},
+        {"riff wave without fmt", std::string("RIFF\x14\0\0\0WAVE" "data\x04\0\0\0" "abcd", 24),
+         SoundFormat::Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
