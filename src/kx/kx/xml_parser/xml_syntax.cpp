@@ -34,15 +34,28 @@ struct RawAttribute {
     const char* value_end;
 };
 
+// The two escapes the writer makes; every other '&' stays as it stands.
 std::string decode_value(const char* p, const char* end) {
-    if (std::memchr(p, '&', static_cast<size_t>(end - p)) == nullptr) {
+    const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
+    if (amp == nullptr) {
         return std::string(p, end);
     }
-    std::string value(p, end);
-    size_t at = value.find("&quot;");
-    while (at != std::string::npos) {
-        value.replace(at, 6, 1, '"');
-        at = value.find("&quot;", at + 1);
+    std::string value(p, amp);
+    value.reserve(static_cast<size_t>(end - p));
+    while (amp != nullptr) {
+        const size_t left = static_cast<size_t>(end - amp);
+        if (left >= 6 && std::memcmp(amp, "&quot;", 6) == 0) {
+            value += '"';
+            p = amp + 6;
+        } else if (left >= 6 && std::memcmp(amp, "&apos;", 6) == 0) {
+            value += '\'';
+            p = amp + 6;
+        } else {
+            value += '&';
+            p = amp + 1;
+        }
+        amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
+        value.append(p, amp ? amp : end);
     }
     return value;
 }
@@ -90,6 +103,11 @@ public:
             throw std::length_error("xml: elements nested too deep");
         }
         p = find(p, '<') + 1;
+        // Declarations, DOCTYPEs and comments are outside the dialect: reading
+        // them as elements would give a tree of the wrong names.
+        if (byte(p) == '?' || *p == '!') {
+            throw std::invalid_argument("xml: declarations and comments are not read");
+        }
         const char* name_end = p;
         while (name_end < end_ && *name_end != '/' && *name_end != '>' && *name_end != ' ') {
             ++name_end;
@@ -109,12 +127,18 @@ public:
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
-            p = step(p);                                      // opening quote
+            const char quote = byte(p);
+            p = step(p);
+            // A value ends at the quote that opened it, so it may hold the other.
             const char* value_end = p;
-            while (value_end < end_ && *value_end != '\'' && *value_end != '"') {
-                ++value_end;
+            if (quote == '\'' || quote == '"') {
+                value_end = find(p, quote);
+            } else {
+                while (value_end < end_ && *value_end != '\'' && *value_end != '"') {
+                    ++value_end;
+                }
+                need(value_end);
             }
-            need(value_end);
             raw_.push_back(RawAttribute{name, attribute_end, p, value_end});
             p = skip_space(value_end + 1);
         }
@@ -194,12 +218,12 @@ private:
 
 void append_value(std::string& out, const std::string& value) {
     size_t from = 0;
-    size_t at = value.find('"');
+    size_t at = value.find_first_of("\"'");
     while (at != std::string::npos) {
         out.append(value, from, at - from);
-        out += "&quot;";
+        out += value[at] == '"' ? "&quot;" : "&apos;";
         from = at + 1;
-        at = value.find('"', from);
+        at = value.find_first_of("\"'", from);
     }
     out.append(value, from, std::string::npos);
 }
@@ -215,9 +239,7 @@ std::shared_ptr<XMLNode> read_xml(const std::string& text) {
 std::shared_ptr<XMLNode> try_read_xml(const std::string& text) {
     try {
         return read_xml(text);
-    } catch (const std::out_of_range&) {
-        return {};
-    } catch (const std::length_error&) {
+    } catch (const std::logic_error&) {
         return {};
     }
 }
