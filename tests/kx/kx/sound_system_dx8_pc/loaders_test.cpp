@@ -133,6 +133,31 @@ TEST(OggFileLoader, DecodesSixteenBitFramesAndCountsThem) {
     EXPECT_NEAR(amplitude_at(decoded, 2, 1, 4410, 8820, 1000.0, 22050), 0.5, 0.02);
 }
 
+TEST(OggFileLoader, ChainedLinksMustShareChannelsAndRate) {
+    // Each link of a chain is a whole stream of its own, one after the other.
+    auto link = [](uint16_t channels, uint32_t rate, int serial) {
+        return make_ogg(channels, rate, tone(rate, channels, rate / 4, 440.0, 0.5), 0.6f, serial);
+    };
+    MemoryBuffer same(stream_of(link(1, 8000, 1) + link(1, 8000, 2)));
+    same.prepare();
+    EXPECT_EQ(same.format().channels, 1);
+    EXPECT_EQ(same.data_bytes(), 2u * 2000 * 2);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"channels change", link(1, 8000, 1) + link(2, 8000, 2)},
+        {"rate changes", link(2, 8000, 1) + link(2, 11025, 2)},
+        {"third link differs", link(1, 8000, 1) + link(1, 8000, 2) + link(1, 22050, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBuffer buffer(stream_of(c.bytes));
+        EXPECT_EQ(error_text([&] { buffer.prepare(); }), "unknown sound stream format");
+    }
+}
+
 TEST(OggFileLoader, ACutOffFileIsRefusedOrGivesLessThanTheWhole) {
     const std::string ogg = make_ogg(1, 22050, tone(22050, 1, 44100, 500.0, 0.5));
     for (size_t kept : {ogg.size() / 3, ogg.size() * 2 / 3, ogg.size() - 1}) {
