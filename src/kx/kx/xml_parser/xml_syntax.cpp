@@ -216,16 +216,93 @@ private:
     std::vector<RawAttribute> raw_;
 };
 
-void append_value(std::string& out, const std::string& value) {
-    size_t from = 0;
-    size_t at = value.find_first_of("\"'");
-    while (at != std::string::npos) {
-        out.append(value, from, at - from);
-        out += value[at] == '"' ? "&quot;" : "&apos;";
-        from = at + 1;
-        at = value.find_first_of("\"'", from);
+size_t quotes_in(const std::string& value) {
+    size_t n = 0;
+    for (char c : value) {
+        n += (c == '"') | (c == '\'');
     }
-    out.append(value, from, std::string::npos);
+    return n;
+}
+
+// The writer measures the document first and then fills one buffer of that
+// size: no growth, no appends.
+size_t written_size(const XMLNode& element, size_t indent) {
+    size_t size = indent + 1 + element.name().size();
+    for (const auto& attribute : element.attributes()) {
+        // ' name=' plus the quotes, and five more bytes for each escaped quote.
+        size += 4 + attribute->name().size() + attribute->value().size() + 5 * quotes_in(attribute->value());
+    }
+    if (!element.text().empty()) {
+        return size + 1 + element.text().size() + 2 + element.name().size() + 2;
+    }
+    if (element.children().empty()) {
+        return size + 3;
+    }
+    size += 2;
+    for (const auto& child : element.children()) {
+        if (child) {
+            size += written_size(*child, indent + 2);
+        }
+    }
+    return size + indent + 2 + element.name().size() + 2;
+}
+
+inline char* put(char* p, const std::string& s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+inline char* put(char* p, const char* s, size_t n) {
+    std::memcpy(p, s, n);
+    return p + n;
+}
+
+char* put_value(char* p, const std::string& value) {
+    for (char c : value) {
+        if (c == '"') {
+            p = put(p, "&quot;", 6);
+        } else if (c == '\'') {
+            p = put(p, "&apos;", 6);
+        } else {
+            *p++ = c;
+        }
+    }
+    return p;
+}
+
+char* put_element(char* p, const XMLNode& element, size_t indent) {
+    std::memset(p, ' ', indent);
+    p += indent;
+    *p++ = '<';
+    p = put(p, element.name());
+    for (const auto& attribute : element.attributes()) {
+        *p++ = ' ';
+        p = put(p, attribute->name());
+        p = put(p, "='", 2);
+        p = put_value(p, attribute->value());
+        *p++ = '\'';
+    }
+    if (!element.text().empty()) {
+        *p++ = '>';
+        p = put(p, element.text());
+        p = put(p, "</", 2);
+        p = put(p, element.name());
+        return put(p, ">\n", 2);
+    }
+    if (element.children().empty()) {
+        return put(p, "/>\n", 3);
+    }
+    p = put(p, ">\n", 2);
+    for (const auto& child : element.children()) {
+        if (child) {
+            p = put_element(p, *child, indent + 2);
+        }
+    }
+    std::memset(p, ' ', indent);
+    p += indent;
+    p = put(p, "</", 2);
+    p = put(p, element.name());
+    return put(p, ">\n", 2);
 }
 
 } // namespace
@@ -245,38 +322,10 @@ std::shared_ptr<XMLNode> try_read_xml(const std::string& text) {
 }
 
 void write_xml(std::string& out, const XMLNode& element, int depth) {
-    out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += '<';
-    out += element.name();
-    for (const auto& attribute : element.attributes()) {
-        out += ' ';
-        out += attribute->name();
-        out += "='";
-        append_value(out, attribute->value());
-        out += '\'';
-    }
-    if (!element.text().empty()) {
-        out += '>';
-        out += element.text();
-        out += "</";
-        out += element.name();
-        out += ">\n";
-        return;
-    }
-    if (element.children().empty()) {
-        out += "/>\n";
-        return;
-    }
-    out += ">\n";
-    for (const auto& child : element.children()) {
-        if (child) {
-            write_xml(out, *child, depth + 1);
-        }
-    }
-    out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += "</";
-    out += element.name();
-    out += ">\n";
+    const size_t indent = static_cast<size_t>(depth) * 2;
+    const size_t start = out.size();
+    out.resize(start + written_size(element, indent));
+    put_element(&out[start], element, indent);
 }
 
 void write_xml(std::ostream& stream, const XMLNode& element) {
