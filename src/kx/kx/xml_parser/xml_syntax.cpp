@@ -1,5 +1,8 @@
 #include "kx/xml_parser/xml_syntax.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -11,6 +14,65 @@ namespace xml_parser {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The elements and attribute blocks of one document come from one arena:
+// a bump of a pointer instead of a heap allocation each, and no heap frees.
+// Every allocation holds a count on the arena, which goes when the last of
+// them (or the reader) lets go; elements may be freed on any thread.
+class Arena {
+public:
+    // The first chunk is sized from a guess of what the document needs: one
+    // large block costs less than many that grow to it.
+    static Arena* create(size_t expected) { return new Arena(expected); }
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    void* allocate(size_t size, size_t align) {
+        size_t at = (used_ + align - 1) & ~(align - 1);
+        if (chunks_.empty() || at + size > chunk_size_) {
+            chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : std::min<size_t>(chunk_size_ * 2, kMaxChunk),
+                                   size + align);
+            chunks_.emplace_back(new char[chunk_size_]);
+            at = (reinterpret_cast<uintptr_t>(chunks_.back().get()) % align) == 0
+                     ? 0
+                     : align - reinterpret_cast<uintptr_t>(chunks_.back().get()) % align;
+        }
+        used_ = at + size;
+        retain();
+        return chunks_.back().get() + at;
+    }
+    void retain() { references_.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete this;
+        }
+    }
+
+private:
+    static constexpr size_t kMaxChunk = size_t(1) << 20;
+    explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
+    ~Arena() = default;
+
+    std::atomic<size_t> references_{1};
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunk_size_;
+    size_t used_ = 0;
+};
+
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    explicit ArenaAllocator(Arena* a) : arena(a) {}
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}
+    T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) { arena->release(); }
+    template <class U>
+    bool operator==(const ArenaAllocator<U>& other) const { return arena == other.arena; }
+    template <class U>
+    bool operator!=(const ArenaAllocator<U>& other) const { return arena != other.arena; }
+    Arena* arena;
+};
 
 // Attributes of one element share one allocation; each handed-out pointer
 // keeps the whole block alive.
@@ -61,8 +123,8 @@ std::string decode_value(const char* p, const char* end) {
 }
 
 template <size_t N>
-void make_attributes(const RawAttribute* raw, size_t n, XMLNode::Attributes& out) {
-    auto block = std::make_shared<AttributeBlock<N>>();
+void make_attributes(Arena* arena, const RawAttribute* raw, size_t n, XMLNode::Attributes& out) {
+    auto block = std::allocate_shared<AttributeBlock<N>>(ArenaAllocator<AttributeBlock<N>>(arena));
     for (size_t i = 0; i < n; ++i) {
         new (block->at(i)) XMLNodeAttribute(std::string(raw[i].name, raw[i].name_end),
                                             decode_value(raw[i].value, raw[i].value_end));
@@ -71,18 +133,18 @@ void make_attributes(const RawAttribute* raw, size_t n, XMLNode::Attributes& out
     }
 }
 
-XMLNode::Attributes attributes_of(const std::vector<RawAttribute>& raw) {
+XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
     XMLNode::Attributes out;
     const size_t n = raw.size();
     out.reserve(n);
     if (n <= 2) {
-        make_attributes<2>(raw.data(), n, out);
+        make_attributes<2>(arena, raw.data(), n, out);
     } else if (n <= 4) {
-        make_attributes<4>(raw.data(), n, out);
+        make_attributes<4>(arena, raw.data(), n, out);
     } else if (n <= 8) {
-        make_attributes<8>(raw.data(), n, out);
+        make_attributes<8>(arena, raw.data(), n, out);
     } else if (n <= 16) {
-        make_attributes<16>(raw.data(), n, out);
+        make_attributes<16>(arena, raw.data(), n, out);
     } else {
         for (const RawAttribute& a : raw) {
             out.push_back(std::make_shared<XMLNodeAttribute>(std::string(a.name, a.name_end),
@@ -94,7 +156,10 @@ XMLNode::Attributes attributes_of(const std::vector<RawAttribute>& raw) {
 
 class Reader {
 public:
-    explicit Reader(const char* end) : end_(end) {}
+    Reader(const char* begin, const char* end) : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))) {}
+    ~Reader() { arena_->release(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     // Reads one element from p on, leaves it on the stack of finished
     // elements and returns the position after it.
@@ -113,7 +178,7 @@ public:
             ++name_end;
         }
         need(name_end);
-        auto node = std::make_shared<XMLNode>(std::string(p, name_end));
+        auto node = std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), std::string(p, name_end));
         const size_t first_child = finished_.size();
         finished_.push_back(node);
         p = skip_space(name_end);
@@ -143,7 +208,7 @@ public:
             p = skip_space(value_end + 1);
         }
         if (!raw_.empty()) {
-            node->set_attributes(attributes_of(raw_));
+            node->set_attributes(attributes_of(arena_, raw_));
         }
 
         if (*p == '/') {
@@ -212,6 +277,7 @@ private:
     }
 
     const char* end_;
+    Arena* arena_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
     std::vector<RawAttribute> raw_;
 };
@@ -308,7 +374,7 @@ char* put_element(char* p, const XMLNode& element, size_t indent) {
 } // namespace
 
 std::shared_ptr<XMLNode> read_xml(const std::string& text) {
-    Reader reader(text.data() + text.size());
+    Reader reader(text.data(), text.data() + text.size());
     reader.element(text.data(), 0);
     return reader.first();
 }
