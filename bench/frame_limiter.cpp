@@ -2,6 +2,8 @@
 // real clock, in milliseconds and as a fraction of the frame.
 #include "kx/system_tools/FrameLimiter.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -33,4 +35,15 @@ BENCHMARK(BM_FrameLimiterWait)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kx_bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto found = reporter.counters.find("BM_FrameLimiterWait");
+    if (found != reporter.counters.end() && found->second.count("cpu_fraction_of_frame")) {
+        kx_bench::print_summary("frame limiter, CPU time / frame time", found->second.at("cpu_fraction_of_frame"),
+                                "<= 0.10 (1.5 ms a frame)");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -110,11 +110,17 @@ int main(int argc, char** argv) {
     std::printf("document: %zu bytes\n", document().size());
     kx_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* what : {"read", "read_free", "write"}) {
-        const auto ours = reporter.times.find(std::string("BM_ours_") + what);
-        const auto theirs = reporter.times.find(std::string("BM_pugixml_") + what);
+    const struct {
+        const char* what;
+        const char* aim;
+    } figures[] = {{"read", "<= 2.0"}, {"read_free", "<= 2.5"}, {"write", "<= 2.0"}};
+    for (const auto& figure : figures) {
+        const auto ours = reporter.times.find(std::string("BM_ours_") + figure.what);
+        const auto theirs = reporter.times.find(std::string("BM_pugixml_") + figure.what);
         if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
-            std::printf("%s: ours / pugixml = %.2f\n", what, ours->second / theirs->second);
+            std::printf("%s: ours / pugixml = %.2f\n", figure.what, ours->second / theirs->second);
+            kx_bench::print_summary(std::string("XML ") + figure.what + ", ours / pugixml time",
+                                    ours->second / theirs->second, figure.aim);
         }
     }
     benchmark::Shutdown();
