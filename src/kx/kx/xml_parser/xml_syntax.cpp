@@ -1,12 +1,14 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace kx {
 namespace xml_parser {
@@ -98,8 +100,12 @@ struct RawAttribute {
 
 // The two escapes the writer makes; every other '&' stays as it stands.
 std::string decode_value(const char* p, const char* end) {
-    const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
-    if (amp == nullptr) {
+    // Values are short: a plain loop beats a library call.
+    const char* amp = p;
+    while (amp < end && *amp != '&') {
+        ++amp;
+    }
+    if (amp == end) {
         return std::string(p, end);
     }
     std::string value(p, amp);
@@ -133,18 +139,21 @@ void make_attributes(Arena* arena, const RawAttribute* raw, size_t n, XMLNode::A
     }
 }
 
+using MakeAttributes = void (*)(Arena*, const RawAttribute*, size_t, XMLNode::Attributes&);
+
+// One block of exactly the element's attribute count, for up to 16 of them.
+template <size_t... I>
+constexpr std::array<MakeAttributes, sizeof...(I)> attribute_makers(std::index_sequence<I...>) {
+    return {&make_attributes<I + 1>...};
+}
+constexpr auto kAttributeMakers = attribute_makers(std::make_index_sequence<16>());
+
 XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
     XMLNode::Attributes out;
     const size_t n = raw.size();
     out.reserve(n);
-    if (n <= 2) {
-        make_attributes<2>(arena, raw.data(), n, out);
-    } else if (n <= 4) {
-        make_attributes<4>(arena, raw.data(), n, out);
-    } else if (n <= 8) {
-        make_attributes<8>(arena, raw.data(), n, out);
-    } else if (n <= 16) {
-        make_attributes<16>(arena, raw.data(), n, out);
+    if (n <= kAttributeMakers.size()) {
+        kAttributeMakers[n - 1](arena, raw.data(), n, out);
     } else {
         for (const RawAttribute& a : raw) {
             out.push_back(std::make_shared<XMLNodeAttribute>(std::string(a.name, a.name_end),
@@ -178,9 +187,10 @@ public:
             ++name_end;
         }
         need(name_end);
-        auto node = std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), std::string(p, name_end));
         const size_t first_child = finished_.size();
-        finished_.push_back(node);
+        finished_.push_back(
+            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), std::string(p, name_end)));
+        XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
         raw_.clear();
@@ -262,6 +272,12 @@ private:
 
     const char* find(const char* p, char c) const {
         need(p);
+        // Most searches end within a few bytes.
+        for (const char* q = p; q < end_ && q < p + 16; ++q) {
+            if (*q == c) {
+                return q;
+            }
+        }
         const void* found = std::memchr(p, c, static_cast<size_t>(end_ - p));
         if (found == nullptr) {
             throw std::out_of_range("xml: document ends too early");
