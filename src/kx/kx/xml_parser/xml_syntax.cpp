@@ -32,8 +32,8 @@ public:
     void* allocate(size_t size, size_t align) {
         size_t at = (used_ + align - 1) & ~(align - 1);
         if (chunks_.empty() || at + size > chunk_size_) {
-            chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : std::min<size_t>(chunk_size_ * 2, kMaxChunk),
-                                   size + align);
+            // Few large chunks: freeing each one makes the heap tidy up.
+            chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : chunk_size_ * 2, size + align);
             chunks_.emplace_back(new char[chunk_size_]);
             at = (reinterpret_cast<uintptr_t>(chunks_.back().get()) % align) == 0
                      ? 0
@@ -51,7 +51,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxChunk = size_t(1) << 20;
     explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
     ~Arena() = default;
 
@@ -98,6 +97,14 @@ struct RawAttribute {
     const char* value_end;
 };
 
+// Values are short: a plain loop beats a library call.
+bool has_escape(const char* p, const char* end) {
+    while (p < end && *p != '&') {
+        ++p;
+    }
+    return p != end;
+}
+
 // The two escapes the writer makes; every other '&' stays as it stands.
 std::string decode_value(const char* p, const char* end) {
     // Values are short: a plain loop beats a library call.
@@ -132,8 +139,13 @@ template <size_t N>
 void make_attributes(Arena* arena, const RawAttribute* raw, size_t n, XMLNode::Attributes& out) {
     auto block = std::allocate_shared<AttributeBlock<N>>(ArenaAllocator<AttributeBlock<N>>(arena));
     for (size_t i = 0; i < n; ++i) {
-        new (block->at(i)) XMLNodeAttribute(std::string(raw[i].name, raw[i].name_end),
-                                            decode_value(raw[i].value, raw[i].value_end));
+        const RawAttribute& a = raw[i];
+        const size_t name_size = static_cast<size_t>(a.name_end - a.name);
+        if (has_escape(a.value, a.value_end)) {
+            new (block->at(i)) XMLNodeAttribute(std::string(a.name, name_size), decode_value(a.value, a.value_end));
+        } else {
+            new (block->at(i)) XMLNodeAttribute(a.name, name_size, a.value, static_cast<size_t>(a.value_end - a.value));
+        }
         ++block->count;
         out.emplace_back(block, block->at(i));
     }
@@ -189,7 +201,7 @@ public:
         need(name_end);
         const size_t first_child = finished_.size();
         finished_.push_back(
-            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), std::string(p, name_end)));
+            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), p, static_cast<size_t>(name_end - p)));
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
