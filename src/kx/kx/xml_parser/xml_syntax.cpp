@@ -1,14 +1,12 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
 #include <stdexcept>
-#include <utility>
 
 namespace kx {
 namespace xml_parser {
@@ -17,10 +15,13 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The elements and attribute blocks of one document come from one arena:
-// a bump of a pointer instead of a heap allocation each, and no heap frees.
-// Every allocation holds a count on the arena, which goes when the last of
-// them (or the reader) lets go; elements may be freed on any thread.
+// The elements and attributes of one document come from one arena: a bump
+// of a pointer instead of a heap allocation each, and no heap frees. Every
+// allocation holds a count on the arena, which goes when the last of them
+// lets go; they may be freed on any thread. While the reader fills it only
+// the reader's thread sees it, so it counts its allocations plainly and hands
+// them over at the end; until then a large bias keeps the count from
+// reaching zero (an exception frees elements half-way).
 class Arena {
 public:
     // The first chunk is sized from a guess of what the document needs: one
@@ -40,21 +41,27 @@ public:
                      : align - reinterpret_cast<uintptr_t>(chunks_.back().get()) % align;
         }
         used_ = at + size;
-        retain();
+        ++pending_;
         return chunks_.back().get() + at;
     }
-    void retain() { references_.fetch_add(1, std::memory_order_relaxed); }
-    void release() {
-        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    void release() { drop(1); }
+    // The reader is done: its allocations now count, its bias goes.
+    void finish_reading() { drop(kBias - pending_); }
+
+private:
+    static constexpr size_t kBias = size_t(1) << 62;
+
+    explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
+    ~Arena() = default;
+
+    void drop(size_t n) {
+        if (references_.fetch_sub(n, std::memory_order_acq_rel) == n) {
             delete this;
         }
     }
 
-private:
-    explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
-    ~Arena() = default;
-
-    std::atomic<size_t> references_{1};
+    std::atomic<size_t> references_{kBias};
+    size_t pending_ = 0;
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunk_size_;
     size_t used_ = 0;
@@ -73,21 +80,6 @@ struct ArenaAllocator {
     template <class U>
     bool operator!=(const ArenaAllocator<U>& other) const { return arena != other.arena; }
     Arena* arena;
-};
-
-// Attributes of one element share one allocation; each handed-out pointer
-// keeps the whole block alive.
-template <size_t N>
-struct AttributeBlock {
-    size_t count = 0;
-    alignas(XMLNodeAttribute) unsigned char storage[N * sizeof(XMLNodeAttribute)];
-
-    XMLNodeAttribute* at(size_t i) { return reinterpret_cast<XMLNodeAttribute*>(storage) + i; }
-    ~AttributeBlock() {
-        for (size_t i = count; i > 0; --i) {
-            at(i - 1)->~XMLNodeAttribute();
-        }
-    }
 };
 
 struct RawAttribute {
@@ -135,41 +127,20 @@ std::string decode_value(const char* p, const char* end) {
     return value;
 }
 
-template <size_t N>
-void make_attributes(Arena* arena, const RawAttribute* raw, size_t n, XMLNode::Attributes& out) {
-    auto block = std::allocate_shared<AttributeBlock<N>>(ArenaAllocator<AttributeBlock<N>>(arena));
-    for (size_t i = 0; i < n; ++i) {
-        const RawAttribute& a = raw[i];
-        const size_t name_size = static_cast<size_t>(a.name_end - a.name);
-        if (has_escape(a.value, a.value_end)) {
-            new (block->at(i)) XMLNodeAttribute(std::string(a.name, name_size), decode_value(a.value, a.value_end));
-        } else {
-            new (block->at(i)) XMLNodeAttribute(a.name, name_size, a.value, static_cast<size_t>(a.value_end - a.value));
-        }
-        ++block->count;
-        out.emplace_back(block, block->at(i));
-    }
-}
-
-using MakeAttributes = void (*)(Arena*, const RawAttribute*, size_t, XMLNode::Attributes&);
-
-// One block of exactly the element's attribute count, for up to 16 of them.
-template <size_t... I>
-constexpr std::array<MakeAttributes, sizeof...(I)> attribute_makers(std::index_sequence<I...>) {
-    return {&make_attributes<I + 1>...};
-}
-constexpr auto kAttributeMakers = attribute_makers(std::make_index_sequence<16>());
-
+// Each attribute has a count of its own: made and moved into place without
+// an atomic operation.
 XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
     XMLNode::Attributes out;
-    const size_t n = raw.size();
-    out.reserve(n);
-    if (n <= kAttributeMakers.size()) {
-        kAttributeMakers[n - 1](arena, raw.data(), n, out);
-    } else {
-        for (const RawAttribute& a : raw) {
-            out.push_back(std::make_shared<XMLNodeAttribute>(std::string(a.name, a.name_end),
-                                                             decode_value(a.value, a.value_end)));
+    out.reserve(raw.size());
+    const ArenaAllocator<XMLNodeAttribute> allocator(arena);
+    for (const RawAttribute& a : raw) {
+        const size_t name_size = static_cast<size_t>(a.name_end - a.name);
+        if (has_escape(a.value, a.value_end)) {
+            out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, std::string(a.name, name_size),
+                                                                 decode_value(a.value, a.value_end)));
+        } else {
+            out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, a.name, name_size, a.value,
+                                                                 static_cast<size_t>(a.value_end - a.value)));
         }
     }
     return out;
@@ -178,7 +149,7 @@ XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>&
 class Reader {
 public:
     Reader(const char* begin, const char* end) : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))) {}
-    ~Reader() { arena_->release(); }
+    ~Reader() { arena_->finish_reading(); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 

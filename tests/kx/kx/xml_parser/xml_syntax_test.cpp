@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace xp = kx::xml_parser;
 
@@ -221,4 +222,16 @@ TEST(XmlReaderTest, DamagedTextNeverReadsOutsideTheDocument) {
         }
         xp::try_read_xml(damaged.substr(0, random() % (damaged.size() + 1)));
     }
+}
+
+TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml("<a><b k='kept value that is long'><c/></b><d/></a>");
+    std::shared_ptr<xp::XMLNode> b = root->child("b");
+    std::shared_ptr<xp::XMLNodeAttribute> attribute = b->attributes().at(0);
+    root.reset();
+    EXPECT_EQ(dump(*b), "b[k=kept value that is long](c)");
+    b.reset();
+    EXPECT_EQ(attribute->value(), "kept value that is long");
+    // The last part may go on another thread than the one that read it.
+    std::thread([moved = std::move(attribute)]() mutable { moved.reset(); }).join();
 }
