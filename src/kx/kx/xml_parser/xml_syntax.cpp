@@ -49,19 +49,19 @@ public:
     void finish_reading() { drop(kBias - pending_); }
 
 private:
-    static constexpr size_t kBias = size_t(1) << 62;
+    static constexpr uint64_t kBias = uint64_t(1) << 62;
 
     explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
     ~Arena() = default;
 
-    void drop(size_t n) {
+    void drop(uint64_t n) {
         if (references_.fetch_sub(n, std::memory_order_acq_rel) == n) {
             delete this;
         }
     }
 
-    std::atomic<size_t> references_{kBias};
-    size_t pending_ = 0;
+    std::atomic<uint64_t> references_{kBias};
+    uint64_t pending_ = 0;
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunk_size_;
     size_t used_ = 0;
