@@ -21,6 +21,8 @@ public:
 
     float next_frame(float minimum_seconds);
     void reset() { started_ = false; }
+    // False until the first frame after a reset.
+    bool is_started() const { return started_; }
 
 private:
     Counter counter_;

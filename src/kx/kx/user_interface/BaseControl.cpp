@@ -1,5 +1,6 @@
 #include "kx/user_interface/BaseControl.h"
 
+#include "kx/mathematics/truncate_to_int.h"
 #include "kx/user_interface/BaseControlRenderable.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 
@@ -20,15 +21,6 @@ using mathematics::Vector4f;
 
 Vector4f to_local(const Matrix4x4f& inverse, float x, float y) {
     return inverse.transform(Vector4f(x, y, 0.0f, 1.0f));
-}
-
-// Truncation towards zero that stays defined for points sent to infinity by a
-// degenerate transform.
-int32_t truncate_to_int(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483520.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -383,8 +375,8 @@ bool BaseControl::dispatch_cursor_message(const Message& message, int32_t hit_st
 
         Message child_message;
         child_message.kind = message.kind;
-        child_message.x = truncate_to_int(q.x + 0.5f);
-        child_message.y = truncate_to_int(q.y + 0.5f);
+        child_message.x = mathematics::truncate_to_int(q.x + 0.5f);
+        child_message.y = mathematics::truncate_to_int(q.y + 0.5f);
         if (message.kind == kCursorWithExtras) {
             child_message.extra1 = message.extra1;
             child_message.extra2 = message.extra2;

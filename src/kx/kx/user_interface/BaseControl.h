@@ -120,6 +120,8 @@ public:
     void dispatch_posted_message(const std::shared_ptr<PostedItem>& item);
 
     const std::string& name() const { return name_; }
+    // Copies made for animations take the name of their track.
+    void set_name(const std::string& name) { name_ = name; }
     UserInterfaceContext* context() const { return context_; }
     const std::vector<Pointer>& children() const { return children_; }
     BaseControl* parent() const { return parent_; }
