@@ -41,6 +41,9 @@ TEST(SoundFormatDetection, OggFirstThenRiffWaveElseUnknown) {
         {"empty", "", SoundFormat::Unknown},
         {"text", "just some words that are not a sound file at all", SoundFormat::Unknown},
         {"short riff", "RIFF\x04", SoundFormat::Unknown},
+        {"riff header alone", std::string("RIFF\x04\0\0\0WAVE", 12), SoundFormat::Unknown},
+        {"riff wave without fmt", std::string("RIFF\x14\0\0\0WAVE" "data\x04\0\0\0" "abcd", 24),
+         SoundFormat::Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +131,31 @@ TEST(OggFileLoader, DecodesSixteenBitFramesAndCountsThem) {
     std::vector<int16_t> decoded(buffer.data_bytes() / 2);
     std::memcpy(decoded.data(), buffer.data(), buffer.data_bytes());
     EXPECT_NEAR(amplitude_at(decoded, 2, 1, 4410, 8820, 1000.0, 22050), 0.5, 0.02);
+}
+
+TEST(OggFileLoader, ChainedLinksMustShareChannelsAndRate) {
+    // Each link of a chain is a whole stream of its own, one after the other.
+    auto link = [](uint16_t channels, uint32_t rate, int serial) {
+        return make_ogg(channels, rate, tone(rate, channels, rate / 4, 440.0, 0.5), 0.6f, serial);
+    };
+    MemoryBuffer same(stream_of(link(1, 8000, 1) + link(1, 8000, 2)));
+    same.prepare();
+    EXPECT_EQ(same.format().channels, 1);
+    EXPECT_EQ(same.data_bytes(), 2u * 2000 * 2);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"channels change", link(1, 8000, 1) + link(2, 8000, 2)},
+        {"rate changes", link(2, 8000, 1) + link(2, 11025, 2)},
+        {"third link differs", link(1, 8000, 1) + link(1, 8000, 2) + link(1, 22050, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBuffer buffer(stream_of(c.bytes));
+        EXPECT_EQ(error_text([&] { buffer.prepare(); }), "unknown sound stream format");
+    }
 }
 
 TEST(OggFileLoader, ACutOffFileIsRefusedOrGivesLessThanTheWhole) {
