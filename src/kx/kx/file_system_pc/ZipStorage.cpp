@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <sstream>
 
 namespace kx {
 namespace file_system_pc {
@@ -251,6 +253,19 @@ const char* scan_records(std::istream& archive, uint64_t length, std::vector<Zip
     return nullptr;
 }
 
+const char* const kIndexClosingTag = "</boost_serialization>";
+
+// Whether the rest of an index is its closing tag, with nothing but white
+// space around it.
+bool ends_with_closing_tag(std::istream& rest) {
+    const std::string tail{std::istreambuf_iterator<char>(rest), std::istreambuf_iterator<char>()};
+    const char* const space = " \t\r\n";
+    const size_t start = tail.find_first_not_of(space);
+    const size_t length = std::char_traits<char>::length(kIndexClosingTag);
+    return start != std::string::npos && tail.compare(start, length, kIndexClosingTag) == 0 &&
+           tail.find_first_not_of(space, start + length) == std::string::npos;
+}
+
 } // namespace
 
 ZipStorage::ZipStorage(std::shared_ptr<PCFileSystem> disk, std::wstring archive_path)
@@ -278,6 +293,11 @@ std::shared_ptr<std::istream> ZipStorage::open_input_stream(const BaseStorageFil
 std::shared_ptr<std::ostream> ZipStorage::open_output_stream(const BaseStorageFileData*) const { return nullptr; }
 
 bool ZipStorage::load_index() {
+    // Boost reads the document's closing tag in the archive's destructor, where
+    // a damaged one ends the program: the tag is checked here, and the archive
+    // is then given a well-formed copy to read instead of the file's. (It must
+    // outlive the stream that ends up reading from it.)
+    std::stringbuf closing_tag(kIndexClosingTag);
     auto index = disk_->open_input_stream(archive_path_ + L".cache");
     if (!index) {
         return false;
@@ -288,10 +308,19 @@ bool ZipStorage::load_index() {
     }
     const uint64_t length = zip::archive_length(*archive);
     ZipStorageFileList list;
+    bool complete = false;
     try {
-        boost::archive::xml_iarchive reader(*index);
+        // Boost's check of end-tag names reads past its own copy of a name when
+        // the file's tag is longer; a mismatched tag still cannot place a record
+        // outside the archive (checked below).
+        boost::archive::xml_iarchive reader(*index, boost::archive::no_xml_tag_checking);
         reader >> boost::serialization::make_nvp("m_files", list);
+        complete = ends_with_closing_tag(*index);
+        index->rdbuf(&closing_tag);
     } catch (const std::exception&) {
+        return false;
+    }
+    if (!complete) {
         return false;
     }
     // A record that points outside the archive belongs to another archive

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -41,6 +42,11 @@ std::string read_all(std::istream& in) {
 }
 
 std::string message_of(const kx::Exception& e) { return e.message().to_string(); }
+
+std::string read_test_file(const char* name) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/file_system_pc/data/" + name, std::ios::binary);
+    return read_all(in);
+}
 
 class ZipFileSystemTest : public ::testing::Test {
 protected:
@@ -528,6 +534,11 @@ TEST_F(ZipIndexTest, ADamagedIndexFallsBackToTheArchive) {
         {"not XML", "garbage \x01\x02 garbage"},
         {"cut in half", valid.substr(0, valid.size() / 2)},
         {"count larger than the list", wrong_count},
+        // Found by fuzzing: end tags longer than their start tags made the index
+        // reader compare past the end of its own tag names.
+        {"end tags that do not match", read_test_file("long_end_tag.bzs.cache")},
+        // and a damaged closing tag after a readable list ended the program.
+        {"damaged closing tag", read_test_file("damaged_closing_tag.bzs.cache")},
     };
     for (const Case& c : cases) {
         folder.write("i.bzs.cache", c.content);

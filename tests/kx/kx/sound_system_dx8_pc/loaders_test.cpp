@@ -10,9 +10,41 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+
 using namespace kx::sound_system_dx8_pc;
 using namespace sound_files;
 using kx_test::error_text;
+
+namespace {
+
+// The largest single allocation of this program while counting is on: what a
+// file makes the loaders reserve.
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_largest{0};
+
+} // namespace
+
+void* operator new(size_t bytes) {
+    if (g_counting.load()) {
+        size_t seen = g_largest.load();
+        while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes)) {
+        }
+    }
+    if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
+    throw std::bad_alloc();
+}
+// g++ pairs the replaced new with its built-in meaning when it inlines these
+// and warns of a mismatch that is not there: both sides are malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -196,6 +228,22 @@ TEST(StreamedBuffer, ChunksAreThreeQuartersOfASecondInWholeFrames) {
     MemoryBuffer memory(stream_of(make_wave(floating, ramp_bytes(64))));
     memory.prepare();
     EXPECT_EQ(memory.format().format_tag, 3) << "a memory buffer passes the format on unchanged";
+}
+
+TEST(StreamedBuffer, AShortFileWithAHugeFrameRateCostsNoMoreThanItsData) {
+    // Found by fuzzing: 64 bytes of data at 33.5 million frames a second made
+    // three 50 MB blocks.
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/sound_system_dx8_pc/data/huge_rate_short_data.wav",
+                     std::ios::binary);
+    StreamedBuffer buffer(stream_of(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
+    g_largest = 0;
+    g_counting = true;
+    buffer.prepare();
+    g_counting = false;
+    EXPECT_GT(buffer.chunk_bytes(), 50000000u);
+    EXPECT_EQ(buffer.block_bytes(), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.data(), buffer.data() + 64), std::vector<uint8_t>(64, 0x80));
+    EXPECT_LT(g_largest.load(), size_t(1) << 20);
 }
 
 TEST(StreamedBuffer, BlocksRotateAndStopAtTheEndOfTheData) {
