@@ -1,0 +1,37 @@
+#include "cells_game/minigames/rules/MinigameScore.h"
+
+namespace kx {
+namespace cells_game {
+
+void MinigameScore::add(int32_t points) {
+    const int64_t sum = static_cast<int64_t>(score_) + points;
+    score_ = sum < 0 ? 0 : (sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum));
+}
+
+bool MinigameScore::advance(float dt, bool running) {
+    if (!running || finished_ || update_points_ == 0) {
+        return false;
+    }
+    timer_ += dt;
+    if (timer_ < update_period_) {
+        return false;
+    }
+    timer_ = 0.0f;
+    add(update_points_);
+    return true;
+}
+
+bool MinigameScore::finish(bool completed, MinigamePayment* payment) {
+    if (finished_) {
+        return false;
+    }
+    finished_ = true;
+    if (payment) {
+        payment->gold = completed ? score_ + gold_reward_ : score_;
+        payment->silver = completed ? silver_reward_ : 0;
+    }
+    return true;
+}
+
+} // namespace cells_game
+} // namespace kx
