@@ -33,5 +33,9 @@ bool MinigameScore::finish(bool completed, MinigamePayment* payment) {
     return true;
 }
 
+std::string minigame_result_name(const std::string& kind, uint32_t level) {
+    return kind + "_" + std::to_string(level % 3);
+}
+
 } // namespace cells_game
 } // namespace kx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kx {
 namespace cells_game {
@@ -44,6 +45,9 @@ private:
     float timer_ = 0.0f;
     bool finished_ = false;
 };
+
+// The result dialog's name of a picture game: kind, "_" and level mod 3.
+std::string minigame_result_name(const std::string& kind, uint32_t level);
 
 } // namespace cells_game
 } // namespace kx
