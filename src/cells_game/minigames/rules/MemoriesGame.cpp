@@ -30,9 +30,7 @@ std::string MemoriesGame::read_level(const xml_parser::XMLNode& root, uint32_t l
     fail_steps_ = node->attribute_int("fail_steps", 4);
     pair_points_ = node->attribute_int("pair_scores", 10);
     misses_left_ = fail_steps_;
-    score_ = MinigameScore(node->attribute_int("start_scores", 100), node->attribute_float("update_period", 5.0f),
-                           node->attribute_int("update_scores", -1), node->attribute_int("gold", 10),
-                           node->attribute_int("silver", 10));
+    score_ = MinigameScore::from_level(*node);
     return {};
 }
 

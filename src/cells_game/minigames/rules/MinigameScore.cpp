@@ -1,7 +1,15 @@
 #include "cells_game/minigames/rules/MinigameScore.h"
 
+#include "kx/xml_parser/XMLNode.h"
+
 namespace kx {
 namespace cells_game {
+
+MinigameScore MinigameScore::from_level(const xml_parser::XMLNode& level) {
+    return MinigameScore(level.attribute_int("start_scores", 100), level.attribute_float("update_period", 5.0f),
+                         level.attribute_int("update_scores", -1), level.attribute_int("gold", 10),
+                         level.attribute_int("silver", 10));
+}
 
 void MinigameScore::add(int32_t points) {
     const int64_t sum = static_cast<int64_t>(score_) + points;

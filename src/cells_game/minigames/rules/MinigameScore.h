@@ -4,6 +4,9 @@
 #include <string>
 
 namespace kx {
+namespace xml_parser {
+class XMLNode;
+}
 namespace cells_game {
 
 // What a finished picture game pays the hero and shows in its result dialog.
@@ -23,6 +26,10 @@ public:
                   int32_t silver_reward)
         : score_(start), update_period_(update_period), update_points_(update_points), gold_reward_(gold_reward),
           silver_reward_(silver_reward) {}
+
+    // The keys the mahjong and memory levels share: "start_scores" (100),
+    // "update_period" (5.0), "update_scores" (-1), "gold" (10), "silver" (10).
+    static MinigameScore from_level(const xml_parser::XMLNode& level);
 
     int32_t score() const { return score_; }
     // Adds points (a fine when negative); the score never goes below 0.

@@ -16,7 +16,8 @@ using kx::cells_game::MinigameScore;
 using kx::cells_game::SeededRandomSource;
 
 TEST(MinigameScore, PeriodicUpdatesFallToZeroAndPauseForScenarios) {
-    MinigameScore score(100, 5.0f, -1, 10, 10);
+    // The level defaults: 100 at the start, -1 every 5 s.
+    MinigameScore score = MinigameScore::from_level(*kx::xml_parser::read_xml("<layout/>"));
     struct Step {
         float dt;
         bool running;
@@ -38,6 +39,20 @@ TEST(MinigameScore, PeriodicUpdatesFallToZeroAndPauseForScenarios) {
     EXPECT_EQ(score.score(), 0);
     score.add(-10);
     EXPECT_EQ(score.score(), 0);
+}
+
+TEST(MinigameScore, SkipAtTheStartPaysTheStartScoreAndKeysAreRead) {
+    MinigamePayment pay;
+    ASSERT_TRUE(MinigameScore::from_level(*kx::xml_parser::read_xml("<layout/>")).finish(false, &pay));
+    EXPECT_EQ(pay.gold, 100);
+    EXPECT_EQ(pay.silver, 0);
+    MinigameScore keyed = MinigameScore::from_level(*kx::xml_parser::read_xml(
+        R"(<layout start_scores="50" update_period="2" update_scores="-5" gold="3" silver="4"/>)"));
+    EXPECT_TRUE(keyed.advance(2.0f, true));
+    EXPECT_EQ(keyed.score(), 45);
+    ASSERT_TRUE(keyed.finish(true, &pay));
+    EXPECT_EQ(pay.gold, 48);
+    EXPECT_EQ(pay.silver, 4);
 }
 
 TEST(MinigameScore, FinishPaysOnceByHowTheGameEnded) {
