@@ -1,4 +1,5 @@
 #include "cells_game/minigames/rules/DifferencesBoard.h"
+#include "cells_game/minigames/rules/HintCountdown.h"
 #include "cells_game/minigames/rules/PuzzleBoard.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -261,4 +262,26 @@ TEST(Differences, LevelsWrapUnsignedAndKeepTheirKeys) {
     ASSERT_EQ(board.read_level(*root, 0xffffffffu, &read), "");
     EXPECT_EQ(read.resource, "one");  // 4294967295 mod 3 = 0
     EXPECT_NE(board.read_level(*kx::xml_parser::read_xml("<root/>"), 0, &read), "");
+}
+
+TEST(Differences, HintCountdownShowsWholeSecondsAndWaitsForTheHintMove) {
+    kx::cells_game::HintCountdown hint(10.0f);
+    auto tick = hint.advance(0.25f);  // a first frame under a second already shows 9
+    EXPECT_TRUE(tick.seconds_changed);
+    EXPECT_EQ(tick.seconds, 9);
+    tick = hint.advance(0.5f);
+    EXPECT_FALSE(tick.seconds_changed);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FALSE(hint.advance(1.0f).became_available);
+    }
+    tick = hint.advance(1.25f);  // exactly 0: available
+    EXPECT_TRUE(tick.became_available);
+    EXPECT_TRUE(hint.available());
+    EXPECT_FALSE(hint.advance(5.0f).seconds_changed);  // stopped at 0
+    hint.use();
+    EXPECT_FALSE(hint.available());
+    EXPECT_FALSE(hint.advance(20.0f).became_available);  // waits for the move's end
+    hint.restart();
+    EXPECT_EQ(hint.advance(1.5f).seconds, 8);
+    EXPECT_FALSE(hint.available());
 }
