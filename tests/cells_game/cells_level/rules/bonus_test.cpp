@@ -172,7 +172,7 @@ TEST(Bonuses, ExchangeSelectsThenSwapsAndClearsBothChainsInOrder) {
     SeededRandomSource random(11);
     Level level(random);
     for (int32_t y = 0; y < 5; ++y) {
-        level.set(0, y, ct::simple, 0);  // five red
+        level.set(0, y, ct::simple, 0);      // five red
         level.set(10, y + 5, ct::simple, 1); // five green
     }
     level.set(0, 5, ct::simple, 1);

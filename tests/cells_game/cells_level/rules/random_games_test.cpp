@@ -1,7 +1,7 @@
 // Seeded games on generated levels played out by a random player who also uses
-// the six bonuses. After every
-// step the pictures rebuilt from the listener's calls alone must match the board,
-// counters move one way only, and the game must end within a bound.
+// the six bonuses. After every step the pictures rebuilt from the listener's
+// calls alone must match the board, counters move one way only, and the game
+// must end within a bound.
 #include "support/Level.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +287,8 @@ Ending play(Level& level, uint32_t seed, bool frozen_or_gates, std::vector<Actio
             } else if (colours.empty() || below(4) == 0) {
                 act({Action::close_panel, Vector2l()});
             } else {
-                act({Action::paint, Vector2l(), static_cast<uint32_t>(colours[static_cast<size_t>(below(static_cast<int32_t>(colours.size())))])});
+                const int32_t pick = colours[static_cast<size_t>(below(static_cast<int32_t>(colours.size())))];
+                act({Action::paint, Vector2l(), static_cast<uint32_t>(pick)});
             }
         } else if ((bonuses_left > 0 || level.rules.bonus_mode() >= 0) && below(12) == 0) {
             // A stock like a hero's, so blasts do not keep the board empty for ever; an
