@@ -1,8 +1,8 @@
 #include "WindowApplication.h"
 
-#include "cells_game/city_model/CityMapResourceContext.h"
 #include "cells_game/flow/CoinsManager.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/game_resources.h"
 
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -164,10 +164,9 @@ void WindowApplication::register_contexts(rm::ResourceContextManager& manager,
     add(std::make_shared<base_game::OptionsResourceContext>(streams), {rm::Options});
     add(std::make_shared<base_game::DictionarySourceResourceContext>(streams), {rm::DictionarySource});
     add(std::make_shared<rm::DummyResourceContext>(streams), {rm::Cursor, rm::PsdSource, rm::Wallpaper, rm::ProgramFolderPath});
-    // Level descriptions (4002) come here.
-    add(std::make_shared<cells_game::CityMapResourceContext>(streams), {rm::CityMap});
     add(std::make_shared<xml_parser::XMLFileResourceContext>(streams), {rm::FrameList, rm::NetDataXml});
-    // Hiscores (4004, 4005) and the friends list (4008) come here.
+    // Level descriptions (4002), city grids (4003), hiscores (4004, 4005), friends lists (4008).
+    cells_game::register_game_contexts(manager);
 }
 
 bool WindowApplication::init(InstanceHandle instance) {

@@ -275,6 +275,7 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
         {"dictionaries", make_dictionaries},
         {"xml documents", make_xml_documents},
+        {"level descriptions", make_level_descriptions},
         {"option files", make_option_files},
         {"textures", make_textures},
         {"scenes", make_scenes},

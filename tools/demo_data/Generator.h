@@ -33,12 +33,16 @@ constexpr const char* kFonts = "pc/common/fonts/";
 constexpr const char* kScenes = "pc/en/scenes/";
 constexpr const char* kSounds = "pc/common/sounds/";
 constexpr const char* kCity = "pc/common/city/";
+constexpr const char* kLevels = "pc/common/levels/";
 // Disk files beside the program.
 constexpr const char* kDictionaries = "data/pc/en/resources/";
 constexpr const char* kCursors = "data/pc/common/cursors/";
 constexpr const char* kGlyphLists = "data/pc/common/fonts/";
 constexpr const char* kBranding = "screenbranding/";
 } // namespace folders
+
+// The demo levels' boards (Levels.cpp).
+void make_level_descriptions(const std::string& sources, DataSet& data);
 
 // The characters every text of the data shows; the full glyph list holds them.
 std::wstring& text_characters();

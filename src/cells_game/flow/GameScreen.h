@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kx {
 namespace image {
@@ -22,8 +25,23 @@ class BaseScreensManager;
 
 namespace cells_game {
 
+class CityScreen;
 class FastLoadingScreen;
+class Hero;
+class LevelsManager;
 class LoadingScreen;
+
+// Where a scenario of a screen's control is to resume.
+struct ScenarioRecord {
+    std::string context;
+    std::string scenario;
+    std::string phase;
+};
+
+struct MinigameProgress {
+    int32_t step = 0;
+    int32_t level = 0;
+};
 
 // The game-flow screen: the bottom of the screen stack for the whole run. It
 // shows the splash and the loading screen at start-up and builds every other
@@ -38,7 +56,8 @@ public:
     using Job = std::function<void()>;
     using CaptureCallback = std::function<void(const std::shared_ptr<image::Image>&)>;
 
-    // Raises kx::Exception when "game.xml" or "levels.xml" is missing.
+    // Raises kx::Exception when "game.xml", "hero.xml", "city.xml" or
+    // "levels.xml" is missing or unusable.
     GameScreen(user_interface::UserInterfaceContext* context, float width, float height);
     ~GameScreen() override;
 
@@ -53,7 +72,37 @@ public:
 
     // Saves the profile list, then quits.
     void on_close_request();
+    // The new profile's account is its key; a name that already had a file
+    // keeps its file's key ("profile_N"), so no two profiles share files.
     void on_profile_created(const std::string& key) override;
+
+    // Game data: the "game" element of the current profile file.
+    void save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) override;
+    void load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) override;
+
+    // Game phase and progression.
+    static constexpr const char* kLevelIn = "level_in";
+    static constexpr const char* kLevelOut = "level_out";
+    static constexpr const char* kLevelRetry = "level_retry";
+    // Queues the kept city screen's handler of the phase for the next update;
+    // nothing without a kept city screen. The call holds the screen weakly.
+    void dispatch_game_phase();
+    // After the city has played a won level: next level (the last one stays),
+    // production tick, "level_in", dispatch. Only in "level_out".
+    void advance_after_level();
+    void set_scenario_phase(const std::string& context, const std::string& scenario, const std::string& phase);
+    std::string scenario_phase(const std::string& context, const std::string& scenario) const;
+    void add_architect_prize(int32_t level, const std::string& building);
+    // A new game in place; profile marks and completed cities stay.
+    void reset_game();
+
+    // Snapshots of finished games in "net_data".
+    void write_snapshot_data(xml_parser::XMLNode& element) const;
+    // Writes "<account id>_<number>.xml" and records its name, only when
+    // written; an account id that cannot name a file writes nothing.
+    void save_snapshot();
+    // The local calendar time; replaceable for tests.
+    std::function<std::tm()> local_time;
 
     static mathematics::Vector2f design_size() { return mathematics::Vector2f(1024.0f, 768.0f); }
     mathematics::Vector2f design_offset() const;
@@ -86,9 +135,19 @@ public:
 
     base_game::BaseScreensManager* manager() const { return screens_manager(); }
 
-    std::string game_phase = "level_in";
+    std::shared_ptr<Hero> hero;
+    std::shared_ptr<LevelsManager> levels_manager;
+
+    std::string game_phase = kLevelIn;
     uint32_t levels_since_minigame = 0;
     bool is_quest_completed = false;
+    std::vector<ScenarioRecord> scenarios;
+    std::map<std::string, MinigameProgress> minigame_progress;
+    std::vector<std::string> artifacts;
+    std::map<std::string, bool> new_items;
+    std::map<std::string, bool> profile_marks;
+    std::map<std::string, int32_t> architect_prizes;
+    std::vector<std::string> completed_cities;
 
     std::shared_ptr<FastLoadingScreen> kept_fast_loading_screen;
     std::shared_ptr<LoadingScreen> kept_loading_screen;
@@ -108,6 +167,7 @@ private:
     // The loader thread's part of a change; hands the result to the UI thread.
     void run_change_job(const Builder& build, const Finish& finish);
     void abandon_change();
+    std::shared_ptr<CityScreen> city_screen() const;
 
     std::mutex loader_mutex_;
     std::thread loader_thread_;

@@ -222,7 +222,7 @@ TEST_F(StartTest, MissingGameDocumentsStopTheStart) {
     for (const char* missing : {"game.xml", "levels.xml"}) {
         SCOPED_TRACE(missing);
         files->put(kx::resource_manager::CommonXml, "game.xml", "<root/>");
-        files->put(kx::resource_manager::CommonXml, "levels.xml", "<root/>");
+        files->put(kx::resource_manager::CommonXml, "levels.xml", kx::test_support::levels_xml());
         files->remove(kx::resource_manager::CommonXml, missing);
         manager->context_for_type(kx::resource_manager::CommonXml)->remove_device_resources(0);
         try {

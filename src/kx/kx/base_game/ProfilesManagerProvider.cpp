@@ -31,7 +31,13 @@ std::shared_ptr<ProfilesManagerProvider> ProfilesManagerProvider::instance() { r
 
 void ProfilesManagerProvider::destroy() { instance_pointer().reset(); }
 
+std::recursive_mutex& ProfilesManagerProvider::save_mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 void ProfilesManagerProvider::save() {
+    std::lock_guard<std::recursive_mutex> lock(save_mutex());
     if (!manager_->save_enabled()) {
         return;
     }

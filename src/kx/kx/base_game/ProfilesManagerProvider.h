@@ -3,6 +3,7 @@
 #include "kx/base_game/ProfilesManager.h"
 
 #include <memory>
+#include <mutex>
 
 namespace kx {
 namespace base_game {
@@ -24,7 +25,12 @@ public:
     const std::shared_ptr<ProfilesManager>& manager() const { return manager_; }
 
     // Writes the current profile and then the list, unless saving is not enabled yet.
+    // Holds the save lock: saves from two threads share one temporary file.
     void save();
+
+    // Taken by every save; a caller that switches saving on for one save
+    // holds it around the switch and the save.
+    static std::recursive_mutex& save_mutex();
 
 private:
     std::shared_ptr<ProfilesManager> manager_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../../kx/kx/resource_manager/support/MemoryStreamManager.h"
+#include "FlowFixture.h"
 
 #include "cells_game/flow/GameScreen.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -44,7 +45,9 @@ class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         files->put(resource_manager::CommonXml, "game.xml", "<root/>");
-        files->put(resource_manager::CommonXml, "levels.xml", "<root/>");
+        files->put(resource_manager::CommonXml, "levels.xml", levels_xml());
+        files->put(resource_manager::CommonXml, "hero.xml", hero_xml());
+        files->put(resource_manager::CommonXml, "city.xml", cells_game::test::CityText().document());
         manager->set_context(resource_manager::CommonXml, std::make_shared<xml_parser::XMLFileResourceContext>(files));
         manager->set_context(resource_manager::UiScene,
                              std::make_shared<base_game::UISceneDescriptionResourceContext>(files));
