@@ -1,0 +1,60 @@
+#include "cells_game/city_model/CityHuman.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+const std::string kSources = std::string(KX_TEST_SOURCE_DIR) + "/../data_src/";
+
+bool frame_list_exists(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos &&
+           std::filesystem::is_regular_file(kSources + "framelists/" + name + ".xml");
+}
+
+// Every walker, special walker and trader of the shipped city has a picture and a
+// shadow for each orientation it walks in, from frame lists that exist.
+TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_TRUE(city);
+    const struct {
+        const char* list;
+        int orientations;
+    } kinds[] = {{"human_descs", 4}, {"special_human_descs", 4}, {"trader_descs", 2}};
+    for (const auto& kind : kinds) {
+        const auto list = city->child(kind.list);
+        ASSERT_TRUE(list) << kind.list;
+        ASSERT_FALSE(list->children().empty()) << kind.list;
+        for (const auto& walker : list->children()) {
+            SCOPED_TRACE(walker->name());
+            EXPECT_EQ(walker->attribute_int("orientations", 1), kind.orientations);
+            EXPECT_GT(walker->attribute_float("walk_speed", 0.0f), 0.0f);
+            ASSERT_GE(walker->children().size(), static_cast<size_t>(kind.orientations));
+            for (int i = 0; i < kind.orientations; ++i) {
+                for (const char* layer : {"diffuse_layer", "shadow_layer"}) {
+                    const auto element = walker->children()[static_cast<size_t>(i)]->child(layer);
+                    ASSERT_TRUE(element) << i << " " << layer;
+                    EXPECT_TRUE(frame_list_exists(element->attribute_string("resource", ""))) << i << " " << layer;
+                }
+            }
+            CityHuman human(nullptr);
+            human.load_description(*walker);
+            EXPECT_EQ(human.orientations.size(), static_cast<size_t>(kind.orientations));
+        }
+    }
+    for (const char* fixed : {"raven_c/raven_c30", "fw60/fw60", "fw30/fw30", "smoke/smoke"})
+        EXPECT_TRUE(frame_list_exists(fixed)) << fixed;
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
