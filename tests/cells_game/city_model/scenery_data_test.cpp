@@ -20,7 +20,7 @@ bool frame_list_exists(const std::string& name) {
            std::filesystem::is_regular_file(kSources + "framelists/" + name + ".xml");
 }
 
-// Every walker, special walker and trader of the shipped city has a picture and a
+// Every walker, special walker, trader and scenario character of the shipped city has a picture and a
 // shadow for each orientation it walks in, from frame lists that exist.
 TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
     std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
@@ -50,6 +50,20 @@ TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
             human.load_description(*walker);
             EXPECT_EQ(human.orientations.size(), static_cast<size_t>(kind.orientations));
         }
+    }
+    std::ifstream characters_file(kSources + "xml/common/scenario_characters.xml", std::ios::binary);
+    const auto characters = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(characters_file), {}));
+    ASSERT_TRUE(characters && characters->child("characters"));
+    for (const char* name : {"stylist", "architect"}) {
+        const auto character = characters->child("characters")->child(name);
+        ASSERT_TRUE(character) << name;
+        for (const char* layer : {"diffuse_layer", "shadow_layer"})
+            EXPECT_TRUE(character->child(layer) &&
+                        frame_list_exists(character->child(layer)->attribute_string("resource", "")))
+                << name << " " << layer;
+        EXPECT_LT(character->child("diffuse_layer")->attribute_float("min_x", 0.0f),
+                  character->child("diffuse_layer")->attribute_float("max_x", 0.0f))
+            << name << " has a depth box";
     }
     for (const char* fixed : {"raven_c/raven_c30", "fw60/fw60", "fw30/fw30", "smoke/smoke"})
         EXPECT_TRUE(frame_list_exists(fixed)) << fixed;
