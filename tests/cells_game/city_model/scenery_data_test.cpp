@@ -1,3 +1,4 @@
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/CityHuman.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -67,6 +68,41 @@ TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
     }
     for (const char* fixed : {"raven_c/raven_c30", "fw60/fw60", "fw30/fw30", "smoke/smoke"})
         EXPECT_TRUE(frame_list_exists(fixed)) << fixed;
+}
+
+// Every building kind at every level and orientation has its picture (or first
+// animation frame) and its shadow in the scene its "layers" name.
+TEST(SceneryData, EveryBuildingKindHasItsPictures) {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_TRUE(city && city->child("building_descs"));
+    int animated = 0, parity = 0;
+    for (const auto& kind : city->child("building_descs")->children()) {
+        SCOPED_TRACE(kind->name());
+        const auto layers = kind->child("layers");
+        ASSERT_TRUE(layers);
+        std::ifstream scene_file(kSources + "scenes/" + layers->attribute_string("resource", "") + ".xml", std::ios::binary);
+        const auto scene = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(scene_file), {}));
+        ASSERT_TRUE(scene);
+        auto has = [&](const std::string& name) {
+            for (const auto& item : scene->children())
+                if (item->attribute_string("name", "") == name) return true;
+            return false;
+        };
+        const bool ex = layers->attribute_bool("ex", false);
+        parity += ex;
+        for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
+            for (int level = 0; level < kind->attribute_int("levels", 1); ++level) {
+                const std::string base = Building::picture_name(o, level, ex);
+                const std::string picture = has(base) ? base : base + " -0";
+                animated += picture != base;
+                EXPECT_TRUE(has(picture)) << base;
+                EXPECT_TRUE(has(picture + " -sh")) << base;
+            }
+        }
+    }
+    EXPECT_GT(animated, 0) << "one kind is animated";
+    EXPECT_EQ(parity, 1) << "one kind draws by parity";
 }
 
 } // namespace
