@@ -125,6 +125,8 @@ void make_textures(const std::string& sources, DataSet& data) {
             const std::string kind = texture->attribute_string("kind", "");
             if (kind == "branding") {
                 data.add_disk_file(folders::kBranding + name, canvas.png());
+            } else if (kind == "framelist") {
+                data.add_archive_file(folders::kFrameLists + name, canvas.png());
             } else if (kind == "ui") {
                 data.add_archive_file(folders::kUiTextures + name, canvas.png());
             } else {
@@ -265,6 +267,32 @@ void make_segments(const std::string& sources, DataSet& data) {
 }
 
 // The default city grid, made by the grid's own writer.
+// Frame-list documents, named by their path under "framelists" without ".xml";
+// every picture they name must have been drawn.
+void make_frame_lists(const std::string& sources, DataSet& data) {
+    const std::filesystem::path root = sources + "/framelists";
+    if (!std::filesystem::exists(root)) return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().extension() == ".xml") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::string name = std::filesystem::relative(path, root).replace_extension().generic_string();
+        const auto document = read_source_xml(path.string());
+        const auto animation = document->child("animation");
+        if (!animation) throw DataError(path.string() + ": no <animation>");
+        const std::string file = animation->attribute_string("file", name);
+        for (int32_t i = 0; i < animation->attribute_int("frames", 1); ++i) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(i % 1000));
+            data.require_archive_file(folders::kFrameLists + file + digits + ".png", "frame list " + name);
+        }
+        std::string text;
+        kx::xml_parser::write_xml(text, *document);
+        data.add_archive_file(folders::kFrameLists + name, text);
+    }
+}
+
 void make_city_map(const std::string&, DataSet& data) {
     data.add_archive_file(std::string(folders::kCity) + "default.city_map", kx::cells_game::default_city_map_text());
 }
@@ -280,6 +308,7 @@ const std::vector<Step>& steps() {
         {"textures", make_textures},
         {"scenes", make_scenes},
         {"animations", make_animations},
+        {"frame lists", make_frame_lists},
         {"cursor", make_cursor},
         {"sounds", make_sounds},
         {"city grid", make_city_map},

@@ -31,6 +31,7 @@ constexpr const char* kLocalizedXml = "pc/en/xml/";
 constexpr const char* kSegments = "pc/en/segments/";
 constexpr const char* kFonts = "pc/common/fonts/";
 constexpr const char* kScenes = "pc/en/scenes/";
+constexpr const char* kFrameLists = "pc/en/framelists/";
 constexpr const char* kSounds = "pc/common/sounds/";
 constexpr const char* kLevels = "pc/common/levels/";
 constexpr const char* kCity = "pc/common/city/";

@@ -1,5 +1,7 @@
 #include "cells_game/city_model/City.h"
 
+#include "cells_game/city_model/Building.h"
+
 #include "cells_game/city_model/Road.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_model/city_resources.h"
@@ -375,6 +377,8 @@ bool City::dependencies_met(const std::string& name, int32_t level) const {
 BuildingLevelCost City::cumulative_level_cost(const std::string& name, int32_t level) const {
     return building_description_by_name(name).description->cost_up_to(level);
 }
+
+bool City::can_remove_building(const Building& view) const { return can_remove_building(view.state); }
 
 bool City::can_remove_building(const std::shared_ptr<BuildingState>& state) const {
     const BuildingDescription& kind = *building_description_by_name(state->name).description;

@@ -20,6 +20,7 @@
 namespace kx {
 namespace cells_game {
 
+class Building;
 class Road;
 
 // The player's city as data: the kinds of "city.xml", the placed buildings,
@@ -71,6 +72,7 @@ public:
     BuildingLevelCost cumulative_level_cost(const std::string& name, int32_t level) const;
     // The state is the view's own: it is told from the other entries by identity.
     bool can_remove_building(const std::shared_ptr<BuildingState>& state) const;
+    bool can_remove_building(const Building& view) const;
 
     // Grid writes are clipped to the grid.
     void mark_footprint(const BuildingState& state);

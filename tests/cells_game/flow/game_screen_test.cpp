@@ -223,7 +223,7 @@ TEST_F(StartTest, MissingGameDocumentsStopTheStart) {
         SCOPED_TRACE(missing);
         files->put(kx::resource_manager::CommonXml, "game.xml", "<root/>");
         files->put(kx::resource_manager::CommonXml, "hero.xml", kx::test_support::hero_xml());
-        files->put(kx::resource_manager::CommonXml, "levels.xml", "<root/>");
+        files->put(kx::resource_manager::CommonXml, "levels.xml", kx::test_support::levels_xml());
         files->remove(kx::resource_manager::CommonXml, missing);
         manager->context_for_type(kx::resource_manager::CommonXml)->remove_device_resources(0);
         try {

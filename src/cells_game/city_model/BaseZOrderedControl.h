@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cells_game/flow/FrameListControl.h"
+#include "kx/mathematics/Vector2.h"
+
+#include <string>
+
+namespace kx {
+namespace cells_game {
+
+// A frame-list picture that takes part in the city's depth order: an anchor on
+// the screen and a box on the ground plane, in units along the two grid axes
+// measured from the anchor.
+class BaseZOrderedControl : public FrameListControl {
+public:
+    BaseZOrderedControl(user_interface::UserInterfaceContext* context, const std::string& name);
+    ~BaseZOrderedControl() override;
+
+    // Position (not rounded) = anchor + picture offset.
+    void place_at_anchor();
+
+    mathematics::Vector2f anchor;
+    mathematics::Vector2f picture_offset;
+    mathematics::Vector2f box_min;
+    mathematics::Vector2f box_max;
+};
+
+} // namespace cells_game
+} // namespace kx

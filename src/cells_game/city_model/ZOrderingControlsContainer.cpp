@@ -1,0 +1,128 @@
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+
+#include "cells_game/city_model/BaseZOrderedControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+using mathematics::Vector2f;
+
+Vector2f normalised(float x, float y) {
+    const float length = std::sqrt(x * x + y * y);
+    return {x / length, y / length};
+}
+
+const Vector2f kU = normalised(44.0f, 17.0f);
+const Vector2f kV = normalised(-44.0f, 17.0f);
+const Vector2f kN1 = normalised(-17.0f, 44.0f);
+const Vector2f kN2 = normalised(17.0f, 44.0f);
+constexpr float kTolerance = -0.001f;
+constexpr float kShrink = 3.0f;
+
+float dot(const Vector2f& a, const Vector2f& b) { return a.x * b.x + a.y * b.y; }
+
+void shrink(float& low, float& high) {
+    if (high - kShrink > low + kShrink) {
+        low += kShrink;
+        high -= kShrink;
+    }
+}
+
+// True when q lies behind p, so p may not be drawn before it.
+bool blocks(const DepthSortEntry& p, const DepthSortEntry& q) {
+    if (q.left.x > p.right.x || q.right.x < p.left.x) return false;
+    const Vector2f d = q.bottom - p.bottom;
+    if (dot(d, kN1) < kTolerance && dot(d, kN2) < kTolerance) return true;
+    const Vector2f e = q.bottom - p.top;
+    return dot(e, kN1) < kTolerance || dot(e, kN2) < kTolerance;
+}
+
+bool is_free(const std::vector<DepthSortEntry>& work, size_t p) {
+    const DepthSortEntry& candidate = work[p];
+    for (size_t q = 0; q < work.size(); ++q) {
+        if (q == p) continue;
+        // Sorted by top: no later entry can reach up to the candidate.
+        if (candidate.bottom.y < work[q].top.y) return true;
+        if (blocks(candidate, work[q])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ZOrderingControlsContainer::ZOrderingControlsContainer(const std::string& name,
+                                                       user_interface::UserInterfaceContext* context)
+    : AnimatedControl(context, name) {}
+
+ZOrderingControlsContainer::~ZOrderingControlsContainer() = default;
+
+void ZOrderingControlsContainer::add_item(const std::shared_ptr<BaseZOrderedControl>& control) {
+    if (!control) return;
+    // A second entry of one control would survive its remove_item as a ghost.
+    for (const DepthSortEntry& entry : items_)
+        if (entry.control == control) return;
+    DepthSortEntry entry;
+    entry.control = control;
+    items_.push_back(std::move(entry));
+}
+
+void ZOrderingControlsContainer::remove_item(const std::shared_ptr<BaseZOrderedControl>& control) {
+    const auto found = std::find_if(items_.begin(), items_.end(),
+                                    [&](const DepthSortEntry& entry) { return entry.control == control; });
+    if (found != items_.end()) items_.erase(found);
+    if (control) remove_child(control.get());
+}
+
+void ZOrderingControlsContainer::on_update(float dt) {
+    AnimatedControl::on_update(dt);
+    sort_items();
+}
+
+void ZOrderingControlsContainer::project_box(DepthSortEntry& entry) {
+    const BaseZOrderedControl& item = *entry.control;
+    float a0 = item.box_min.x, a1 = item.box_max.x;
+    float b0 = item.box_min.y, b1 = item.box_max.y;
+    shrink(a0, a1);
+    shrink(b0, b1);
+    const Vector2f& a = item.anchor;
+    entry.top = a + kU * a0 + kV * b0;
+    entry.bottom = a + kU * a1 + kV * b1;
+    entry.left = a + kU * a0 + kV * b1;
+    entry.right = a + kU * a1 + kV * b0;
+}
+
+void ZOrderingControlsContainer::sort_items() {
+    remove_all_children();
+    work_.assign(items_.begin(), items_.end());
+    items_.clear();
+    for (DepthSortEntry& entry : work_) project_box(entry);
+    // Stable: equal keys keep their order from frame to frame (no flicker).
+    std::stable_sort(work_.begin(), work_.end(),
+                     [](const DepthSortEntry& a, const DepthSortEntry& b) { return a.top.y < b.top.y; });
+
+    size_t candidate = 0;
+    size_t blocked_in_a_row = 0;
+    while (!work_.empty()) {
+        if (candidate >= work_.size()) candidate = 0;
+        // Every remaining entry blocked (a cycle): the first one goes, so the emission ends.
+        if (blocked_in_a_row >= work_.size() || is_free(work_, candidate)) {
+            if (blocked_in_a_row >= work_.size()) candidate = 0;
+            items_.push_back(std::move(work_[candidate]));
+            work_.erase(work_.begin() + static_cast<std::ptrdiff_t>(candidate));
+            candidate = 0;
+            blocked_in_a_row = 0;
+        } else {
+            ++candidate;
+            ++blocked_in_a_row;
+        }
+    }
+    for (const DepthSortEntry& entry : items_) add_child(entry.control);
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,110 @@
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/CityHuman.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+const std::string kSources = std::string(KX_TEST_SOURCE_DIR) + "/../data_src/";
+
+bool frame_list_exists(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos &&
+           std::filesystem::is_regular_file(kSources + "framelists/" + name + ".xml");
+}
+
+// Every walker, special walker, trader and scenario character of the shipped city has a picture and a
+// shadow for each orientation it walks in, from frame lists that exist.
+TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_TRUE(city);
+    const struct {
+        const char* list;
+        int orientations;
+    } kinds[] = {{"human_descs", 4}, {"special_human_descs", 4}, {"trader_descs", 2}};
+    for (const auto& kind : kinds) {
+        const auto list = city->child(kind.list);
+        ASSERT_TRUE(list) << kind.list;
+        ASSERT_FALSE(list->children().empty()) << kind.list;
+        for (const auto& walker : list->children()) {
+            SCOPED_TRACE(walker->name());
+            EXPECT_EQ(walker->attribute_int("orientations", 1), kind.orientations);
+            EXPECT_GT(walker->attribute_float("walk_speed", 0.0f), 0.0f);
+            ASSERT_GE(walker->children().size(), static_cast<size_t>(kind.orientations));
+            for (int i = 0; i < kind.orientations; ++i) {
+                for (const char* layer : {"diffuse_layer", "shadow_layer"}) {
+                    const auto element = walker->children()[static_cast<size_t>(i)]->child(layer);
+                    ASSERT_TRUE(element) << i << " " << layer;
+                    EXPECT_TRUE(frame_list_exists(element->attribute_string("resource", ""))) << i << " " << layer;
+                }
+            }
+            CityHuman human(nullptr);
+            human.load_description(*walker);
+            EXPECT_EQ(human.orientations.size(), static_cast<size_t>(kind.orientations));
+        }
+    }
+    std::ifstream characters_file(kSources + "xml/common/scenario_characters.xml", std::ios::binary);
+    const auto characters = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(characters_file), {}));
+    ASSERT_TRUE(characters && characters->child("characters"));
+    for (const char* name : {"stylist", "architect"}) {
+        const auto character = characters->child("characters")->child(name);
+        ASSERT_TRUE(character) << name;
+        for (const char* layer : {"diffuse_layer", "shadow_layer"})
+            EXPECT_TRUE(character->child(layer) &&
+                        frame_list_exists(character->child(layer)->attribute_string("resource", "")))
+                << name << " " << layer;
+        EXPECT_LT(character->child("diffuse_layer")->attribute_float("min_x", 0.0f),
+                  character->child("diffuse_layer")->attribute_float("max_x", 0.0f))
+            << name << " has a depth box";
+    }
+    for (const char* fixed : {"raven_c/raven_c30", "fw60/fw60", "fw30/fw30", "smoke/smoke"})
+        EXPECT_TRUE(frame_list_exists(fixed)) << fixed;
+}
+
+// Every building kind at every level and orientation has its picture (or first
+// animation frame) and its shadow in the scene its "layers" name.
+TEST(SceneryData, EveryBuildingKindHasItsPictures) {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_TRUE(city && city->child("building_descs"));
+    int animated = 0, parity = 0;
+    for (const auto& kind : city->child("building_descs")->children()) {
+        SCOPED_TRACE(kind->name());
+        const auto layers = kind->child("layers");
+        ASSERT_TRUE(layers);
+        std::ifstream scene_file(kSources + "scenes/" + layers->attribute_string("resource", "") + ".xml", std::ios::binary);
+        const auto scene = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(scene_file), {}));
+        ASSERT_TRUE(scene);
+        auto has = [&](const std::string& name) {
+            for (const auto& item : scene->children())
+                if (item->attribute_string("name", "") == name) return true;
+            return false;
+        };
+        const bool ex = layers->attribute_bool("ex", false);
+        parity += ex;
+        for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
+            for (int level = 0; level < kind->attribute_int("levels", 1); ++level) {
+                const std::string base = Building::picture_name(o, level, ex);
+                const std::string picture = has(base) ? base : base + " -0";
+                animated += picture != base;
+                EXPECT_TRUE(has(picture)) << base;
+                EXPECT_TRUE(has(picture + " -sh")) << base;
+            }
+        }
+    }
+    EXPECT_GT(animated, 0) << "one kind is animated";
+    EXPECT_EQ(parity, 1) << "one kind draws by parity";
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
