@@ -72,18 +72,24 @@ std::vector<LinesCellsUtils::Cell> LinesCellsUtils::find_path(const Cell& from, 
     tail_ = head_ = 0;
     distances_[index_of(from)] = 0;
     queue_[tail_] = from;
-    tail_ = (tail_ + 1) % size;
+    if (++tail_ == size) {
+        tail_ = 0;
+    }
     auto visit = [&](const Cell& n, int32_t d) {
         const int32_t i = index_of(n);
         if (distances_[i] > d && values_[i] < 1) {
             distances_[i] = d;
             queue_[tail_] = n;
-            tail_ = (tail_ + 1) % size;
+            if (++tail_ == size) {
+                tail_ = 0;
+            }
         }
     };
     while (head_ != tail_) {
         const Cell c = queue_[head_];
-        head_ = (head_ + 1) % size;
+        if (++head_ == size) {
+            head_ = 0;
+        }
         if (c == to) {
             break;
         }

@@ -12,15 +12,21 @@ void RemoveEmCellsUtils::push_if_same(const Cell& cell, int32_t start_value) {
     const int32_t i = index_of(cell);
     if (values_[i] == start_value && marks_[i] != 0) {
         queue_[tail_] = cell;
-        tail_ = (tail_ + 1) % static_cast<int32_t>(queue_.size());
+        if (++tail_ == static_cast<int32_t>(queue_.size())) {
+            tail_ = 0;
+        }
         marks_[i] = 0;
+        ++queued_;
     }
 }
 
 std::vector<RemoveEmCellsUtils::Cell> RemoveEmCellsUtils::group_at(const Cell& start) {
     std::vector<Cell> result;
-    tail_ = head_ = 0;
-    std::fill(marks_.begin(), marks_.end(), -1);
+    // Only the places of the last search carry a mark; clearing them is clearing all.
+    for (int32_t k = 0; k < queued_; ++k) {
+        marks_[index_of(queue_[k])] = -1;
+    }
+    tail_ = head_ = queued_ = 0;
     if (!contains(start) || value(start) < 1) {
         return result;
     }
@@ -29,19 +35,19 @@ std::vector<RemoveEmCellsUtils::Cell> RemoveEmCellsUtils::group_at(const Cell& s
     push_if_same(start, v);
     while (head_ != tail_) {
         const Cell c = queue_[head_];
-        head_ = (head_ + 1) % size;
+        if (++head_ == size) {
+            head_ = 0;
+        }
         if (c.y - 1 >= 0) push_if_same(Cell(c.x, c.y - 1), v);
         if (c.y + 1 < height_) push_if_same(Cell(c.x, c.y + 1), v);
         if (c.x - 1 >= 0) push_if_same(Cell(c.x - 1, c.y), v);
         if (c.x + 1 < width_) push_if_same(Cell(c.x + 1, c.y), v);
     }
-    for (int32_t x = 0; x < width_; ++x) {
-        for (int32_t y = 0; y < height_; ++y) {
-            if (marks_[x + y * width_] == 0) {
-                result.emplace_back(x, y);
-            }
-        }
-    }
+    // Every queued place stays in the queue (it never holds more than the board), so
+    // the group is the queue put in column order.
+    result.assign(queue_.begin(), queue_.begin() + queued_);
+    std::sort(result.begin(), result.end(),
+              [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     return result;
 }
 

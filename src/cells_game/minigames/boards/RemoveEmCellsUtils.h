@@ -29,6 +29,7 @@ private:
     std::vector<Cell> queue_;
     int32_t tail_ = 0;
     int32_t head_ = 0;
+    int32_t queued_ = 0;
 };
 
 } // namespace cells_game

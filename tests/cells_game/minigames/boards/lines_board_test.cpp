@@ -77,6 +77,14 @@ TEST(LinesPath, Cases) {
     EXPECT_TRUE(board.find_path(Cell(5, 5), Cell(0, 0)).empty());
 }
 
+TEST(LinesPath, SearchEndsOnTinyBoards) {
+    // The ring of queued cells is exactly the board: it must wrap without looping.
+    LinesCellsUtils one(1, 1);
+    EXPECT_EQ(one.find_path(Cell(0, 0), Cell(0, 0)).size(), 1u);
+    LinesCellsUtils two(2, 1);
+    EXPECT_EQ(two.find_path(Cell(0, 0), Cell(1, 0)).size(), 2u);
+}
+
 TEST(LinesPath, PrefersUpThenDownThenLeftFromTheTarget) {
     LinesCellsUtils board(12, 12);
     EXPECT_EQ(board.find_path(Cell(0, 0), Cell(1, 1)), (std::vector<Cell>{Cell(1, 1), Cell(1, 0), Cell(0, 0)}));
