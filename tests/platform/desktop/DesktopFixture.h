@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../kx/kx/resource_manager/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,14 +17,9 @@ namespace desktop_test {
 // the desktop variables are the test's own, so no real desktop is ever touched.
 class DesktopFixture : public ::testing::Test {
 protected:
+    DesktopFixture() : folder_("desktop"), root_(folder_.native()) {}
+
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        root_ = std::string(KX_TEST_OUTPUT_DIR) + "/desktop/" + name;
-        std::filesystem::remove_all(root_);
         tools_ = root_ + "/tools";
         std::filesystem::create_directories(tools_);
         record_ = root_ + "/record.txt";
@@ -64,6 +61,7 @@ protected:
         return lines;
     }
 
+    kx::test_support::TempFolder folder_;
     std::string root_;
     std::string tools_;
     std::string record_;
