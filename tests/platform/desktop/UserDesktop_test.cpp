@@ -207,3 +207,16 @@ TEST_F(RegistryFileTest, AHostileDataFolderIsOneArgumentAndRunsNothing) {
         EXPECT_FALSE(std::filesystem::exists(folder + "/y")) << folder;
     }
 }
+
+TEST_F(RegistryFileTest, AHangingToolIsStoppedAtTheDesktopsBound) {
+    add_tool("gsettings", "exec /bin/sleep 30");
+    setenv("XDG_CURRENT_DESKTOP", "MATE", 1);
+    UserDesktop desktop(root_ + "/user", std::chrono::milliseconds(200));
+    store_wallpaper(desktop, "/p.bmp");
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(apply(desktop));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("did not finish and was stopped"));
+    EXPECT_EQ(recorded().size(), 2u); // both settings were tried
+}
