@@ -192,6 +192,8 @@ int main(int argc, char** argv) {
         const auto theirs = reporter.times.find(pair.second);
         if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
             std::printf("%s: overhead over the library %+.1f%%\n", pair.first, 100.0 * (ours->second / theirs->second - 1.0));
+            kx_bench::print_summary(std::string(pair.first) + " / " + pair.second + " time", ours->second / theirs->second,
+                                    "<= 1.10");
         }
     }
     benchmark::Shutdown();

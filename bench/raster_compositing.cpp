@@ -8,6 +8,8 @@
 // The rasteriser tests' helpers build the same vertices, texture and state.
 #include "../tests/platform/soft_raster/Helpers.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #ifdef KX_HAVE_PIXMAN
 #include <pixman.h>
@@ -253,6 +255,7 @@ int main(int argc, char** argv) {
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n| workload | rasteriser MP/s | pixman MP/s | ratio |\n|---|---|---|---|\n");
+    std::vector<std::pair<std::string, double>> summaries;
     for (int v = 0; v < VariantCount; ++v) {
         const std::string suffix = "/" + std::to_string(v);
         const auto ours = g_rates.find("BM_Raster" + suffix), theirs = g_rates.find("BM_Pixman" + suffix);
@@ -262,8 +265,17 @@ int main(int argc, char** argv) {
         } else {
             std::printf("| %s | %.0f | %.0f | %.2f |\n", kVariantNames[v], ours->second, theirs->second,
                         ours->second / theirs->second);
+            summaries.push_back({kVariantNames[v], ours->second / theirs->second});
         }
     }
+    const char* const aims[VariantCount] = {">= 1.15", ">= 1.0", ">= 1.0", ">= 1.5", ">= 1.3", ">= 0.95"};
+    for (const auto& summary : summaries) {
+        int v = 0;
+        while (v < VariantCount && summary.first != kVariantNames[v]) ++v;
+        kx_bench::print_summary("raster " + summary.first + ", ours / pixman MP/s", summary.second,
+                                v < VariantCount ? aims[v] : "");
+    }
+    std::printf("simd: %s\n", cpu_variant() == CpuVariant::Avx2 ? "AVX2" : "baseline (SSE2)");
     benchmark::Shutdown();
     return 0;
 }

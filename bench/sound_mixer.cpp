@@ -5,6 +5,8 @@
 #include "platform/sound/Mixer.h"
 #include "platform/sound/MixerDevice.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,4 +70,14 @@ BENCHMARK(BM_MixOneSecondOf32Voices)->Arg(32)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kx_bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto found = reporter.counters.find("BM_MixOneSecondOf32Voices");
+    if (found != reporter.counters.end() && found->second.count("real_time_fraction")) {
+        kx_bench::print_summary("mix 32 voices, mixing time / played time", found->second.at("real_time_fraction"));
+    }
+    benchmark::Shutdown();
+    return 0;
+}

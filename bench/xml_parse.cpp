@@ -6,6 +6,8 @@
 
 #include "support/RatioReporter.h"
 
+#include "../tests/kx/kx/xml_parser/support/large_document.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef KX_BENCH_HAVE_PUGIXML
@@ -14,57 +16,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace xp = kx::xml_parser;
 
 namespace {
 
-void add_group(xp::XMLNode& parent, std::mt19937& random, int depth) {
-    auto group = parent.add_child(depth % 2 == 0 ? "group" : "layer");
-    group->add_attribute("name", "group_" + std::to_string(random() % 1000));
-    group->add_attribute_int("x", static_cast<int32_t>(random() % 1024));
-    group->add_attribute_int("y", static_cast<int32_t>(random() % 768));
-    group->add_attribute_bool("visible", random() % 2 == 0);
-    if (depth < 6) {
-        for (int i = 0; i < 3; ++i) {
-            add_group(*group, random, depth + 1);
-        }
-    }
-    for (int i = 0; i < 4; ++i) {
-        auto cell = group->add_child("cell");
-        cell->add_attribute_int("column", i);
-        cell->add_attribute_int("row", static_cast<int32_t>(random() % 60));
-        cell->add_attribute("color", random() % 2 ? "red" : "blue");
-        cell->add_attribute("texture", "textures/cells/cell_" + std::to_string(random() % 40) + ".png");
-        cell->add_attribute("alpha", "0." + std::to_string(random() % 100));
-        cell->add_attribute_unsigned("price", static_cast<uint32_t>(random() % 100000));
-    }
-}
-
-const std::string& document() {
-    static const std::string text = [] {
-        std::mt19937 random(7);
-        xp::XMLNode root("root");
-        root.add_attribute("version", "3");
-        size_t size = 0;
-        for (int level = 0; size < 5 * 1000 * 1000; ++level) {
-            auto element = root.add_child("level");
-            element->add_attribute_int("id", level);
-            element->add_attribute("name", "level_" + std::to_string(level));
-            element->add_attribute("quote", "say \"hi\"");
-            add_group(*element, random, 0);
-            std::string piece;
-            xp::write_xml(piece, *element, 1);
-            size += piece.size();
-        }
-        std::string out;
-        xp::write_xml(out, root, 0);
-        return out;
-    }();
-    return text;
-}
+const std::string& document() { return xml_test::large_document(); }
 
 // Parse times leave out freeing the tree (the "_free" variants include it).
 void BM_ours_read(benchmark::State& state) {
@@ -152,11 +110,17 @@ int main(int argc, char** argv) {
     std::printf("document: %zu bytes\n", document().size());
     kx_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* what : {"read", "read_free", "write"}) {
-        const auto ours = reporter.times.find(std::string("BM_ours_") + what);
-        const auto theirs = reporter.times.find(std::string("BM_pugixml_") + what);
+    const struct {
+        const char* what;
+        const char* aim;
+    } figures[] = {{"read", "<= 2.0"}, {"read_free", "<= 2.5"}, {"write", "<= 2.0"}};
+    for (const auto& figure : figures) {
+        const auto ours = reporter.times.find(std::string("BM_ours_") + figure.what);
+        const auto theirs = reporter.times.find(std::string("BM_pugixml_") + figure.what);
         if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
-            std::printf("%s: ours / pugixml = %.2f\n", what, ours->second / theirs->second);
+            std::printf("%s: ours / pugixml = %.2f\n", figure.what, ours->second / theirs->second);
+            kx_bench::print_summary(std::string("XML ") + figure.what + ", ours / pugixml time",
+                                    ours->second / theirs->second, figure.aim);
         }
     }
     benchmark::Shutdown();

@@ -7,6 +7,8 @@
 #include "kx/system_tools/text.h"
 #include "zip_writer/ZipWriter.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef KX_BENCH_HAVE_LIBZIP
@@ -236,6 +238,7 @@ public:
             return;
         }
         std::printf("%-44s %6.2f  %s\n", what, x->second / y->second, aim);
+        kx_bench::print_summary(what, x->second / y->second, aim);
     }
 
     std::map<std::string, double> times;

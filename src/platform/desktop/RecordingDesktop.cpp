@@ -1,6 +1,6 @@
 #include "platform/desktop/RecordingDesktop.h"
 
-#include "kx/system_tools/text.h"
+#include "platform/text/Utf8.h"
 
 namespace platform {
 namespace desktop {
@@ -12,8 +12,8 @@ DesktopSystem::Key RecordingDesktop::open_key(const std::string& sub_key, uint32
 
 bool RecordingDesktop::set_value(Key key, const std::wstring& name, uint32_t type, const std::wstring& data,
                                  uint32_t size) {
-    calls.push_back("set_value " + std::to_string(key) + " " + kx::system_tools::to_utf8(name) + " " + std::to_string(type) +
-                    " " + kx::system_tools::to_utf8(data) + " " + std::to_string(size));
+    calls.push_back("set_value " + std::to_string(key) + " " + text::to_utf8(name) + " " + std::to_string(type) +
+                    " " + text::to_utf8(data) + " " + std::to_string(size));
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/desktop/UserDesktop.h"
 
-#include "kx/system_tools/text.h"
 #include "platform/desktop/ToolRunner.h"
 #include "platform/process/FileReplace.h"
 #include "platform/process/OpenUrl.h"
 #include "platform/process/Paths.h"
+#include "platform/text/Utf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -134,9 +134,9 @@ DesktopSystem::Key UserDesktop::open_key(const std::string& sub_key, uint32_t /*
 bool UserDesktop::set_value(Key key, const std::wstring& name, uint32_t type, const std::wstring& data,
                             uint32_t size) {
     if (type != REG_SZ || size % 2 != 0 || size / 2 > data.size() + 1) return false;
-    std::wstring text = data.substr(0, size / 2);
-    text = text.substr(0, text.find(L'\0'));
-    return store(key, kx::system_tools::to_utf8(name), kx::system_tools::to_utf8(text));
+    std::wstring value = data.substr(0, size / 2);
+    value = value.substr(0, value.find(L'\0'));
+    return store(key, text::to_utf8(name), text::to_utf8(value));
 }
 
 bool UserDesktop::set_value(Key key, const std::string& name, uint32_t type, const std::string& data,

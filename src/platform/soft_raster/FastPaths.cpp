@@ -1,4 +1,5 @@
 #include "platform/soft_raster/Pipeline.h"
+#include "platform/soft_raster/RowKernels.h"
 
 #include <emmintrin.h>
 
@@ -123,6 +124,8 @@ KX_ALWAYS_INLINE __m128i over4(__m128i s, __m128i d) {
     return _mm_packus_epi16(lo, hi);
 }
 
+bool use_avx2() { return cpu_variant() == CpuVariant::Avx2; }
+
 // The colour transform and blend of up to four source pixels.
 class PixelStage {
 public:
@@ -132,10 +135,15 @@ public:
         uint32_t add;
         std::memcpy(&add, plan.add, 4);
         m_add = _mm_set1_epi32(static_cast<int32_t>(add));
+        for (int i = 0; i < 8; ++i) m_params.mul[i] = plan.mul[i % 4];
+        m_params.add = add;
+        m_params.identity = m_identity;
+        m_params.over = m_over;
     }
 
     bool over() const { return m_over; }
     bool identity() const { return m_identity; }
+    const StageParams& params() const { return m_params; }
 
     KX_ALWAYS_INLINE __m128i transform(__m128i s) const {
         if (m_identity) return s;
@@ -179,6 +187,7 @@ private:
     bool m_identity;
     __m128i m_mul;
     __m128i m_add;
+    StageParams m_params;
 };
 
 // Texels straight from a row of the texture, one per pixel. In a mixed run
@@ -186,6 +195,7 @@ private:
 void copy_row(uint32_t* dst, const uint32_t* src, int n, const PixelStage& stage, bool mixed) {
     int i = 0;
     if (mixed && stage.over()) {
+        if (use_avx2()) i = blend_row_avx2(dst, src, n, stage.params());
         for (; i + 8 <= n; i += 8) {
             __m128i* p = reinterpret_cast<__m128i*>(dst + i);
             const __m128i s0 = stage.transform(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
@@ -310,6 +320,13 @@ void scaled_rectangle(Surface& target, const Rect& area, const Plan& plan, const
         lo = std::min({lo, left[i], right[i]});
         hi = std::max({hi, left[i], right[i]});
     }
+    // From here on texel c of the blended row is group c - lo.
+    for (int i = 0; i < n; ++i) {
+        left[i] -= lo;
+        right[i] -= lo;
+    }
+    const bool avx2 = use_avx2();
+    std::vector<uint32_t> sources(avx2 ? n : 0);
     // Texel c of the blended row is at blended[(c - lo) * 4], four 16-bit channels.
     std::vector<uint16_t> blended((hi - lo + 2) * 4);
     const __m128i zero = _mm_setzero_si128();
@@ -319,7 +336,7 @@ void scaled_rectangle(Surface& target, const Rect& area, const Plan& plan, const
         const uint32_t* r1 = level.row(address_y((f >> 32) + 1));
         const int wy = weight(f);
         const __m128i w_top = _mm_set1_epi16(static_cast<int16_t>(256 - wy)), w_bottom = _mm_set1_epi16(static_cast<int16_t>(wy));
-        uint32_t c = lo;
+        uint32_t c = avx2 ? blend_vertical_avx2(r0, r1, lo, hi, wy, blended.data()) : lo;
         for (; c + 1 <= hi; c += 2) {
             const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + c)), zero);
             const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + c)), zero);
@@ -334,12 +351,17 @@ void scaled_rectangle(Surface& target, const Rect& area, const Plan& plan, const
         }
         uint32_t* dst = reinterpret_cast<uint32_t*>(target.row(static_cast<uint32_t>(y))) + area.left;
         auto pixel = [&](int i) {
-            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blended[(left[i] - lo) * 4]));
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blended[(right[i] - lo) * 4]));
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blended[left[i] * 4]));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blended[right[i] * 4]));
             __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi16(a, b), _mm_set1_epi32(weights[i]));
             return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << 14)), 15);
         };
         int i = 0;
+        if (avx2) {
+            const int done = blend_horizontal_avx2(blended.data(), left.data(), right.data(), weights.data(), n,
+                                                   sources.data());
+            i = blend_row_avx2(dst, sources.data(), done, stage.params());
+        }
         for (; i + 4 <= n; i += 4) {
             const __m128i p01 = _mm_packs_epi32(pixel(i), pixel(i + 1));
             const __m128i p23 = _mm_packs_epi32(pixel(i + 2), pixel(i + 3));
@@ -691,11 +713,13 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
             }
         }
         ++m_context.stats->rect_copy;
+        if (use_avx2()) m_context.stats->avx2_rows += static_cast<uint64_t>(rows);
         return true;
     }
 
     if (plan.bilinear && std::fabs(plan.uy) * rows < 1e-4 && std::fabs(plan.vx) * n < 1e-4) {
         scaled_rectangle(target, area, plan, stage, fixed);
+        if (use_avx2()) m_context.stats->avx2_rows += static_cast<uint64_t>(rows);
     } else {
         for (int32_t y = area.top; y < area.bottom; ++y)
             shade_row(reinterpret_cast<uint32_t*>(target.row(static_cast<uint32_t>(y))), y, area.left, area.right,

@@ -24,6 +24,7 @@ struct RasterStats {
     uint64_t rect_copy = 0;      // rectangles copied texel for texel (1:1)
     uint64_t rect_fill = 0;      // untextured rectangles
     uint64_t span_triangles = 0; // triangles drawn with the span pipeline
+    uint64_t avx2_rows = 0;      // rows of copied or scaled rectangles drawn by the AVX2 loops
     uint64_t lines = 0;
 };
 

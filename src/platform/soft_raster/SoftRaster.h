@@ -9,6 +9,7 @@
 // Packed colours everywhere are 0xAARRGGBB words, exactly as given: nothing
 // reorders red and blue.
 
+#include "platform/soft_raster/CpuVariant.h"
 #include "platform/soft_raster/Format.h"
 #include "platform/soft_raster/Rasterizer.h"
 #include "platform/soft_raster/RenderStates.h"

@@ -1,8 +1,7 @@
 #include "platform/window/NativeWindow.h"
 
 #include "platform/gl_context/GlContext.h"
-
-#include "kx/system_tools/text.h"
+#include "platform/text/Utf8.h"
 
 #include <SDL.h>
 
@@ -107,7 +106,7 @@ std::vector<WindowMessage> translate_event(const SDL_Event& event, const KeyHeld
         out.push_back(m);
         break;
     case SDL_TEXTINPUT:
-        for (wchar_t w : kx::system_tools::from_utf8(event.text.text)) {
+        for (wchar_t w : platform::text::from_utf8(event.text.text)) {
             uint16_t unit = static_cast<uint16_t>(w);
             if (!accepts_character(unit, key_held)) continue;
             m.kind = MessageKind::kCharacter;
@@ -131,7 +130,7 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const std::wstring& title, in
         gl_context::set_window_attributes();
         flags |= SDL_WINDOW_OPENGL;
     }
-    w->window_ = SDL_CreateWindow(kx::system_tools::to_utf8(title).c_str(), x, y, width, height, flags);
+    w->window_ = SDL_CreateWindow(platform::text::to_utf8(title).c_str(), x, y, width, height, flags);
     if (!w->window_) return nullptr;
     w->id_ = SDL_GetWindowID(w->window_);
     w->centre_on_work_area(width, height);

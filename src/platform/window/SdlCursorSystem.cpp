@@ -1,6 +1,6 @@
 #include "platform/window/SdlCursorSystem.h"
 
-#include "kx/system_tools/text.h"
+#include "platform/text/Utf8.h"
 #include "platform/process/Clock.h"
 #include "platform/window/CursorFile.h"
 
@@ -10,7 +10,7 @@ namespace platform {
 namespace window {
 
 std::shared_ptr<Cursor> SdlCursorSystem::load_cursor_from_file(const std::wstring& path) {
-    std::optional<CursorAnimation> animation = read_cursor_file(kx::system_tools::to_utf8(path));
+    std::optional<CursorAnimation> animation = read_cursor_file(platform::text::to_utf8(path));
     if (!animation) return std::shared_ptr<Cursor>();
     return std::make_shared<Cursor>(std::move(*animation));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -122,37 +123,70 @@ Scene random_scene(std::mt19937& rng) {
     return scene;
 }
 
+struct Drawn {
+    std::shared_ptr<Surface> target;
+    RasterStats stats;
+};
+
+Drawn draw(const Scene& scene, const std::vector<uint32_t>& background, RasterPath path) {
+    Drawn out;
+    out.target = Surface::create(kWidth, kHeight, Format::A8R8G8B8);
+    std::memcpy(out.target->bits(), background.data(), background.size() * 4);
+    Rasterizer r;
+    r.set_render_target(out.target);
+    r.state() = scene.state;
+    r.set_path(path);
+    r.draw_indexed(PrimitiveType::TriangleList, static_cast<uint32_t>(scene.indices.size() / 3), scene.vertices.data(),
+                   static_cast<uint32_t>(scene.vertices.size()), vertex_layout(), scene.indices.data());
+    out.stats = r.stats();
+    return out;
+}
+
+void add_stats(RasterStats& total, const RasterStats& s) {
+    total.rect_copy += s.rect_copy;
+    total.rect_fill += s.rect_fill;
+    total.span_triangles += s.span_triangles;
+    total.avx2_rows += s.avx2_rows;
+}
+
+// Leaves the machine's own choice in place after a test that forces one.
+struct VariantGuard {
+    CpuVariant saved = cpu_variant();
+    ~VariantGuard() { select_cpu_variant(saved); }
+};
+
 } // namespace
 
+// Every variant of the fast paths against the reference, and the variants
+// against each other bit for bit, on the same random scenes.
 TEST(FastPaths, MatchTheReferenceOnRandomScenes) {
+    VariantGuard guard;
+    const bool avx2 = cpu_supports(CpuVariant::Avx2);
+    std::vector<CpuVariant> variants{CpuVariant::Baseline};
+    if (avx2) variants.push_back(CpuVariant::Avx2);
     std::mt19937 rng(20240611);
     std::vector<uint32_t> background(kWidth * kHeight);
-    RasterStats fast_total;
+    RasterStats totals[2];
     for (int n = 0; n < 400; ++n) {
         for (auto& p : background) p = rng();
         const Scene scene = random_scene(rng);
-        std::shared_ptr<Surface> targets[2];
-        for (int path = 0; path < 2; ++path) {
-            targets[path] = Surface::create(kWidth, kHeight, Format::A8R8G8B8);
-            std::memcpy(targets[path]->bits(), background.data(), background.size() * 4);
-            Rasterizer r;
-            r.set_render_target(targets[path]);
-            r.state() = scene.state;
-            r.set_path(path == 0 ? RasterPath::Fast : RasterPath::Reference);
-            r.draw_indexed(PrimitiveType::TriangleList, static_cast<uint32_t>(scene.indices.size() / 3),
-                           scene.vertices.data(), static_cast<uint32_t>(scene.vertices.size()), vertex_layout(),
-                           scene.indices.data());
-            if (path == 0) {
-                fast_total.rect_copy += r.stats().rect_copy;
-                fast_total.rect_fill += r.stats().rect_fill;
-                fast_total.span_triangles += r.stats().span_triangles;
-            }
+        const Drawn reference = draw(scene, background, RasterPath::Reference);
+        std::vector<Drawn> fast;
+        for (CpuVariant variant : variants) {
+            ASSERT_TRUE(select_cpu_variant(variant));
+            fast.push_back(draw(scene, background, RasterPath::Fast));
+            add_stats(totals[static_cast<int>(variant)], fast.back().stats);
+        }
+        if (fast.size() == 2) {
+            const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
+            ASSERT_EQ(std::memcmp(fast[0].target->bits(), fast[1].target->bits(), bytes), 0)
+                << "scene " << n << ": " << scene.description << ": AVX2 and baseline differ";
         }
         int worst = 0;
         uint32_t wx = 0, wy = 0;
         for (uint32_t y = 0; y < kHeight; ++y) {
             for (uint32_t x = 0; x < kWidth; ++x) {
-                const uint32_t a = pixel(*targets[0], x, y), b = pixel(*targets[1], x, y);
+                const uint32_t a = pixel(*fast[0].target, x, y), b = pixel(*reference.target, x, y);
                 for (int c = 0; c < 32; c += 8) {
                     const int diff = std::abs(static_cast<int>((a >> c) & 255) - static_cast<int>((b >> c) & 255));
                     if (diff > worst) {
@@ -165,11 +199,54 @@ TEST(FastPaths, MatchTheReferenceOnRandomScenes) {
         }
         ASSERT_LE(worst, kFastPathTolerance)
             << "scene " << n << ": " << scene.description << " at " << wx << "," << wy << std::hex << " fast "
-            << pixel(*targets[0], wx, wy) << " reference " << pixel(*targets[1], wx, wy) << " background "
+            << pixel(*fast[0].target, wx, wy) << " reference " << pixel(*reference.target, wx, wy) << " background "
             << background[wy * kWidth + wx];
     }
-    // The comparison means something only if the fast paths drew.
-    EXPECT_GT(fast_total.rect_copy, 0u);
-    EXPECT_GT(fast_total.rect_fill, 0u);
-    EXPECT_GT(fast_total.span_triangles, 0u);
+    // The comparison means something only if the fast paths drew, in each variant.
+    const RasterStats& baseline = totals[static_cast<int>(CpuVariant::Baseline)];
+    EXPECT_GT(baseline.rect_copy, 0u);
+    EXPECT_GT(baseline.rect_fill, 0u);
+    EXPECT_GT(baseline.span_triangles, 0u);
+    EXPECT_EQ(baseline.avx2_rows, 0u);
+    if (!avx2) {
+        GTEST_SKIP() << "this CPU has no AVX2: only the baseline was compared";
+    }
+    EXPECT_GT(totals[static_cast<int>(CpuVariant::Avx2)].avx2_rows, 0u);
+}
+
+// Wide rows, so that the eight-pixel loops run over many groups and stop at
+// every possible remainder.
+TEST(FastPaths, VariantsAgreeOnWideRowsOfEveryLength) {
+    VariantGuard guard;
+    if (!cpu_supports(CpuVariant::Avx2)) {
+        GTEST_SKIP() << "this CPU has no AVX2";
+    }
+    std::mt19937 rng(5);
+    const uint32_t tw = 64, th = 8;
+    std::vector<uint32_t> background(kWidth * kHeight);
+    for (auto& p : background) p = rng();
+    const auto texels = random_texels(rng, tw, th);
+    for (int width = 1; width <= 64; ++width) {
+        for (bool scaled : {false, true}) {
+            Scene scene;
+            Rasterizer setup;
+            game_state(setup, 0.9f, 0.7f, 1.0f, 0.8f);
+            scene.state = setup.state();
+            scene.state.projection = screen_projection(kWidth, kHeight);
+            scene.state.viewport = Viewport{0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight), 0, 1};
+            scene.texture = make_texture(tw, th, texels);
+            scene.state.textures[0] = scene.texture;
+            const float w = scaled ? width * 1.37f : static_cast<float>(width);
+            rectangle(scene.vertices, scene.indices, 3.0f - 0.5f, 5.0f - 0.5f, w, 8.0f, 0.0f, 0.0f,
+                      static_cast<float>(width) / tw, 1.0f);
+            Drawn drawn[2];
+            for (CpuVariant variant : {CpuVariant::Baseline, CpuVariant::Avx2}) {
+                ASSERT_TRUE(select_cpu_variant(variant));
+                drawn[static_cast<int>(variant)] = draw(scene, background, RasterPath::Fast);
+            }
+            EXPECT_GT(drawn[1].stats.avx2_rows, 0u) << width << " " << scaled;
+            EXPECT_EQ(std::memcmp(drawn[0].target->bits(), drawn[1].target->bits(), background.size() * 4), 0)
+                << "width " << width << (scaled ? " scaled" : " unscaled");
+        }
+    }
 }

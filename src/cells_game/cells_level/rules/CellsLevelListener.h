@@ -80,6 +80,29 @@ public:
     virtual void show_restart_message() {}
     virtual void check_level_complete() {}
 
+    // Player bonuses. The cursor is named by its file ("default.cur" comes with clear_bonus_mode).
+    virtual void set_cursor(const std::string&) {}
+    // A shown exchange preview is put back before the selection is dropped.
+    virtual void undo_swap_preview() {}
+    // The bonuses panel uses one of the bonus: quantity down by one, recharge restarts.
+    virtual void use_bonus(int32_t /*id*/) {}
+    // The two cells exchanged their contents: their views change places at once.
+    virtual void swap_cell_views(const Vector2l&, const Vector2l&) {}
+    virtual void clear_explosion_waves() {}
+    // A harmless shock wave on the cell's control and views, running out from the centre.
+    virtual void start_explosion_wave(const Vector2l& /*cell*/, const Vector2l& /*centre*/, float /*strength*/,
+                                      float /*delay*/) {}
+    virtual void play_explosion_effect(const Vector2l& /*centre*/) {}
+    // Calls to make later: CellsLevelRules::explode and CellsLevelRules::strike_cell.
+    virtual void queue_explosion(const Vector2l& /*centre*/, uint32_t /*radius*/, uint32_t /*count*/,
+                                 float /*delay*/) {}
+    virtual void queue_strike(const Vector2l&, float /*delay*/) {}
+    virtual void play_lightning_effect(const Vector2l& /*from*/, const Vector2l& /*to*/, float /*delay*/) {}
+    // The colour panel of the paint bonus, offering these colours in this order;
+    // the screen answers with CellsLevelRules::apply_paint or close_paint_panel.
+    virtual void open_paint_panel(const Vector2l&, const std::vector<int32_t>& /*colours*/) {}
+    virtual void close_paint_panel() {}
+
     // Nervous cells, by the id the rules gave them. The screen calls
     // CellsLevelRules::relocate_nervous_cell (id) when a calmed tremble has faded.
     virtual void make_cell_nervous(uint32_t /*id*/, const Vector2l&,

@@ -88,6 +88,33 @@ public:
     // After the result is shown the collected money has been paid out.
     void clear_collected_money();
 
+    // Player bonuses. Ids: 0 change_two, 1 paint, 2 big_explosion,
+    // 3 missile_explosion, 4 destroy_stones, 5 destroy_locks.
+    static constexpr int32_t bonus_count = 6;
+    static const std::string& bonus_name(int32_t id);
+    // 0 for a name that is no bonus.
+    static int32_t bonus_id_by_name(const std::string& name);
+    // The panel's click on a bonus: acts at once or aims it. Refused (false)
+    // for an unknown id, while a move is under way, after the loss and while
+    // the paint panel is open.
+    bool select_bonus(int32_t id);
+    void finish_bonus();
+    void clear_bonus_mode();
+    Vector2l random_board_cell();
+    void explode(const Vector2l& centre, uint32_t radius, uint32_t count);
+    void destroy_cells_of_type(uint32_t count, int32_t type);
+    void strike_cell(const Vector2l& cell);
+    void swap_bonus_cells(const Vector2l& a, const Vector2l& b);
+    // The colours the paint panel offers for the cell, ascending.
+    std::vector<int32_t> paint_colours(const Vector2l& cell) const;
+    // A colour chosen in the open paint panel; false when it is not offered or
+    // the forced colour forbids it.
+    bool apply_paint(int32_t colour);
+    // A click beside the panel's items: false while a forced colour holds it open.
+    bool close_paint_panel();
+    void set_forced_paint_colour(const std::string& name) { forced_paint_colour_ = name; }
+    const std::string& forced_paint_colour() const { return forced_paint_colour_; }
+
     CellsContainer& board() { return *board_; }
     const CellsContainer& board() const { return *board_; }
     const std::shared_ptr<CellsContainer>& shared_board() const { return board_; }
@@ -106,6 +133,10 @@ public:
     const std::string& colour_name(int32_t colour) const;
     int32_t colour_weight(int32_t colour) const;
     int32_t nervous_percent() const { return nervous_percent_; }
+    int32_t bonus_mode() const { return bonus_mode_; }
+    // The cell whose paint panel is open; x = -1 when none.
+    const Vector2l& paint_cell() const { return paint_cell_; }
+    const std::map<std::string, int32_t>& bonuses_used() const { return bonuses_used_; }
     bool has_cell_view(const Vector2l& cell) const { return is_simple_or_frozen(board_->at(cell).type); }
 
 private:
@@ -128,6 +159,8 @@ private:
     void fly_placement(const Vector2l& target, const Temple& temple, int32_t type, int32_t colour);
     void reveal_pickup(const Vector2l& cell);
     void collect_flight(const Vector2l& cell, float x, float y);
+    bool click_in_bonus_mode(const Vector2l& cell, const CellRecord& clicked);
+    bool fixed_or_blocked(const Vector2l& cell) const;
     // The finder's last path in the order of travel.
     const std::vector<Vector2l>& travel_path();
     int32_t active_goal(const std::string& name) const;
@@ -162,6 +195,11 @@ private:
     uint32_t next_nervous_id_ = 1;
     std::vector<std::string> wears_picked_up_;
     std::map<std::string, int32_t> bonuses_gained_;
+    int32_t bonus_mode_ = -1;
+    Vector2l paint_cell_{-1, 0};
+    std::string forced_paint_colour_;
+    std::map<std::string, int32_t> bonuses_used_;
+    std::vector<RingCell> rings_;
     // Placement cells whose pick-up has come out in this attempt.
     std::set<int32_t> pickups_shown_;
 

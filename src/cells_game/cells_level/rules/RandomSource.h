@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kx/system_tools/random.h"
+
 #include <cstdint>
 
 namespace kx {
@@ -13,6 +15,13 @@ public:
     virtual ~RandomSource() = default;
     // A number in 0..32767.
     virtual int32_t next() = 0;
+};
+
+// The game's own generator: this thread's C-style sequence, which the loader
+// seeds before it builds a screen.
+class ThreadRandomSource : public RandomSource {
+public:
+    int32_t next() override { return system_tools::random_int(); }
 };
 
 // A small seeded generator for tools, benchmarks and tests (the usual

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iostream>
 
 namespace kx {
 namespace file_system_pc {
@@ -40,6 +41,13 @@ PCZipFileSystem::PCZipFileSystem(const std::wstring& folder) : disk_(std::make_s
             KX_THROW_UNREACHABLE(mount_failure(archive.name, e.message().to_string()));
         } catch (const std::exception& e) {
             KX_THROW_UNREACHABLE(mount_failure(archive.name, e.what()));
+        }
+        if (!storage->cut_cause().empty()) {
+            // An interrupted copy of one archive should not stop the game:
+            // what lies wholly before the cut is served, and said so.
+            warnings_.push_back(system_tools::to_utf8(archive.name) + ": " + storage->cut_cause() +
+                                " Only the entries before the cut are mounted.");
+            std::cerr << "warning: " << warnings_.back() << '\n';
         }
         storages_.push_back(storage);
     }

@@ -24,7 +24,8 @@ public:
     };
 
     // Mounts every archive of the folder; a damaged archive fails the whole
-    // mount with an error that names it.
+    // mount with an error that names it. An archive cut short mounts the
+    // entries wholly before the cut, with a warning.
     explicit PCZipFileSystem(const std::wstring& folder);
 
     // Empty when the name is not in any archive (names are case-sensitive).
@@ -39,11 +40,15 @@ public:
     bool exists(const std::wstring& path) override;
 
     const std::vector<std::shared_ptr<storages::ZipStorage>>& storages() const { return storages_; }
+    // One text per archive mounted only in part, naming it and the cause;
+    // also written to the standard error stream.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
     std::shared_ptr<PCFileSystem> disk_;
     std::vector<std::shared_ptr<storages::ZipStorage>> storages_;
     std::unordered_map<std::wstring, IndexRecord> index_;
+    std::vector<std::string> warnings_;
 };
 
 } // namespace file_system_pc

@@ -7,7 +7,10 @@
 
 #include <boost/archive/xml_iarchive.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <sstream>
 
 namespace kx {
 namespace file_system_pc {
@@ -29,6 +32,7 @@ constexpr size_t kCentralHeaderSize = 46;
 constexpr size_t kEndRecordSize = 22;
 constexpr uint16_t kDataDescriptorFlag = 0x0008;
 
+constexpr size_t kMaxCommentLength = 0xFFFF;
 constexpr size_t kCentralBlock = 1 << 16;
 constexpr size_t kLocalSpan = 1 << 16;
 
@@ -59,10 +63,27 @@ const unsigned char* need(ArchiveReader& reader, uint64_t pos, size_t n, const c
     return p;
 }
 
+bool data_fits(const ArchiveReader& reader, uint64_t offset, uint64_t size) {
+    return offset <= reader.length() && size <= reader.length() - offset;
+}
+
 void check_data(const ArchiveReader& reader, uint64_t offset, uint64_t size) {
-    if (offset > reader.length() || size > reader.length() - offset) {
+    if (!data_fits(reader, offset, size)) {
         throw ZipException(kDataError);
     }
+}
+
+// The scan met the end of the archive inside a record or an entry's data.
+struct ArchiveCut {
+    const char* cause;
+};
+
+const unsigned char* need_whole(ArchiveReader& reader, uint64_t pos, size_t n) {
+    const unsigned char* p = reader.bytes(pos, n);
+    if (!p) {
+        throw ArchiveCut{kTruncatedError};
+    }
+    return p;
 }
 
 // Entries found through the central directory; their sizes come from it,
@@ -132,14 +153,12 @@ void read_central_directory(std::istream& archive, uint64_t length, const unsign
     }
 }
 
-// Entries found by walking the records from the start of the archive.
-void scan_records(std::istream& archive, uint64_t length, std::vector<ZipStorageFileData>& entries) {
-    ArchiveReader reader(archive, length, kCentralBlock);
-    uint64_t pos = 0;
+void scan_from(ArchiveReader& reader, uint64_t pos, std::vector<ZipStorageFileData>& entries) {
+    const uint64_t length = reader.length();
     while (pos < length) {
-        const uint32_t signature = read_u32(need(reader, pos, 4, kTruncatedError));
+        const uint32_t signature = read_u32(need_whole(reader, pos, 4));
         if (signature == kLocalSignature) {
-            const unsigned char* header = need(reader, pos, kLocalHeaderSize, kTruncatedError);
+            const unsigned char* header = need_whole(reader, pos, kLocalHeaderSize);
             const uint16_t flags = read_u16(header + 6);
             const uint16_t method = read_u16(header + 8);
             uint32_t size = read_u32(header + 22);
@@ -152,15 +171,17 @@ void scan_records(std::istream& archive, uint64_t length, std::vector<ZipStorage
                 throw ZipException(kNameError);
             }
             std::wstring name =
-                widen_name(need(reader, pos + kLocalHeaderSize, name_length, kTruncatedError), name_length);
+                widen_name(need_whole(reader, pos + kLocalHeaderSize, name_length), name_length);
             const uint64_t offset = pos + kLocalHeaderSize + name_length + extra_length;
-            check_data(reader, offset, size);
+            if (!data_fits(reader, offset, size)) {
+                throw ArchiveCut{kDataError};
+            }
             pos = offset + size;
             if (flags & kDataDescriptorFlag) {
                 // The descriptor may start with its own signature. Stored data has
                 // no end mark, so a descriptor whose size differs from the
                 // header's means the data was not where the header said.
-                const unsigned char* d = need(reader, pos, 12, kTruncatedError);
+                const unsigned char* d = need_whole(reader, pos, 12);
                 uint32_t described = read_u32(d + 8);
                 uint64_t descriptor_length = 12;
                 if (read_u32(d) == kMarkerSignature) {
@@ -179,21 +200,70 @@ void scan_records(std::istream& archive, uint64_t length, std::vector<ZipStorage
                 entries.emplace_back(std::move(name), offset, size);
             }
         } else if (signature == kCentralSignature) {
-            const unsigned char* header = need(reader, pos, kCentralHeaderSize, kTruncatedError);
+            const unsigned char* header = need_whole(reader, pos, kCentralHeaderSize);
             pos += kCentralHeaderSize + read_u16(header + 28) + read_u16(header + 30) + read_u16(header + 32);
         } else if (signature == kEndSignature) {
-            const unsigned char* record = need(reader, pos, kEndRecordSize, kTruncatedError);
+            const unsigned char* record = need_whole(reader, pos, kEndRecordSize);
             pos += kEndRecordSize + read_u16(record + 20);
         } else if (signature == kMarkerSignature) {
-            const unsigned char* record = need(reader, pos, 8, kTruncatedError);
+            const unsigned char* record = need_whole(reader, pos, 8);
             pos += 8 + uint64_t(read_u32(record + 4));
         } else {
             throw ZipException(kSignatureError);
         }
         if (pos > length) {
-            throw ZipException(kTruncatedError);
+            throw ArchiveCut{kTruncatedError};
         }
     }
+}
+
+// The end record sits before the archive comment, which ends the archive;
+// the search goes backwards so that the last record whose comment length
+// reaches exactly to the end wins.
+const unsigned char* find_end_record(ArchiveReader& tail) {
+    const uint64_t length = tail.length();
+    if (length < kEndRecordSize) {
+        return nullptr;
+    }
+    const size_t span = static_cast<size_t>(std::min<uint64_t>(length, kEndRecordSize + kMaxCommentLength));
+    const uint64_t start = length - span;
+    const unsigned char* bytes = tail.bytes(start, span);
+    if (!bytes) {
+        return nullptr;
+    }
+    for (size_t at = span - kEndRecordSize + 1; at-- > 0;) {
+        const unsigned char* record = bytes + at;
+        if (read_u32(record) == kEndSignature && at + kEndRecordSize + read_u16(record + 20) == span) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+// Entries found by walking the records from the start of the archive. An
+// archive cut short (an interrupted copy) keeps the entries wholly before the
+// cut; the cause is returned, null when the archive is whole.
+const char* scan_records(std::istream& archive, uint64_t length, std::vector<ZipStorageFileData>& entries) {
+    ArchiveReader reader(archive, length, kCentralBlock);
+    try {
+        scan_from(reader, 0, entries);
+    } catch (const ArchiveCut& cut) {
+        return cut.cause;
+    }
+    return nullptr;
+}
+
+const char* const kIndexClosingTag = "</boost_serialization>";
+
+// Whether the rest of an index is its closing tag, with nothing but white
+// space around it.
+bool ends_with_closing_tag(std::istream& rest) {
+    const std::string tail{std::istreambuf_iterator<char>(rest), std::istreambuf_iterator<char>()};
+    const char* const space = " \t\r\n";
+    const size_t start = tail.find_first_not_of(space);
+    const size_t length = std::char_traits<char>::length(kIndexClosingTag);
+    return start != std::string::npos && tail.compare(start, length, kIndexClosingTag) == 0 &&
+           tail.find_first_not_of(space, start + length) == std::string::npos;
 }
 
 } // namespace
@@ -223,6 +293,11 @@ std::shared_ptr<std::istream> ZipStorage::open_input_stream(const BaseStorageFil
 std::shared_ptr<std::ostream> ZipStorage::open_output_stream(const BaseStorageFileData*) const { return nullptr; }
 
 bool ZipStorage::load_index() {
+    // Boost reads the document's closing tag in the archive's destructor, where
+    // a damaged one ends the program: the tag is checked here, and the archive
+    // is then given a well-formed copy to read instead of the file's. (It must
+    // outlive the stream that ends up reading from it.)
+    std::stringbuf closing_tag(kIndexClosingTag);
     auto index = disk_->open_input_stream(archive_path_ + L".cache");
     if (!index) {
         return false;
@@ -233,10 +308,19 @@ bool ZipStorage::load_index() {
     }
     const uint64_t length = zip::archive_length(*archive);
     ZipStorageFileList list;
+    bool complete = false;
     try {
-        boost::archive::xml_iarchive reader(*index);
+        // Boost's check of end-tag names reads past its own copy of a name when
+        // the file's tag is longer; a mismatched tag still cannot place a record
+        // outside the archive (checked below).
+        boost::archive::xml_iarchive reader(*index, boost::archive::no_xml_tag_checking);
         reader >> boost::serialization::make_nvp("m_files", list);
+        complete = ends_with_closing_tag(*index);
+        index->rdbuf(&closing_tag);
     } catch (const std::exception&) {
+        return false;
+    }
+    if (!complete) {
         return false;
     }
     // A record that points outside the archive belongs to another archive
@@ -257,15 +341,18 @@ void ZipStorage::scan() {
         throw ZipException("Zip: Archive cannot be opened!");
     }
     const uint64_t length = zip::archive_length(*archive);
-    if (length >= kEndRecordSize) {
-        ArchiveReader tail(*archive, length, kEndRecordSize);
-        const unsigned char* end_record = tail.bytes(length - kEndRecordSize, kEndRecordSize);
-        if (end_record && read_u32(end_record) == kEndSignature) {
-            read_central_directory(*archive, length, end_record, entries_);
-            return;
-        }
+    ArchiveReader tail(*archive, length, 0);
+    if (const unsigned char* end_record = find_end_record(tail)) {
+        read_central_directory(*archive, length, end_record, entries_);
+        return;
     }
-    scan_records(*archive, length, entries_);
+    const char* cut = scan_records(*archive, length, entries_);
+    if (cut) {
+        if (entries_.empty()) {
+            throw ZipException(cut);
+        }
+        cut_cause_ = cut;
+    }
 }
 
 } // namespace storages

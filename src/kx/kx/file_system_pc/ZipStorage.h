@@ -30,8 +30,12 @@ public:
     // Reads the archive path + ".cache"; false when there is none or it does
     // not fit the archive, leaving the entry list empty.
     bool load_index();
-    // Reads the entries from the archive itself; raises ZipException on damage.
+    // Reads the entries from the archive itself; raises ZipException on damage
+    // and on an archive cut short before its first entry ends.
     void scan();
+    // Why the scan stopped early, keeping only the entries before the cut;
+    // empty for a whole archive.
+    const std::string& cut_cause() const { return cut_cause_; }
 
     const std::wstring& archive_path() const { return archive_path_; }
     const std::vector<ZipStorageFileData>& entries() const { return entries_; }
@@ -40,6 +44,7 @@ private:
     std::shared_ptr<PCFileSystem> disk_;
     std::wstring archive_path_;
     std::vector<ZipStorageFileData> entries_;
+    std::string cut_cause_;
 };
 
 } // namespace storages

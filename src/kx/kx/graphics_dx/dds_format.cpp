@@ -29,6 +29,7 @@ constexpr uint32_t kHeaderSize = 124;
 constexpr uint32_t kPixelFormatSize = 32;
 constexpr size_t kDataOffset = 128;
 constexpr uint32_t kDepthFlag = 0x800000;
+constexpr uint32_t kMaxSide = 1u << 16;
 
 constexpr uint32_t kRgb = 0x40;
 constexpr uint32_t kLuminance = 0x20000;
@@ -297,8 +298,13 @@ bool parse_dds(const uint8_t* bytes, size_t size, const DdsFormats& formats, Dds
                                              read32(bytes + 92), read32(bytes + 96), read32(bytes + 100),
                                              read32(bytes + 104));
     result.bits_per_pixel = formats.bits_per_pixel(result.native_format);
-    // More levels than halvings down to 1 x 1 cannot exist.
-    if (result.width == 0 || result.height == 0 || level_count > 32) return false;
+    // More levels than halvings down to 1 x 1 cannot exist. A format of unknown
+    // size gives levels of no bytes whatever their height says. No device has
+    // textures wider than kMaxSide, and the level sizes are counted in 32 bits.
+    if (result.width == 0 || result.height == 0 || result.width > kMaxSide || result.height > kMaxSide ||
+        level_count > 32 || result.bits_per_pixel == 0) {
+        return false;
+    }
 
     size_t offset = kDataOffset;
     uint32_t w = result.width;

@@ -59,6 +59,12 @@ private:
         png_set_read_fn(png_, &stream_, &PngDecoder::on_read);
         png_set_sig_bytes(png_, 8);
         png_set_user_limits(png_, Image::kMaxSide, Image::kMaxSide);
+        // Only the pixels and their transparency are used: every other
+        // ancillary chunk is skipped unread, so a damaged length cannot make
+        // libpng allocate (and clear) that much before the read fails.
+        static const png_byte kTransparency[] = "tRNS";
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparency, 1);
         png_read_info(png_, info_);
 
         const png_uint_32 width = png_get_image_width(png_, info_);

@@ -31,8 +31,21 @@ void OggFileLoader::open() {
         throw make_unreachable(__FILE__, __LINE__, "unknown sound stream format");
     }
     opened_ = true;
-    const vorbis_info* info = ov_info(decoder_.get(), -1);
+    const vorbis_info* info = ov_info(decoder_.get(), 0);
     if (info == nullptr || info->channels <= 0 || info->rate <= 0) {
+        throw make_unreachable(__FILE__, __LINE__, "unknown sound stream format");
+    }
+    // Every link is decoded under the first one's format: one that differs
+    // would be labelled wrongly and cut the whole-file data.
+    for (long link = 1; link < ov_streams(decoder_.get()); ++link) {
+        const vorbis_info* other = ov_info(decoder_.get(), static_cast<int>(link));
+        if (other == nullptr || other->channels != info->channels || other->rate != info->rate) {
+            throw make_unreachable(__FILE__, __LINE__, "unknown sound stream format");
+        }
+    }
+    // Opening a chain leaves the decoder past its first link; decoding starts
+    // at the first sample instead.
+    if (ov_streams(decoder_.get()) > 1 && ov_pcm_seek(decoder_.get(), 0) != 0) {
         throw make_unreachable(__FILE__, __LINE__, "unknown sound stream format");
     }
     const auto channels = static_cast<uint16_t>(info->channels);

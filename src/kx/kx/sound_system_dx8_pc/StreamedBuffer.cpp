@@ -25,8 +25,11 @@ void StreamedBuffer::load_data() {
         KX_THROW_UNREACHABLE("unknown sound stream format");
     }
     chunk_bytes_ = static_cast<uint32_t>(chunk);
+    // A block never holds more than the whole sound: a short file claiming a
+    // huge frame rate costs no more memory than its data.
+    const uint32_t block_bytes = std::max<uint32_t>(1, std::min(chunk_bytes_, data_bytes_));
     for (std::vector<uint8_t>& block : blocks_) {
-        block.assign(chunk_bytes_, 0);
+        block.assign(block_bytes, 0);
     }
     next_block();
 }

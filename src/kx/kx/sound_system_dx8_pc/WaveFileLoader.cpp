@@ -24,23 +24,36 @@ bool read_exactly(std::istream& stream, uint8_t* destination, size_t bytes) {
 
 WaveFileLoader::WaveFileLoader(std::shared_ptr<std::istream> stream) : BaseLoader(std::move(stream)) {}
 
-void WaveFileLoader::open() {
-    std::istream& stream = *stream_;
+bool walk_wave_chunks(std::istream& stream, const WaveChunkVisitor& visit) {
     uint8_t header[12];
     if (!read_exactly(stream, header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
         std::memcmp(header + 8, "WAVE", 4) != 0) {
-        unknown_format(__LINE__);
+        return false;
     }
+    uint8_t chunk[8];
+    while (read_exactly(stream, chunk, sizeof chunk)) {
+        const uint32_t size = u32(chunk + 4);
+        const std::streamoff start = stream.tellg();
+        if (start < 0 || !visit(reinterpret_cast<const char*>(chunk), size)) {
+            break;
+        }
+        // Chunks are padded to an even length.
+        stream.seekg(start + std::streamoff(size) + (size & 1), std::ios::beg);
+        if (!stream) {
+            break;
+        }
+    }
+    return true;
+}
+
+void WaveFileLoader::open() {
+    std::istream& stream = *stream_;
     bool have_format = false;
     bool have_data = false;
     std::streamoff data_start = 0;
     uint32_t data_size = 0;
-    uint8_t chunk[8];
-    while (!(have_format && have_data) && read_exactly(stream, chunk, sizeof chunk)) {
-        const uint32_t size = u32(chunk + 4);
-        // Chunks are padded to an even length.
-        const std::streamoff skip = std::streamoff(size) + (size & 1);
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && !have_format) {
+    const bool riff = walk_wave_chunks(stream, [&](const char* id, uint32_t size) {
+        if (std::memcmp(id, "fmt ", 4) == 0 && !have_format) {
             uint8_t fields[16];
             if (size < sizeof fields || !read_exactly(stream, fields, sizeof fields)) {
                 unknown_format(__LINE__);
@@ -53,20 +66,15 @@ void WaveFileLoader::open() {
             format_.bits_per_sample = u16(fields + 14);
             format_.extra_size = 0;
             have_format = true;
-            stream.seekg(skip - std::streamoff(sizeof fields), std::ios::cur);
-        } else if (std::memcmp(chunk, "data", 4) == 0 && !have_data) {
+        } else if (std::memcmp(id, "data", 4) == 0 && !have_data) {
             data_start = stream.tellg();
             data_size = size;
             have_data = true;
-            if (!have_format) {
-                stream.seekg(skip, std::ios::cur);
-            }
-        } else {
-            stream.seekg(skip, std::ios::cur);
         }
-        if (!stream) {
-            break;
-        }
+        return !(have_format && have_data);
+    });
+    if (!riff) {
+        unknown_format(__LINE__);
     }
     if (!have_format || !have_data || format_.average_bytes_per_second == 0 || format_.channels == 0 ||
         format_.block_align == 0 || data_start < 0) {

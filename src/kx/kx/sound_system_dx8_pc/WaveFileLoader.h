@@ -2,8 +2,19 @@
 
 #include "kx/sound_system_dx8_pc/BaseLoader.h"
 
+#include <functional>
+#include <istream>
+
 namespace kx {
 namespace sound_system_dx8_pc {
+
+// Sees one chunk (its four-byte id and its size) with the stream at the
+// chunk's data; answers whether the walk goes on.
+using WaveChunkVisitor = std::function<bool(const char* id, uint32_t size)>;
+
+// Walks the chunks of a RIFF WAVE stream from its current position, which is
+// the file's start; false when the stream is not RIFF WAVE.
+bool walk_wave_chunks(std::istream& stream, const WaveChunkVisitor& visit);
 
 // RIFF WAVE files: the "fmt " and "data" chunks are looked up wherever they lie.
 class WaveFileLoader : public BaseLoader {

@@ -1,5 +1,6 @@
 #include "kx/sound_system_dx8_pc/detect_sound_format.h"
 
+#include "kx/sound_system_dx8_pc/WaveFileLoader.h"
 #include "kx/sound_system_dx8_pc/ogg_stream_callbacks.h"
 
 #include <cstdio>
@@ -51,11 +52,6 @@ void rewind_stream(std::istream& stream) {
     stream.seekg(0, std::ios::beg);
 }
 
-bool read_tag(std::istream& stream, char* tag, size_t bytes) {
-    stream.read(tag, static_cast<std::streamsize>(bytes));
-    return static_cast<size_t>(stream.gcount()) == bytes;
-}
-
 } // namespace
 
 ov_callbacks ogg_stream_callbacks() {
@@ -85,16 +81,15 @@ SoundFormat detect_sound_format(std::istream& stream) {
         // A failed open has already released what it allocated.
     }
     rewind_stream(stream);
-    char riff[4];
-    char size[4];
-    char wave[4];
-    if (!read_tag(stream, riff, 4) || std::memcmp(riff, "RIFF", 4) != 0 || !read_tag(stream, size, 4) ||
-        !read_tag(stream, wave, 4) || std::memcmp(wave, "WAVE", 4) != 0) {
-        rewind_stream(stream);
-        return SoundFormat::Unknown;
-    }
+    // Answered by the walk the WAVE reader makes, so that what it cannot read
+    // is refused here: a "fmt " chunk must follow the RIFF header somewhere.
+    bool has_format = false;
+    walk_wave_chunks(stream, [&](const char* id, uint32_t) {
+        has_format = std::memcmp(id, "fmt ", 4) == 0;
+        return !has_format;
+    });
     rewind_stream(stream);
-    return SoundFormat::Wave;
+    return has_format ? SoundFormat::Wave : SoundFormat::Unknown;
 }
 
 } // namespace sound_system_dx8_pc

@@ -11,6 +11,10 @@
 namespace kx {
 namespace user_interface {
 
+KX_DEFINE_TYPE_ID(EditControlRenderable);
+
+int32_t EditControlRenderable::type_id() const { return s_type_id; }
+
 namespace {
 constexpr uint32_t kCentred = kAlignHorizontalCentre | kAlignVerticalCentre;
 } // namespace

@@ -19,6 +19,9 @@ class SimpleTrueTypeFontPrimitive;
 // set) and, while the field has the focus, the caret. It cannot be copied.
 class EditControlRenderable : public BaseControlRenderable {
 public:
+    KX_DECLARE_TYPE_ID();
+    int32_t type_id() const override;
+
     EditControlRenderable(const render_system::RenderContext* render_context, const std::string& face);
     ~EditControlRenderable() override;
 

@@ -7,6 +7,10 @@
 namespace kx {
 namespace user_interface {
 
+KX_DEFINE_TYPE_ID(SimpleCheckBoxRenderable);
+
+int32_t SimpleCheckBoxRenderable::type_id() const { return s_type_id; }
+
 SimpleCheckBoxRenderable::SimpleCheckBoxRenderable(const render_system::RenderContext* render_context)
     : unchecked_(std::make_shared<RectanglePrimitive>(render_context, mathematics::Vector2f(69, 85),
                                                       mathematics::Vector2f(38, 38))),

@@ -16,6 +16,9 @@ class RectanglePrimitive;
 // The check box picture for its state, with a glow over it while hovered.
 class SimpleCheckBoxRenderable : public BaseCheckBoxControlRenderable {
 public:
+    KX_DECLARE_TYPE_ID();
+    int32_t type_id() const override;
+
     explicit SimpleCheckBoxRenderable(const render_system::RenderContext* render_context);
     ~SimpleCheckBoxRenderable() override;
 

@@ -8,6 +8,10 @@
 namespace kx {
 namespace user_interface {
 
+KX_DEFINE_TYPE_ID(SimpleSliderControlRenderable);
+
+int32_t SimpleSliderControlRenderable::type_id() const { return s_type_id; }
+
 SimpleSliderControlRenderable::SimpleSliderControlRenderable(const render_system::RenderContext* render_context)
     : track_(std::make_shared<StretchRectanglePrimitive>(render_context, mathematics::Vector2f(27, 143),
                                                          mathematics::Vector2f(103, 27), mathematics::Vector2f(51, 13),

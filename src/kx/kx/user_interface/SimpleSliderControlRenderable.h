@@ -18,6 +18,9 @@ class StretchRectanglePrimitive;
 // glow around the knob while hovered.
 class SimpleSliderControlRenderable : public BaseSliderControlRenderable {
 public:
+    KX_DECLARE_TYPE_ID();
+    int32_t type_id() const override;
+
     explicit SimpleSliderControlRenderable(const render_system::RenderContext* render_context);
     ~SimpleSliderControlRenderable() override;
 

@@ -12,6 +12,10 @@
 namespace kx {
 namespace user_interface {
 
+KX_DEFINE_TYPE_ID(StretchRectangleRenderable);
+
+int32_t StretchRectangleRenderable::type_id() const { return s_type_id; }
+
 StretchRectangleRenderable::StretchRectangleRenderable(const render_system::RenderContext* render_context,
                                                        const mathematics::Vector2f& source_position_,
                                                        const mathematics::Vector2f& source_size_,

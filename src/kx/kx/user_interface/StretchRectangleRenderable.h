@@ -19,6 +19,9 @@ namespace user_interface {
 // border width, edges stretched one way, the middle both ways.
 class StretchRectangleRenderable : public BaseButtonControlRenderable {
 public:
+    KX_DECLARE_TYPE_ID();
+    int32_t type_id() const override;
+
     StretchRectangleRenderable(const render_system::RenderContext* render_context,
                                const mathematics::Vector2f& source_position, const mathematics::Vector2f& source_size,
                                float border_width);

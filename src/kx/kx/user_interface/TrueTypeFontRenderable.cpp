@@ -7,6 +7,10 @@
 namespace kx {
 namespace user_interface {
 
+KX_DEFINE_TYPE_ID(TrueTypeFontRenderable);
+
+int32_t TrueTypeFontRenderable::type_id() const { return s_type_id; }
+
 TrueTypeFontRenderable::TrueTypeFontRenderable(const render_system::RenderContext* render_context,
                                                const std::string& face, int32_t pixel_size, bool numeric_only)
     : primitive_(std::make_shared<SimpleTrueTypeFontPrimitive>(render_context, face, pixel_size, numeric_only)) {}

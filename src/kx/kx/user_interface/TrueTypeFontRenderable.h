@@ -18,6 +18,9 @@ class SimpleTrueTypeFontPrimitive;
 // Lays out and draws the text of its TrueTypeTextControl at every render.
 class TrueTypeFontRenderable : public BaseControlRenderable {
 public:
+    KX_DECLARE_TYPE_ID();
+    int32_t type_id() const override;
+
     TrueTypeFontRenderable(const render_system::RenderContext* render_context, const std::string& face,
                            int32_t pixel_size, bool numeric_only);
     ~TrueTypeFontRenderable() override;

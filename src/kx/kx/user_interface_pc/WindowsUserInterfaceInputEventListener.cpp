@@ -14,7 +14,7 @@ namespace pi = platform::input;
 
 namespace {
 
-constexpr int32_t kCommandKeys[] = {pi::kKeyDelete, pi::kKeyBackspace, pi::kKeyEscape, pi::kKeyEnter,
+constexpr int32_t kCommandKeys[] = {pi::kKeyBackspace, pi::kKeyDelete, pi::kKeyEscape, pi::kKeyEnter,
                                     pi::kKeyTab,    pi::kKeyLeft,      pi::kKeyRight,  pi::kKeyUp,
                                     pi::kKeyDown,   pi::kKeyHome,      pi::kKeyEnd};
 constexpr int32_t kModifierKeys[] = {pi::kKeyLeftShift,    pi::kKeyRightShift, pi::kKeyLeftControl,
@@ -159,17 +159,25 @@ void WindowsUserInterfaceInputEventListener::stop_repeating(int32_t kind) {
     repeater_->stop_repeat(ui::Message::of_kind(kind));
 }
 
-void subscribe_input_listener(is::InputContext& context, const std::shared_ptr<is::InputEventListener>& listener) {
-    for (int32_t index : {8, 9}) context.subscribe(is::EventKey{is::kWindowMouse, is::kValueChanged, index}, listener);
-    for (int32_t index : {0, 1}) context.subscribe(is::EventKey{is::kWindowMouse, is::kPressed, index}, listener);
-    for (int32_t index : {0, 1}) context.subscribe(is::EventKey{is::kWindowMouse, is::kReleased, index}, listener);
+std::vector<is::EventKey> input_listener_event_keys() {
+    std::vector<is::EventKey> keys;
+    for (int32_t index : {8, 9}) keys.push_back(is::EventKey{is::kWindowMouse, is::kValueChanged, index});
+    for (int32_t index : {0, 1}) keys.push_back(is::EventKey{is::kWindowMouse, is::kPressed, index});
+    for (int32_t index : {0, 1}) keys.push_back(is::EventKey{is::kWindowMouse, is::kReleased, index});
     for (int32_t code : kCommandKeys) {
-        context.subscribe(is::EventKey{is::kDirectInputKeyboard, is::kPressed, code}, listener);
-        context.subscribe(is::EventKey{is::kDirectInputKeyboard, is::kReleased, code}, listener);
+        keys.push_back(is::EventKey{is::kDirectInputKeyboard, is::kPressed, code});
+        keys.push_back(is::EventKey{is::kDirectInputKeyboard, is::kReleased, code});
     }
     for (int32_t code : kModifierKeys) {
-        context.subscribe(is::EventKey{is::kDirectInputKeyboard, is::kPressed, code}, listener);
-        context.subscribe(is::EventKey{is::kDirectInputKeyboard, is::kReleased, code}, listener);
+        keys.push_back(is::EventKey{is::kDirectInputKeyboard, is::kPressed, code});
+        keys.push_back(is::EventKey{is::kDirectInputKeyboard, is::kReleased, code});
+    }
+    return keys;
+}
+
+void subscribe_input_listener(is::InputContext& context, const std::shared_ptr<is::InputEventListener>& listener) {
+    for (const is::EventKey& key : input_listener_event_keys()) {
+        context.subscribe(key, listener);
     }
     context.subscribe_characters(is::kWindowCharacters, listener);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kx {
 namespace user_interface {
@@ -56,8 +57,11 @@ private:
     std::shared_ptr<user_interface::MessageRepeaterController> repeater_;
 };
 
-// The subscriptions the window makes for its listener, in order: mouse axes
-// and buttons, the command keys, the modifier keys, then the characters.
+// The event keys the window subscribes its listener to, in order: mouse axes
+// and buttons, the command keys, then the modifier keys.
+std::vector<input_system::EventKey> input_listener_event_keys();
+
+// Subscribes to those keys in their order, then to the characters.
 void subscribe_input_listener(input_system::InputContext& context,
                               const std::shared_ptr<input_system::InputEventListener>& listener);
 

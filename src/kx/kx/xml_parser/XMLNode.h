@@ -19,6 +19,8 @@ public:
 
     XMLNode() = default;
     explicit XMLNode(std::string name) : name_(std::move(name)) {}
+    // Straight from the bytes of a document, with no string in between.
+    XMLNode(const char* name, size_t name_size) : name_(name, name_size) {}
     virtual ~XMLNode() = default;
 
     const std::string& name() const { return name_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kx {
@@ -10,6 +11,9 @@ class XMLNodeAttribute {
 public:
     XMLNodeAttribute() = default;
     XMLNodeAttribute(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
+    // Straight from the bytes of a document, with no string in between.
+    XMLNodeAttribute(const char* name, size_t name_size, const char* value, size_t value_size)
+        : name_(name, name_size), value_(value, value_size) {}
     virtual ~XMLNodeAttribute() = default;
 
     const std::string& name() const { return name_; }

@@ -1,5 +1,8 @@
 #include "kx/xml_parser/xml_syntax.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -12,19 +15,71 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Attributes of one element share one allocation; each handed-out pointer
-// keeps the whole block alive.
-template <size_t N>
-struct AttributeBlock {
-    size_t count = 0;
-    alignas(XMLNodeAttribute) unsigned char storage[N * sizeof(XMLNodeAttribute)];
+// The elements and attributes of one document come from one arena: a bump
+// of a pointer instead of a heap allocation each, and no heap frees. Every
+// allocation holds a count on the arena, which goes when the last of them
+// lets go; they may be freed on any thread. While the reader fills it only
+// the reader's thread sees it, so it counts its allocations plainly and hands
+// them over at the end; until then a large bias keeps the count from
+// reaching zero (an exception frees elements half-way).
+class Arena {
+public:
+    // The first chunk is sized from a guess of what the document needs: one
+    // large block costs less than many that grow to it.
+    static Arena* create(size_t expected) { return new Arena(expected); }
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
 
-    XMLNodeAttribute* at(size_t i) { return reinterpret_cast<XMLNodeAttribute*>(storage) + i; }
-    ~AttributeBlock() {
-        for (size_t i = count; i > 0; --i) {
-            at(i - 1)->~XMLNodeAttribute();
+    void* allocate(size_t size, size_t align) {
+        size_t at = (used_ + align - 1) & ~(align - 1);
+        if (chunks_.empty() || at + size > chunk_size_) {
+            // Few large chunks: freeing each one makes the heap tidy up.
+            chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : chunk_size_ * 2, size + align);
+            chunks_.emplace_back(new char[chunk_size_]);
+            at = (reinterpret_cast<uintptr_t>(chunks_.back().get()) % align) == 0
+                     ? 0
+                     : align - reinterpret_cast<uintptr_t>(chunks_.back().get()) % align;
+        }
+        used_ = at + size;
+        ++pending_;
+        return chunks_.back().get() + at;
+    }
+    void release() { drop(1); }
+    // The reader is done: its allocations now count, its bias goes.
+    void finish_reading() { drop(kBias - pending_); }
+
+private:
+    static constexpr uint64_t kBias = uint64_t(1) << 62;
+
+    explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
+    ~Arena() = default;
+
+    void drop(uint64_t n) {
+        if (references_.fetch_sub(n, std::memory_order_acq_rel) == n) {
+            delete this;
         }
     }
+
+    std::atomic<uint64_t> references_{kBias};
+    uint64_t pending_ = 0;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunk_size_;
+    size_t used_ = 0;
+};
+
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    explicit ArenaAllocator(Arena* a) : arena(a) {}
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}
+    T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) { arena->release(); }
+    template <class U>
+    bool operator==(const ArenaAllocator<U>& other) const { return arena == other.arena; }
+    template <class U>
+    bool operator!=(const ArenaAllocator<U>& other) const { return arena != other.arena; }
+    Arena* arena;
 };
 
 struct RawAttribute {
@@ -34,46 +89,58 @@ struct RawAttribute {
     const char* value_end;
 };
 
+// Values are short: a plain loop beats a library call.
+bool has_escape(const char* p, const char* end) {
+    while (p < end && *p != '&') {
+        ++p;
+    }
+    return p != end;
+}
+
+// The two escapes the writer makes; every other '&' stays as it stands.
 std::string decode_value(const char* p, const char* end) {
-    if (std::memchr(p, '&', static_cast<size_t>(end - p)) == nullptr) {
+    // Values are short: a plain loop beats a library call.
+    const char* amp = p;
+    while (amp < end && *amp != '&') {
+        ++amp;
+    }
+    if (amp == end) {
         return std::string(p, end);
     }
-    std::string value(p, end);
-    size_t at = value.find("&quot;");
-    while (at != std::string::npos) {
-        value.replace(at, 6, 1, '"');
-        at = value.find("&quot;", at + 1);
+    std::string value(p, amp);
+    value.reserve(static_cast<size_t>(end - p));
+    while (amp != nullptr) {
+        const size_t left = static_cast<size_t>(end - amp);
+        if (left >= 6 && std::memcmp(amp, "&quot;", 6) == 0) {
+            value += '"';
+            p = amp + 6;
+        } else if (left >= 6 && std::memcmp(amp, "&apos;", 6) == 0) {
+            value += '\'';
+            p = amp + 6;
+        } else {
+            value += '&';
+            p = amp + 1;
+        }
+        amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
+        value.append(p, amp ? amp : end);
     }
     return value;
 }
 
-template <size_t N>
-void make_attributes(const RawAttribute* raw, size_t n, XMLNode::Attributes& out) {
-    auto block = std::make_shared<AttributeBlock<N>>();
-    for (size_t i = 0; i < n; ++i) {
-        new (block->at(i)) XMLNodeAttribute(std::string(raw[i].name, raw[i].name_end),
-                                            decode_value(raw[i].value, raw[i].value_end));
-        ++block->count;
-        out.emplace_back(block, block->at(i));
-    }
-}
-
-XMLNode::Attributes attributes_of(const std::vector<RawAttribute>& raw) {
+// Each attribute has a count of its own: made and moved into place without
+// an atomic operation.
+XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
     XMLNode::Attributes out;
-    const size_t n = raw.size();
-    out.reserve(n);
-    if (n <= 2) {
-        make_attributes<2>(raw.data(), n, out);
-    } else if (n <= 4) {
-        make_attributes<4>(raw.data(), n, out);
-    } else if (n <= 8) {
-        make_attributes<8>(raw.data(), n, out);
-    } else if (n <= 16) {
-        make_attributes<16>(raw.data(), n, out);
-    } else {
-        for (const RawAttribute& a : raw) {
-            out.push_back(std::make_shared<XMLNodeAttribute>(std::string(a.name, a.name_end),
-                                                             decode_value(a.value, a.value_end)));
+    out.reserve(raw.size());
+    const ArenaAllocator<XMLNodeAttribute> allocator(arena);
+    for (const RawAttribute& a : raw) {
+        const size_t name_size = static_cast<size_t>(a.name_end - a.name);
+        if (has_escape(a.value, a.value_end)) {
+            out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, std::string(a.name, name_size),
+                                                                 decode_value(a.value, a.value_end)));
+        } else {
+            out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, a.name, name_size, a.value,
+                                                                 static_cast<size_t>(a.value_end - a.value)));
         }
     }
     return out;
@@ -81,7 +148,10 @@ XMLNode::Attributes attributes_of(const std::vector<RawAttribute>& raw) {
 
 class Reader {
 public:
-    explicit Reader(const char* end) : end_(end) {}
+    Reader(const char* begin, const char* end) : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))) {}
+    ~Reader() { arena_->finish_reading(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     // Reads one element from p on, leaves it on the stack of finished
     // elements and returns the position after it.
@@ -90,14 +160,20 @@ public:
             throw std::length_error("xml: elements nested too deep");
         }
         p = find(p, '<') + 1;
+        // Declarations, DOCTYPEs and comments are outside the dialect: reading
+        // them as elements would give a tree of the wrong names.
+        if (byte(p) == '?' || *p == '!') {
+            throw std::invalid_argument("xml: declarations and comments are not read");
+        }
         const char* name_end = p;
         while (name_end < end_ && *name_end != '/' && *name_end != '>' && *name_end != ' ') {
             ++name_end;
         }
         need(name_end);
-        auto node = std::make_shared<XMLNode>(std::string(p, name_end));
         const size_t first_child = finished_.size();
-        finished_.push_back(node);
+        finished_.push_back(
+            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), p, static_cast<size_t>(name_end - p)));
+        XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
         raw_.clear();
@@ -109,17 +185,23 @@ public:
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
-            p = step(p);                                      // opening quote
+            const char quote = byte(p);
+            p = step(p);
+            // A value ends at the quote that opened it, so it may hold the other.
             const char* value_end = p;
-            while (value_end < end_ && *value_end != '\'' && *value_end != '"') {
-                ++value_end;
+            if (quote == '\'' || quote == '"') {
+                value_end = find(p, quote);
+            } else {
+                while (value_end < end_ && *value_end != '\'' && *value_end != '"') {
+                    ++value_end;
+                }
+                need(value_end);
             }
-            need(value_end);
             raw_.push_back(RawAttribute{name, attribute_end, p, value_end});
             p = skip_space(value_end + 1);
         }
         if (!raw_.empty()) {
-            node->set_attributes(attributes_of(raw_));
+            node->set_attributes(attributes_of(arena_, raw_));
         }
 
         if (*p == '/') {
@@ -173,6 +255,12 @@ private:
 
     const char* find(const char* p, char c) const {
         need(p);
+        // Most searches end within a few bytes.
+        for (const char* q = p; q < end_ && q < p + 16; ++q) {
+            if (*q == c) {
+                return q;
+            }
+        }
         const void* found = std::memchr(p, c, static_cast<size_t>(end_ - p));
         if (found == nullptr) {
             throw std::out_of_range("xml: document ends too early");
@@ -188,26 +276,104 @@ private:
     }
 
     const char* end_;
+    Arena* arena_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
     std::vector<RawAttribute> raw_;
 };
 
-void append_value(std::string& out, const std::string& value) {
-    size_t from = 0;
-    size_t at = value.find('"');
-    while (at != std::string::npos) {
-        out.append(value, from, at - from);
-        out += "&quot;";
-        from = at + 1;
-        at = value.find('"', from);
+size_t quotes_in(const std::string& value) {
+    size_t n = 0;
+    for (char c : value) {
+        n += (c == '"') | (c == '\'');
     }
-    out.append(value, from, std::string::npos);
+    return n;
+}
+
+// The writer measures the document first and then fills one buffer of that
+// size: no growth, no appends.
+size_t written_size(const XMLNode& element, size_t indent) {
+    size_t size = indent + 1 + element.name().size();
+    for (const auto& attribute : element.attributes()) {
+        // ' name=' plus the quotes, and five more bytes for each escaped quote.
+        size += 4 + attribute->name().size() + attribute->value().size() + 5 * quotes_in(attribute->value());
+    }
+    if (!element.text().empty()) {
+        return size + 1 + element.text().size() + 2 + element.name().size() + 2;
+    }
+    if (element.children().empty()) {
+        return size + 3;
+    }
+    size += 2;
+    for (const auto& child : element.children()) {
+        if (child) {
+            size += written_size(*child, indent + 2);
+        }
+    }
+    return size + indent + 2 + element.name().size() + 2;
+}
+
+inline char* put(char* p, const std::string& s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+inline char* put(char* p, const char* s, size_t n) {
+    std::memcpy(p, s, n);
+    return p + n;
+}
+
+char* put_value(char* p, const std::string& value) {
+    for (char c : value) {
+        if (c == '"') {
+            p = put(p, "&quot;", 6);
+        } else if (c == '\'') {
+            p = put(p, "&apos;", 6);
+        } else {
+            *p++ = c;
+        }
+    }
+    return p;
+}
+
+char* put_element(char* p, const XMLNode& element, size_t indent) {
+    std::memset(p, ' ', indent);
+    p += indent;
+    *p++ = '<';
+    p = put(p, element.name());
+    for (const auto& attribute : element.attributes()) {
+        *p++ = ' ';
+        p = put(p, attribute->name());
+        p = put(p, "='", 2);
+        p = put_value(p, attribute->value());
+        *p++ = '\'';
+    }
+    if (!element.text().empty()) {
+        *p++ = '>';
+        p = put(p, element.text());
+        p = put(p, "</", 2);
+        p = put(p, element.name());
+        return put(p, ">\n", 2);
+    }
+    if (element.children().empty()) {
+        return put(p, "/>\n", 3);
+    }
+    p = put(p, ">\n", 2);
+    for (const auto& child : element.children()) {
+        if (child) {
+            p = put_element(p, *child, indent + 2);
+        }
+    }
+    std::memset(p, ' ', indent);
+    p += indent;
+    p = put(p, "</", 2);
+    p = put(p, element.name());
+    return put(p, ">\n", 2);
 }
 
 } // namespace
 
 std::shared_ptr<XMLNode> read_xml(const std::string& text) {
-    Reader reader(text.data() + text.size());
+    Reader reader(text.data(), text.data() + text.size());
     reader.element(text.data(), 0);
     return reader.first();
 }
@@ -215,46 +381,16 @@ std::shared_ptr<XMLNode> read_xml(const std::string& text) {
 std::shared_ptr<XMLNode> try_read_xml(const std::string& text) {
     try {
         return read_xml(text);
-    } catch (const std::out_of_range&) {
-        return {};
-    } catch (const std::length_error&) {
+    } catch (const std::logic_error&) {
         return {};
     }
 }
 
 void write_xml(std::string& out, const XMLNode& element, int depth) {
-    out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += '<';
-    out += element.name();
-    for (const auto& attribute : element.attributes()) {
-        out += ' ';
-        out += attribute->name();
-        out += "='";
-        append_value(out, attribute->value());
-        out += '\'';
-    }
-    if (!element.text().empty()) {
-        out += '>';
-        out += element.text();
-        out += "</";
-        out += element.name();
-        out += ">\n";
-        return;
-    }
-    if (element.children().empty()) {
-        out += "/>\n";
-        return;
-    }
-    out += ">\n";
-    for (const auto& child : element.children()) {
-        if (child) {
-            write_xml(out, *child, depth + 1);
-        }
-    }
-    out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += "</";
-    out += element.name();
-    out += ">\n";
+    const size_t indent = static_cast<size_t>(depth) * 2;
+    const size_t start = out.size();
+    out.resize(start + written_size(element, indent));
+    put_element(&out[start], element, indent);
 }
 
 void write_xml(std::ostream& stream, const XMLNode& element) {

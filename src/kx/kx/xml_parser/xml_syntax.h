@@ -10,22 +10,25 @@ namespace kx {
 namespace xml_parser {
 
 // The engine's XML dialect: no declaration, comments or CDATA; quoted values
-// with only "&quot;" decoded; character data skipped. The reader is lenient:
-// text that breaks the rules is misread, not reported.
+// with only "&quot;" and "&apos;" decoded; character data skipped. The reader
+// is lenient: text that breaks the rules is misread, not reported, except a
+// tag starting "<?" or "<!", which no tree of the dialect holds.
 
 // Elements nested deeper than this make a document unreadable.
 constexpr int kMaxXmlDepth = 1000;
 
 // The document element of the text. Reading past the end of the text (an
 // empty or cut-off document) throws std::out_of_range; nesting deeper than
-// kMaxXmlDepth throws std::length_error.
+// kMaxXmlDepth throws std::length_error; a declaration, DOCTYPE or comment
+// throws std::invalid_argument.
 std::shared_ptr<XMLNode> read_xml(const std::string& text);
 
 // As read_xml, but an empty pointer where read_xml throws.
 std::shared_ptr<XMLNode> try_read_xml(const std::string& text);
 
 // The element at a depth, two spaces per level, values in apostrophes, line
-// feeds; a double quote in a value is written as "&quot;" so that it reads back.
+// feeds; quotes in a value are written as "&quot;" and "&apos;" so that they
+// read back.
 void write_xml(std::string& out, const XMLNode& element, int depth = 0);
 void write_xml(std::ostream& stream, const XMLNode& element);
 

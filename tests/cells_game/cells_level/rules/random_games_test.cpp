@@ -1,12 +1,16 @@
-// Seeded games on generated levels played out by a random player. After every
-// step the pictures rebuilt from the listener's calls alone must match the board,
-// counters move one way only, and the game must end within a bound.
+// Seeded games on generated levels played out by a random player who also uses
+// the six bonuses. After every step the pictures rebuilt from the listener's
+// calls alone must match the board, counters move one way only, and the game
+// must end within a bound.
 #include "support/Level.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 
 #ifndef KX_RULES_GAME_SEEDS
 #define KX_RULES_GAME_SEEDS 400
@@ -134,9 +138,14 @@ GeneratedLevel generate_level(uint32_t seed) {
 
 // One thing the player or the screen did; replayed in order.
 struct Action {
-    enum Kind { click, finish, relocate } kind;
+    enum Kind { click, finish, relocate, bonus, force_colour, paint, close_panel, strike, explosion } kind;
     Vector2l cell;
-    uint32_t id = 0;
+    uint32_t id = 0; // nervous id, bonus id, colour or blast radius
+    uint32_t count = 0;
+    std::string name;
+
+    Action(Kind k, const Vector2l& c = Vector2l(), uint32_t i = 0, uint32_t n = 0, std::string text = {})
+        : kind(k), cell(c), id(i), count(n), name(std::move(text)) {}
 };
 
 void perform(Level& level, const Action& a) {
@@ -144,6 +153,12 @@ void perform(Level& level, const Action& a) {
     case Action::click: level.rules.click_cell(a.cell); break;
     case Action::finish: level.rules.finish_move(); break;
     case Action::relocate: level.rules.relocate_nervous_cell(a.id); break;
+    case Action::bonus: level.rules.select_bonus(static_cast<int32_t>(a.id)); break;
+    case Action::force_colour: level.rules.set_forced_paint_colour(a.name); break;
+    case Action::paint: level.rules.apply_paint(static_cast<int32_t>(a.id)); break;
+    case Action::close_panel: level.rules.close_paint_panel(); break;
+    case Action::strike: level.rules.strike_cell(a.cell); break;
+    case Action::explosion: level.rules.explode(a.cell, a.id, a.count); break;
     }
 }
 
@@ -244,6 +259,7 @@ Ending play(Level& level, uint32_t seed, bool frozen_or_gates, std::vector<Actio
         script.push_back(a);
         perform(level, a);
     };
+    int32_t bonuses_left = 12;
     for (int32_t step = 0; step < 3000; ++step) {
         if (level.rules.won()) {
             return Ending::won;
@@ -256,7 +272,34 @@ Ending play(Level& level, uint32_t seed, bool frozen_or_gates, std::vector<Actio
         }
         const Snapshot before(level);
         const auto& board = level.rules.board();
-        if (below(10) == 0) {
+        if (level.rules.paint_cell().x >= 0) {
+            // The colour panel: a forced colour must be on offer, else nothing could leave the panel.
+            const std::vector<int32_t> colours = level.rules.paint_colours(level.rules.paint_cell());
+            const std::string& forced = level.rules.forced_paint_colour();
+            if (!forced.empty()) {
+                const auto c = std::find_if(colours.begin(), colours.end(),
+                                            [&](int32_t k) { return level.rules.colour_name(k) == forced; });
+                if (c == colours.end()) {
+                    breach = "step " + std::to_string(step) + ": the paint panel is held open by " + forced;
+                    return Ending::none;
+                }
+                act({Action::paint, Vector2l(), static_cast<uint32_t>(*c)});
+            } else if (colours.empty() || below(4) == 0) {
+                act({Action::close_panel, Vector2l()});
+            } else {
+                const int32_t pick = colours[static_cast<size_t>(below(static_cast<int32_t>(colours.size())))];
+                act({Action::paint, Vector2l(), static_cast<uint32_t>(pick)});
+            }
+        } else if ((bonuses_left > 0 || level.rules.bonus_mode() >= 0) && below(12) == 0) {
+            // A stock like a hero's, so blasts do not keep the board empty for ever; an
+            // aimed bonus may always be replaced (a forced colour no cell offers keeps
+            // the paint aimed until then).
+            bonuses_left = std::max(bonuses_left - 1, 0);
+            if (below(4) == 0) {
+                act({Action::force_colour, Vector2l(), 0, 0, kx_test::colour_names()[static_cast<size_t>(below(8))]});
+            }
+            act({Action::bonus, Vector2l(), static_cast<uint32_t>(below(6))});
+        } else if (below(10) == 0) {
             act({Action::click, Vector2l(below(13), below(13))}); // any cell at all
         } else {
             // A collectable now and then, otherwise a move of a random cell to a random reachable free cell.
@@ -297,6 +340,19 @@ Ending play(Level& level, uint32_t seed, bool frozen_or_gates, std::vector<Actio
             }
             act({Action::finish, Vector2l()});
         }
+        // The screen's delayed calls: strikes and further blasts.
+        auto& listener = level.listener;
+        while (!listener.queued_strikes.empty() || !listener.queued_explosions.empty()) {
+            if (!listener.queued_strikes.empty()) {
+                const Vector2l c = listener.queued_strikes.front();
+                listener.queued_strikes.erase(listener.queued_strikes.begin());
+                act({Action::strike, c});
+            } else {
+                const auto e = listener.queued_explosions.front();
+                listener.queued_explosions.erase(listener.queued_explosions.begin());
+                act({Action::explosion, e.centre, e.radius, e.count});
+            }
+        }
         breach = check_step(level, before, frozen_or_gates);
         if (!breach.empty()) {
             breach = "step " + std::to_string(step) + ": " + breach;
@@ -308,6 +364,7 @@ Ending play(Level& level, uint32_t seed, bool frozen_or_gates, std::vector<Actio
 
 TEST(RandomGames, PlayedOutWithoutLosingOrDuplicatingCells) {
     std::map<Ending, int32_t> endings;
+    int32_t bonus_uses = 0;
     for (uint32_t seed = 1; seed <= KX_RULES_GAME_SEEDS; ++seed) {
         const GeneratedLevel generated = generate_level(seed);
         SeededRandomSource random(seed);
@@ -321,8 +378,11 @@ TEST(RandomGames, PlayedOutWithoutLosingOrDuplicatingCells) {
             ending = play(level, seed, generated.frozen_or_gates, script, breach);
         }
         ASSERT_EQ(breach, "") << "seed " << seed;
-        ASSERT_NE(ending, Ending::none) << "seed " << seed << ": no end within the bound";
+        ASSERT_NE(ending, Ending::none) << "seed " << seed << ": no end within the bound (bonus mode " << level.rules.bonus_mode() << ", forced '" << level.rules.forced_paint_colour() << "')";
         ++endings[ending];
+        for (const auto& used : level.rules.bonuses_used()) {
+            bonus_uses += used.second;
+        }
 
         if (seed % 4 == 0) {
             SeededRandomSource replay_random(seed);
@@ -338,6 +398,7 @@ TEST(RandomGames, PlayedOutWithoutLosingOrDuplicatingCells) {
     // The player both wins and loses some games, so both ends are exercised.
     EXPECT_GT(endings[Ending::won], 0);
     EXPECT_GT(endings[Ending::lost], 0);
+    EXPECT_GT(bonus_uses, 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -41,6 +42,11 @@ std::string read_all(std::istream& in) {
 }
 
 std::string message_of(const kx::Exception& e) { return e.message().to_string(); }
+
+std::string read_test_file(const char* name) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/file_system_pc/data/" + name, std::ios::binary);
+    return read_all(in);
+}
 
 class ZipFileSystemTest : public ::testing::Test {
 protected:
@@ -124,6 +130,9 @@ TEST_F(ZipFileSystemTest, EveryLayoutServesTheSameEntries) {
     descriptor_without_signature.descriptor_signature = false;
     EntryOptions local_extra;
     local_extra.local_extra = std::string("\x99\x99\x04\x00" "abcd", 8);
+    // A false end record inside the comment must not be taken for the real one.
+    std::string longest_comment(0xFFFF, 'c');
+    longest_comment.replace(100, 22, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
 
     struct Layout {
         const char* what;
@@ -133,13 +142,15 @@ TEST_F(ZipFileSystemTest, EveryLayoutServesTheSameEntries) {
     };
     const Layout layouts[] = {
         {"end record at the end", "", true, {}},
-        {"comment forces the scan", "an archive comment", true, {}},
+        {"comment after the end record", "an archive comment", true, {}},
+        {"longest comment, holding an end signature", longest_comment, true, {}},
         {"no central directory", "", false, {}},
         {"local extra field", "", true, local_extra},
-        {"local extra field, scanned", "c", true, local_extra},
+        {"local extra field, scanned", "", false, local_extra},
         {"descriptor, zero local sizes", "", true, descriptor_without_local_sizes},
-        {"descriptor with signature, scanned", "c", true, descriptor_with_signature},
-        {"descriptor without signature, scanned", "c", true, descriptor_without_signature},
+        {"descriptor, zero local sizes, comment", "made by a common tool", true, descriptor_without_local_sizes},
+        {"descriptor with signature, scanned", "", false, descriptor_with_signature},
+        {"descriptor without signature, scanned", "", false, descriptor_without_signature},
     };
     const std::string big = pattern(3000);
     for (const Layout& layout : layouts) {
@@ -198,13 +209,13 @@ struct Damage {
 
 TEST_F(ZipFileSystemTest, ADamagedArchiveFailsTheMountNamingIt) {
     const std::string data = pattern(5000);
-    auto write_good = [&](const std::string& comment) {
+    auto write_good = [&](bool central_directory) {
         ZipWriter good(folder.native("a_good.bzs"));
         good.add("g.txt", "good");
         ZipWriter writer(folder.native("b_bad.bzs"));
         writer.add("pc/one.bin", data);
         writer.add("pc/two.bin", data);
-        writer.set_comment(comment);
+        writer.set_central_directory(central_directory);
         writer.finish();
         return writer.entries();
     };
@@ -214,29 +225,27 @@ TEST_F(ZipFileSystemTest, ADamagedArchiveFailsTheMountNamingIt) {
         std::function<void()> harm;
     };
     const Case cases[] = {
-        {"cut inside the data", "Zip: Entry data lies beyond the end of the archive!",
-         [&] { const auto e = write_good(""); truncate("b_bad.bzs", e[1].data_offset + 100); }},
-        {"cut inside a header", "Zip: Archive ends inside a record!",
-         [&] { const auto e = write_good(""); truncate("b_bad.bzs", e[1].header_offset + 10); }},
-        {"cut inside the central directory", "Zip: Archive ends inside a record!",
-         [&] { const auto e = write_good(""); truncate("b_bad.bzs", e[1].data_offset + data.size() + 50); }},
+        {"cut inside the first entry's data", "Zip: Entry data lies beyond the end of the archive!",
+         [&] { const auto e = write_good(true); truncate("b_bad.bzs", e[0].data_offset + 100); }},
+        {"cut inside the first header", "Zip: Archive ends inside a record!",
+         [&] { const auto e = write_good(true); truncate("b_bad.bzs", e[0].header_offset + 10); }},
         {"central header signature", "read_central_directory_file_header_real error!!!",
-         [&] { const auto e = write_good(""); damage("b_bad.bzs", e[1].data_offset + data.size(), "XXXX"); }},
+         [&] { const auto e = write_good(true); damage("b_bad.bzs", e[1].data_offset + data.size(), "XXXX"); }},
         {"local header behind the central one", "read_central_directory_file_header_real error!!!",
-         [&] { const auto e = write_good(""); damage("b_bad.bzs", e[1].header_offset, "XXXX"); }},
+         [&] { const auto e = write_good(true); damage("b_bad.bzs", e[1].header_offset, "XXXX"); }},
         {"entry sizes beyond the archive", "Zip: Entry data lies beyond the end of the archive!",
          [&] {
-             const auto e = write_good("");
+             const auto e = write_good(true);
              const uint64_t central = e[1].data_offset + data.size();
              const uint64_t second = central + 46 + e[0].name.size();
              damage("b_bad.bzs", second + 20, std::string("\xff\xff\x00\x00\xff\xff\x00\x00", 8));
          }},
         {"unknown record while scanning", "Zip: Signature not supported!",
-         [&] { const auto e = write_good("comment"); damage("b_bad.bzs", e[1].header_offset, "PK\x09\x09"); }},
+         [&] { const auto e = write_good(false); damage("b_bad.bzs", e[1].header_offset, "PK\x09\x09"); }},
         {"nameless entry while scanning", "Zip: File name not found!",
-         [&] { const auto e = write_good("comment"); damage("b_bad.bzs", e[0].header_offset + 26, std::string(2, '\0')); }},
+         [&] { const auto e = write_good(false); damage("b_bad.bzs", e[0].header_offset + 26, std::string(2, '\0')); }},
         {"not an archive at all", "Zip: Signature not supported!",
-         [&] { write_good(""); folder.write("b_bad.bzs", "this is plain text, not an archive"); }},
+         [&] { write_good(true); folder.write("b_bad.bzs", "this is plain text, not an archive"); }},
     };
     for (const Case& c : cases) {
         c.harm();
@@ -247,18 +256,88 @@ TEST_F(ZipFileSystemTest, ADamagedArchiveFailsTheMountNamingIt) {
     }
 }
 
+TEST_F(ZipFileSystemTest, ACutArchiveMountsTheEntriesWhollyBeforeTheCut) {
+    const std::string one = pattern(3000, 1), two = pattern(5000, 2), three = pattern(700, 3);
+    std::vector<kx::zip_writer::WrittenEntry> e;
+    uint64_t whole_length = 0;
+    auto write = [&](bool with_index) {
+        std::filesystem::remove(folder.native("cut.bzs.cache"));
+        ZipWriter writer(folder.native("cut.bzs"));
+        writer.add("one.bin", one);
+        writer.add("two.bin", two, [] { EntryOptions o; o.data_descriptor = true; return o; }());
+        writer.add("three.bin", three);
+        writer.set_comment("comment");
+        writer.finish();
+        if (with_index) {
+            // Made for the whole archive: it lists entries beyond the cut.
+            writer.write_index();
+        }
+        e = writer.entries();
+        whole_length = std::filesystem::file_size(folder.native("cut.bzs"));
+    };
+    write(false);
+    const uint64_t central = e[2].data_offset + three.size();
+    struct Case {
+        const char* what;
+        uint64_t length;
+        size_t whole_entries;
+    };
+    const Case cases[] = {
+        {"inside the second header", e[1].header_offset + 20, 1},
+        {"inside the second name", e[1].data_offset - 2, 1},
+        {"inside the second entry's data", e[1].data_offset + 1, 1},
+        {"one byte short of the second entry's data", e[1].data_offset + two.size() - 1, 1},
+        {"inside the second entry's descriptor", e[1].data_offset + two.size() + 4, 1},
+        {"inside the last entry's data", e[2].data_offset + 350, 2},
+        {"at the start of the central directory", central + 2, 3},
+        {"inside the central directory", central + 50, 3},
+        {"inside the end record", whole_length - 10, 3},
+    };
+    const std::string* contents[] = {&one, &two, &three};
+    const std::wstring names[] = {L"one.bin", L"two.bin", L"three.bin"};
+    for (bool with_index : {false, true}) {
+        for (const Case& c : cases) {
+            write(with_index);
+            truncate("cut.bzs", c.length);
+            std::unique_ptr<PCZipFileSystem> zip;
+            try {
+                zip = mount();
+            } catch (const kx::Exception& error) {
+                ADD_FAILURE() << c.what << ": " << message_of(error);
+                continue;
+            }
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(read_entry(*zip, names[i]), i < c.whole_entries ? *contents[i] : kMissing)
+                    << c.what << ", entry " << i;
+            }
+            // An index that still fits the archive serves every entry it lists, silently.
+            if (with_index && c.whole_entries == 3) {
+                EXPECT_TRUE(zip->warnings().empty()) << c.what;
+                continue;
+            }
+            ASSERT_EQ(zip->warnings().size(), 1u) << c.what;
+            EXPECT_NE(zip->warnings()[0].find("cut.bzs"), std::string::npos) << zip->warnings()[0];
+            EXPECT_NE(zip->warnings()[0].find("Zip: "), std::string::npos) << zip->warnings()[0];
+        }
+    }
+
+    // A whole archive mounts without a warning.
+    write(false);
+    EXPECT_TRUE(mount()->warnings().empty());
+}
+
 TEST_F(ZipFileSystemTest, CompressedEntriesAreRefusedOnBothPaths) {
     EntryOptions deflated;
     deflated.method = 8;
-    for (const std::string comment : {"", "forces the scan"}) {
+    for (bool central_directory : {true, false}) {
         {
             ZipWriter writer(folder.native("c.bzs"));
             writer.add("plain.txt", "plain");
             writer.add("packed.txt", "pretend this is deflated", deflated);
-            writer.set_comment(comment);
+            writer.set_central_directory(central_directory);
         }
         const std::string error = mount_error();
-        EXPECT_NE(error.find("Zip: Compress method unsuported!"), std::string::npos) << comment << error;
+        EXPECT_NE(error.find("Zip: Compress method unsuported!"), std::string::npos) << central_directory << error;
         EXPECT_NE(error.find("c.bzs"), std::string::npos) << error;
     }
 }
@@ -270,7 +349,7 @@ TEST_F(ZipFileSystemTest, ADescriptorWithoutSizesCannotBeScanned) {
     {
         ZipWriter writer(folder.native("d.bzs"));
         writer.add("x.bin", pattern(100), options);
-        writer.set_comment("forces the scan");
+        writer.set_central_directory(false);
     }
     EXPECT_NE(mount_error().find("Zip: Data descriptor does not match the entry!"), std::string::npos);
 }
@@ -455,6 +534,11 @@ TEST_F(ZipIndexTest, ADamagedIndexFallsBackToTheArchive) {
         {"not XML", "garbage \x01\x02 garbage"},
         {"cut in half", valid.substr(0, valid.size() / 2)},
         {"count larger than the list", wrong_count},
+        // Found by fuzzing: end tags longer than their start tags made the index
+        // reader compare past the end of its own tag names.
+        {"end tags that do not match", read_test_file("long_end_tag.bzs.cache")},
+        // and a damaged closing tag after a readable list ended the program.
+        {"damaged closing tag", read_test_file("damaged_closing_tag.bzs.cache")},
     };
     for (const Case& c : cases) {
         folder.write("i.bzs.cache", c.content);

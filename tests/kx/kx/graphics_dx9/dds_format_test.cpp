@@ -2,6 +2,10 @@
 
 #include "dds_fixture.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +128,20 @@ TEST(DdsFormatTest, FilesThatAreNotPlainTexturesAreRefused) {
     const uint8_t short_file[] = {'D', 'D', 'S', ' '};
     DdsImage image;
     EXPECT_FALSE(parse_dds(short_file, sizeof short_file, kDx9DdsFormats, image));
+}
+
+TEST(DdsFormatTest, FilesFoundByFuzzingAreRefused) {
+    // An unknown four-character code and a height of 2^31 + 8: every level
+    // "fits" in no bytes, and copying its rows would take for ever. A DXT
+    // height near 2^32 wrapped the count of block rows to 0.
+    const char* const files[] = {"unknown_format_tall.dds", "dxt_height_wraps.dds"};
+    for (const char* name : files) {
+        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/graphics_dx9/data/" + name, std::ios::binary);
+        const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(file.empty()) << name;
+        DdsImage image;
+        EXPECT_FALSE(parse_dds(file.data(), file.size(), kDx9DdsFormats, image)) << name;
+    }
 }
 
 } // namespace

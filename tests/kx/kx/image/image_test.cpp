@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -69,6 +71,11 @@ std::string make_png(const PngSpec& spec) {
 }
 
 using kx_test::make_jpeg;
+
+std::string read_data(const char* name) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/image/data/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 img::Image load(const std::string& bytes, img::ImageType type) {
     img::Image image;
@@ -228,6 +235,8 @@ TEST(ImageTest, DamagedPicturesThrowAndLeaveTheImageUnchanged) {
         {"not a jpeg", "plain text", img::ImageType::Jpeg},
         {"jpeg cut short", jpeg.substr(0, jpeg.size() / 2), img::ImageType::Jpeg},
         {"png read as jpeg", png, img::ImageType::Jpeg},
+        // Found by fuzzing: a pCAL chunk claiming 1 GB was allocated and cleared before the read failed.
+        {"png with a huge ancillary chunk", read_data("huge_ancillary_chunk.png"), img::ImageType::Png},
     };
     for (const Case& c : cases) {
         img::Image image(kx::mathematics::Vector2l(2, 1));

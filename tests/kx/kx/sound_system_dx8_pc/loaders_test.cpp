@@ -10,9 +10,41 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+
 using namespace kx::sound_system_dx8_pc;
 using namespace sound_files;
 using kx_test::error_text;
+
+namespace {
+
+// The largest single allocation of this program while counting is on: what a
+// file makes the loaders reserve.
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_largest{0};
+
+} // namespace
+
+void* operator new(size_t bytes) {
+    if (g_counting.load()) {
+        size_t seen = g_largest.load();
+        while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes)) {
+        }
+    }
+    if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
+    throw std::bad_alloc();
+}
+// g++ pairs the replaced new with its built-in meaning when it inlines these
+// and warns of a mismatch that is not there: both sides are malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -41,6 +73,9 @@ TEST(SoundFormatDetection, OggFirstThenRiffWaveElseUnknown) {
         {"empty", "", SoundFormat::Unknown},
         {"text", "just some words that are not a sound file at all", SoundFormat::Unknown},
         {"short riff", "RIFF\x04", SoundFormat::Unknown},
+        {"riff header alone", std::string("RIFF\x04\0\0\0WAVE", 12), SoundFormat::Unknown},
+        {"riff wave without fmt", std::string("RIFF\x14\0\0\0WAVE" "data\x04\0\0\0" "abcd", 24),
+         SoundFormat::Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +165,31 @@ TEST(OggFileLoader, DecodesSixteenBitFramesAndCountsThem) {
     EXPECT_NEAR(amplitude_at(decoded, 2, 1, 4410, 8820, 1000.0, 22050), 0.5, 0.02);
 }
 
+TEST(OggFileLoader, ChainedLinksMustShareChannelsAndRate) {
+    // Each link of a chain is a whole stream of its own, one after the other.
+    auto link = [](uint16_t channels, uint32_t rate, int serial) {
+        return make_ogg(channels, rate, tone(rate, channels, rate / 4, 440.0, 0.5), 0.6f, serial);
+    };
+    MemoryBuffer same(stream_of(link(1, 8000, 1) + link(1, 8000, 2)));
+    same.prepare();
+    EXPECT_EQ(same.format().channels, 1);
+    EXPECT_EQ(same.data_bytes(), 2u * 2000 * 2);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"channels change", link(1, 8000, 1) + link(2, 8000, 2)},
+        {"rate changes", link(2, 8000, 1) + link(2, 11025, 2)},
+        {"third link differs", link(1, 8000, 1) + link(1, 8000, 2) + link(1, 22050, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBuffer buffer(stream_of(c.bytes));
+        EXPECT_EQ(error_text([&] { buffer.prepare(); }), "unknown sound stream format");
+    }
+}
+
 TEST(OggFileLoader, ACutOffFileIsRefusedOrGivesLessThanTheWhole) {
     const std::string ogg = make_ogg(1, 22050, tone(22050, 1, 44100, 500.0, 0.5));
     for (size_t kept : {ogg.size() / 3, ogg.size() * 2 / 3, ogg.size() - 1}) {
@@ -168,6 +228,22 @@ TEST(StreamedBuffer, ChunksAreThreeQuartersOfASecondInWholeFrames) {
     MemoryBuffer memory(stream_of(make_wave(floating, ramp_bytes(64))));
     memory.prepare();
     EXPECT_EQ(memory.format().format_tag, 3) << "a memory buffer passes the format on unchanged";
+}
+
+TEST(StreamedBuffer, AShortFileWithAHugeFrameRateCostsNoMoreThanItsData) {
+    // Found by fuzzing: 64 bytes of data at 33.5 million frames a second made
+    // three 50 MB blocks.
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/sound_system_dx8_pc/data/huge_rate_short_data.wav",
+                     std::ios::binary);
+    StreamedBuffer buffer(stream_of(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
+    g_largest = 0;
+    g_counting = true;
+    buffer.prepare();
+    g_counting = false;
+    EXPECT_GT(buffer.chunk_bytes(), 50000000u);
+    EXPECT_EQ(buffer.block_bytes(), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.data(), buffer.data() + 64), std::vector<uint8_t>(64, 0x80));
+    EXPECT_LT(g_largest.load(), size_t(1) << 20);
 }
 
 TEST(StreamedBuffer, BlocksRotateAndStopAtTheEndOfTheData) {

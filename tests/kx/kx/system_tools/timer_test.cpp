@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
 
 using kx::system_tools::FrameLimiter;
@@ -50,6 +51,27 @@ TEST(FrameLimiterTest, QuickFramesWaitForTheMinimumInWholeMilliseconds) {
     EXPECT_LT(clock.sleeps.front(), 15000);
 }
 
+TEST(FrameLimiterTest, SleepsAllButAboutAMillisecondOfTheWait) {
+    const struct {
+        float minimum;
+        float frame;
+    } cases[] = {{1.0f / 70.0f, 0.015f}, {1.0f / 60.0f, 0.017f}, {0.015f, 0.015f}, {0.02f, 0.02f}};
+    for (const auto& c : cases) {
+        FakeClock clock;
+        FrameLimiter limiter = make_limiter(clock);
+        limiter.next_frame(c.minimum);
+        const int64_t start = clock.now;
+        EXPECT_FLOAT_EQ(limiter.next_frame(c.minimum), c.frame) << c.minimum;
+        int64_t slept = 0;
+        for (int64_t us : clock.sleeps) {
+            slept += us;
+        }
+        const int64_t spun = clock.now - start - slept;
+        EXPECT_LE(spun, 1100) << c.minimum;
+        EXPECT_GE(spun, 500) << c.minimum << ": a late wake-up would overrun the frame";
+    }
+}
+
 TEST(FrameLimiterTest, LongFrameReturnsItsTruncatedLength) {
     FakeClock clock;
     FrameLimiter limiter = make_limiter(clock);
@@ -68,6 +90,25 @@ TEST(FrameLimiterTest, RealClockFramesAreAtLeastTheMinimum) {
         float ms = t * 1000.0f;
         EXPECT_NEAR(ms, static_cast<float>(static_cast<int>(ms + 0.5f)), 1e-3f);
     }
+}
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+TEST(FrameLimiterTest, RealClockFramesSpinLittle) {
+    // Time this thread spends running can only shrink under load, so the
+    // bound holds on a busy machine too.
+    FrameLimiter limiter;
+    limiter.next_frame(1.0f / 70.0f);
+    const int frames = 10;
+    const double before = thread_cpu_seconds();
+    for (int i = 0; i < frames; ++i) {
+        limiter.next_frame(1.0f / 70.0f);
+    }
+    EXPECT_LT((thread_cpu_seconds() - before) / frames, 0.0013);
 }
 
 TEST(SimpleTimerTest, AccumulatesAndIgnoresABackwardCounter) {

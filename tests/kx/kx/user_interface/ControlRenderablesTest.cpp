@@ -14,8 +14,12 @@
 #include "kx/user_interface/SimpleTrueTypeFontPrimitive.h"
 #include "kx/user_interface/StretchRectanglePrimitive.h"
 #include "kx/user_interface/TextBox.h"
+#include "kx/user_interface/TrueTypeFontRenderable.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "../render_system/support/unreachable.h"
 #include "support/DrawingFixture.h"
+
+#include <set>
 
 using namespace kx;
 using user_interface::BaseControl;
@@ -188,4 +192,39 @@ TEST_F(Renderables, SomeRenderablesCannotBeCopied) {
     auto edit = std::make_shared<user_interface::EditControl>(ui.get(), "Arial");
     kx_test::expect_unreachable([&] { edit->clone(); }, "BaseControlRenderable", 75,
                                 "BaseControlRenderable::on_clone");
+}
+
+TEST_F(Renderables, EachRenderableAnswersItsOwnClassNumber) {
+    using render_system::BaseRenderable;
+    auto box = std::make_shared<user_interface::CheckboxControl>(ui.get());
+    auto slider = std::make_shared<user_interface::SimpleSliderControl>(ui.get());
+    auto edit = std::make_shared<user_interface::EditControl>(ui.get(), "Arial");
+    auto text = std::make_shared<user_interface::TrueTypeTextControl>(ui.get(), "label", "Arial", 20, false);
+    auto stretch = std::make_shared<user_interface::StretchRectangleRenderable>(
+        render_context.get(), mathematics::Vector2f(0, 0), mathematics::Vector2f(8, 8), 2);
+    const struct {
+        const char* name;
+        const BaseRenderable* renderable;
+        int32_t own;
+        int32_t base;
+    } cases[] = {
+        {"check box", box->renderable().get(), user_interface::SimpleCheckBoxRenderable::s_type_id,
+         user_interface::BaseControlRenderable::s_type_id},
+        {"stretch rectangle", stretch.get(), user_interface::StretchRectangleRenderable::s_type_id,
+         user_interface::BaseButtonControlRenderable::s_type_id},
+        {"text", text->renderable().get(), user_interface::TrueTypeFontRenderable::s_type_id,
+         user_interface::BaseControlRenderable::s_type_id},
+        {"slider", slider->renderable().get(), user_interface::SimpleSliderControlRenderable::s_type_id,
+         user_interface::BaseControlRenderable::s_type_id},
+        {"edit field", edit->renderable().get(), user_interface::EditControlRenderable::s_type_id,
+         user_interface::BaseControlRenderable::s_type_id},
+    };
+    std::set<int32_t> seen{BaseRenderable::s_type_id, user_interface::BaseControlRenderable::s_type_id,
+                           user_interface::BaseButtonControlRenderable::s_type_id};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.renderable, nullptr) << c.name;
+        EXPECT_EQ(c.renderable->type_id(), c.own) << c.name;
+        EXPECT_NE(c.own, c.base) << c.name;
+        EXPECT_TRUE(seen.insert(c.own).second) << c.name << " shares its number";
+    }
 }

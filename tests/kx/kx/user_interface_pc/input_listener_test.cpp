@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -223,3 +224,16 @@ TEST_F(ListenerTest, AGoneListenerLeavesNoRepeaterBehind) {
 }
 
 } // namespace
+
+TEST(ListenerSubscriptions, MouseThenCommandKeysBackspaceFirstThenModifiers) {
+    std::vector<std::array<int32_t, 3>> expected = {{7, 0, 8}, {7, 0, 9}, {7, 1, 0}, {7, 1, 1}, {7, 2, 0}, {7, 2, 1}};
+    for (int32_t code : {14, 211, 1, 28, 15, 203, 205, 200, 208, 199, 207, 42, 54, 29, 157, 56, 184}) {
+        expected.push_back({4, 1, code});
+        expected.push_back({4, 2, code});
+    }
+    std::vector<std::array<int32_t, 3>> keys;
+    for (const auto& key : kx::user_interface_pc::input_listener_event_keys()) {
+        keys.push_back({key.device_class, key.event_type, key.input_index});
+    }
+    EXPECT_EQ(keys, expected);
+}

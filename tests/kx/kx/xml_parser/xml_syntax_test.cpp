@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace xp = kx::xml_parser;
 
@@ -54,6 +55,10 @@ TEST(XmlReaderTest, ReadsTheDialect) {
         {"garbage before <a><b></b></a> and after", "a(b)"},
         {"<a><b>data</b><c/></a>", "a(b,c)"},
         {"<a x=''/>", "a[x=]"},
+        // A value ends only at the quote that opened it.
+        {"<a t=\"People's Republic\" u='say \"hi\"'/>", "a[t=People's Republic,u=say \"hi\"]"},
+        {"<a v='it&apos;s' w=\"&apos;&quot;\"/>", "a[v=it's,w='\"]"},
+        {"<a v='a&b&quot;&apos&'/>", "a[v=a&b\"&apos&]"},
     };
     for (const Case& c : cases) {
         std::shared_ptr<xp::XMLNode> root = xp::read_xml(c.text);
@@ -68,6 +73,15 @@ TEST(XmlReaderTest, TextThatEndsTooEarlyIsAnOutOfRangeError) {
                            "<a x='1' ", "<a>text"};
     for (const char* text : cases) {
         EXPECT_THROW(xp::read_xml(text), std::out_of_range) << text;
+        EXPECT_FALSE(xp::try_read_xml(text)) << text;
+    }
+}
+
+TEST(XmlReaderTest, DeclarationsDoctypesAndCommentsMakeTheDocumentUnreadable) {
+    const char* cases[] = {"<?xml version='1.0' encoding='UTF-8'?>\n<a/>", "<!DOCTYPE a>\n<a/>",
+                           "<a>\n  <!-- a note -->\n  <b/>\n</a>", "<a><b/><?pi data?></a>"};
+    for (const char* text : cases) {
+        EXPECT_THROW(xp::read_xml(text), std::invalid_argument) << text;
         EXPECT_FALSE(xp::try_read_xml(text)) << text;
     }
 }
@@ -109,6 +123,7 @@ TEST(XmlWriterTest, WritesTwoSpaceIndentedLines) {
 TEST(XmlWriterTest, WrittenDocumentsReadBack) {
     xp::XMLNode root("root");
     root.add_attribute("quote", "say \"hi\" & <bye>");
+    root.add_attribute("both", "People's \"Republic\"");
     root.add_attribute_bool("flag", true);
     root.add_attribute_unsigned("big", 4000000000u);
     root.add_attribute_int("negative", -12);
@@ -125,8 +140,10 @@ TEST(XmlWriterTest, WrittenDocumentsReadBack) {
     ASSERT_TRUE(back);
     EXPECT_EQ(dump(*back), dump(root));
     EXPECT_EQ(back->attribute_string("quote", ""), "say \"hi\" & <bye>");
+    EXPECT_EQ(back->attribute_string("both", ""), "People's \"Republic\"");
+    EXPECT_NE(out.str().find("both='People&apos;s &quot;Republic&quot;'"), std::string::npos);
     EXPECT_EQ(dump(root),
-              "root[quote=say \"hi\" & <bye>,flag=true,big=4000000000,negative=-12](level[name=one](cell[x=1],cell[x=2]),empty)");
+              "root[quote=say \"hi\" & <bye>,both=People's \"Republic\",flag=true,big=4000000000,negative=-12](level[name=one](cell[x=1],cell[x=2]),empty)");
 }
 
 TEST(XmlNodeTest, AttributeGettersReadLikeTheCLibrary) {
@@ -205,4 +222,16 @@ TEST(XmlReaderTest, DamagedTextNeverReadsOutsideTheDocument) {
         }
         xp::try_read_xml(damaged.substr(0, random() % (damaged.size() + 1)));
     }
+}
+
+TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml("<a><b k='kept value that is long'><c/></b><d/></a>");
+    std::shared_ptr<xp::XMLNode> b = root->child("b");
+    std::shared_ptr<xp::XMLNodeAttribute> attribute = b->attributes().at(0);
+    root.reset();
+    EXPECT_EQ(dump(*b), "b[k=kept value that is long](c)");
+    b.reset();
+    EXPECT_EQ(attribute->value(), "kept value that is long");
+    // The last part may go on another thread than the one that read it.
+    std::thread([moved = std::move(attribute)]() mutable { moved.reset(); }).join();
 }

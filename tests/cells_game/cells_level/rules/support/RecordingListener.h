@@ -31,6 +31,14 @@ public:
     int32_t vanished = 0; // cell views that vanished
     bool restart_shown = false;
     std::vector<kx::mathematics::Vector2f> last_offsets;
+    struct QueuedExplosion {
+        Vector2l centre;
+        uint32_t radius;
+        uint32_t count;
+    };
+    // Calls the screen would make later; a test or player runs them.
+    std::vector<QueuedExplosion> queued_explosions;
+    std::vector<Vector2l> queued_strikes;
 
     static std::string at(const Vector2l& c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
     static int32_t index(const Vector2l& c) { return c.x + c.y * 13; }
@@ -221,6 +229,51 @@ public:
         write("relocate_nervous_cell " + std::to_string(id) + " path" + path_text(path));
         move_view(path, "relocate_nervous_cell");
     }
+    void set_cursor(const std::string& name) override { write("set_cursor " + name); }
+    void undo_swap_preview() override { write("undo_swap_preview"); }
+    void use_bonus(int32_t id) override { write("use_bonus " + std::to_string(id)); }
+    void swap_cell_views(const Vector2l& a, const Vector2l& b) override {
+        write("swap_cell_views " + at(a) + " " + at(b));
+        auto va = cell_views.find(index(a));
+        auto vb = cell_views.find(index(b));
+        const bool has_a = va != cell_views.end(), has_b = vb != cell_views.end();
+        const int32_t ca = has_a ? va->second : 0, cb = has_b ? vb->second : 0;
+        cell_views.erase(index(a));
+        cell_views.erase(index(b));
+        if (has_a) {
+            cell_views[index(b)] = ca;
+        }
+        if (has_b) {
+            cell_views[index(a)] = cb;
+        }
+    }
+    void clear_explosion_waves() override { write("clear_explosion_waves"); }
+    void start_explosion_wave(const Vector2l& c, const Vector2l& centre, float strength, float delay) override {
+        write("start_explosion_wave " + at(c) + " from " + at(centre) + " " + std::to_string(strength) + " " +
+              std::to_string(delay));
+    }
+    void play_explosion_effect(const Vector2l& c) override { write("play_explosion_effect " + at(c)); }
+    void queue_explosion(const Vector2l& c, uint32_t radius, uint32_t count, float delay) override {
+        write("queue_explosion " + at(c) + " " + std::to_string(radius) + " " + std::to_string(count) + " " +
+              std::to_string(delay));
+        queued_explosions.push_back({c, radius, count});
+    }
+    void queue_strike(const Vector2l& c, float delay) override {
+        write("queue_strike " + at(c) + " " + std::to_string(delay));
+        queued_strikes.push_back(c);
+    }
+    void play_lightning_effect(const Vector2l& from, const Vector2l& to, float delay) override {
+        write("play_lightning_effect " + at(from) + " " + at(to) + " " + std::to_string(delay));
+    }
+    void open_paint_panel(const Vector2l& c, const std::vector<int32_t>& colours) override {
+        std::string line = "open_paint_panel " + at(c);
+        for (int32_t k : colours) {
+            line += " " + std::to_string(k);
+        }
+        write(line);
+    }
+    void close_paint_panel() override { write("close_paint_panel"); }
+
     void set_gold_counter(int32_t v) override { write("set_gold_counter " + std::to_string(v)); }
     void set_silver_counter(int32_t v) override { write("set_silver_counter " + std::to_string(v)); }
     void add_bonus(const std::string& name) override { write("add_bonus " + name); }

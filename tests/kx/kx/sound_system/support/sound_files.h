@@ -95,7 +95,7 @@ inline std::vector<int16_t> tone(uint32_t rate, uint16_t channels, uint32_t fram
 
 // Encodes interleaved 16-bit samples as an Ogg Vorbis file.
 inline std::string make_ogg(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples,
-                            float quality = 0.6f) {
+                            float quality = 0.6f, int serial = 7) {
     std::string out;
     vorbis_info info;
     vorbis_info_init(&info);
@@ -110,7 +110,7 @@ inline std::string make_ogg(uint16_t channels, uint32_t rate, const std::vector<
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
+    ogg_stream_init(&stream, serial);
     ogg_packet header, header_comment, header_code;
     vorbis_analysis_headerout(&dsp, &comment, &header, &header_comment, &header_code);
     ogg_stream_packetin(&stream, &header);
