@@ -1,0 +1,2 @@
+# Storing a captured wallpaper picture.
+target_link_libraries(${KX_BENCH_TARGET} PRIVATE cells_game)
