@@ -279,6 +279,7 @@ const std::vector<Step>& steps() {
         {"option files", make_option_files},
         {"textures", make_textures},
         {"scenes", make_scenes},
+        {"hero figures", make_hero_figures},
         {"animations", make_animations},
         {"cursor", make_cursor},
         {"sounds", make_sounds},
