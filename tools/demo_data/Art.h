@@ -39,6 +39,9 @@ private:
 // Colours are "#rrggbb" or "#rrggbbaa"; fill2 makes the fill a top-to-bottom gradient.
 void draw_shapes(Canvas& canvas, const kx::xml_parser::XMLNode& recipe);
 
+// Adds a rectangle with corners of that radius (square at 0) to the path.
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
+
 // "#rrggbb[aa]" as four components 0..1; throws on anything else.
 void parse_colour(const std::string& text, double rgba[4]);
 

@@ -307,6 +307,7 @@ const std::vector<Step>& steps() {
         {"option files", make_option_files},
         {"textures", make_textures},
         {"scenes", make_scenes},
+        {"hero figures", make_hero_figures},
         {"animations", make_animations},
         {"frame lists", make_frame_lists},
         {"cursor", make_cursor},

@@ -29,7 +29,8 @@ std::string serialise(kx::resource_manager::BaseResource& resource) {
     return out.str();
 }
 
-// Selection mask at the placement size from the alpha of the picture's source rectangle.
+} // namespace
+
 std::string alpha_mask(const std::string& png, const bg::UISceneItem& item) {
     kx::image::Image picture;
     std::istringstream in(png);
@@ -49,6 +50,8 @@ std::string alpha_mask(const std::string& png, const bg::UISceneItem& item) {
     }
     return serialise(mask);
 }
+
+namespace {
 
 std::pair<float, float> pair_of(const XMLNode& node, const char* name, std::pair<float, float> fallback) {
     const std::string text = node.attribute_string(name, "");
@@ -149,9 +152,13 @@ void make_scenes(const std::string& sources, DataSet& data) {
             }
             scene->add_item(item);
         }
-        data.add_archive_file(folders::kScenes + name, serialise(*scene));
-        scenes()[name] = scene;
+        add_scene(name, scene, data);
     }
+}
+
+void add_scene(const std::string& name, std::shared_ptr<bg::UISceneDescription> scene, DataSet& data) {
+    data.add_archive_file(folders::kScenes + name, serialise(*scene));
+    scenes()[name] = std::move(scene);
 }
 
 void make_animations(const std::string& sources, DataSet& data) {

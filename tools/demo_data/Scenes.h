@@ -31,6 +31,19 @@ void make_scenes(const std::string& sources, DataSet& data);
 // top-level track needs a visibility key (the default keys hide it).
 void make_animations(const std::string& sources, DataSet& data);
 
+// Adds a scene made by code, under its name, to the archive and the made scenes.
+void add_scene(const std::string& name, std::shared_ptr<kx::base_game::UISceneDescription> scene, DataSet& data);
+
+// A selection mask file at the item's placement size from the alpha of the
+// PNG's source rectangle.
+std::string alpha_mask(const std::string& png, const kx::base_game::UISceneItem& item);
+
+// The figures of the hero and the heroine, "tarvo" and "tarvina", drawn from
+// the wear catalogue of data_src/xml/common/hero.xml: "body", "face" (hosts
+// the face scene), and one hidden layer with its mask per wear, stacked legs
+// and feet, tops and dresses, coats, hats, accessories.
+void make_hero_figures(const std::string& sources, DataSet& data);
+
 // The scenes made so far, by name.
 const std::map<std::string, std::shared_ptr<kx::base_game::UISceneDescription>>& made_scenes();
 

@@ -39,7 +39,9 @@ public:
 class ScenarioData : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path home = fs::path(KX_TEST_OUTPUT_DIR) / "scenario_data";
+        // One home per test: ctest runs the two at once, and each clears its own.
+        const fs::path home = fs::path(KX_TEST_OUTPUT_DIR) / "scenario_data" /
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(home);
         fs::create_directories(home);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
