@@ -1,8 +1,4 @@
-// Entry of the game program. The window application arrives with the shell;
-// until then the program starts and ends cleanly.
-#include <cstdio>
+// Entry of the game program.
+#include "ProgramBody.h"
 
-int main() {
-    std::puts("tarvo_release: the window application is not built yet.");
-    return 0;
-}
+int main() { return kx::cells_game_application::main(nullptr); }

@@ -1,5 +1,7 @@
 #include "kx/base_game/DictionarySourceResourceContext.h"
 
+#include "kx/resource_manager/ResourceContextManager.h"
+
 #include "kx/base_game/Dictionary.h"
 #include "kx/input_output/ucs2_conversion.h"
 
@@ -18,6 +20,7 @@ std::shared_ptr<resource_manager::BaseResource>
 DictionarySourceResourceContext::on_create_resource(const resource_manager::ResourceId& id) {
     std::shared_ptr<std::wistream> stream = stream_manager()->open_wide_input_stream(id);
     if (!stream) {
+        resource_manager::report_missing_resource(id);
         return {};
     }
     // UTF-16 little-endian whatever the process locale is.

@@ -18,6 +18,8 @@ public:
     // Always empty.
     std::shared_ptr<resource_manager::BaseResource> on_create_resource(const resource_manager::ResourceId& id) override;
     std::shared_ptr<resource_manager::BaseResource> get(const resource_manager::ResourceId& id) override;
+    // Reads into the dictionary and keeps nothing; a missing file is reported here.
+    bool empty_result_means_missing() const override { return false; }
 
 private:
     Dictionary* dictionary_;

@@ -32,6 +32,9 @@ public:
     virtual void reload_all();
     virtual void remove_device_resources(uint8_t device);
     virtual bool contains(const ResourceId& id) const;
+    // False for a context whose empty result is its normal answer (it reports
+    // a missing file itself); the manager then does not report the look-up.
+    virtual bool empty_result_means_missing() const { return true; }
 
     void erase(const ResourceId& id);
     std::wstring stream_url(const ResourceId& id) const;

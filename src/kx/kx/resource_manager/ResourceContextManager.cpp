@@ -1,6 +1,9 @@
 #include "kx/resource_manager/ResourceContextManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace kx {
@@ -29,6 +32,7 @@ std::shared_ptr<BaseResourceContext> ResourceContextManager::context_for(const R
 std::shared_ptr<BaseResource> ResourceContextManager::get(const ResourceId& id) {
     std::shared_ptr<BaseResourceContext> context = context_for(id);
     if (!context) {
+        report_missing_resource(id);
         return {};
     }
     const bool was_cached = context->contains(id);
@@ -42,6 +46,9 @@ std::shared_ptr<BaseResource> ResourceContextManager::get(const ResourceId& id) 
     }
     if (resource && fresh) {
         count_new_resource(id, resource->size());
+    }
+    if (!resource && context->empty_result_means_missing()) {
+        report_missing_resource(id);
     }
     return resource;
 }
@@ -166,6 +173,36 @@ void set_resource_context_manager(std::shared_ptr<ResourceContextManager> manage
 std::shared_ptr<BaseResource> get_resource(const ResourceId& id) {
     std::shared_ptr<ResourceContextManager> manager = resource_context_manager();
     return manager ? manager->get(id) : nullptr;
+}
+
+namespace {
+std::mutex g_reporter_mutex;
+MissingResourceReporter g_reporter;
+
+bool log_missing_resources() {
+    static const bool enabled = [] {
+        const char* value = std::getenv("KX_LOG_MISSING_RESOURCES");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return enabled;
+}
+} // namespace
+
+void set_missing_resource_reporter(MissingResourceReporter reporter) {
+    std::lock_guard<std::mutex> lock(g_reporter_mutex);
+    g_reporter = std::move(reporter);
+}
+
+void report_missing_resource(const ResourceId& id) {
+    if (log_missing_resources()) {
+        std::fprintf(stderr, "missing resource: type %d \"%s\"\n", int(id.type), id.name.c_str());
+    }
+    MissingResourceReporter reporter;
+    {
+        std::lock_guard<std::mutex> lock(g_reporter_mutex);
+        reporter = g_reporter;
+    }
+    if (reporter) reporter(id);
 }
 
 } // namespace resource_manager

@@ -7,6 +7,7 @@
 #include "kx/resource_manager/ResourceId.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,14 @@ void set_resource_context_manager(std::shared_ptr<ResourceContextManager> manage
 
 // get on the process-wide manager; empty when there is none.
 std::shared_ptr<BaseResource> get_resource(const ResourceId& id);
+
+// Every look-up that finds nothing (an empty result of get, or a file another
+// reader could not use) is told to the process-wide reporter, which tests and
+// the headless walk set; with KX_LOG_MISSING_RESOURCES=1 it is also printed
+// on standard error. The reporter may be called on any thread.
+using MissingResourceReporter = std::function<void(const ResourceId& id)>;
+void set_missing_resource_reporter(MissingResourceReporter reporter);
+void report_missing_resource(const ResourceId& id);
 
 } // namespace resource_manager
 } // namespace kx

@@ -63,6 +63,9 @@ void CursorManager::set_cursor(const std::string& name) {
             // A file that cannot be read is remembered as such, not retried.
             const std::wstring path = resolver_ ? resolver_(name) : std::wstring();
             cached = file_cursors_.emplace(name, system_->load_cursor_from_file(path)).first;
+            if (!cached->second) {
+                resource_manager::report_missing_resource(resource_manager::ResourceId(name, resource_manager::Cursor, 0));
+            }
         }
         current_ = cached->second;
         // Better the arrow than no pointer at all.

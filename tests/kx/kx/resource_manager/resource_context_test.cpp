@@ -376,3 +376,16 @@ TEST(BaseBinaryResourceTest, PassesTheStreamToItsReaderAndWriter) {
     short_read.load(cut);
     EXPECT_FALSE(short_read.complete);
 }
+
+TEST_F(ResourceManagerTest, EveryEmptyLookupIsReported) {
+    std::vector<rm::ResourceId> missing;
+    rm::set_missing_resource_reporter([&missing](const rm::ResourceId& id) { missing.push_back(id); });
+    files->put(kText, "here", "text");
+    EXPECT_TRUE(rm::get_resource(id("here")));
+    EXPECT_FALSE(rm::get_resource(id("absent")));
+    EXPECT_FALSE(rm::get_resource(rm::ResourceId("no context", 7001, 0)));
+    EXPECT_FALSE(rm::get_resource(id("absent")));  // not cached, so told again
+    rm::set_missing_resource_reporter(nullptr);
+    const std::vector<rm::ResourceId> expected = {id("absent"), rm::ResourceId("no context", 7001, 0), id("absent")};
+    EXPECT_EQ(missing, expected);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace kx {
+namespace cells_game_application {
+
+class WindowApplication;
+
+// Developer shortcuts are on when "cheats.marker" lies beside the program.
+extern bool cheats_enabled;
+
+// Called after every turn of the main loop (tests drive the game with it).
+using TurnHook = std::function<void(WindowApplication& application)>;
+
+// The program: crash reports, the single-instance guard, the random seed, the
+// disk file system, the developer flag, the window size; then the window
+// application until it stops. Returns the process exit code.
+int main(void* instance, const TurnHook& after_turn = TurnHook());
+
+} // namespace cells_game_application
+} // namespace kx

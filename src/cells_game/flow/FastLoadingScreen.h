@@ -1,0 +1,24 @@
+#pragma once
+
+#include "kx/base_game/BaseScreenControl.h"
+
+namespace kx {
+namespace cells_game {
+
+class GameScreen;
+
+// The overlay shown while a loader thread builds the next screen: a dimming
+// backdrop with the localised "idle_loading" text in its middle.
+class FastLoadingScreen : public base_game::BaseScreenControl {
+public:
+    explicit FastLoadingScreen(GameScreen* owner);
+    ~FastLoadingScreen() override;
+
+    void on_will_appear() override;
+
+private:
+    GameScreen* owner_;
+};
+
+} // namespace cells_game
+} // namespace kx

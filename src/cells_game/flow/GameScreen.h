@@ -1,0 +1,183 @@
+#pragma once
+
+#include "kx/base_game/BaseGameScreen.h"
+#include "kx/mathematics/Vector2.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kx {
+namespace image {
+class Image;
+} // namespace image
+
+namespace base_game {
+class BaseScreensManager;
+} // namespace base_game
+
+namespace cells_game {
+
+class CityScreen;
+class FastLoadingScreen;
+class Hero;
+class LevelsManager;
+class LoadingScreen;
+
+// Where a scenario of a screen's control is to resume.
+struct ScenarioRecord {
+    std::string context;
+    std::string scenario;
+    std::string phase;
+};
+
+struct MinigameProgress {
+    int32_t step = 0;
+    int32_t level = 0;
+};
+
+// The game-flow screen: the bottom of the screen stack for the whole run. It
+// shows the splash and the loading screen at start-up and builds every other
+// main screen on a loader thread behind a fast loading overlay.
+class GameScreen : public base_game::BaseGameScreen {
+public:
+    using Screen = std::shared_ptr<base_game::BaseScreenControl>;
+    // Builds the next screen on the loader thread; empty when it cannot.
+    using Builder = std::function<Screen()>;
+    // Puts the built screen on view, on the UI thread.
+    using Finish = std::function<void(const Screen&)>;
+    using Job = std::function<void()>;
+    using CaptureCallback = std::function<void(const std::shared_ptr<image::Image>&)>;
+
+    // Raises kx::Exception when "game.xml", "hero.xml", "city.xml" or
+    // "levels.xml" is missing or unusable.
+    GameScreen(user_interface::UserInterfaceContext* context, float width, float height);
+    ~GameScreen() override;
+
+    void on_manager_attached(base_game::BaseScreensManager* manager) override;
+    void on_update(float dt) override;
+
+    // Start-up steps.
+    void show_splash();
+    void show_loading_screen();
+    void load_start_screens();
+    void on_start_screens_loaded();
+
+    // Saves the profile list, then quits.
+    void on_close_request();
+    // The new profile's account is its key; a name that already had a file
+    // keeps its file's key ("profile_N"), so no two profiles share files.
+    void on_profile_created(const std::string& key) override;
+
+    // Game data: the "game" element of the current profile file.
+    void save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) override;
+    void load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) override;
+
+    // Game phase and progression.
+    static constexpr const char* kLevelIn = "level_in";
+    static constexpr const char* kLevelOut = "level_out";
+    static constexpr const char* kLevelRetry = "level_retry";
+    // Queues the kept city screen's handler of the phase for the next update;
+    // nothing without a kept city screen. The call holds the screen weakly.
+    void dispatch_game_phase();
+    // After the city has played a won level: next level (the last one stays),
+    // production tick, "level_in", dispatch. Only in "level_out".
+    void advance_after_level();
+    void set_scenario_phase(const std::string& context, const std::string& scenario, const std::string& phase);
+    std::string scenario_phase(const std::string& context, const std::string& scenario) const;
+    void add_architect_prize(int32_t level, const std::string& building);
+    // A new game in place; profile marks and completed cities stay.
+    void reset_game();
+
+    // Snapshots of finished games in "net_data".
+    void write_snapshot_data(xml_parser::XMLNode& element) const;
+    // Writes "<account id>_<number>.xml" and records its name, only when
+    // written; an account id that cannot name a file writes nothing.
+    void save_snapshot();
+    // The local calendar time; replaceable for tests.
+    std::function<std::tm()> local_time;
+
+    static mathematics::Vector2f design_size() { return mathematics::Vector2f(1024.0f, 768.0f); }
+    mathematics::Vector2f design_offset() const;
+
+    // A change of main screen: saves the profile list when asked, covers the
+    // current screen with a fast loading overlay, builds the next screen on a
+    // loader thread once the overlay is shown, and finishes on the UI thread.
+    // Ignored while another change runs. A builder that throws or builds
+    // nothing takes the overlay away again and the current screen stays.
+    void request_change(Builder build, Finish finish, bool save_profiles);
+    bool change_in_progress() const { return change_in_progress_; }
+
+    // Starts the thread that runs the job (a held thread is joined first).
+    void start_loader_thread(const Job& job);
+    // The loader thread's body: frame sleep 28 ms while the job runs.
+    void run_loader_job(Job job);
+    // Waits for the loader thread, if any, and lets it go.
+    void join_loader_thread();
+
+    // Milliseconds the main loop sleeps after each frame.
+    uint32_t frame_sleep_ms() const { return frame_sleep_ms_.load(); }
+
+    // The capture request: a control to picture and who gets the picture.
+    bool has_capture_request() const { return static_cast<bool>(capture_control); }
+    // Clears the request, then gives the picture to its requester.
+    void deliver_capture(const std::shared_ptr<image::Image>& picture);
+
+    // Ends the run with a message and exit code 1 (start-up failures).
+    void fail(const std::wstring& message);
+
+    base_game::BaseScreensManager* manager() const { return screens_manager(); }
+
+    std::shared_ptr<Hero> hero;
+    std::shared_ptr<LevelsManager> levels_manager;
+
+    std::string game_phase = kLevelIn;
+    uint32_t levels_since_minigame = 0;
+    bool is_quest_completed = false;
+    std::vector<ScenarioRecord> scenarios;
+    std::map<std::string, MinigameProgress> minigame_progress;
+    std::vector<std::string> artifacts;
+    std::map<std::string, bool> new_items;
+    std::map<std::string, bool> profile_marks;
+    std::map<std::string, int32_t> architect_prizes;
+    std::vector<std::string> completed_cities;
+
+    std::shared_ptr<FastLoadingScreen> kept_fast_loading_screen;
+    std::shared_ptr<LoadingScreen> kept_loading_screen;
+    Screen kept_intro_screen;
+    Screen kept_main_menu_screen;
+    Screen kept_city_screen;
+
+    std::shared_ptr<user_interface::BaseControl> capture_control;
+    CaptureCallback capture_callback;
+
+    std::function<void(bool)> fullscreen_hook;
+    std::function<void()> quit_hook;
+    // Shows a message and ends the run with exit code 1.
+    std::function<void(const std::wstring&)> failure_hook;
+
+private:
+    // The loader thread's part of a change; hands the result to the UI thread.
+    void run_change_job(const Builder& build, const Finish& finish);
+    void abandon_change();
+    std::shared_ptr<CityScreen> city_screen() const;
+
+    std::mutex loader_mutex_;
+    std::thread loader_thread_;
+    std::atomic<uint32_t> frame_sleep_ms_{0};
+    bool change_in_progress_ = false;
+};
+
+// Seeds this thread's random numbers as the program starts: from
+// KX_RANDOM_SEED when set (replayable runs), else from the clock.
+void seed_thread_random();
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,1 @@
+target_link_libraries(${KX_TEST_TARGET} PRIVATE kx_core)

@@ -1,0 +1,170 @@
+#include "Walk.h"
+
+#include "DemoScene.h"
+#include "ProgramBody.h"
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/image/Image.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/SegmentSizeResource.h"
+#include "kx/user_interface_pc/Window.h"
+#include "platform/process/MessageBox.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace walk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files the child writes and the parent reads.
+std::string g_folder;
+std::mutex g_append_mutex;
+
+void append(const std::string& file, const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_append_mutex);
+    std::ofstream(g_folder + "/" + file, std::ios::app) << line << "\n";
+}
+
+void record_message(const std::string& text, const std::string& caption) { append("messages.txt", caption + ": " + text); }
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int child(const Settings& settings, const std::vector<Step>& steps) {
+    g_folder = settings.folder;
+    if (chdir(settings.folder.c_str()) != 0) return 90;
+    setenv("XDG_DATA_HOME", (settings.folder + "/data_home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (settings.folder + "/runtime").c_str(), 1);
+    fs::create_directories(settings.folder + "/runtime");
+    setenv("KX_RANDOM_SEED", settings.random_seed.c_str(), 1);
+    setenv("KX_HEADLESS", "1", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    alarm(300);  // a walk that hangs ends by SIGALRM
+
+    platform::process::set_message_box_hook(&record_message);
+    kx::resource_manager::set_missing_resource_reporter([](const kx::resource_manager::ResourceId& id) {
+        append("misses.txt", std::to_string(id.type) + " " + id.name);
+    });
+
+    size_t next = 0;
+    long turn = 0, in_step = 0;
+    const int code = kx::cells_game_application::main(nullptr, [&](kx::cells_game_application::WindowApplication& app) {
+        ++turn;
+        ++in_step;
+        if (auto manager = kx::resource_manager::resource_context_manager()) {
+            for (const auto& group : manager->closed_groups()) {
+                if (group.name != "default") continue;
+                auto segment = kx::resource_manager::segment_size_resource("default");
+                std::ofstream(g_folder + "/segment.txt")
+                    << (segment ? (long long)segment->value() : 0ll) << " " << (long long)group.loaded << "\n";
+            }
+        }
+        if (next >= steps.size()) return;
+        const Turn view(app, settings.output, turn, in_step);
+        if (steps[next].ready(view)) {
+            if (steps[next].act) steps[next].act(view);
+            ++next;
+            in_step = 0;
+        } else if (in_step > steps[next].max_turns) {
+            append("failures.txt", "step not reached in " + std::to_string(steps[next].max_turns) +
+                                       " turns: " + steps[next].name + " (on view: " + view.screen_name() + ")");
+            next = steps.size();
+            app.quit();
+        }
+    });
+    if (next < steps.size()) append("failures.txt", "the program ended before the step: " + steps[next].name);
+    return code;
+}
+
+} // namespace
+
+std::shared_ptr<kx::base_game::BaseScreenControl> Turn::screen_on_view() const {
+    const auto& manager = application_.screens_manager();
+    return manager ? manager->screen_on_view() : nullptr;
+}
+
+std::string Turn::screen_name() const {
+    const auto screen = screen_on_view();
+    return screen ? screen->name() : std::string();
+}
+
+bool Turn::screen_shown() const {
+    const auto screen = screen_on_view();
+    return screen && screen->is_shown();
+}
+
+void Turn::click(int x, int y) const {
+    window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y));
+    window_demo::push_left_button(kx::mathematics::Vector2l(x, y), true);
+    window_demo::push_left_button(kx::mathematics::Vector2l(x, y), false);
+}
+
+void Turn::move_to(int x, int y) const { window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y)); }
+
+void Turn::screenshot(const std::string& name) const {
+    auto* window = application_.window();
+    if (!window) return;
+    const auto picture = window->render_to_image(window->client_control());
+    std::ofstream out(output_ + "/" + name + ".png", std::ios::binary);
+    if (!picture || !out || picture->save(out, kx::image::ImageType::Png) == 0) {
+        append("failures.txt", "no screenshot " + name);
+    }
+}
+
+Result run(const Settings& settings, const std::vector<Step>& steps) {
+    fs::create_directories(settings.folder);
+    fs::create_directories(settings.output);
+    for (const char* file : {"misses.txt", "messages.txt", "failures.txt", "segment.txt", "minidump.dmp"}) {
+        fs::remove(settings.folder + "/" + file);
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 91;
+        try {
+            code = child(settings, steps);
+        } catch (...) {
+            append("failures.txt", "an exception left the program body");
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    Result result;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        result.failures.push_back("the walk's process could not be run");
+        return result;
+    }
+    result.exited = WIFEXITED(status);
+    result.exit_code = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.misses = lines_of(settings.folder + "/misses.txt");
+    result.messages = lines_of(settings.folder + "/messages.txt");
+    const auto failures = lines_of(settings.folder + "/failures.txt");
+    result.failures.insert(result.failures.end(), failures.begin(), failures.end());
+    std::ifstream dump(settings.folder + "/minidump.dmp");
+    result.crash_report.assign(std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>());
+    std::ifstream segment(settings.folder + "/segment.txt");
+    segment >> result.segment_expected >> result.segment_loaded;
+    return result;
+}
+
+} // namespace walk

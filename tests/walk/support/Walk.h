@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace base_game {
+class BaseScreenControl;
+} // namespace base_game
+namespace cells_game_application {
+class WindowApplication;
+} // namespace cells_game_application
+} // namespace kx
+
+namespace walk {
+
+// What a step sees after each turn of the main loop.
+class Turn {
+public:
+    Turn(kx::cells_game_application::WindowApplication& application, const std::string& output_folder, long number,
+         long turns_in_step)
+        : application_(application), output_(output_folder), number_(number), in_step_(turns_in_step) {}
+
+    kx::cells_game_application::WindowApplication& application() const { return application_; }
+    // The screen the player sees (the top entry's last overlay, else its screen).
+    std::shared_ptr<kx::base_game::BaseScreenControl> screen_on_view() const;
+    // Its control name; empty before the first screen.
+    std::string screen_name() const;
+    bool screen_shown() const;
+    long number() const { return number_; }
+    long turns_in_step() const { return in_step_; }
+
+    // Input queued for the next turn, at a point of the 1024 x 768 design area.
+    void click(int x, int y) const;
+    void move_to(int x, int y) const;
+    // The window's picture as "<output>/<name>.png".
+    void screenshot(const std::string& name) const;
+
+private:
+    kx::cells_game_application::WindowApplication& application_;
+    std::string output_;
+    long number_;
+    long in_step_;
+};
+
+// One step of a walk: waits (at most max_turns turns) until ready, then acts once.
+struct Step {
+    std::string name;
+    std::function<bool(const Turn&)> ready;
+    std::function<void(const Turn&)> act;
+    long max_turns = 3000;
+};
+
+struct Settings {
+    std::string folder;         // the run's current folder; user folders live below it
+    std::string output;         // screenshots
+    std::string random_seed = "20261214";
+};
+
+struct Result {
+    bool exited = false;
+    int exit_code = -1;
+    int signal = 0;
+    std::vector<std::string> misses;     // "<type> <name>" of each empty look-up
+    std::vector<std::string> messages;   // "<caption>: <text>" of each message box
+    std::vector<std::string> failures;   // steps not reached, and the like
+    std::string crash_report;
+    // The start-up group "default": bytes expected (segment size) and loaded; -1 when not seen.
+    long long segment_expected = -1;
+    long long segment_loaded = -1;
+};
+
+// Runs the program body in a fresh process with the dummy SDL drivers, its
+// own XDG folders below the settings' folder and a fixed random seed,
+// feeding it the steps in order. Every step must be reached.
+Result run(const Settings& settings, const std::vector<Step>& steps);
+
+} // namespace walk

@@ -1,0 +1,5 @@
+# The headless walk through the real program body: named tarvo_walk, it
+# drives the game with SDL events and needs the program's plug-ins and data.
+target_link_libraries(${KX_TEST_TARGET} PRIVATE tarvo_app window_demo_scene)
+set_target_properties(${KX_TEST_TARGET} PROPERTIES OUTPUT_NAME tarvo_walk)
+add_dependencies(${KX_TEST_TARGET} kx_dx_9 kx_dx_8 d3d9 demo_data_files)

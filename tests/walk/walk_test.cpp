@@ -1,0 +1,95 @@
+// The headless walk: the real program from its start, driven by input from a
+// table of steps. Every resource look-up that finds nothing fails the walk
+// unless the allow-list below names it, with its reason.
+#include "support/Walk.h"
+
+#include "cells_game/menus/NewSplashScreen.h"
+#include "kx/user_interface/AnimatedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+const std::set<std::string>& allowed_misses() {
+    static const std::set<std::string> allowed = {
+        // No player has been made yet: the profile list is written with the first profile.
+        "3508 default.pm",
+    };
+    return allowed;
+}
+
+// Messages the walk expects, in order.
+const std::vector<std::string>& expected_messages() {
+    static const std::vector<std::string> messages = {"TARVO: The main menu is not built yet."};
+    return messages;
+}
+
+std::string logo_on_view(const walk::Turn& turn) {
+    auto splash = std::dynamic_pointer_cast<kx::cells_game::NewSplashScreen>(turn.screen_on_view());
+    if (!splash || !splash->current_logo()) return std::string();
+    return splash->current_logo()->name();
+}
+
+// The walk from the start: both logos skipped by a click once they are
+// half faded in, then the loading screen until the start-up ends the run.
+// Each screen's issue adds its steps after these.
+std::vector<walk::Step> start_up_steps() {
+    return {
+        {"first logo fading in", [](const walk::Turn& t) { return logo_on_view(t) == "logo_0.png" && t.turns_in_step() > 30; },
+         [](const walk::Turn& t) {
+             t.screenshot("splash_logo_0");
+             t.click(512, 384);
+         }},
+        {"second logo fading in", [](const walk::Turn& t) { return logo_on_view(t) == "logo_1.png" && t.turns_in_step() > 30; },
+         [](const walk::Turn& t) {
+             t.screenshot("splash_logo_1");
+             t.click(300, 200);
+         }},
+        {"loading screen shown", [](const walk::Turn& t) { return t.screen_name() == "loading screen" && t.screen_shown(); },
+         [](const walk::Turn& t) { t.screenshot("loading"); }},
+    };
+}
+
+class Walk : public ::testing::Test {
+protected:
+    std::string folder() const {
+        return std::string(KX_TEST_OUTPUT_DIR) + "/walk/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+
+    void expect_clean(const walk::Result& result) {
+        EXPECT_TRUE(result.exited) << "ended by signal " << result.signal << "\n" << result.crash_report;
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_TRUE(result.failures.empty()) << result.failures.front();
+        EXPECT_EQ(result.messages, expected_messages());
+        for (const std::string& miss : result.misses) {
+            EXPECT_TRUE(allowed_misses().count(miss)) << "missing resource: " << miss;
+        }
+    }
+};
+
+TEST_F(Walk, StartUpTwiceOnTheSameUserFiles) {
+    walk::Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+
+    const walk::Result first = walk::run(settings, start_up_steps());
+    expect_clean(first);
+    ASSERT_GE(first.segment_loaded, 0) << "the start-up group was never closed";
+    // The loading bar's expected size matches what the start-up loads.
+    EXPECT_LE(std::abs(first.segment_expected - first.segment_loaded), first.segment_loaded / 10)
+        << "expected " << first.segment_expected << " bytes, loaded " << first.segment_loaded;
+    for (const char* shot : {"splash_logo_0", "splash_logo_1", "loading"}) {
+        EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
+    }
+
+    settings.output = folder() + "/screenshots_again";
+    const walk::Result second = walk::run(settings, start_up_steps());
+    expect_clean(second);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "default_city_map.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+constexpr int32_t kBorderWidth = 2;
+
+struct Patch {
+    int32_t x;
+    int32_t y;
+    int32_t radius;
+};
+
+// Kept clear of the base roads along x = 30 and y = 30 and of the start city beside them.
+constexpr Patch kRockPatches[] = {{14, 14, 4}, {45, 15, 3}, {15, 45, 4}, {46, 46, 5}};
+
+} // namespace
+
+std::shared_ptr<CityMap> make_default_city_map() {
+    auto grid = std::make_shared<CityMap>();
+    for (int32_t y = 0; y < grid->height; ++y) {
+        for (int32_t x = 0; x < grid->width; ++x) {
+            int32_t value = CityMap::kFreeLand;
+            if (x < kBorderWidth || y < kBorderWidth || x >= grid->width - kBorderWidth ||
+                y >= grid->height - kBorderWidth) {
+                value = kDemoBorderLand;
+            }
+            for (const Patch& patch : kRockPatches) {
+                const int32_t dx = x - patch.x;
+                const int32_t dy = y - patch.y;
+                if (dx * dx + dy * dy <= patch.radius * patch.radius) {
+                    value = kDemoRockLand;
+                }
+            }
+            grid->at(x, y) = value;
+        }
+    }
+    return grid;
+}
+
+std::string default_city_map_text() {
+    std::ostringstream text;
+    make_default_city_map()->save(text);
+    return text.str();
+}
+
+bool write_default_city_map(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return false;
+    }
+    const std::string text = default_city_map_text();
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return !file.fail();
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cells_game/city_model/CityMap.h"
+
+#include <memory>
+#include <string>
+
+namespace kx {
+namespace cells_game {
+
+// Land kinds of the demo grid besides free land (1).
+constexpr int32_t kDemoBorderLand = 3; // the map's edge: no kind stands on it
+constexpr int32_t kDemoRockLand = 2;   // patches where the kinds of native cell 2 stand
+
+// The demo data's "default.city_map": free land inside a border, with rock patches.
+std::shared_ptr<CityMap> make_default_city_map();
+
+// The grid in its text format, ready to be stored as "pc/common/city/default.city_map".
+std::string default_city_map_text();
+
+// Writes it in the grid's text format to a file; false when it cannot be written.
+bool write_default_city_map(const std::string& path);
+
+} // namespace cells_game
+} // namespace kx

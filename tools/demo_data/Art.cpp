@@ -1,0 +1,193 @@
+#include "Art.h"
+
+#include "DataSet.h"
+
+#include "kx/image/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace demo_data {
+
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cairo_(cairo_create(surface_)) {
+    if (width <= 0 || height <= 0 || cairo_status(cairo_) != CAIRO_STATUS_SUCCESS) {
+        throw DataError("cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " picture");
+    }
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cairo_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::pixel(int x, int y, unsigned char rgba[4]) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + size_t(y) * cairo_image_surface_get_stride(surface_);
+    uint32_t argb;
+    std::memcpy(&argb, row + size_t(x) * 4, 4);
+    const unsigned a = argb >> 24;
+    const unsigned premultiplied[3] = {(argb >> 16) & 255u, (argb >> 8) & 255u, argb & 255u};
+    for (int i = 0; i < 3; ++i) rgba[i] = a ? (unsigned char)std::min(255u, (premultiplied[i] * 255u + a / 2) / a) : 0;
+    rgba[3] = (unsigned char)a;
+}
+
+std::string Canvas::png() const {
+    kx::image::Image image(kx::mathematics::Vector2l(width_, height_));
+    std::vector<uint8_t>& out = image.pixels();
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            // The writer takes row 0 as the bottom row.
+            pixel(x, y, &out[(size_t(height_ - 1 - y) * width_ + size_t(x)) * 4]);
+        }
+    }
+    std::ostringstream stream;
+    if (image.save(stream, kx::image::ImageType::Png) == 0) throw DataError("the PNG writer failed");
+    return stream.str();
+}
+
+void parse_colour(const std::string& text, double rgba[4]) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') throw DataError("bad colour \"" + text + "\"");
+    rgba[3] = 1.0;
+    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+        const std::string pair = text.substr(i, 2);
+        char* end = nullptr;
+        const long value = std::strtol(pair.c_str(), &end, 16);
+        if (*end) throw DataError("bad colour \"" + text + "\"");
+        rgba[k] = double(value) / 255.0;
+    }
+}
+
+namespace {
+
+using kx::xml_parser::XMLNode;
+
+double number(const XMLNode& shape, const char* name, double fallback = 0.0) {
+    return shape.attribute_float(name, float(fallback));
+}
+
+void set_source(cairo_t* cr, const std::string& colour) {
+    double c[4];
+    parse_colour(colour, c);
+    cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+}
+
+// Fills and strokes the current path as the shape's attributes say.
+void paint_path(cairo_t* cr, const XMLNode& shape, double top, double bottom) {
+    const std::string fill = shape.attribute_string("fill", "");
+    const std::string fill2 = shape.attribute_string("fill2", "");
+    const std::string stroke = shape.attribute_string("stroke", "");
+    if (!fill.empty()) {
+        if (!fill2.empty()) {
+            double a[4], b[4];
+            parse_colour(fill, a);
+            parse_colour(fill2, b);
+            cairo_pattern_t* gradient = cairo_pattern_create_linear(0, top, 0, bottom);
+            cairo_pattern_add_color_stop_rgba(gradient, 0, a[0], a[1], a[2], a[3]);
+            cairo_pattern_add_color_stop_rgba(gradient, 1, b[0], b[1], b[2], b[3]);
+            cairo_set_source(cr, gradient);
+            cairo_pattern_destroy(gradient);
+        } else {
+            set_source(cr, fill);
+        }
+        cairo_fill_preserve(cr);
+    }
+    if (!stroke.empty()) {
+        set_source(cr, stroke);
+        cairo_set_line_width(cr, number(shape, "line", 1.0));
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min(r, std::min(w, h) / 2);
+    if (r <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void draw_text(cairo_t* cr, const XMLNode& shape) {
+    const std::string text = shape.attribute_string("text", "");
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           shape.attribute_bool("bold", false) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, number(shape, "size", 16));
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    const double x = number(shape, "x"), y = number(shape, "y");
+    const double w = number(shape, "w"), h = number(shape, "h");
+    const std::string align = shape.attribute_string("align", "left");
+    double left = x - extents.x_bearing;
+    if (align == "centre") left = x + (w - extents.width) / 2 - extents.x_bearing;
+    if (align == "right") left = x + w - extents.width - extents.x_bearing;
+    const double baseline = y + (h - extents.height) / 2 - extents.y_bearing;
+    cairo_move_to(cr, left, baseline);
+    cairo_text_path(cr, text.c_str());
+    paint_path(cr, shape, y, y + h);
+}
+
+} // namespace
+
+void draw_shapes(Canvas& canvas, const XMLNode& recipe) {
+    cairo_t* cr = canvas.cairo();
+    for (const auto& shape : recipe.children()) {
+        const std::string& kind = shape->name();
+        if (kind == "fill") {
+            set_source(cr, shape->attribute_string("colour", "#000000"));
+            cairo_paint(cr);
+        } else if (kind == "rect") {
+            const double y = number(*shape, "y"), h = number(*shape, "h");
+            rounded_rect(cr, number(*shape, "x"), y, number(*shape, "w"), h, number(*shape, "radius"));
+            paint_path(cr, *shape, y, y + h);
+        } else if (kind == "circle") {
+            const double cy = number(*shape, "cy"), r = number(*shape, "r");
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, number(*shape, "cx"), cy, r, 0, 2 * M_PI);
+            paint_path(cr, *shape, cy - r, cy + r);
+        } else if (kind == "hexagon") {
+            const double cx = number(*shape, "cx"), cy = number(*shape, "cy"), r = number(*shape, "r");
+            for (int i = 0; i < 6; ++i) {
+                const double angle = M_PI / 3 * i;
+                (i ? cairo_line_to : cairo_move_to)(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+            }
+            cairo_close_path(cr);
+            paint_path(cr, *shape, cy - r, cy + r);
+        } else if (kind == "polygon") {
+            std::istringstream points(shape->attribute_string("points", ""));
+            std::string point;
+            double top = 1e9, bottom = -1e9;
+            for (bool first = true; points >> point; first = false) {
+                const size_t comma = point.find(',');
+                if (comma == std::string::npos) throw DataError("bad point \"" + point + "\"");
+                const double x = std::atof(point.substr(0, comma).c_str()), y = std::atof(point.substr(comma + 1).c_str());
+                (first ? cairo_move_to : cairo_line_to)(cr, x, y);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+            cairo_close_path(cr);
+            paint_path(cr, *shape, top, bottom);
+        } else if (kind == "line") {
+            cairo_move_to(cr, number(*shape, "x1"), number(*shape, "y1"));
+            cairo_line_to(cr, number(*shape, "x2"), number(*shape, "y2"));
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            paint_path(cr, *shape, 0, 1);
+        } else if (kind == "text") {
+            draw_text(cr, *shape);
+        } else {
+            throw DataError("unknown shape <" + kind + ">");
+        }
+    }
+}
+
+} // namespace demo_data

@@ -1,0 +1,191 @@
+#include "Scenes.h"
+
+#include "Art.h"
+#include "Generator.h"
+
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/HierarchyAnimationTrack.h"
+#include "kx/base_game/SelectionMask.h"
+#include "kx/image/Image.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace demo_data {
+
+namespace {
+
+namespace bg = kx::base_game;
+using kx::xml_parser::XMLNode;
+
+std::map<std::string, std::shared_ptr<bg::UISceneDescription>>& scenes() {
+    static std::map<std::string, std::shared_ptr<bg::UISceneDescription>> made;
+    return made;
+}
+
+std::string serialise(kx::resource_manager::BaseResource& resource) {
+    std::ostringstream out(std::ios::binary);
+    resource.save(out);
+    return out.str();
+}
+
+// Selection mask at the placement size from the alpha of the picture's source rectangle.
+std::string alpha_mask(const std::string& png, const bg::UISceneItem& item) {
+    kx::image::Image picture;
+    std::istringstream in(png);
+    picture.load(in, kx::image::ImageType::Png);
+    const int32_t w = item.placement.x2 - item.placement.x1, h = item.placement.y2 - item.placement.y1;
+    const int32_t sw = item.source.x2 - item.source.x1, sh = item.source.y2 - item.source.y1;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) throw DataError("mask of an empty item " + item.name);
+    bg::SelectionMask mask;
+    mask.reset(uint16_t(w), uint16_t(h));
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t px = item.source.x1 + x * sw / w, py = item.source.y1 + y * sh / h;
+            if (px < 0 || py < 0 || px >= picture.width() || py >= picture.height()) continue;
+            const uint8_t alpha = picture.pixels()[(size_t(py) * size_t(picture.width()) + size_t(px)) * 4 + 3];
+            if (alpha >= 128) mask.set_pixel(uint32_t(x), uint32_t(y), true);
+        }
+    }
+    return serialise(mask);
+}
+
+std::pair<float, float> pair_of(const XMLNode& node, const char* name, std::pair<float, float> fallback) {
+    const std::string text = node.attribute_string(name, "");
+    if (text.empty()) return fallback;
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) throw DataError(std::string("bad pair in ") + name + ": " + text);
+    return {float(std::atof(text.substr(0, comma).c_str())), float(std::atof(text.substr(comma + 1).c_str()))};
+}
+
+const bg::UISceneItem* scene_item(const bg::UISceneDescription* scene, const std::string& name) {
+    if (!scene) return nullptr;
+    for (const auto& item : scene->items()) {
+        if (item.name == name) return &item;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<bg::HierarchyAnimationTrack> make_track(const XMLNode& spec, const bg::UISceneItem* placed,
+                                                        const std::string& where) {
+    auto track = std::make_shared<bg::HierarchyAnimationTrack>(spec.attribute_string("name", ""));
+    const auto pivot = pair_of(spec, "pivot", {0.0f, 0.0f});
+    track->set_pivot(kx::mathematics::Vector2f(pivot.first, pivot.second));
+    const auto base = pair_of(spec, "base_size", {0.0f, 0.0f});
+    track->set_base_size(kx::mathematics::Vector2f(base.first, base.second));
+    float length = 0.0f;
+    for (const auto& child : spec.children()) {
+        if (child->name() == "key") {
+            const float t = child->attribute_float("t", 0.0f);
+            length = std::max(length, t);
+            const bool has_place = child->find_attribute("x") || child->find_attribute("y");
+            const bool has_scale = child->find_attribute("sx") || child->find_attribute("sy");
+            if (has_place || has_scale || placed) {
+                float x = child->attribute_float("x", placed ? float(placed->placement.x1) : 0.0f);
+                float y = child->attribute_float("y", placed ? float(placed->placement.y1) : 0.0f);
+                kx::mathematics::Matrix4x4f m = kx::mathematics::Matrix4x4f::scaling(child->attribute_float("sx", 1.0f),
+                                                                                      child->attribute_float("sy", 1.0f));
+                m(3, 0) = x;
+                m(3, 1) = y;
+                track->add_transform_key(m, t);
+            }
+            if (child->find_attribute("visible")) track->add_visibility_key(child->attribute_bool("visible", true), t);
+            const std::string colour = child->attribute_string("colour", "");
+            if (!colour.empty()) {
+                double c[4];
+                parse_colour(colour, c);
+                track->add_colour_multiply_key(kx::image::Color4f(float(c[0]), float(c[1]), float(c[2]), float(c[3])), t);
+            }
+        } else if (child->name() == "track") {
+            if (!track->add_child(make_track(*child, nullptr, where), child->attribute_float("offset", 0.0f))) {
+                throw DataError(where + ": a child track that cannot be added");
+            }
+        } else {
+            throw DataError(where + ": unknown element <" + child->name() + ">");
+        }
+    }
+    track->set_own_length(spec.attribute_float("length", length));
+    return track;
+}
+
+bool has_visibility_key(const XMLNode& spec) {
+    for (const auto& child : spec.children()) {
+        if (child->name() == "key" && child->find_attribute("visible")) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const std::map<std::string, std::shared_ptr<bg::UISceneDescription>>& made_scenes() { return scenes(); }
+
+void make_scenes(const std::string& sources, DataSet& data) {
+    for (const std::string& path : files_in(sources + "/scenes", ".xml")) {
+        const std::string name = std::filesystem::path(path).stem().string();
+        const auto root = read_source_xml(path);
+        auto scene = std::make_shared<bg::UISceneDescription>();
+        scene->set_dimensions(uint32_t(root->attribute_int("width", 1024)), uint32_t(root->attribute_int("height", 768)));
+        for (const auto& spec : root->children()) {
+            bg::UISceneItem item;
+            item.name = spec->attribute_string("name", "");
+            item.texture_name = spec->attribute_string("texture", "");
+            const int32_t x = spec->attribute_int("x", 0), y = spec->attribute_int("y", 0);
+            const int32_t w = spec->attribute_int("w", 0), h = spec->attribute_int("h", 0);
+            item.placement = {x, y, x + w, y + h};
+            const int32_t sx = spec->attribute_int("sx", 0), sy = spec->attribute_int("sy", 0);
+            item.source = {sx, sy, sx + spec->attribute_int("sw", w), sy + spec->attribute_int("sh", h)};
+            item.alpha = uint32_t(spec->attribute_int("alpha", 255));
+            item.hidden = spec->attribute_bool("hidden", false) ? 1 : 0;
+            if (!item.texture_name.empty()) {
+                data.require_archive_file(folders::kTextures + item.texture_name, "scene " + name);
+            }
+            const std::string mask = spec->attribute_string("mask", "");
+            if (mask == "auto") {
+                item.mask_name = name + "/" + item.name + ".mask";
+                data.add_archive_file(folders::kTextures + item.mask_name,
+                                      alpha_mask(data.archive_file(folders::kTextures + item.texture_name), item));
+            } else if (!mask.empty()) {
+                throw DataError(path + ": masks are made from the picture (mask=\"auto\")");
+            }
+            scene->add_item(item);
+        }
+        data.add_archive_file(folders::kScenes + name, serialise(*scene));
+        scenes()[name] = scene;
+    }
+}
+
+void make_animations(const std::string& sources, DataSet& data) {
+    for (const std::string& path : files_in(sources + "/animations", ".xml")) {
+        const std::string name = std::filesystem::path(path).stem().string();
+        const auto root = read_source_xml(path);
+        const std::string scene_name = root->attribute_string("scene", "");
+        const bg::UISceneDescription* scene = nullptr;
+        if (!scene_name.empty()) {
+            const auto found = scenes().find(scene_name);
+            if (found == scenes().end()) throw DataError(path + ": no scene \"" + scene_name + "\"");
+            scene = found->second.get();
+        }
+        bg::Animation animation;
+        for (const auto& spec : root->children()) {
+            const float t = spec->attribute_float("t", 0.0f);
+            if (spec->name() == "track") {
+                const std::string track = spec->attribute_string("name", "");
+                const bg::UISceneItem* placed = scene_item(scene, track);
+                if (scene && !placed) throw DataError(path + ": scene \"" + scene_name + "\" has no item " + track);
+                if (!has_visibility_key(*spec)) throw DataError(path + ": track " + track + " lacks a visibility key");
+                animation.add_track(make_track(*spec, placed, path));
+            } else if (spec->name() == "marker") {
+                animation.add_marker(t, spec->attribute_string("name", ""));
+            } else if (spec->name() == "sound") {
+                const std::string sound = spec->attribute_string("name", "");
+                data.require_archive_file(folders::kSounds + sound, "animation " + name);
+                animation.add_sound_event(t, sound);
+            } else {
+                throw DataError(path + ": unknown element <" + spec->name() + ">");
+            }
+        }
+        data.add_archive_file(folders::kAnimations + name, serialise(animation));
+    }
+}
+
+} // namespace demo_data
