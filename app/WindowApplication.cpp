@@ -92,6 +92,17 @@ WindowApplication::~WindowApplication() {
     sound_device_.reset();
 }
 
+WindowApplication::Layout WindowApplication::fullscreen_layout(int32_t mode_width, int32_t mode_height) {
+    const float sx = float(mode_width) / 1024.0f, sy = float(mode_height) / 768.0f;
+    const float s = sy < sx ? sy : sx;
+    return Layout{s, sy, float(mode_width) / s, float(mode_height) / sy};
+}
+
+WindowApplication::Layout WindowApplication::windowed_layout(int32_t width, int32_t height) {
+    const float s = height >= 768 ? 1.0f : std::min(float(width) / 1024.0f, float(height) / 768.0f);
+    return Layout{s, s, 1024.0f, 768.0f};
+}
+
 std::string WindowApplication::user_folder(const std::string& base) { return base + "/Norvane/TARVO_1_0_0"; }
 
 void WindowApplication::record_roots(const std::wstring& user_folder, const std::wstring& net_folder) {
@@ -254,25 +265,23 @@ void WindowApplication::set_fullscreen(bool full) {
                                                ? window_->graphics_device()->closest_display_mode(mathematics::Vector2l(1024, 768))
                                                : mathematics::Vector2l(width_, height_);
         window_->resize(mode);
-        const float sx = float(mode.x) / 1024.0f, sy = float(mode.y) / 768.0f;
-        const float s = sy < sx ? sy : sx;
-        scaled_->set_transform(diagonal(s, sy));
+        const Layout layout = fullscreen_layout(mode.x, mode.y);
+        scaled_->set_transform(diagonal(layout.scale_x, layout.scale_y));
         resize(client, float(mode.x), float(mode.y));
-        const float w = float(mode.x) / s, h = float(mode.y) / sy;
-        resize(screens_manager_, w, h);
-        resize(game_screen_, w, h);
-        resize(scaled_, w, h);
+        resize(screens_manager_, layout.width, layout.height);
+        resize(game_screen_, layout.width, layout.height);
+        resize(scaled_, layout.width, layout.height);
     } else {
-        const float s = height_ >= 768 ? 1.0f : std::min(float(width_) / 1024.0f, float(height_) / 768.0f);
-        scaled_->set_transform(diagonal(s, s));
+        const Layout layout = windowed_layout(width_, height_);
+        scaled_->set_transform(diagonal(layout.scale_x, layout.scale_y));
         window_->resize(mathematics::Vector2l(width_, height_));
         if (client) {
             client->set_position(mathematics::Vector2f(0, 0));
-            client->set_size(mathematics::Vector2f(1024.0f, 768.0f));
+            client->set_size(mathematics::Vector2f(layout.width, layout.height));
         }
-        resize(screens_manager_, 1024.0f, 768.0f);
-        resize(game_screen_, 1024.0f, 768.0f);
-        resize(scaled_, 1024.0f, 768.0f);
+        resize(screens_manager_, layout.width, layout.height);
+        resize(game_screen_, layout.width, layout.height);
+        resize(scaled_, layout.width, layout.height);
     }
     window_->set_fullscreen(full);
 }

@@ -59,6 +59,19 @@ public:
     void fail(const std::wstring& message);
     int exit_code() const { return exit_code_; }
 
+    // How the 1024 x 768 design area maps onto the window: the scale of
+    // "scaled" on each axis and the size of the design area it gives.
+    struct Layout {
+        float scale_x = 1.0f;
+        float scale_y = 1.0f;
+        float width = 1024.0f;
+        float height = 768.0f;
+    };
+    // Full screen in a display mode: the height always fills the screen.
+    static Layout fullscreen_layout(int32_t mode_width, int32_t mode_height);
+    // A window of the application's size: unscaled from 768 pixels high on.
+    static Layout windowed_layout(int32_t width, int32_t height);
+
     // The per-user folder ("…/Norvane/TARVO_1_0_0"), from the user's base folder.
     static std::string user_folder(const std::string& base);
 

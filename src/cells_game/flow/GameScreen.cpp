@@ -136,7 +136,6 @@ void GameScreen::show_loading_screen() {
 }
 
 void GameScreen::load_start_screens() {
-    seed_thread_random();
     LoadingContext loading(context());
     try {
         std::shared_ptr<resource_manager::SegmentSizeResource> segment = resource_manager::segment_size_resource("default");
@@ -385,7 +384,6 @@ void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
     std::wstring failure;
     {
         LoadingContext loading(context());
-        seed_thread_random();
         try {
             screen = build();
         } catch (const Exception& error) {
@@ -423,6 +421,8 @@ void GameScreen::start_loader_thread(const Job& job) {
 }
 
 void GameScreen::run_loader_job(Job job) {
+    // Each loader thread draws its own random numbers, from the start seed.
+    seed_thread_random();
     frame_sleep_ms_.store(kLoaderFrameSleepMs);
     job();
     frame_sleep_ms_.store(0);

@@ -1,336 +1,266 @@
-#include "support/FlowFixture.h"
+#include "support/GameFixture.h"
 
-#include "cells_game/city_model/City.h"
-#include "cells_game/flow/CityScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "kx/base_game/BaseScreenControl.h"
-#include "kx/base_game/ProfilesManager.h"
-#include "kx/base_game/ProfilesManagerProvider.h"
-#include "kx/xml_parser/XMLNode.h"
-#include "kx/xml_parser/xml_syntax.h"
+#include "cells_game/flow/CoinsManager.h"
+#include "cells_game/flow/CommonScreenControl.h"
+#include "cells_game/flow/FastLoadingScreen.h"
+#include "kx/Exception.h"
+#include "kx/image/Image.h"
 
-#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
-namespace kx {
-namespace cells_game {
 namespace {
 
-class RecordingCityScreen : public base_game::BaseScreenControl, public CityScreen {
+using kx::cells_game::GameScreen;
+using Screen = GameScreen::Screen;
+using kx::test_support::shown_messages;
+
+// Lets the test hold a builder on the loader thread and see where it runs.
+class Gate {
 public:
-    explicit RecordingCityScreen(std::vector<std::string>* log) : BaseScreenControl(nullptr, "city"), log_(log) {}
-    void on_level_in() override { log_->push_back("level_in"); }
-    void on_level_out() override { log_->push_back("level_out"); }
-    void on_level_retry() override { log_->push_back("level_retry"); }
-    void rebuild_from_city() override { log_->push_back("rebuild"); }
+    void enter() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        entered_ = true;
+        thread_ = std::this_thread::get_id();
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    void wait_entered() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(30), [this] { return entered_; }));
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool entered() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entered_;
+    }
+    std::thread::id thread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return thread_;
+    }
 
 private:
-    std::vector<std::string>* log_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+    std::thread::id thread_;
 };
 
-class GameScreenTest : public test_support::FlowFixture {
+class ChangeTest : public kx::test_support::GameFixture {
 protected:
-    void SetUp() override {
-        FlowFixture::SetUp();
-        game = std::make_shared<GameScreen>(nullptr, 1024.0f, 768.0f);
-        game->local_time = [] {
-            std::tm t{};
-            t.tm_year = 2026 - 1900;
-            t.tm_mon = 0;
-            t.tm_mday = 31;
-            t.tm_hour = 23;
-            t.tm_min = 5;
-            t.tm_sec = 9;
-            return t;
-        };
-        city = std::make_shared<RecordingCityScreen>(&log);
-        game->kept_city_screen = city;
+    ChangeTest() {
+        make_game();
+        make_manager();
+        next = std::make_shared<kx::base_game::BaseScreenControl>(&ui, "next");
+        // As in the game, a screen lies over the game-flow screen.
+        current = std::make_shared<kx::base_game::BaseScreenControl>(&ui, "current");
+        screens->push_screen(current);
+        screens->update(0.3f);
+        screens->update(0.3f);
     }
-
-    // Runs what is queued on the game-flow screen.
-    void next_frame() { game->on_update(0.0f); }
-
-    std::shared_ptr<xml_parser::XMLNode> saved_game() const {
-        auto element = std::make_shared<xml_parser::XMLNode>("game");
-        game->save_game_data(element);
-        return element;
+    // Waits until the job has handed its result to the UI thread (queued on
+    // the game-flow screen) and returned.
+    void wait_for_job_end() {
+        for (int i = 0; i < 3000 && (game->running_actions().empty() || game->frame_sleep_ms() != 0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(game->running_actions().empty()) << "the job handed nothing back";
+        ASSERT_EQ(game->frame_sleep_ms(), 0u);
     }
-
-    std::shared_ptr<GameScreen> game;
-    std::shared_ptr<RecordingCityScreen> city;
-    std::vector<std::string> log;
+    // The overlay fades in; its first update once shown starts the thread.
+    void show_overlay() {
+        screens->update(0.3f);
+        screens->update(0.3f);
+        screens->update(0.01f);
+    }
+    std::shared_ptr<kx::base_game::BaseScreenControl> next;
+    std::shared_ptr<kx::base_game::BaseScreenControl> current;
 };
 
-TEST_F(GameScreenTest, ConstructionHoldsTheHeroAndTheStartLevel) {
-    ASSERT_NE(game->hero, nullptr);
-    ASSERT_NE(game->levels_manager, nullptr);
-    EXPECT_EQ(game->levels_manager->current_index, 1);
-    EXPECT_EQ(game->game_phase, "level_in");
+TEST_F(ChangeTest, ThreadStartsAfterTheOverlayHasFadedInAndTheScreenComesOnTheNextUpdate) {
+    Gate gate;
+    int finishes = 0;
+    game->request_change(
+        [&] {
+            gate.enter();
+            return Screen(next);
+        },
+        [&](const Screen& screen) {
+            ++finishes;
+            screens->switch_screen(screen);
+        },
+        false);
+    ASSERT_TRUE(game->kept_fast_loading_screen);
+    EXPECT_EQ(screens->screen_on_view(), game->kept_fast_loading_screen);
+    screens->update(0.25f);
+    screens->update(0.2f);
+    EXPECT_FALSE(gate.entered()) << "the thread started before the overlay covered the screen";
+    screens->update(0.1f);   // the fade ends
+    screens->update(0.01f);  // the overlay's first update once shown
+    gate.wait_entered();
+    EXPECT_NE(gate.thread(), std::this_thread::get_id());
+    EXPECT_EQ(game->frame_sleep_ms(), 28u);
+
+    // A second request while the first runs changes nothing.
+    const size_t overlays = screens->stack().back().overlays.size();
+    game->request_change([] { return Screen(); }, [](const Screen&) {}, false);
+    EXPECT_EQ(screens->stack().back().overlays.size(), overlays);
+
+    gate.open();
+    wait_for_job_end();
+    EXPECT_EQ(finishes, 0) << "the finish must wait for the UI thread";
+    screens->update(0.01f);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(game->change_in_progress());
+    screens->update(0.5f);
+    screens->update(0.01f);
+    EXPECT_EQ(screens->screen_on_view(), next);
 }
 
-TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
+TEST_F(ChangeTest, BuilderWithoutAScreenOrWithAnErrorTakesTheOverlayAway) {
     struct Case {
-        const char* phase;
-        std::vector<std::string> calls;
+        const char* name;
+        GameScreen::Builder build;
+        size_t messages;
     };
-    const Case cases[] = {{"level_in", {"level_in"}}, {"level_out", {"level_out"}}, {"level_retry", {"level_retry"}},
-                          {"level_inn", {}},          {"", {}},                     {"LEVEL_IN", {}}};
+    const Case cases[] = {
+        {"nothing built", [] { return Screen(); }, 0},
+        {"engine error", []() -> Screen { KX_THROW_UNREACHABLE("no level record"); }, 1},
+    };
     for (const Case& c : cases) {
-        log.clear();
-        game->game_phase = c.phase;
-        game->dispatch_game_phase();
-        EXPECT_TRUE(log.empty());
-        next_frame();
-        EXPECT_EQ(log, c.calls) << c.phase;
+        SCOPED_TRACE(c.name);
+        shown_messages().clear();
+        bool finished = false;
+        game->request_change(c.build, [&](const Screen&) { finished = true; }, false);
+        show_overlay();
+        wait_for_job_end();
+        screens->update(0.01f);
+        EXPECT_FALSE(finished);
+        EXPECT_FALSE(game->change_in_progress());
+        EXPECT_EQ(shown_messages().size(), c.messages);
+        show_overlay();
+        EXPECT_EQ(screens->screen_on_view(), current) << "the current screen stays";
     }
-    // Without a kept city screen nothing is queued; a queued call does not keep the screen.
-    game->game_phase = "level_in";
-    game->kept_city_screen.reset();
-    game->dispatch_game_phase();
-    game->kept_city_screen = city;
-    game->dispatch_game_phase();
-    std::weak_ptr<RecordingCityScreen> weak = city;
-    game->kept_city_screen.reset();
-    city.reset();
-    EXPECT_TRUE(weak.expired());
-    log.clear();
-    next_frame();
-    EXPECT_TRUE(log.empty());
 }
 
-TEST_F(GameScreenTest, AdvanceAfterAWonLevelMovesOnOnce) {
-    game->levels_manager->set_current_index(0);
-    for (const char* phase : {"level_in", "level_retry"}) {
-        game->game_phase = phase;
-        game->advance_after_level();
-        next_frame();
-        EXPECT_EQ(game->levels_manager->current_index, 0);
-        EXPECT_EQ(game->game_phase, phase);
-        EXPECT_TRUE(log.empty());
+TEST_F(ChangeTest, ManyRequestsInARowNeverRunTwoThreads) {
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    int finishes = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            game->request_change(
+                [&] {
+                    most = std::max(most.load(), ++running);
+                    std::this_thread::yield();
+                    --running;
+                    return Screen(std::make_shared<kx::base_game::BaseScreenControl>(&ui, "screen"));
+                },
+                [&](const Screen& screen) {
+                    ++finishes;
+                    screens->switch_screen(screen);
+                },
+                false);
+        }
+        show_overlay();
+        wait_for_job_end();
+        screens->update(0.01f);
+        show_overlay();
     }
-    game->game_phase = "level_out";
-    game->advance_after_level();
-    game->advance_after_level();
-    EXPECT_EQ(game->levels_manager->current_index, 1);
+    EXPECT_EQ(finishes, 20);
+    EXPECT_EQ(most.load(), 1);
+}
+
+TEST_F(ChangeTest, DestructionWaitsForTheLoaderThread) {
+    std::atomic<bool> done{false};
+    game->start_loader_thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        done = true;
+    });
+    screens.reset();
+    game.reset();
+    EXPECT_TRUE(done.load());
+}
+
+TEST_F(ChangeTest, CaptureRequestIsClearedBeforeItsCallbackRuns) {
+    auto picture = std::make_shared<kx::image::Image>(kx::mathematics::Vector2l(4, 4));
+    bool request_left = true;
+    std::shared_ptr<kx::image::Image> received;
+    game->capture_control = next;
+    game->capture_callback = [&](const std::shared_ptr<kx::image::Image>& image) {
+        request_left = game->has_capture_request() || static_cast<bool>(game->capture_callback);
+        received = image;
+    };
+    ASSERT_TRUE(game->has_capture_request());
+    game->deliver_capture(picture);
+    EXPECT_FALSE(request_left);
+    EXPECT_EQ(received, picture);
+}
+
+TEST_F(ChangeTest, CloseRequestQuitsAndDesignOffsetCentres) {
+    game->on_close_request();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(GameScreen::design_size(), kx::mathematics::Vector2f(1024, 768));
+    EXPECT_EQ(game->design_offset(), kx::mathematics::Vector2f(0, 0));
+    GameScreen wide(&ui, 1280.0f, 960.0f);
+    EXPECT_EQ(wide.design_offset(), kx::mathematics::Vector2f(128, 96));
     EXPECT_EQ(game->game_phase, "level_in");
-    next_frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"level_in"}));
-    // At the last level the index stays.
-    game->levels_manager->set_current_index(2);
-    game->game_phase = "level_out";
-    game->advance_after_level();
-    EXPECT_EQ(game->levels_manager->current_index, 2);
-    EXPECT_EQ(game->game_phase, "level_in");
+    EXPECT_EQ(game->frame_sleep_ms(), 0u);
 }
 
-TEST_F(GameScreenTest, ScenarioRecordsAndArchitectPrizes) {
-    game->set_scenario_phase("city", "intro", "p1");
-    game->set_scenario_phase("shop", "intro", "s1");
-    game->set_scenario_phase("City", "intro", "c1");
-    game->set_scenario_phase("city", "intro", "p2");
-    ASSERT_EQ(game->scenarios.size(), 3u);
-    EXPECT_EQ(game->scenarios[0].phase, "p2");
-    EXPECT_EQ(game->scenario_phase("city", "intro"), "p2");
-    EXPECT_EQ(game->scenario_phase("City", "intro"), "c1");
-    EXPECT_EQ(game->scenario_phase("shop", "intro"), "s1");
-    EXPECT_EQ(game->scenario_phase("city", "outro"), "");
+class StartTest : public kx::test_support::GameFixture {};
 
-    for (int level : {2, 1, 3}) game->add_architect_prize(level, "mill");
-    game->add_architect_prize(1, "well");
-    EXPECT_EQ(game->architect_prizes, (std::map<std::string, int32_t>{{"mill", 3}, {"well", 1}}));
+TEST_F(StartTest, MissingGameDocumentsStopTheStart) {
+    for (const char* missing : {"game.xml", "levels.xml"}) {
+        SCOPED_TRACE(missing);
+        files->put(kx::resource_manager::CommonXml, "game.xml", "<root/>");
+        files->put(kx::resource_manager::CommonXml, "levels.xml", "<root/>");
+        files->remove(kx::resource_manager::CommonXml, missing);
+        manager->context_for_type(kx::resource_manager::CommonXml)->remove_device_resources(0);
+        try {
+            make_game();
+            ADD_FAILURE() << "no error";
+        } catch (const kx::Exception& error) {
+            EXPECT_NE(error.message().to_string().find(missing), std::string::npos);
+        }
+    }
 }
 
-TEST_F(GameScreenTest, ResetGameStartsAfreshButKeepsMarksAndCompletedCities) {
-    game->hero->reset();
-    game->hero->buy_wear("hat");
-    game->hero->progress = true;
-    game->game_phase = "level_out";
-    game->levels_manager->set_current_index(2);
-    game->set_scenario_phase("city", "intro", "p");
-    game->minigame_progress["lines"] = MinigameProgress{1, 2};
-    game->artifacts = {"vase"};
-    game->new_items["city_shop"] = true;
-    game->architect_prizes["mill"] = 2;
-    game->profile_marks["lines"] = true;
-    game->completed_cities = {"p_0.xml"};
-    game->levels_since_minigame = 4;
-    game->is_quest_completed = true;
-
-    game->reset_game();
-    EXPECT_EQ(game->game_phase, "level_in");
-    EXPECT_FALSE(game->hero->is_wear_bought("hat"));
-    EXPECT_EQ(game->hero->gold, 100);
-    EXPECT_FALSE(game->hero->progress);
-    EXPECT_EQ(game->levels_manager->current_index, 1);
-    EXPECT_TRUE(game->scenarios.empty() && game->minigame_progress.empty() && game->artifacts.empty());
-    EXPECT_TRUE(game->new_items.empty() && game->architect_prizes.empty());
-    EXPECT_EQ(game->levels_since_minigame, 0u);
-    EXPECT_FALSE(game->is_quest_completed);
-    EXPECT_EQ(game->profile_marks.size(), 1u);
-    EXPECT_EQ(game->completed_cities.size(), 1u);
-    EXPECT_EQ(log, (std::vector<std::string>{"rebuild"}));
+TEST_F(StartTest, CoinPricesTakeTheLastEntryAndOneForAnUnknownContext) {
+    files->put(kx::resource_manager::CommonXml, "coins.xml",
+               "<root><gold><a context='cells' price='3'/><b context='cells' price='4'/><c context='quest'/></gold>"
+               "<silver><a price='7'/></silver></root>");
+    auto coins = kx::cells_game::CoinsManager::create();
+    EXPECT_EQ(kx::cells_game::CoinsManager::instance(), coins);
+    EXPECT_EQ(coins->gold_price("cells"), 4);
+    EXPECT_EQ(coins->gold_price("quest"), 0);
+    EXPECT_EQ(coins->gold_price("lines"), 1);
+    EXPECT_EQ(coins->silver_price(""), 7);
+    EXPECT_EQ(coins->silver_price("cells"), 1);
+    kx::cells_game::CoinsManager::set_instance(nullptr);
 }
 
-TEST_F(GameScreenTest, AnEmptyGameWritesEveryContainerAndReadsBackEmpty) {
-    game->reset_game();
-    std::shared_ptr<xml_parser::XMLNode> element = saved_game();
-    std::vector<std::string> children;
-    for (const auto& child : element->children()) children.push_back(child->name());
-    EXPECT_EQ(children, (std::vector<std::string>{"hero", "levels_manager", "scenarios", "minigames", "artifacts",
-                                                  "new_items", "profile_marks", "architect_prizes", "completed_cities"}));
-    ASSERT_EQ(element->attributes().size(), 2u);
-    EXPECT_EQ(element->attributes()[0]->name(), "game_phase");
-    EXPECT_EQ(element->attributes()[1]->name(), "is_quest_completed");
-
-    // The game's own part, written as this text (the hero and the city are theirs).
-    element->set_children({element->children().begin() + 1, element->children().end()});
-    game->set_scenario_phase("city", "intro", "p1");
-    std::string text;
-    xml_parser::write_xml(text, *element);
-    EXPECT_EQ(text, "<game game_phase='level_in' is_quest_completed='false'>\n  <levels_manager level_index='1'/>\n"
-                    "  <scenarios/>\n  <minigames/>\n  <artifacts/>\n  <new_items/>\n  <profile_marks/>\n"
-                    "  <architect_prizes/>\n  <completed_cities/>\n</game>\n");
-
-    game->load_game_data(saved_game());
-    EXPECT_EQ(game->scenarios.size(), 1u);
-    EXPECT_TRUE(game->minigame_progress.empty() && game->artifacts.empty() && game->completed_cities.empty());
-}
-
-TEST_F(GameScreenTest, GameDataRoundTripsAndReadsWhatTheReaderAllows) {
-    game->reset_game();
-    game->hero->gold = -5;
-    game->levels_manager->set_current_index(2);
-    game->set_scenario_phase("b", "s", "1");
-    game->set_scenario_phase("a", "s", "2");
-    game->minigame_progress["lines"] = MinigameProgress{3, -1};
-    game->artifacts = {"vase", "urn", "vase"};
-    game->new_items = {{"city_shop", true}, {"cabinet", false}};
-    game->profile_marks = {{"lines", true}};
-    game->architect_prizes = {{"mill", 3}};
-    game->completed_cities = {"p_0.xml", "p_1.xml"};
-    game->game_phase = "level_retry";
-    game->is_quest_completed = true;
-    std::string text;
-    xml_parser::write_xml(text, *saved_game());
-
-    auto other = std::make_shared<GameScreen>(nullptr, 1024.0f, 768.0f);
-    other->profile_marks = {{"removeem", true}};
-    other->levels_since_minigame = 7;
-    other->load_game_data(xml_parser::read_xml(text));
-    EXPECT_EQ(other->hero->gold, -5);
-    EXPECT_EQ(other->levels_manager->current_index, 2);
-    ASSERT_EQ(other->scenarios.size(), 2u);
-    EXPECT_EQ(other->scenarios[0].context, "b");
-    EXPECT_EQ(other->minigame_progress["lines"].level, -1);
-    EXPECT_EQ(other->artifacts, game->artifacts);
-    EXPECT_EQ(other->new_items, game->new_items);
-    EXPECT_EQ(other->profile_marks, (std::map<std::string, bool>{{"lines", true}, {"removeem", true}}));
-    EXPECT_EQ(other->architect_prizes, game->architect_prizes);
-    EXPECT_EQ(other->completed_cities, game->completed_cities);
-    EXPECT_EQ(other->game_phase, "level_retry");
-    EXPECT_TRUE(other->is_quest_completed);
-    EXPECT_EQ(other->levels_since_minigame, 7u);
-
-    // Defaults of the reader, later entries of a name, and a game without its hero.
-    game->load_game_data(xml_parser::read_xml(
-        "<game><minigames><m name='x' step='1'/><m name='x' level='4'/></minigames><new_items><n context='c'/></new_items>"
-        "<profile_marks><p context='q'/></profile_marks><architect_prizes><a building='b'/></architect_prizes>"
-        "<artifacts><a/></artifacts><completed_cities><c/></completed_cities><scenarios><s/></scenarios></game>"));
-    EXPECT_EQ(game->minigame_progress["x"].step, 0);
-    EXPECT_EQ(game->minigame_progress["x"].level, 4);
-    EXPECT_TRUE(game->new_items["c"]);
-    EXPECT_TRUE(game->profile_marks["q"]);
-    EXPECT_EQ(game->architect_prizes["b"], 1);
-    EXPECT_EQ(game->artifacts, (std::vector<std::string>{""}));
-    EXPECT_EQ(game->completed_cities, (std::vector<std::string>{""}));
-    EXPECT_EQ(game->scenarios.size(), 1u);
-    EXPECT_EQ(game->game_phase, "level_in");
-    EXPECT_FALSE(game->is_quest_completed);
-    EXPECT_EQ(game->levels_manager->current_index, 2);
-    EXPECT_EQ(game->hero->gold, 100); // a reset hero
-    EXPECT_EQ(game->hero->bought_wears.size(), 2u);
-}
-
-TEST_F(GameScreenTest, SnapshotsAreNumberedAndDated) {
-    game->reset_game();
-    game->hero->account_id = "p";
-    game->completed_cities = {"a", "b", "c"};
-    xml_parser::XMLNode data("game_data");
-    game->write_snapshot_data(data);
-    ASSERT_GE(data.attributes().size(), 13u);
-    EXPECT_EQ(data.attributes()[0]->name(), "level_index");
-    EXPECT_EQ(data.attributes()[1]->name(), "is_male");
-    const std::pair<const char*, const char*> date[] = {{"year", "2026"}, {"month", "1"}, {"day", "31"},
-                                                        {"hour", "23"},   {"min", "5"},    {"sec", "9"}};
-    for (const auto& d : date) EXPECT_EQ(data.attribute_string(d.first, ""), d.second) << d.first;
-    EXPECT_EQ(data.attributes()[data.attributes().size() - 6]->name(), "year");
-
-    game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.back(), "p_3.xml");
-    EXPECT_TRUE(folder_.exists("net/p_3.xml"));
-    std::shared_ptr<xml_parser::XMLFile> snapshot = get_game_snapshot("p_3.xml");
-    ASSERT_NE(snapshot, nullptr);
-    EXPECT_EQ(snapshot->root()->name(), "game_data");
-    EXPECT_EQ(snapshot->root()->attribute_string("month", ""), "1");
-
-    // A new game keeps counting.
-    game->reset_game();
-    game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.back(), "p_4.xml");
-
-    // Nothing is written or recorded for an id that cannot name a file or a folder that takes no file.
-    game->hero->account_id = "../p";
-    game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.size(), 5u);
-    game->hero->account_id = "p";
-    std::filesystem::remove_all(folder_.native("net"));
-    game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.size(), 5u);
-}
-
-TEST_F(GameScreenTest, ProfilesGetTheirOwnAccountAndADamagedProfileIsWrittenAgainAfterANewGame) {
-    auto provider = base_game::ProfilesManagerProvider::create(game.get());
-    base_game::ProfilesManager& profiles = *provider->manager();
-    profiles.set_save_enabled(true);
-    profiles.add_profile(L"Ann");
-    EXPECT_EQ(game->hero->account_id, "profile_1");
-    game->reset_game();
-    game->hero->gold = -5;
-    game->hero->name = L"Ann \xd83d\xde00";
-    provider->save();
-    ASSERT_TRUE(folder_.exists("user/profile_0.profile"));
-
-    // Read back through the real file.
-    game->hero->gold = 0;
-    profiles.select_profile(0);
-    EXPECT_EQ(game->hero->gold, -5);
-    EXPECT_EQ(game->hero->name, L"Ann \xd83d\xde00");
-    EXPECT_EQ(game->hero->account_id, "profile_1");
-
-    folder_.write("user/profile_0.profile", "damaged");
-    profiles.select_profile(0);
-    EXPECT_FALSE(profiles.current_profile()->game_data_valid());
-    game->reset_game();
-    game->hero->gold = 1234;
-    provider->save();
-    game->hero->gold = 0;
-    profiles.select_profile(0);
-    EXPECT_EQ(game->hero->gold, 1234);
-
-    // A saved hero without an account id gets the profile's key.
-    game->hero->account_id.clear();
-    provider->save();
-    game->hero->account_id = "other";
-    profiles.select_profile(0);
-    EXPECT_EQ(game->hero->account_id, "profile_1");
-
-    // A name that already had a file keeps the key its file was made with.
-    game->hero->account_id.clear();
-    profiles.add_profile(L"Ann");
-    EXPECT_EQ(game->hero->account_id, "profile_1");
+TEST_F(StartTest, SidePanelsLieOutsideTheScreen) {
+    put_scene("left_side_panel", 200, 768);
+    put_scene("right_side_panel", 180, 768);
+    kx::cells_game::CommonScreenControl screen(&ui, "screen");
+    screen.set_size(kx::mathematics::Vector2f(1024, 768));
+    screen.place_side_panels(screen);  // nothing made yet: nothing happens
+    EXPECT_FALSE(screen.left_panel());
+    screen.create_side_panels(screen, screen);
+    ASSERT_TRUE(screen.left_panel() && screen.right_panel());
+    EXPECT_EQ(screen.left_panel()->size(), kx::mathematics::Vector2f(200, 768));
+    EXPECT_EQ(screen.left_panel()->local_transform()(3, 0), -200.0f);
+    EXPECT_EQ(screen.right_panel()->local_transform()(3, 0), 1024.0f);
+    EXPECT_EQ(screen.type_id(), kx::base_game::BaseScreenControl(&ui, "plain").type_id());
 }
 
 } // namespace
-} // namespace cells_game
-} // namespace kx
