@@ -39,15 +39,6 @@ std::string describe_exception(std::exception_ptr error) {
     }
 }
 
-// What the run made process-wide goes before the static objects do.
-void release_process_services() {
-    base_game::ProfilesManagerProvider::destroy();
-    cells_game::CoinsManager::set_instance(nullptr);
-    render_system::set_fonts_manager(nullptr);
-    resource_manager::set_resource_context_manager(nullptr);
-    file_system::FileSystemManager::instance().file_systems.erase(L"zip");
-}
-
 int run(void* instance, const TurnHook& after_turn) {
     cells_game::seed_thread_random();
     file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
@@ -85,6 +76,14 @@ int run(void* instance, const TurnHook& after_turn) {
 }
 
 } // namespace
+
+void release_process_services() {
+    base_game::ProfilesManagerProvider::destroy();
+    cells_game::CoinsManager::set_instance(nullptr);
+    render_system::set_fonts_manager(nullptr);
+    resource_manager::set_resource_context_manager(nullptr);
+    file_system::FileSystemManager::instance().file_systems.erase(L"zip");
+}
 
 int main(void* instance, const TurnHook& after_turn) {
     platform::crash::CrashOptions crash;

@@ -18,5 +18,9 @@ using TurnHook = std::function<void(WindowApplication& application)>;
 // application until it stops. Returns the process exit code.
 int main(void* instance, const TurnHook& after_turn = TurnHook());
 
+// Lets go of what a run made process-wide (after the application is gone,
+// before static objects go): the body does it at its end, tests after theirs.
+void release_process_services();
+
 } // namespace cells_game_application
 } // namespace kx

@@ -3,7 +3,12 @@
 // unless the allow-list below names it, with its reason.
 #include "support/Walk.h"
 
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
+#include "kx/image/Image.h"
+#include "kx/user_interface_pc/Window.h"
 #include "kx/user_interface/AnimatedControl.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +59,43 @@ std::vector<walk::Step> start_up_steps() {
     };
 }
 
+// A picture asked for between two turns is taken in the next turn and handed
+// over once, whole.
+std::vector<walk::Step> capture_steps() {
+    static long last_turn = 0;
+    static long delivered_at = 0;
+    static int deliveries = 0;
+    static int width = 0, height = 0;
+    return {
+        {"capture asked on the splash", [](const walk::Turn& t) { return !logo_on_view(t).empty(); },
+         [](const walk::Turn& t) {
+             auto game = t.application().game_screen();
+             game->capture_control = t.application().window()->client_control();
+             last_turn = t.number();
+             game->capture_callback = [](const std::shared_ptr<kx::image::Image>& picture) {
+                 ++deliveries;
+                 delivered_at = last_turn + 1;
+                 if (picture) {
+                     width = picture->width();
+                     height = picture->height();
+                 }
+             };
+         }},
+        {"capture delivered",
+         [](const walk::Turn& t) {
+             const bool next_turn = t.number() > last_turn;
+             last_turn = t.number();
+             return next_turn;
+         },
+         [](const walk::Turn& t) {
+             if (deliveries != 1 || delivered_at != t.number() || width != 1024 || height != 768 ||
+                 t.application().game_screen()->has_capture_request()) {
+                 t.application().fail(L"the capture was not delivered once, whole, in the next turn");
+             }
+         }},
+    };
+}
+
 class Walk : public ::testing::Test {
 protected:
     std::string folder() const {
@@ -88,7 +130,9 @@ TEST_F(Walk, StartUpTwiceOnTheSameUserFiles) {
     }
 
     settings.output = folder() + "/screenshots_again";
-    const walk::Result second = walk::run(settings, start_up_steps());
+    std::vector<walk::Step> steps = capture_steps();
+    for (const walk::Step& step : start_up_steps()) steps.push_back(step);
+    const walk::Result second = walk::run(settings, steps);
     expect_clean(second);
 }
 

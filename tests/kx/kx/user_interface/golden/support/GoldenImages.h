@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "../../../image/support/channel_difference.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -216,12 +218,9 @@ protected:
         ASSERT_TRUE(golden_file.good()) << "no reference picture; the drawn one is " << actual_path;
         image::Image golden;
         golden.load(golden_file, image::ImageType::Png);
-        ASSERT_EQ(golden.width(), actual.width());
-        ASSERT_EQ(golden.height(), actual.height());
         // The rasteriser's fast paths may differ from its reference path by a few steps.
-        int worst = 0;
-        for (size_t i = 0; i < golden.pixels().size(); ++i)
-            worst = std::max(worst, std::abs(int(golden.pixels()[i]) - int(actual.pixels()[i])));
+        const int worst = kx::test_support::largest_channel_difference(golden, actual);
+        EXPECT_GE(worst, 0) << "sizes differ: " << golden_path << " and " << actual_path;
         EXPECT_LE(worst, 3) << "compare " << golden_path << " with " << actual_path;
     }
 
