@@ -4,6 +4,7 @@
 
 #include "cells_game/flow/CoinsManager.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/menus/menu_support.h"
 
 #include "kx/Exception.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
@@ -47,6 +48,7 @@ int run(void* instance, const TurnHook& after_turn) {
     int64_t time = 0;
     cheats_enabled = file_system::FileSystemManager::instance().last_write_time(
         file_system::normalize_path(L"file://" + program + L"cheats.marker"), time);
+    cells_game::developer_cheats() = cheats_enabled;
 
     int32_t screen_width = 0, screen_height = 0;
     platform::window::NativeWindow::screen_size(screen_width, screen_height);
