@@ -74,7 +74,8 @@ MainMenuScreen::MainMenuScreen(GameScreen* owner) : CommonScreenControl(owner->c
         player_name_text_ = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 18,
                                                                                   false);
         player_name_text_->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
-        player_name_text_->set_colour(image::Color4f(235.0f / 255.0f, 208.0f / 255.0f, 154.0f / 255.0f, 1.0f));
+        // The game's colours hold blue first: RGB (235, 208, 154).
+        player_name_text_->set_colour(image::Color4f(154.0f / 255.0f, 208.0f / 255.0f, 235.0f / 255.0f, 1.0f));
         player_name_text_->set_size(host->size());
         host->add_child(player_name_text_);
     }

@@ -47,7 +47,8 @@ void ProfilesScreen::rebuild_rows() {
         setup_button(layers, "select", [this, index] { select(index); });
         auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 25, false);
         text->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
-        text->set_colour(image::Color4f(13.0f / 255.0f, 12.0f / 255.0f, 11.0f / 255.0f, 1.0f));
+        // Blue first: RGB (13, 12, 11).
+        text->set_colour(image::Color4f(11.0f / 255.0f, 12.0f / 255.0f, 13.0f / 255.0f, 1.0f));
         text->set_position(mathematics::Vector2f(95.0f, 0.0f));
         text->set_size(mathematics::Vector2f(441.0f, 37.0f));
         text->set_enabled(false);
