@@ -10,6 +10,11 @@
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
+#include "cells_game/menus/OptionsScreen.h"
+#include "kx/base_game/MusicThemeManager.h"
+#include "kx/base_game/OptionsFile.h"
+#include "kx/base_game/OptionsFloatParameter.h"
+#include "kx/base_game/sound_effects.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
@@ -146,6 +151,25 @@ std::vector<walk::Step> first_player_steps() {
                  t.application().fail(L"the menu does not show the new hero");
              }
              t.screenshot("menu_profile");
+             t.click(180, 423); // "options_button"
+         }},
+        {"options shown",
+         [](const walk::Turn& t) {
+             auto options = std::dynamic_pointer_cast<kx::cells_game::OptionsScreen>(t.screen_on_view());
+             return options && options->is_shown();
+         },
+         [](const walk::Turn& t) {
+             t.screenshot("options");
+             t.click(440 + 16 + 57, 454); // music: 57 of the slider's 228 units of travel
+             t.click(440 + 16 + 114, 404); // effects: half
+             t.click(512, 582);            // "close"
+         }},
+        {"menu after the options", [](const walk::Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const walk::Turn& t) {
+             if (std::abs(kx::base_game::MusicThemeManager::instance().volume() - 0.25f) > 0.01f ||
+                 std::abs(kx::base_game::sfx_volume() - 0.5f) > 0.01f) {
+                 t.application().fail(L"the volumes were not taken from the sliders");
+             }
              t.click(kQuitX, kQuitY);
          }},
     };
@@ -220,7 +244,7 @@ TEST_F(Walk, StartUpTwiceOnTheSameUserFiles) {
     EXPECT_LE(std::abs(first.segment_expected - first.segment_loaded), first.segment_loaded / 10)
         << "expected " << first.segment_expected << " bytes, loaded " << first.segment_loaded;
     for (const char* shot : {"splash_logo_0", "splash_logo_1", "loading", "menu_create_dialog", "create_face_panel",
-                             "menu_profile"}) {
+                             "menu_profile", "options"}) {
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     }
 
@@ -231,7 +255,14 @@ TEST_F(Walk, StartUpTwiceOnTheSameUserFiles) {
                          auto menu = menu_on_view(t);
                          return menu && menu->player_name_text()->text() == L"Ada";
                      },
-                     [](const walk::Turn& t) { t.click(kQuitX, kQuitY); }});
+                     [](const walk::Turn& t) {
+                         // The restart read the stored volumes back.
+                         if (std::abs(kx::base_game::MusicThemeManager::instance().volume() - 0.25f) > 0.01f ||
+                             std::abs(kx::base_game::sfx_volume() - 0.5f) > 0.01f) {
+                             t.application().fail(L"the volumes were not read back");
+                         }
+                         t.click(kQuitX, kQuitY);
+                     }});
     const walk::Result second = walk::run(settings, steps);
     expect_clean(second);
 }
