@@ -4,6 +4,7 @@
 
 #include "cells_game/flow/CoinsManager.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/menus/menu_support.h"
 
 #include "kx/Exception.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
@@ -44,6 +45,7 @@ int run(void* instance, const TurnHook& after_turn) {
     file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
 
     cheats_enabled = developer_marker_present(file_system::executable_directory());
+    cells_game::developer_cheats() = cheats_enabled;
 
     int32_t screen_width = 0, screen_height = 0;
     platform::window::NativeWindow::screen_size(screen_width, screen_height);

@@ -84,8 +84,11 @@ protected:
     Run run() {
         const std::string command = "cd '" + folder.native() + "' && env KX_HEADLESS=1 SDL_VIDEODRIVER=dummy "
                                     "SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + folder.native("home") +
-                                    "' XDG_RUNTIME_DIR='" + folder.native("runtime") + "' '" +
-                                    (program / "tarvo_release").string() + "' 2>&1";
+                                    "' XDG_RUNTIME_DIR='" + folder.native("runtime") +
+                                    // A run that reaches the main menu stays there: an interrupt closes it
+                                    // as the window's close button would.
+                                    "' timeout --preserve-status -s INT 12 '" + (program / "tarvo_release").string() +
+                                    "' 2>&1";
         Run result;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return result;
@@ -133,7 +136,6 @@ TEST_F(CopiedProgram, StartsWithoutLogosAndEndsInOrder) {
     fs::remove(program / "config.dat");
     const Run start = run();
     EXPECT_EQ(start.code, 0) << start.output;
-    EXPECT_NE(start.output.find("The main menu is not built yet."), std::string::npos) << start.output;
     // The orderly end saved the options (defaults without an option file) and opened the home page.
     std::ifstream saved(folder.native("home/Norvane/TARVO_1_0_0/config.dat"));
     const std::string options((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());

@@ -16,9 +16,22 @@
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/menus/CreateProfileDialog.h"
+#include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "cells_game/menus/OptionsScreen.h"
+#include "kx/base_game/MusicThemeManager.h"
+#include "kx/base_game/OptionsFile.h"
+#include "kx/base_game/OptionsFloatParameter.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/user_interface/CheckboxControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/image/Image.h"
 #include "kx/user_interface_pc/Window.h"
 #include "kx/xml_parser/XMLFile.h"
@@ -44,7 +57,7 @@ const std::set<std::string>& allowed_misses() {
 
 // Messages the walk expects, in order.
 const std::vector<std::string>& expected_messages() {
-    static const std::vector<std::string> messages = {"TARVO: The main menu is not built yet."};
+    static const std::vector<std::string> messages = {};
     return messages;
 }
 
@@ -71,6 +84,109 @@ std::vector<walk::Step> start_up_steps() {
          }},
         {"loading screen shown", [](const walk::Turn& t) { return t.screen_name() == "loading screen" && t.screen_shown(); },
          [](const walk::Turn& t) { t.screenshot("loading"); }},
+    };
+}
+
+std::shared_ptr<kx::cells_game::CreateProfileDialog> create_dialog_on_view(const walk::Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<kx::cells_game::CreateProfileDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown() ? dialog : nullptr;
+}
+
+std::shared_ptr<kx::cells_game::MainMenuScreen> menu_on_view(const walk::Turn& t) {
+    auto menu = std::dynamic_pointer_cast<kx::cells_game::MainMenuScreen>(t.screen_on_view());
+    return menu && menu->is_shown() ? menu : nullptr;
+}
+
+size_t profile_count() {
+    auto provider = kx::base_game::ProfilesManagerProvider::instance();
+    return provider && provider->manager() ? provider->manager()->names().size() : 0;
+}
+
+// Points of the menus' scenes (design area).
+constexpr int kQuitX = 180, kQuitY = 609;
+constexpr int kEscape = 41; // SDL scancode
+
+// A fresh per-user folder: the menu opens the create-profile dialog, which
+// comes back after Escape; a hero named "  Ada  " is made with a face of his
+// own, and the menu shows him. Then the game is left with "quit".
+std::vector<walk::Step> first_player_steps() {
+    static std::weak_ptr<kx::cells_game::CreateProfileDialog> first_dialog;
+    return {
+        {"create dialog over the menu", [](const walk::Turn& t) { return create_dialog_on_view(t) && t.turns_in_step() > 5; },
+         [](const walk::Turn& t) {
+             first_dialog = create_dialog_on_view(t);
+             t.screenshot("menu_create_dialog");
+             t.key(kEscape, true);
+         }},
+        {"Escape released", [](const walk::Turn& t) { return t.turns_in_step() > 2; },
+         [](const walk::Turn& t) { t.key(kEscape, false); }},
+        {"create dialog again after Escape",
+         [](const walk::Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             return dialog && first_dialog.expired();
+         },
+         [](const walk::Turn& t) {
+             t.type("  Ada  ");
+             t.click(526, 304); // the hero's box
+             t.click(402, 600); // "personalize"
+         }},
+        {"face panel open",
+         [](const walk::Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             return dialog && dialog->face_editor_panel() && dialog->face_editor_panel()->is_enabled() && t.turns_in_step() > 40;
+         },
+         [](const walk::Turn& t) {
+             t.screenshot("create_face_panel");
+             t.click(745, 375); // nose right
+             t.click(555, 495); // eyes left
+             t.click(735, 536); // done
+         }},
+        {"face chosen",
+         [](const walk::Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             return dialog && !dialog->face_editor_panel()->is_enabled() && t.turns_in_step() > 40;
+         },
+         [](const walk::Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             if (!dialog->male_check()->is_checked() || dialog->face().nose != 1 || dialog->face().eyes != 2) {
+                 t.application().fail(L"the hero's box or face was not taken");
+             }
+             t.click(622, 600); // "close" creates the profile
+         }},
+        {"menu shows the new hero",
+         [](const walk::Turn& t) {
+             auto menu = menu_on_view(t);
+             return menu && profile_count() == 1 && t.turns_in_step() > 5;
+         },
+         [](const walk::Turn& t) {
+             auto menu = menu_on_view(t);
+             const auto& hero = *t.application().game_screen()->hero;
+             if (menu->player_name_text()->text() != L"Ada" || hero.name != L"Ada" || !hero.is_male ||
+                 hero.nose_index != 1 || hero.eyes_index != 2) {
+                 t.application().fail(L"the menu does not show the new hero");
+             }
+             t.screenshot("menu_profile");
+             t.click(180, 423); // "options_button"
+         }},
+        {"options shown",
+         [](const walk::Turn& t) {
+             auto options = std::dynamic_pointer_cast<kx::cells_game::OptionsScreen>(t.screen_on_view());
+             return options && options->is_shown();
+         },
+         [](const walk::Turn& t) {
+             t.screenshot("options");
+             t.click(440 + 16 + 57, 454); // music: 57 of the slider's 228 units of travel
+             t.click(440 + 16 + 114, 404); // effects: half
+             t.click(512, 582);            // "close"
+         }},
+        {"menu after the options", [](const walk::Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const walk::Turn& t) {
+             if (std::abs(kx::base_game::MusicThemeManager::instance().volume() - 0.25f) > 0.01f ||
+                 std::abs(kx::base_game::sfx_volume() - 0.5f) > 0.01f) {
+                 t.application().fail(L"the volumes were not taken from the sliders");
+             }
+             t.click(kQuitX, kQuitY);
+         }},
     };
 }
 
@@ -134,19 +250,34 @@ TEST_F(Walk, StartUpTwiceOnTheSameUserFiles) {
     settings.output = folder() + "/screenshots";
     std::filesystem::remove_all(settings.folder);
 
-    const walk::Result first = walk::run(settings, start_up_steps());
+    std::vector<walk::Step> steps = start_up_steps();
+    for (const walk::Step& step : first_player_steps()) steps.push_back(step);
+    const walk::Result first = walk::run(settings, steps);
     expect_clean(first);
     ASSERT_GE(first.segment_loaded, 0) << "the start-up group was never closed";
     // The loading bar's expected size matches what the start-up loads.
     EXPECT_LE(std::abs(first.segment_expected - first.segment_loaded), first.segment_loaded / 10)
         << "expected " << first.segment_expected << " bytes, loaded " << first.segment_loaded;
-    for (const char* shot : {"splash_logo_0", "splash_logo_1", "loading"}) {
+    for (const char* shot : {"splash_logo_0", "splash_logo_1", "loading", "menu_create_dialog", "create_face_panel",
+                             "menu_profile", "options"}) {
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     }
 
     settings.output = folder() + "/screenshots_again";
-    std::vector<walk::Step> steps = capture_steps();
+    steps = capture_steps();
     for (const walk::Step& step : start_up_steps()) steps.push_back(step);
+    steps.push_back({"menu with the saved player", [](const walk::Turn& t) {
+                         auto menu = menu_on_view(t);
+                         return menu && menu->player_name_text()->text() == L"Ada";
+                     },
+                     [](const walk::Turn& t) {
+                         // The restart read the stored volumes back.
+                         if (std::abs(kx::base_game::MusicThemeManager::instance().volume() - 0.25f) > 0.01f ||
+                             std::abs(kx::base_game::sfx_volume() - 0.5f) > 0.01f) {
+                             t.application().fail(L"the volumes were not read back");
+                         }
+                         t.click(kQuitX, kQuitY);
+                     }});
     const walk::Result second = walk::run(settings, steps);
     expect_clean(second);
 }
@@ -209,6 +340,9 @@ TEST_F(Walk, CitySceneryLoadsWithoutMisses) {
         kx::base_game::LayeredControls roads(nullptr, nullptr, kx::base_game::get_ui_scene_description("road_0"));
         require(roads.controls().size() == 16u, "road tiles: " + std::to_string(roads.controls().size()));
     };
+    // The program stays on the menu (its create-profile dialog on a fresh folder): leave it there.
+    steps.push_back({"create dialog over the menu", [](const walk::Turn& t) { return create_dialog_on_view(t) != nullptr; },
+                     [](const walk::Turn& t) { t.application().quit(); }});
     const walk::Result result = walk::run(settings, steps);
     expect_clean(result);
 }

@@ -177,7 +177,8 @@ void make_animations(const std::string& sources, DataSet& data) {
             const float t = spec->attribute_float("t", 0.0f);
             if (spec->name() == "track") {
                 const std::string track = spec->attribute_string("name", "");
-                const bg::UISceneItem* placed = scene_item(scene, track);
+                // A track "name$n" moves a copy of the item "name".
+                const bg::UISceneItem* placed = scene_item(scene, track.substr(0, track.find('$')));
                 if (scene && !placed) throw DataError(path + ": scene \"" + scene_name + "\" has no item " + track);
                 if (!has_visibility_key(*spec)) throw DataError(path + ": track " + track + " lacks a visibility key");
                 animation.add_track(make_track(*spec, placed, path));

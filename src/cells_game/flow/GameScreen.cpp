@@ -8,7 +8,10 @@
 #include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/flow/game_resources.h"
 #include "cells_game/flow/unsigned_text.h"
+#include "cells_game/menus/IntroScreen.h"
 #include "cells_game/menus/LoadingScreen.h"
+#include "cells_game/menus/MainMenuScreen.h"
+#include "cells_game/menus/OptionsScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
 
 #include "kx/Exception.h"
@@ -16,6 +19,7 @@
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/temporary_file.h"
+#include "kx/base_game/MusicThemeManager.h"
 #include "kx/base_game/music_themes.h"
 #include "kx/graphics/GraphicsDevice.h"
 #include "kx/render_system/RenderContext.h"
@@ -150,6 +154,7 @@ void GameScreen::load_start_screens() {
             ScenarioDialogControl preload("preload", this);
             preload.preload_scenes();
         }
+        kept_main_menu_screen = std::make_shared<MainMenuScreen>(this);
         base_game::preload_profiles_manager();
         if (auto provider = base_game::ProfilesManagerProvider::instance()) {
             if (provider->manager()) provider->manager()->set_save_enabled(true);
@@ -165,9 +170,79 @@ void GameScreen::on_start_screens_loaded() {
     join_loader_thread();
     kept_loading_screen.reset();
     base_game::play_music_theme("themes/mainmenu_theme_ex.ogg");
-    // The main menu is the next screen; until it exists the run ends here.
-    platform::process::show_message_box("The main menu is not built yet.", "TARVO");
-    if (quit_hook) quit_hook();
+    manager()->switch_screen(kept_main_menu_screen);
+}
+
+void GameScreen::go_to_intro(bool then_city) {
+    request_change(
+        [this, then_city] {
+            auto intro = std::make_shared<IntroScreen>(this);
+            intro->on_finished = [this, then_city] { on_intro_finished(then_city); };
+            kept_intro_screen = intro;
+            return Screen(intro);
+        },
+        [this](const Screen& intro) {
+            manager()->switch_screen(intro);
+            kept_main_menu_screen.reset();
+            base_game::play_music_theme("themes/intro_theme.ogg");
+        },
+        false);
+}
+
+void GameScreen::on_intro_finished(bool then_city) {
+    kept_intro_screen.reset();
+    if (then_city) go_to_city();
+    else go_to_main_menu();
+}
+
+void GameScreen::go_to_main_menu() {
+    base_game::play_music_theme("themes/mainmenu_theme_ex.ogg");
+    request_change(
+        [this] {
+            kept_main_menu_screen = std::make_shared<MainMenuScreen>(this);
+            return kept_main_menu_screen;
+        },
+        [this](const Screen& menu) {
+            manager()->switch_screen(menu);
+            kept_city_screen.reset();
+            kept_intro_screen.reset();
+        },
+        false);
+}
+
+void GameScreen::show_options() {
+    if (manager()) manager()->push_overlay(std::make_shared<OptionsScreen>(this));
+}
+
+void GameScreen::start_new_game() {
+    reset_game();
+    hero->progress = true;
+    go_to_intro(true);
+}
+
+void GameScreen::continue_game() { go_to_city(); }
+
+// Until the city and the level screens exist there is nothing to go to but
+// the main menu.
+void GameScreen::go_to_city() { go_to_main_menu(); }
+
+void GameScreen::show_city() {
+    if (!kept_city_screen) {
+        go_to_main_menu();
+        return;
+    }
+    manager()->switch_screen(kept_city_screen);
+    base_game::play_music_theme_pair("themes/city_0_theme.ogg", "themes/city_1_theme.ogg");
+}
+
+void GameScreen::return_to_city() {
+    if (!kept_city_screen) {
+        go_to_main_menu();
+        return;
+    }
+    if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+    base_game::MusicThemeManager::instance().pop();
+    manager()->switch_screen(kept_city_screen);
 }
 
 void GameScreen::on_close_request() {

@@ -70,6 +70,19 @@ public:
     void load_start_screens();
     void on_start_screens_loaded();
 
+    // Screen changes of the menus. The city screen does not exist yet: the
+    // city rows go back to the main menu while no city screen is kept.
+    void go_to_intro(bool then_city);
+    void on_intro_finished(bool then_city);
+    void go_to_main_menu();
+    void show_options();
+    // A new game: reset, progress set, the intro and then the city.
+    void start_new_game();
+    void continue_game();
+    void go_to_city();
+    void show_city();
+    void return_to_city();
+
     // Saves the profile list, then quits.
     void on_close_request();
     // The new profile's account is its key; a name that already had a file

@@ -119,6 +119,10 @@ void Turn::click(int x, int y) const {
 
 void Turn::move_to(int x, int y) const { window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y)); }
 
+void Turn::key(int scancode, bool down) const { window_demo::push_key(scancode, down); }
+
+void Turn::type(const std::string& utf8) const { window_demo::push_text(utf8); }
+
 void Turn::screenshot(const std::string& name) const {
     auto* window = application_.window();
     if (!window) return;

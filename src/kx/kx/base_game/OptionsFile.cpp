@@ -55,6 +55,14 @@ void OptionsFile::save_all(Registry& registry) {
     }
 }
 
+void OptionsFile::save_set(Registry& registry, const std::string& set_name) {
+    auto context = options_context();
+    auto found = registry.find(set_name);
+    if (context && found != registry.end()) {
+        context->store(found->second);
+    }
+}
+
 void OptionsFile::load(std::istream& stream) {
     std::string line;
     while (std::getline(stream, line)) {

@@ -35,6 +35,8 @@ public:
     static OptionsFile* get_or_create(Registry& registry, const std::string& set_name);
     // Stores every registered set through its resource context, in name order.
     static void save_all(Registry& registry);
+    // Stores the one registered set of that name (nothing when it is not registered).
+    static void save_set(Registry& registry, const std::string& set_name);
 
     int32_t type_id() const override;
     // Lines up to the first empty one; a line without "=" is both name and value.

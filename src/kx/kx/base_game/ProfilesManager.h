@@ -44,6 +44,9 @@ public:
     const std::vector<std::wstring>& names() const { return names_; }
     const std::map<std::wstring, std::string>& file_names() const { return file_names_; }
     const std::shared_ptr<Profile>& current_profile() const { return current_profile_; }
+    // After the current player was deleted and nobody is left: nothing is
+    // written to the deleted player's file until a profile is added.
+    void forget_current_profile() { current_profile_.reset(); }
     GameDataHandler* handler() const { return handler_; }
     int32_t next_number() const { return next_number_; }
 
