@@ -1,0 +1,181 @@
+#include "walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/menus/CreateProfileDialog.h"
+#include "cells_game/menus/MainMenuScreen.h"
+#include "cells_game/menus/NewSplashScreen.h"
+#include "cells_game/menus/OptionsScreen.h"
+#include "kx/base_game/MusicThemeManager.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/user_interface/CheckboxControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/user_interface/AnimatedControl.h"
+
+#include <cmath>
+
+namespace walk {
+
+const std::set<std::string>& allowed_misses() {
+    static const std::set<std::string> allowed = {
+        // No player has been made yet: the profile list is written with the first profile.
+        "3508 default.pm",
+    };
+    return allowed;
+}
+
+// Messages the walk expects, in order.
+const std::vector<std::string>& expected_messages() {
+    static const std::vector<std::string> messages = {};
+    return messages;
+}
+
+std::string logo_on_view(const Turn& turn) {
+    auto splash = std::dynamic_pointer_cast<kx::cells_game::NewSplashScreen>(turn.screen_on_view());
+    if (!splash || !splash->current_logo()) return std::string();
+    return splash->current_logo()->name();
+}
+
+std::vector<Step> start_up_steps() {
+    return {
+        {"first logo fading in", [](const Turn& t) { return logo_on_view(t) == "logo_0.png" && t.turns_in_step() > 10; },
+         [](const Turn& t) {
+             t.screenshot("splash_logo_0");
+             t.click(512, 384);
+         }},
+        {"second logo fading in", [](const Turn& t) { return logo_on_view(t) == "logo_1.png" && t.turns_in_step() > 10; },
+         [](const Turn& t) {
+             t.screenshot("splash_logo_1");
+             t.click(300, 200);
+         }},
+        {"loading screen shown", [](const Turn& t) { return t.screen_name() == "loading screen" && t.screen_shown(); },
+         [](const Turn& t) { t.screenshot("loading"); }},
+    };
+}
+
+std::shared_ptr<kx::cells_game::CreateProfileDialog> create_dialog_on_view(const Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<kx::cells_game::CreateProfileDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown() ? dialog : nullptr;
+}
+
+std::shared_ptr<kx::cells_game::MainMenuScreen> menu_on_view(const Turn& t) {
+    auto menu = std::dynamic_pointer_cast<kx::cells_game::MainMenuScreen>(t.screen_on_view());
+    return menu && menu->is_shown() ? menu : nullptr;
+}
+
+size_t profile_count() {
+    auto provider = kx::base_game::ProfilesManagerProvider::instance();
+    return provider && provider->manager() ? provider->manager()->names().size() : 0;
+}
+
+
+// The menu opens the create-profile dialog, which comes back after Escape.
+std::vector<Step> create_player_steps() {
+    static std::weak_ptr<kx::cells_game::CreateProfileDialog> first_dialog;
+    return {
+        {"create dialog over the menu", [](const Turn& t) { return create_dialog_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) {
+             first_dialog = create_dialog_on_view(t);
+             t.screenshot("menu_create_dialog");
+             t.key(kEscape, true);
+         }},
+        {"Escape released", [](const Turn& t) { return t.turns_in_step() > 2; },
+         [](const Turn& t) { t.key(kEscape, false); }},
+        {"create dialog again after Escape",
+         [](const Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             return dialog && first_dialog.expired();
+         },
+         [](const Turn& t) {
+             t.type("  Ada  ");
+             t.click(526, 304); // the hero's box
+             t.click(402, 600); // "personalize"
+         }},
+        {"face panel open",
+         [](const Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             return dialog && dialog->face_editor_panel() && dialog->face_editor_panel()->is_enabled() && t.turns_in_step() > 40;
+         },
+         [](const Turn& t) {
+             t.screenshot("create_face_panel");
+             t.click(745, 375); // nose right
+             t.click(555, 495); // eyes left
+             t.click(735, 536); // done
+         }},
+        {"face chosen",
+         [](const Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             return dialog && !dialog->face_editor_panel()->is_enabled() && t.turns_in_step() > 40;
+         },
+         [](const Turn& t) {
+             auto dialog = create_dialog_on_view(t);
+             if (!dialog->male_check()->is_checked() || dialog->face().nose != 1 || dialog->face().eyes != 2) {
+                 t.application().fail(L"the hero's box or face was not taken");
+             }
+             t.click(622, 600); // "close" creates the profile
+         }},
+        {"menu shows the new hero",
+         [](const Turn& t) {
+             auto menu = menu_on_view(t);
+             return menu && profile_count() == 1 && t.turns_in_step() > 5;
+         },
+         [](const Turn& t) {
+             auto menu = menu_on_view(t);
+             const auto& hero = *t.application().game_screen()->hero;
+             if (menu->player_name_text()->text() != L"Ada" || hero.name != L"Ada" || !hero.is_male ||
+                 hero.nose_index != 1 || hero.eyes_index != 2) {
+                 t.application().fail(L"the menu does not show the new hero");
+             }
+             t.screenshot("menu_profile");
+         }},
+    };
+}
+
+std::vector<Step> first_player_steps() {
+    std::vector<Step> steps = create_player_steps();
+    const std::vector<Step> more = {
+        {"options from the menu", [](const Turn& t) { return menu_on_view(t) != nullptr; },
+         [](const Turn& t) { t.click(180, 423); }}, // "options_button"
+        {"options shown",
+         [](const Turn& t) {
+             auto options = std::dynamic_pointer_cast<kx::cells_game::OptionsScreen>(t.screen_on_view());
+             return options && options->is_shown();
+         },
+         [](const Turn& t) {
+             t.screenshot("options");
+             t.click(440 + 16 + 57, 454); // music: 57 of the slider's 228 units of travel
+             t.click(440 + 16 + 114, 404); // effects: half
+             t.click(512, 582);            // "close"
+         }},
+        {"menu after the options", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) {
+             if (std::abs(kx::base_game::MusicThemeManager::instance().volume() - 0.25f) > 0.01f ||
+                 std::abs(kx::base_game::sfx_volume() - 0.5f) > 0.01f) {
+                 t.application().fail(L"the volumes were not taken from the sliders");
+             }
+             t.click(kQuitX, kQuitY);
+         }},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+std::string WalkTest::folder() const {
+    return std::string(KX_TEST_OUTPUT_DIR) + "/walk/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+void WalkTest::expect_clean(const Result& result) {
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal << "\n" << result.crash_report;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_EQ(result.messages, expected_messages());
+    for (const std::string& miss : result.misses) {
+        EXPECT_TRUE(allowed_misses().count(miss)) << "missing resource: " << miss;
+    }
+}
+
+} // namespace walk
