@@ -2,16 +2,28 @@
 // writers and the tests' file builders: small valid files of each kind, and
 // for each one a copy cut in half, as the damaged-file tests make them.
 // Usage: fuzz_write_seeds <corpus folder>
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityMap.h"
+#include "cells_game/flow/CellsLevelDescription.h"
+#include "cells_game/flow/FriendsList.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/Hiscores.h"
+#include "kx/base_game/Animation.h"
 #include "kx/base_game/GameDataHandler.h"
 #include "kx/base_game/OptionsFile.h"
 #include "kx/base_game/Profile.h"
 #include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/SelectionMask.h"
+#include "kx/base_game/UISceneDescription.h"
 #include "kx/image/Image.h"
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 #include "zip_writer/ZipWriter.h"
 
+#include "support/city_documents.h"
+
+#include "tests/kx/kx/base_game/support/AnimationBytes.h"
 #include "tests/kx/kx/graphics_dx9/dds_fixture.h"
 #include "tests/kx/kx/image/support/make_jpeg.h"
 #include "tests/kx/kx/sound_system/support/sound_files.h"
@@ -257,6 +269,130 @@ void player_files() {
     put("profiles_list", "default.pm", list_text.str());
 }
 
+template <typename Resource>
+std::string saved_bytes(Resource& resource) {
+    std::ostringstream out;
+    resource.save(out);
+    return out.str();
+}
+
+void engine_files() {
+    kx::base_game::Animation animation;
+    auto root = std::make_shared<kx::base_game::HierarchyAnimationTrack>("root");
+    root->set_pivot({0.5f, 0.5f});
+    root->set_base_size({64.0f, 32.0f});
+    root->add_transform_key(kx::mathematics::Matrix4x4f(), 0.0f);
+    root->add_transform_key(kx::mathematics::Matrix4x4f(2.0f), 1.0f);
+    root->add_visibility_key(false, 0.5f);
+    auto child = std::make_shared<kx::base_game::HierarchyAnimationTrack>("child");
+    child->add_colour_key(kx::image::Color4f(1.0f, 0.5f, 0.0f, 1.0f), 2.0f);
+    child->add_colour_add_key(kx::image::Color4f(0.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+    root->add_child(child, 0.25f);
+    animation.add_track(root);
+    animation.add_marker(1.0f, "loop");
+    animation.add_sound_event(0.5f, "click");
+    animation.add_hold(0.5f, 2.0f);
+    animation.set_hold_unit(0.1f);
+    put("animation", "two_tracks.anm", saved_bytes(animation));
+
+    kx::base_game::UISceneDescription scene;
+    scene.set_dimensions(800, 600);
+    kx::base_game::UISceneItem item;
+    item.name = "button";
+    item.texture_name = "menu.png";
+    item.mask_name = "button_mask";
+    item.placement = {10, 20, 110, 60};
+    item.source = {0, 0, 100, 40};
+    scene.add_item(item);
+    item.name = "hidden";
+    item.mask_name.clear();
+    item.hidden = 1;
+    item.alpha = 128;
+    scene.add_item(item);
+    put("ui_scene", "menu.scene", saved_bytes(scene));
+
+    kx::base_game::SelectionMask mask;
+    mask.reset(13, 7);
+    for (uint32_t i = 0; i < 7; ++i) mask.set_pixel(i, i, true);
+    put("selection_mask", "diagonal.mask", saved_bytes(mask));
+    mask.make_full(40, 20);
+    put("selection_mask", "full.mask", saved_bytes(mask));
+
+    // Counts and sides far beyond the bytes that follow.
+    using kx::test_support::AnimationBytes;
+    put("animation", "huge_children.anm", AnimationBytes().u32(1).bare_track("a", 0xFFFFFFFFu).bytes);
+    put("animation", "huge_holds.anm", AnimationBytes().u32(0).u32(0).u32(0).u32(0xFFFFFFFFu).bytes);
+    put("ui_scene", "huge_count.scene", AnimationBytes().u32(800).u32(600).u32(0xFFFFFFFFu).bytes);
+    put("selection_mask", "huge_sides.mask", AnimationBytes().u8(0).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).bytes);
+}
+
+void game_files() {
+    kx::cells_game::CellsLevelDescription level;
+    level.width = 3;
+    level.height = 2;
+    level.cells.resize(6);
+    level.cells[1] = {2, 3, 1};
+    level.cells[4] = {1, 7, 0};
+    level.colour_weights = {1, 2, 3, 4, 5, 6, 7, 8};
+    level.goals = {"score 100", "clear 3"};
+    level.initial_cells = 4;
+    level.max_new_cells = 2;
+    level.nervous_percent = 10;
+    put("cells_level", "level.txt", kx::cells_game::write_cells_level_description(level));
+
+    kx::cells_game::Hiscores hiscores;
+    hiscores.add_score(300, "c1_l1");
+    hiscores.add_score(500, "c1_l1");
+    hiscores.add_score(20, "c2_l4");
+    put("hiscores", "hiscores.xml", saved_bytes(hiscores));
+
+    kx::cells_game::FriendsList friends;
+    kx::cells_game::FriendRecord record;
+    record.id = "1234";
+    record.first_text = L"Ann";
+    record.second_text = L"\x0416ane";
+    record.flags[1] = true;
+    record.first_string = "http://example.invalid/a.png";
+    friends.friends.push_back(record);
+    record.id = "99";
+    friends.friends.push_back(record);
+    put("friends_list", "friends.dat", saved_bytes(friends));
+
+    kx::cells_game::CityMap grid;
+    for (int32_t x = 0; x < 10; ++x) grid.at(x, 5) = kx::cells_game::CityMap::kRoad;
+    put("city_map", "grid.txt", saved_bytes(grid));
+
+    put("city_description", "city.xml", kx_fuzz::city_description_text());
+
+    auto city_description =
+        std::make_shared<kx::xml_parser::XMLFile>(kx::xml_parser::read_xml(kx_fuzz::city_description_text()));
+    auto city = std::make_shared<kx::cells_game::City>(city_description);
+    kx::cells_game::Hero hero(
+        std::make_shared<kx::xml_parser::XMLFile>(kx::xml_parser::read_xml(kx_fuzz::hero_description_text())), city);
+    hero.reset();
+    auto house = std::make_shared<kx::cells_game::BuildingState>("house");
+    house->level = 1;
+    house->x = 10;
+    house->y = 12;
+    city->buildings().push_back(house);
+    city->add_road({0, 3}, {8, 3}, false);
+    city->set_name(L"Town");
+    kx::xml_parser::XMLNode city_element("city");
+    city->save(city_element);
+    std::string city_text;
+    kx::xml_parser::write_xml(city_text, city_element);
+    put("city_save", "city.xml", city_text);
+
+    hero.buy_wear("hat");
+    hero.dress_wear("hat");
+    hero.name = L"Hero \x00E9";
+    kx::xml_parser::XMLNode game("game");
+    hero.save(*game.add_child("hero"));
+    std::string game_text;
+    kx::xml_parser::write_xml(game_text, game);
+    put("hero_game", "game.xml", game_text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,5 +410,7 @@ int main(int argc, char** argv) {
     dds();
     sounds();
     player_files();
+    engine_files();
+    game_files();
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace kx {
@@ -14,8 +16,16 @@ struct UISceneRect {
     int32_t x2 = 0;
     int32_t y2 = 0;
 
-    int32_t width() const { return x2 - x1; }
-    int32_t height() const { return y2 - y1; }
+    // Corners read from a file may lie further apart than 32 bits span: the
+    // side is then the nearest value that fits.
+    int32_t width() const { return side(x1, x2); }
+    int32_t height() const { return side(y1, y2); }
+
+    static int32_t side(int32_t from, int32_t to) {
+        const int64_t span = int64_t(to) - from;
+        return int32_t(
+            std::clamp<int64_t>(span, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
 
     friend bool operator==(const UISceneRect& a, const UISceneRect& b) {
         return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <sstream>
 
 using kx::base_game::UISceneDescription;
@@ -193,6 +196,36 @@ TEST(UISceneFormat, AnUnseekableStreamStillRefusesLengthsItCannotFill) {
     read.load(good);
     EXPECT_TRUE(read.readable());
     EXPECT_EQ(read.items().size(), 2u);
+}
+
+TEST(UISceneFormat, SidesOfCornersFurtherApartThan32BitsAreClamped) {
+    using kx::base_game::UISceneRect;
+    const int32_t lo = INT32_MIN;
+    const int32_t hi = INT32_MAX;
+    struct Case {
+        UISceneRect rect;
+        int32_t width;
+        int32_t height;
+    };
+    for (const Case& c : {Case{{10, 20, 138, 84}, 128, 64}, Case{{lo, 0, hi, 0}, hi, 0},
+                          Case{{hi, -1, lo, hi}, lo, hi}, Case{{-1, lo, hi, -1}, hi, hi}}) {
+        EXPECT_EQ(c.rect.width(), c.width) << c.rect.x1 << ".." << c.rect.x2;
+        EXPECT_EQ(c.rect.height(), c.height) << c.rect.y1 << ".." << c.rect.y2;
+    }
+
+    // A damaged scene whose corners lie that far apart (found by fuzzing).
+    std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/kx/kx/base_game/data/scene_far_corners.scene",
+                       std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    UISceneDescription scene;
+    scene.load(file);
+    ASSERT_TRUE(scene.readable());
+    for (const auto& item : scene.items()) {
+        for (const UISceneRect& r : {item.placement, item.source}) {
+            EXPECT_EQ(r.width(), std::clamp<int64_t>(int64_t(r.x2) - r.x1, lo, hi));
+            EXPECT_EQ(r.height(), std::clamp<int64_t>(int64_t(r.y2) - r.y1, lo, hi));
+        }
+    }
 }
 
 struct SceneContextFixture : ContextFixture {
