@@ -105,6 +105,34 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
     EXPECT_EQ(parity, 1) << "one kind draws by parity";
 }
 
+// Kinds that pay resources show them above the roof (their offset), and the
+// effects a kind names, for itself or per orientation, come from frame lists that exist.
+TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_TRUE(city && city->child("building_descs"));
+    int per_orientation = 0;
+    for (const auto& kind : city->child("building_descs")->children()) {
+        SCOPED_TRACE(kind->name());
+        bool pays = false;
+        for (const auto& child : kind->children())
+            pays |= child->name().rfind("level_", 0) == 0 && !child->attribute_string("bonus_value", "").empty();
+        if (const auto effect = kind->child("particles"))
+            EXPECT_TRUE(frame_list_exists(effect->attribute_string("resource", "")));
+        for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
+            const auto orientation = kind->child("orientation_" + std::to_string(o));
+            ASSERT_TRUE(orientation) << o;
+            if (pays) EXPECT_LT(orientation->attribute_float("resource_y", 0.0f), 0.0f) << o;
+            for (const auto& child : orientation->children()) {
+                if (child->name() != "particles") continue;
+                ++per_orientation;
+                EXPECT_TRUE(frame_list_exists(child->attribute_string("resource", ""))) << o;
+            }
+        }
+    }
+    EXPECT_GT(per_orientation, 0) << "one kind has effects per orientation";
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
