@@ -1,52 +1,27 @@
 // The start screens as the player sees them, drawn through the real plug-in
 // from the program's data, against reference pictures (3 steps per channel).
-#include "ProgramBody.h"
-#include "WindowApplication.h"
-
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
-#include "kx/file_system/FileSystemManager.h"
-#include "kx/file_system_pc/PCFileSystem.h"
 #include "kx/image/Image.h"
 #include "kx/user_interface_pc/Window.h"
 
-#include "../../../kx/kx/image/support/golden_picture.h"
+#include "golden_application.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-namespace fs = std::filesystem;
-using kx::cells_game_application::WindowApplication;
-
 void expect_golden(const std::shared_ptr<kx::image::Image>& picture, const std::string& name) {
-    kx::test_support::expect_golden_picture(
-        picture, std::string(KX_TEST_SOURCE_DIR) + "/cells_game/menus/golden/data/" + name + ".png",
-        std::string(KX_TEST_OUTPUT_DIR) + "/start_" + name + ".png");
+    kx::test_support::expect_menu_golden(picture, name, "start_");
 }
 
 TEST(StartScreensGolden, LogoInItsHoldAndLoadingAtAQuarterAndFull) {
-    const fs::path home = fs::path(KX_TEST_OUTPUT_DIR) / "start_screens_golden";
-    fs::remove_all(home);
-    fs::create_directories(home);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    // As the program body does before the application starts.
-    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-        std::make_shared<kx::file_system_pc::PCFileSystem>();
-    struct Release {
-        ~Release() { kx::cells_game_application::release_process_services(); }
-    } release;
-    WindowApplication application(L"TARVO", 1024, 768);
-    ASSERT_TRUE(application.init(nullptr));
-    application.set_fullscreen(false);
-    auto* window = application.window();
-    auto game = application.game_screen();
+    kx::test_support::GoldenApplication golden("start_screens_golden");
+    ASSERT_TRUE(golden.started());
+    auto* window = golden.application().window();
+    auto game = golden.application().game_screen();
 
     auto splash = std::make_shared<kx::cells_game::NewSplashScreen>(game.get());
     // Shown as the screens manager would show it, at full colour.
