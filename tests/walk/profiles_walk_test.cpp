@@ -154,7 +154,7 @@ std::vector<Step> profile_steps() {
         {"Bea is left", [](const Turn& t) { return profiles_on_view(t) && names().size() == 1 && t.turns_in_step() > 10; },
          [](const Turn& t) {
              const auto& hero = *t.application().game_screen()->hero;
-             if (names().front() != L"Bea" || hero.is_male || hero.name != L"Bea") {
+             if (names().front() != L"Bea" || hero.is_male || hero.name != L"Bea" || profiles_on_view(t)->rows().size() != 1) {
                  t.application().fail(L"the player left after deleting Ada is not Bea with her own data: " +
                                       names().front() + L" " + hero.name + (hero.is_male ? L" male" : L" female"));
              }
