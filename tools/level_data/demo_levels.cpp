@@ -45,7 +45,16 @@ std::set<std::string> attribute_set(const xml_parser::XMLNode* section, const ch
 
 std::map<std::string, CellsLevelDescription> demo_level_descriptions() {
     std::map<std::string, CellsLevelDescription> boards;
-    boards["1_1"] = open_board({1, 1, 1, 1, 0, 0, 0, 0}, 30, 3, {"money 20", "wear 1"});
+    // Won in two moves whatever the draws: each one completes a column of six,
+    // and a move that clears a chain brings no new cells.
+    CellsLevelDescription first = open_board({1, 1, 1, 1, 0, 0, 0, 0}, 0, 3, {"red 6", "blue 6"});
+    for (int32_t row = 2; row <= 6; ++row) {
+        first.cells[static_cast<size_t>(5 + row * first.width)] = {cell_type::simple, 0, 0};
+        first.cells[static_cast<size_t>(11 + row * first.width)] = {cell_type::simple, 2, 0};
+    }
+    first.cells[static_cast<size_t>(5 + 10 * first.width)] = {cell_type::simple, 0, 0};
+    first.cells[static_cast<size_t>(11 + 10 * first.width)] = {cell_type::simple, 2, 0};
+    boards["1_1"] = first;
     boards["1_2"] = open_board({1, 1, 1, 1, 1, 0, 0, 0}, 35, 3, {"red 18", "blue 18", "wear 1"});
     CellsLevelDescription third = open_board({2, 2, 2, 2, 1, 1, 0, 0}, 40, 4, {"gold 3", "ch_green 7", "wear 1"});
     third.nervous_percent = 5;

@@ -1,5 +1,6 @@
 #include "cells_game/flow/GameScreen.h"
 
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/flow/CityScreen.h"
 #include "cells_game/flow/FastLoadingScreen.h"
@@ -222,9 +223,25 @@ void GameScreen::start_new_game() {
 
 void GameScreen::continue_game() { go_to_city(); }
 
-// Until the city and the level screens exist there is nothing to go to but
-// the main menu.
-void GameScreen::go_to_city() { go_to_main_menu(); }
+// Until the city screen exists the city's place is taken by the level it
+// would start: the current level of the campaign.
+void GameScreen::go_to_city() { go_to_cells_level(); }
+
+void GameScreen::go_to_cells_level() {
+    request_change([this] { return load_cells_level(); },
+                   [this](const Screen& level) { on_cells_level_loaded(level); }, true);
+}
+
+GameScreen::Screen GameScreen::load_cells_level() {
+    return std::make_shared<BaseCellsLevelScreen>(levels_manager->current_level(), this);
+}
+
+void GameScreen::on_cells_level_loaded(const Screen& level) {
+    manager()->switch_screen(level);
+    kept_main_menu_screen.reset();
+    kept_intro_screen.reset();
+    base_game::play_music_theme("themes/cells_level_theme.ogg");
+}
 
 void GameScreen::show_city() {
     if (!kept_city_screen) {

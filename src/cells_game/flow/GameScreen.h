@@ -80,6 +80,10 @@ public:
     void start_new_game();
     void continue_game();
     void go_to_city();
+    // The hexagon level of the current level record; saves the profiles first.
+    void go_to_cells_level();
+    Screen load_cells_level();
+    void on_cells_level_loaded(const Screen& level);
     void show_city();
     void return_to_city();
 

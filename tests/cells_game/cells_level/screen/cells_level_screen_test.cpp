@@ -1,0 +1,220 @@
+// The hexagon level screen on the program's own data: the first level built
+// as the game builds it, played, restarted, won; its dialogs and commands.
+#include "ProgramBody.h"
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/BonusesControl.h"
+#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/cells_level/CellsLevelResultDialog.h"
+#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/file_system/FileSystemManager.h"
+#include "kx/file_system_pc/PCFileSystem.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/user_interface/Message.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kx::cells_game::BaseCellsLevelScreen;
+using kx::cells_game::CellsLevelResultDialog;
+using kx::cells_game::Vector2l;
+using kx::cells_game_application::WindowApplication;
+
+class CellsLevelScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path home = fs::path(KX_TEST_OUTPUT_DIR) / "cells_level_screen" /
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(home);
+        fs::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
+            std::make_shared<kx::file_system_pc::PCFileSystem>();
+        application = std::make_unique<WindowApplication>(L"TARVO", 1024, 768);
+        ASSERT_TRUE(application->init(nullptr));
+        application->set_fullscreen(false);
+        kx::resource_manager::set_missing_resource_reporter(
+            [this](const kx::resource_manager::ResourceId& id) { missing.push_back(id.name); });
+        game = application->game_screen();
+        game->levels_manager->set_current_index(0);
+    }
+    void TearDown() override {
+        screen.reset();
+        kx::resource_manager::set_missing_resource_reporter(nullptr);
+        game.reset();
+        application.reset();
+        kx::cells_game_application::release_process_services();
+    }
+
+    void build() {
+        screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager->current_level(), game.get());
+        screen->end_scenario();
+    }
+    // Clicks a cell and runs frames until the move, if one started, has ended.
+    void click(long x, long y) {
+        screen->on_cell_click(Vector2l(x, y));
+        for (int i = 0; i < 100 && screen->current_move(); ++i) screen->update(0.05f);
+    }
+    static std::shared_ptr<kx::xml_parser::XMLNode> element(const std::string& name, int x = -1, int y = -1) {
+        auto node = std::make_shared<kx::xml_parser::XMLNode>(name);
+        if (x >= 0) node->add_attribute_int("x", x);
+        if (y >= 0) node->add_attribute_int("y", y);
+        return node;
+    }
+
+    std::unique_ptr<WindowApplication> application;
+    std::shared_ptr<kx::cells_game::GameScreen> game;
+    std::shared_ptr<BaseCellsLevelScreen> screen;
+    std::vector<std::string> missing;
+};
+
+TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResource) {
+    build();
+    EXPECT_EQ(missing, std::vector<std::string>());
+    EXPECT_EQ(screen->cell_controls().size(), 169u);
+    EXPECT_EQ(screen->cell_views().size(), 12u); // two columns of five and their sixth cells
+    EXPECT_EQ(screen->goals_list()->goals().size(), 2u);
+    EXPECT_EQ(screen->colour_templates()->controls().size(), 8u);
+    EXPECT_EQ(screen->background_name().substr(0, 5), "back_");
+    EXPECT_TRUE(screen->gold_counter());
+    EXPECT_EQ(screen->gold_counter()->target_value(), game->hero->gold);
+    const struct {
+        long x, y;
+        float px, py;
+    } positions[] = {{0, 0, 284, 137}, {1, 0, 322, 115}, {12, 12, 740, 665}};
+    for (const auto& p : positions) {
+        EXPECT_EQ(BaseCellsLevelScreen::cell_position(p.x, p.y), kx::mathematics::Vector2f(p.px, p.py));
+    }
+}
+
+TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
+    const int32_t gold = game->hero->gold;
+    const int32_t reward = game->levels_manager->current_level().gold;
+    build();
+    click(5, 10);
+    EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
+    screen->on_cell_hover(Vector2l(5, 7));
+    EXPECT_EQ(screen->path_ghosts().size(), 3u); // (5,7), (5,8), (5,9)
+    EXPECT_TRUE(screen->group_label());
+    click(5, 7);
+    EXPECT_TRUE(screen->path_ghosts().empty());
+    EXPECT_EQ(screen->rules().counters().moves, 1);
+    EXPECT_EQ(screen->goals_list()->goals().size(), 1u);
+    EXPECT_FALSE(screen->level_completed);
+    click(11, 10);
+    click(11, 7);
+    EXPECT_TRUE(screen->level_completed);
+    EXPECT_EQ(game->game_phase, kx::cells_game::GameScreen::kLevelOut);
+    // The reward and any coins the chains dropped, once.
+    const int32_t paid = game->hero->gold;
+    EXPECT_GE(paid, gold + reward);
+    EXPECT_EQ(screen->rules().counters().collected_gold, 0); // handed to the result
+    screen->check_level_complete();
+    EXPECT_EQ(game->hero->gold, paid);
+    for (int i = 0; i < 40; ++i) screen->update(0.05f);
+    EXPECT_EQ(screen->effect_count(), 0u); // the chains' effects played out
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+TEST_F(CellsLevelScreen, ARestartMakesANewGoalsListAndPanelAndKeepsThePurse) {
+    game->hero->bonuses["paint"] = 2;
+    build();
+    ASSERT_EQ(screen->bonuses_panel()->bonuses().size(), 1u);
+    const auto goals = screen->goals_list();
+    const auto panel = screen->bonuses_panel();
+    const int32_t gold = game->hero->gold;
+    click(5, 10);
+    click(5, 7);
+    screen->restart_level();
+    EXPECT_NE(screen->goals_list(), goals);
+    EXPECT_NE(screen->bonuses_panel(), panel);
+    EXPECT_EQ(goals->parent(), nullptr);
+    EXPECT_EQ(screen->goals_list()->goals().size(), 2u);
+    EXPECT_EQ(screen->rules().counters().moves, 0);
+    EXPECT_EQ(screen->cell_views().size(), 12u);
+    EXPECT_EQ(game->hero->gold, gold);
+}
+
+TEST_F(CellsLevelScreen, ScenarioCommandsLimitTheClickableCells) {
+    build();
+    screen->on_scenario_action(element("disable_all_cells"));
+    screen->on_scenario_action(element("enable_cell", 5, 10));
+    screen->on_cell_click(Vector2l(11, 10));
+    EXPECT_EQ(screen->rules().selected().x, -1);
+    screen->on_cell_click(Vector2l(5, 10));
+    EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
+    screen->on_scenario_action(element("disable_all_cells"));
+    EXPECT_TRUE(screen->enabled_cells().empty());
+    screen->on_scenario_action(element("enable_all_cells"));
+    EXPECT_FALSE(screen->input_disabled());
+    screen->on_cell_click(Vector2l(11, 10));
+    EXPECT_EQ(screen->rules().selected(), Vector2l(11, 10));
+    EXPECT_TRUE(screen->on_scenario_action(element("no_such_command")));
+}
+
+TEST_F(CellsLevelScreen, TheDeveloperShortcutWinsWithThePricesOfTheGoalsLeft) {
+    build();
+    const int32_t gold = game->hero->gold;
+    const int32_t reward = game->levels_manager->current_level().gold;
+    screen->complete_goals_cheat();
+    screen->check_level_complete();
+    EXPECT_TRUE(screen->level_completed);
+    EXPECT_EQ(game->hero->gold, gold + reward + 2); // two goals at a gold price of 1
+}
+
+TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) {
+    int closed = 0;
+    CellsLevelResultDialog plain([&] { ++closed; }, nullptr, {1024, 768}, -1, 10, 60, 7, 2, 3);
+    auto layer = [](const CellsLevelResultDialog& dialog, const std::string& name) {
+        for (const auto& child : dialog.children()) {
+            if (child->name() == name) return child;
+        }
+        return kx::user_interface::BaseControl::Pointer();
+    };
+    ASSERT_TRUE(layer(plain, "res_1"));
+    EXPECT_TRUE(layer(plain, "res_1")->is_visible());
+    EXPECT_FALSE(layer(plain, "res_0")->is_visible());
+    EXPECT_TRUE(layer(plain, "gold_1")->is_visible());
+    EXPECT_TRUE(layer(plain, "artefact")->children().empty());
+
+    CellsLevelResultDialog chapter(nullptr, nullptr, {1024, 768}, 3, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(layer(chapter, "res_0")->is_visible());
+    EXPECT_TRUE(layer(chapter, "gold_0")->is_visible());
+    EXPECT_EQ(layer(chapter, "artefact")->children().size(), 2u); // the sign and its sparkles
+
+    for (int i = 0; i < 5; ++i) plain.update(0.0f);
+    EXPECT_TRUE(plain.fireworks_layer()->children().empty());
+    plain.update(5.0f);
+    EXPECT_EQ(plain.fireworks_layer()->children().size(), 1u);
+    EXPECT_GE(plain.countdown(), 0.25f);
+    EXPECT_LE(plain.countdown(), 0.5f);
+
+    kx::user_interface::Message release;
+    release.kind = kx::user_interface::kLeftButtonUp;
+    kx::user_interface::Message press;
+    press.kind = kx::user_interface::kLeftButtonDown;
+    plain.on_cursor_message(release, kx::user_interface::kHit); // still fading in
+    EXPECT_EQ(closed, 0);
+    plain.complete_show();
+    plain.on_cursor_message(press, kx::user_interface::kHit);
+    EXPECT_EQ(closed, 0);
+    plain.on_cursor_message(release, kx::user_interface::kHit);
+    plain.on_cursor_message(release, kx::user_interface::kHit);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+} // namespace

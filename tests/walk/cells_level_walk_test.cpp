@@ -1,0 +1,140 @@
+// The campaign from the main menu: a new game, the intro skipped, the first
+// hexagon level through the game-flow screen, its greeting closed, two moves
+// played with the mouse, the result dialog closed and the main menu again.
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/CellsLevelResultDialog.h"
+#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/menus/IntroScreen.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace walk;
+
+namespace {
+
+using kx::cells_game::BaseCellsLevelScreen;
+
+std::shared_ptr<BaseCellsLevelScreen> level_on_view(const Turn& t) {
+    auto level = std::dynamic_pointer_cast<BaseCellsLevelScreen>(t.screen_on_view());
+    return level && level->is_shown() ? level : nullptr;
+}
+
+// The centre of a control in the design area.
+void click_control(const Turn& t, kx::user_interface::BaseControl& control) {
+    const auto& m = control.world_transform();
+    const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+    t.click(static_cast<int>(m(3, 0) - origin.x + control.size().x / 2),
+            static_cast<int>(m(3, 1) - origin.y + control.size().y / 2));
+}
+
+void click_cell(const Turn& t, long x, long y, bool move_only = false) {
+    const kx::mathematics::Vector2f p = BaseCellsLevelScreen::cell_position(x, y);
+    if (move_only) t.move_to(static_cast<int>(p.x), static_cast<int>(p.y));
+    else t.click(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+// Closes the scenario dialog of that name once its panel has come in.
+Step close_dialog(const std::string& name) {
+    return {"close the level's " + name + " dialog",
+            [name](const Turn& t) {
+                auto level = level_on_view(t);
+                if (!level || t.turns_in_step() < 40) return false;
+                const auto found = level->dialogs().find(name);
+                return found != level->dialogs().end() && found->second->is_visible();
+            },
+            [name](const Turn& t) {
+                const auto dialog = level_on_view(t)->dialogs().at(name);
+                if (const auto close = dialog->panel_layers()->find("close -n")) click_control(t, *close);
+            }};
+}
+
+} // namespace
+
+TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    const std::vector<Step> player = create_player_steps();
+    steps.insert(steps.end(), player.begin(), player.end());
+    const std::vector<Step> level = {
+        {"campaign from the menu", [](const Turn& t) { return menu_on_view(t) != nullptr; },
+         [](const Turn& t) { t.click(180, 175); }}, // "campaign"
+        {"intro skipped",
+         [](const Turn& t) {
+             auto intro = std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view());
+             return intro && intro->is_shown() && t.turns_in_step() > 10;
+         },
+         [](const Turn& t) { t.click(940, 722); }}, // "skip"
+        close_dialog("story"),
+        close_dialog("tutorial"),
+        {"first level ready",
+         [](const Turn& t) {
+             auto level = level_on_view(t);
+             return level && !level->scenario() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) {
+             auto level = level_on_view(t);
+             if (level->name() != "1_1" || level->goals_list()->goals().size() != 2u) {
+                 t.application().fail(L"the campaign did not open the first level");
+             }
+             t.screenshot("cells_level_start");
+             click_cell(t, 5, 10);
+         }},
+        {"a cell selected", [](const Turn& t) { return t.turns_in_step() > 5; },
+         [](const Turn& t) {
+             auto level = level_on_view(t);
+             if (!level || level->rules().selected() != kx::cells_game::Vector2l(5, 10)) {
+                 t.application().fail(L"the click did not select the cell");
+             }
+             click_cell(t, 5, 7, true);
+         }},
+        {"the move previewed",
+         [](const Turn& t) {
+             auto level = level_on_view(t);
+             return level && level->path_ghosts().size() == 3u;
+         },
+         [](const Turn& t) {
+             t.screenshot("cells_level_preview");
+             click_cell(t, 5, 7);
+         }},
+        {"first chain cleared",
+         [](const Turn& t) {
+             auto level = level_on_view(t);
+             return level && level->rules().counters().moves == 1 && !level->current_move() &&
+                    t.turns_in_step() > 20;
+         },
+         [](const Turn& t) { click_cell(t, 11, 10); }},
+        {"second cell selected", [](const Turn& t) { return t.turns_in_step() > 5; },
+         [](const Turn& t) { click_cell(t, 11, 7); }},
+        {"result dialog shown",
+         [](const Turn& t) {
+             auto dialog = std::dynamic_pointer_cast<kx::cells_game::CellsLevelResultDialog>(t.screen_on_view());
+             return dialog && dialog->is_shown() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) {
+             if (t.application().game_screen()->game_phase != kx::cells_game::GameScreen::kLevelOut) {
+                 t.application().fail(L"the win did not move the game phase on");
+             }
+             t.screenshot("cells_level_result");
+             t.click(512, 700);
+         }},
+        {"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) { t.click(kQuitX, kQuitY); }},
+    };
+    steps.insert(steps.end(), level.begin(), level.end());
+    const Result result = run(settings, steps);
+    expect_clean(result);
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/cells_level_result.png"));
+}
