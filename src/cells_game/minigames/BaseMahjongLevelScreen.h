@@ -46,6 +46,8 @@ public:
     const MinigameScore& score() const { return score_; }
     // The tile's clickable control, or null.
     std::shared_ptr<base_game::AnimatedControl> tile(const MahjongPosition& p) const;
+    // The tile's centre in the screen's space.
+    mathematics::Vector2f tile_centre(const base_game::AnimatedControl& tile) const;
     const MahjongPosition& selected() const { return selected_; }
     // Why the level cannot be played; empty when it can.
     const std::string& error() const { return error_; }
@@ -68,7 +70,6 @@ private:
     // Pays and shows the result; false when the level had already ended.
     bool finish(bool completed);
     size_t tile_index(const MahjongPosition& p) const;
-    mathematics::Vector2f tile_centre(const base_game::AnimatedControl& tile) const;
 
     uint32_t level_;
     MahjongBoard board_;
