@@ -1,0 +1,129 @@
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "kx/base_game/AnimatedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using namespace walk;
+using kx::cells_game::BaseMahjongLevelScreen;
+using kx::cells_game::MahjongPosition;
+
+namespace {
+
+std::shared_ptr<BaseMahjongLevelScreen> mahjong_on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<BaseMahjongLevelScreen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+bool result_on_view(const Turn& t) {
+    return std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view()) != nullptr;
+}
+
+bool restart_on_view(const Turn& t) {
+    auto screen = t.screen_on_view();
+    return screen && screen->name() == "msg_restart_level" && screen->is_shown();
+}
+
+bool live(const BaseMahjongLevelScreen& screen, const MahjongPosition& p) {
+    const auto tile = screen.tile(p);
+    return tile && tile->is_enabled() && screen.board().cell_value(p) >= 0;
+}
+
+// The next tile a player clicks: the partner of the selected tile, else the
+// first tile of a free pair.
+bool next_tile(const BaseMahjongLevelScreen& screen, MahjongPosition* out) {
+    const auto& slots = screen.board().slots();
+    for (const auto& a : slots) {
+        if (!live(screen, a)) continue;
+        if (screen.selected().x >= 0 && !(a == screen.selected())) continue;
+        for (const auto& b : slots) {
+            if (a == b || !live(screen, b) || screen.board().cell_value(a) != screen.board().cell_value(b)) continue;
+            *out = screen.selected().x >= 0 ? b : a;
+            return true;
+        }
+    }
+    return false;
+}
+
+void click_tile(const Turn& t, const BaseMahjongLevelScreen& screen, const MahjongPosition& p) {
+    const auto centre = screen.tile_centre(*screen.tile(p));
+    t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
+}
+
+// Misses of data that other parts of the game make: the chapter signs of the
+// city screen, the cell level's sounds and its restart message.
+bool made_elsewhere(const std::string& miss) {
+    for (const char* name : {"chapters_signs", "sfx/sfx_cell_fast_move.wav", "sfx/sfx_cell_break_0.wav",
+                             "msg_restart_level"}) {
+        if (miss.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The first mahjong layout from the menu: every pair taken by clicks until the
+// result shows, then back to the menu (no city yet).
+TEST_F(WalkTest, MahjongIsPlayedToTheResultAndBack) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    const std::vector<Step> player = create_player_steps();
+    steps.insert(steps.end(), player.begin(), player.end());
+    steps.push_back({"mahjong from the game flow", [](const Turn& t) { return menu_on_view(t) != nullptr; },
+                     [](const Turn& t) { t.application().game_screen()->go_to_minigame("mahjong", 0); }});
+    steps.push_back({"mahjong shown", [](const Turn& t) { return mahjong_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         auto screen = mahjong_on_view(t);
+                         if (!screen->error().empty() || screen->board().slot_count() != 36) {
+                             t.application().fail(L"the first mahjong layout was not dealt");
+                         }
+                         t.screenshot("mahjong_start");
+                     }});
+    // 36 tiles and the reshuffle messages the greedy player runs into; the
+    // steps after the last pair find the result on view and wait.
+    for (int click = 0; click < 60; ++click) {
+        steps.push_back({"mahjong click " + std::to_string(click),
+                         [](const Turn& t) {
+                             return (mahjong_on_view(t) || result_on_view(t) || restart_on_view(t)) &&
+                                    t.turns_in_step() > 12;
+                         },
+                         [](const Turn& t) {
+                             if (restart_on_view(t)) {
+                                 t.screenshot("mahjong_reshuffle");
+                                 t.click(512, 384);
+                                 return;
+                             }
+                             auto screen = mahjong_on_view(t);
+                             if (!screen) return;
+                             MahjongPosition p;
+                             if (!next_tile(*screen, &p)) {
+                                 t.application().fail(L"no free pair on a board dealt to be cleared");
+                                 return;
+                             }
+                             click_tile(t, *screen, p);
+                         }});
+    }
+    steps.push_back({"mahjong result", [](const Turn& t) { return result_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         t.screenshot("mahjong_result");
+                         t.click(512, 700);
+                     }});
+    steps.push_back({"menu after the mini-game", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
+    Result result = run(settings, steps);
+    result.misses.erase(std::remove_if(result.misses.begin(), result.misses.end(), made_elsewhere),
+                        result.misses.end());
+    expect_clean(result);
+}
