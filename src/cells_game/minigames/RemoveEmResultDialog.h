@@ -24,10 +24,6 @@ public:
 
     void answer(bool play_again);
 
-    // "msg_0" for the best row, "msg_1" for the rest of the first ten, "msg_2"
-    // for a score over 1000 further down; empty for no message.
-    static const char* message_layer(int32_t score, int32_t row);
-
     const base_game::LayeredControls* layers() const { return scene_.get(); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "cells_game/minigames/LinesResultDialog.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/RemoveEmTooltips.h"
 #include "kx/mathematics/Matrix4x4.h"
@@ -21,7 +22,8 @@ protected:
         MenuFixture::SetUp();
         put_scene("result_ilines_removem", {{"scores", 400, 300, 200, 60}, {"msg", 300, 400, 400, 40, true},
                                             {"msg_0", 300, 400, 400, 40, true}, {"msg_1", 300, 400, 400, 40, true},
-                                            {"msg_2", 300, 400, 400, 40, true}, {"play -n", 350, 500, 100, 40},
+                                            {"msg_2", 300, 400, 400, 40, true}, {"play -n", 350, 500, 100, 40}, {"facebook -n", 450, 560, 100, 40},
+                                            {"facebook -p", 450, 560, 100, 40},
                                             {"quit -n", 550, 500, 100, 40}});
         put_scene("removeem_tooltip", {{"back", 0, 0, 80, 40}, {"points", 5, 5, 70, 30}}, 80, 40);
         put_animation("tooltip_control", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.2f, 1.0f}}));
@@ -66,6 +68,32 @@ TEST_F(RemoveEmDialogs, TheButtonsAnswerOnceAndClose) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(top_overlay(), nullptr);
     EXPECT_EQ(screens->stack().size(), 2u);
+}
+
+TEST_F(RemoveEmDialogs, LinesShowsTheSameMessagesAndDropsTheSharePanelFarDown) {
+    struct Case {
+        int32_t score, row, position;
+        const char* message;
+        bool share;
+    };
+    for (const Case& c : {Case{250, 0, 0, "msg_0", true}, Case{250, 4, 4, "msg_1", true},
+                          Case{1200, 15, 15, "msg_2", false}, Case{300, 12, 12, nullptr, false},
+                          Case{0, 0, 0, "msg_0", true}}) {
+        auto dialog = std::make_shared<LinesResultDialog>([this](bool play) { answers.push_back(play); }, game.get(),
+                                                          c.score, c.row, c.position);
+        screens->push_overlay(dialog);
+        run(0.6f);
+        const auto shown = test_support::shown_layers(*dialog->layers());
+        auto has = [&](const std::string& name) { return std::find(shown.begin(), shown.end(), name) != shown.end(); };
+        EXPECT_EQ(has("msg"), c.message != nullptr) << c.score;
+        if (c.message) EXPECT_TRUE(has(c.message)) << c.score;
+        EXPECT_EQ(has("facebook -p"), c.share) << c.score;
+        test_support::click(*dialog->layers(), "quit");
+        test_support::click(*dialog->layers(), "play");
+        run(1.0f);
+    }
+    EXPECT_EQ(answers, std::vector<bool>(5, false)) << "each answers once";
+    EXPECT_EQ(top_overlay(), nullptr);
 }
 
 TEST_F(RemoveEmDialogs, ThePointsTooltipShowsItsNumberOnlyWithItsLayer) {
