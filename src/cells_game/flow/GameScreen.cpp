@@ -13,6 +13,7 @@
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/OptionsScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
+#include "cells_game/minigames/minigame_screens.h"
 
 #include "kx/Exception.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -243,6 +244,21 @@ void GameScreen::return_to_city() {
     if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
     base_game::MusicThemeManager::instance().pop();
     manager()->switch_screen(kept_city_screen);
+}
+
+void GameScreen::go_to_minigame(const std::string& kind, uint32_t level) {
+    levels_since_minigame = 0;
+    request_change([this, kind, level] { return load_minigame(kind, level); },
+                   [this](const Screen& screen) { on_minigame_loaded(screen); }, false);
+}
+
+GameScreen::Screen GameScreen::load_minigame(const std::string& kind, uint32_t level) {
+    return build_minigame_screen(kind, this, level);
+}
+
+void GameScreen::on_minigame_loaded(const Screen& screen) {
+    manager()->switch_screen(screen);
+    base_game::play_music_theme("themes/minigame_theme.ogg");
 }
 
 void GameScreen::on_close_request() {

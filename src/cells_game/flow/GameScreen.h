@@ -82,6 +82,10 @@ public:
     void go_to_city();
     void show_city();
     void return_to_city();
+    // A mini-game of that kind and level; resets the levels won since the last one.
+    void go_to_minigame(const std::string& kind, uint32_t level);
+    Screen load_minigame(const std::string& kind, uint32_t level);
+    void on_minigame_loaded(const Screen& screen);
 
     // Saves the profile list, then quits.
     void on_close_request();

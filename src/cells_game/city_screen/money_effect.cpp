@@ -1,0 +1,64 @@
+#include "cells_game/city_screen/money_effect.h"
+
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/number_label.h"
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MoveControlModifier.h"
+#include "kx/base_game/UISceneDescription.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+
+void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
+                        const std::string& currency, const Vector2f& point) {
+    auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), "money effect");
+    effect->set_enabled(false);
+    screen.add_child(effect);
+
+    const base_game::LayeredControls scene(screen.context(), effect.get(),
+                                           base_game::get_ui_scene_description("building_money"));
+    disable_all_layers(scene);
+    fit_control_to_layers(scene, *effect);
+
+    if (const auto price = scene.find("price")) {
+        attach_number_label(*price, 41, true, user_interface::BaseControl::kAnchorRight |
+                                                  user_interface::BaseControl::kAnchorVerticalCentre,
+                            image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), amount);
+    }
+    if (const auto icon = scene.find(currency)) icon->set_visible(true);
+
+    const Vector2f start = point - effect->size() * 0.5f;
+    effect->set_position(Vector2f(std::round(start.x), std::round(start.y)));
+
+    const auto instance = attach_control_animation(effect, "building_money");
+    play_forward(*instance);
+    const float duration = instance->animation ? instance->animation->marker_time("default_end") : 0.0f;
+
+    // The mover holds the label, so a label taken off early is not left dangling.
+    movers.push_back(std::make_shared<base_game::MoveControlModifier>(
+        effect.get(), [effect] { user_interface::BaseControl::detach_from_parent(effect.get()); },
+        start - Vector2f(0.0f, 200.0f), duration));
+}
+
+void update_running_movers(RunningMovers& movers, float dt) {
+    // A mover's end may spawn another; walk a copy.
+    const RunningMovers running = movers;
+    for (const auto& mover : running) mover->update(dt);
+    movers.erase(std::remove_if(movers.begin(), movers.end(),
+                                [](const std::shared_ptr<base_game::MoveControlModifier>& mover) {
+                                    return !mover->active();
+                                }),
+                 movers.end());
+}
+
+} // namespace cells_game
+} // namespace kx

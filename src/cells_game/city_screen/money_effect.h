@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kx/mathematics/Vector2.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace base_game {
+class MoveControlModifier;
+} // namespace base_game
+namespace user_interface {
+class BaseControl;
+} // namespace user_interface
+
+namespace cells_game {
+
+using RunningMovers = std::vector<std::shared_ptr<base_game::MoveControlModifier>>;
+
+// A label "building_money" with the currency's icon and the amount, centred
+// on the point, rising 200 px while its animation fades it, then removed.
+// The screen's update advances the movers and drops the finished ones.
+void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
+                        const std::string& currency, const mathematics::Vector2f& point);
+
+// Advances each mover and drops those that are done.
+void update_running_movers(RunningMovers& movers, float dt);
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "kx/image/Color4.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kx {
+namespace user_interface {
+class BaseControl;
+} // namespace user_interface
+
+namespace cells_game {
+
+class NumericTextControl;
+
+// Turns a scene panel into a number: the panel shows and loses its picture,
+// and a "text" child in "Lithos Pro" of the panel's size shows the value at once.
+std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseControl& panel, int32_t pixel_size,
+                                                        bool numeric_only, uint8_t alignment,
+                                                        const image::Color4f& colour, int32_t value);
+
+} // namespace cells_game
+} // namespace kx

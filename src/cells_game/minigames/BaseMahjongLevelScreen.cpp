@@ -1,0 +1,354 @@
+#include "cells_game/minigames/BaseMahjongLevelScreen.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/number_label.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "cells_game/minigames/minigame_support.h"
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/ClickDialogScreen.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ScopedResourceGroup.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_references.h"
+
+namespace kx {
+namespace cells_game {
+
+using base_game::AnimatedControl;
+using base_game::AnimationInstance;
+using mathematics::Vector2f;
+
+namespace {
+
+const char* const kFile = "mahjong.xml";
+
+// Plays towards the marker (the whole animation without it).
+void play_towards(AnimationInstance& instance, const char* marker, bool reverse) {
+    instance.reverse = reverse;
+    instance.end_time = marker && instance.animation && instance.animation->has_marker(marker)
+                            ? instance.animation->marker_time(marker)
+                            : -1.0f;
+    instance.playing = true;
+}
+
+AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
+    return tile ? tile->animation_instance.get() : nullptr;
+}
+
+void play_sfx(const char* name) { base_game::play_sound(base_game::sfx_volume(), name); }
+
+} // namespace
+
+BaseMahjongLevelScreen::BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+    : BaseGameLevelScreen(kind, game_screen), level_(level) {
+    resource_manager::ScopedResourceGroup group(name());
+    if (game_screen) set_position(game_screen->design_offset());
+    build();
+    create_side_panels(*this, *this);
+    // Loads the dialog's resources with the screen's.
+    MinigameResultDialog(nullptr, game_screen, score_.score(), 0, 0, std::string());
+}
+
+BaseMahjongLevelScreen::~BaseMahjongLevelScreen() {
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+}
+
+void BaseMahjongLevelScreen::build() {
+    plane_ = std::make_shared<AnimatedControl>(context(), "background plane");
+    back_ = std::make_shared<base_game::LayeredControls>(context(), this,
+                                                         base_game::get_ui_scene_description("common_minigames_back"));
+    disable_all_layers(*back_);
+    fit_control_to_layers(*back_, *plane_);
+    setup_button(*back_, "skip", [this] { on_skip_clicked(); });
+    if (const auto back = back_->find("back")) {
+        back->set_renderable(nullptr);
+        back->set_visible(true);
+        back->set_enabled(true);
+        back->add_child(plane_);
+    }
+    const base_game::LayeredControls top(context(), this,
+                                         base_game::get_ui_scene_description("mahjong_minigame_back"));
+    disable_all_layers(top);
+    if (const auto scores = top.find("scores")) {
+        scores_text_ = attach_number_label(*scores, 41, true, kAnchorLeft | kAnchorVerticalCentre,
+                                           image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), 0);
+    }
+    symbols_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
+                                                            base_game::get_ui_scene_description("symbols"));
+    bricks_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
+                                                           base_game::get_ui_scene_description("bricks"));
+    for (const auto& symbol : symbols_->controls()) symbol_names_.push_back(symbol->name());
+
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const auto root = file ? file->root() : nullptr;
+    error_ = root ? board_.read_layout(*root, level_) : "the file is missing or unreadable";
+    if (error_.empty()) {
+        ThreadRandomSource random;
+        if (!board_.deal_level(symbol_names_, random)) {
+            error_ = board_.check_deal(symbol_names_);
+            if (error_.empty()) error_ = "no deal succeeded";
+            board_ = MahjongBoard();
+        }
+    }
+    if (error_.empty()) {
+        score_ = MinigameScore::from_level(*board_.layout());
+        pair_points_ = board_.layout()->attribute_int("pair_scores", 10);
+        create_tiles();
+        check_stuck(false);
+    } else {
+        // Only "skip" is live: score 0, no tiles.
+        report_unplayable_level(kFile, level_, error_);
+        score_ = MinigameScore();
+    }
+    if (scores_text_) scores_text_->set_value(score_.score(), -1.0f);
+    create_scenario_layer();
+    start_scenario("mahjong_tutorial", false);
+}
+
+size_t BaseMahjongLevelScreen::tile_index(const MahjongPosition& p) const {
+    return static_cast<size_t>((p.z * board_.lx() + p.x) * board_.ly() + p.y);
+}
+
+std::shared_ptr<AnimatedControl> BaseMahjongLevelScreen::tile(const MahjongPosition& p) const {
+    if (!board_.cell(p)) return nullptr;
+    const size_t i = tile_index(p);
+    return i < tiles_.size() ? tiles_[i] : nullptr;
+}
+
+void BaseMahjongLevelScreen::create_tiles() {
+    tiles_.assign(static_cast<size_t>(board_.lx() * board_.ly() * board_.lz()), nullptr);
+    const Vector2f size(static_cast<float>(bricks_->scene_width()), static_cast<float>(bricks_->scene_height()));
+    const Vector2f base((GameScreen::design_size().x - 41.0f * board_.lx()) / 2.0f,
+                        (GameScreen::design_size().y - 61.0f * board_.ly()) / 2.0f);
+    for (const MahjongPosition& p : board_.slots()) {
+        const MahjongCell* cell = board_.cell(p);
+        if (!cell || cell->value < 0) continue;
+        const float x = 41.0f * p.x - 5.0f * p.z + (board_.layer_offset(static_cast<int32_t>(p.z)) ? 20.0f : 0.0f);
+        const float y = 61.0f * p.y - 5.0f * p.z +
+                        (board_.column_offset(static_cast<int32_t>(p.x), static_cast<int32_t>(p.z)) ? 30.0f : 0.0f);
+        auto container = std::make_shared<AnimatedControl>(context(), "container");
+        container->set_size(size);
+        container->set_position(base + Vector2f(x, y));
+        auto slot = std::make_shared<AnimatedControl>(context(), "slot");
+        auto symbol = std::make_shared<AnimatedControl>(context(), "symbol");
+        for (const auto& part : {slot, symbol}) {
+            part->set_size(size);
+            part->set_enabled(false);
+            container->add_child(part);
+        }
+        const char* face = (cell->flags & 2) ? "-1" : (cell->flags == 1 ? "-2" : "-0");
+        if (const auto brick = bricks_->find(face)) {
+            auto copy = brick->clone();
+            copy->set_visible(true);
+            slot->add_child(copy);
+        }
+        const auto& pictures = symbols_->controls();
+        if (cell->picture >= 0 && static_cast<size_t>(cell->picture) < pictures.size()) {
+            auto copy = pictures[static_cast<size_t>(cell->picture)]->clone();
+            copy->set_visible(true);
+            symbol->add_child(copy);
+        }
+        plane_->add_child(container);
+        container->click_callback = [this, p] { on_tile_click(p); };
+        container->cursor_enter_callback = [this, p] { on_tile_enter(p); };
+        container->cursor_leave_callback = [this, p] { on_tile_leave(p); };
+        auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("mahjong_slot"));
+        instance->bind("control", slot);
+        instance->bind("symbol", symbol);
+        instance->apply_at(instance->time);
+        container->animation_instance = instance;
+        container->set_enabled(false);
+        tiles_[tile_index(p)] = container;
+    }
+}
+
+void BaseMahjongLevelScreen::check_stuck(bool from_play) {
+    for (const MahjongPosition& p : board_.slots()) {
+        const auto container = tile(p);
+        if (!container || board_.cell_value(p) < 0) continue;
+        AnimationInstance* instance = look(container);
+        if (board_.is_playable(p)) {
+            if (!container->is_enabled()) {
+                if (instance) play_towards(*instance, "activate", false);
+                container->set_enabled(true);
+            }
+        } else {
+            container->set_enabled(false);
+            if (instance) play_towards(*instance, nullptr, true);
+        }
+    }
+    if (!from_play || score_.finished()) return;
+    const MahjongBoard::Refresh state = board_.refresh();
+    if (state.tiles == 0) {
+        on_level_completed();
+    } else if (state.free_pairs == 0) {
+        show_restart_message();
+    }
+}
+
+void BaseMahjongLevelScreen::on_tile_enter(const MahjongPosition& p) {
+    if (p == selected_ || score_.finished()) return;
+    if (AnimationInstance* instance = look(tile(p))) play_towards(*instance, "select", false);
+}
+
+void BaseMahjongLevelScreen::on_tile_leave(const MahjongPosition& p) {
+    if (p == selected_ || score_.finished()) return;
+    if (AnimationInstance* instance = look(tile(p))) play_towards(*instance, "activate", true);
+}
+
+Vector2f BaseMahjongLevelScreen::tile_centre(const AnimatedControl& tile) const {
+    Vector2f point = tile.size() * 0.5f;
+    for (const user_interface::BaseControl* control = &tile; control && control != this; control = control->parent()) {
+        point = point + control_position(*control);
+    }
+    return point;
+}
+
+void BaseMahjongLevelScreen::on_tile_click(const MahjongPosition& p) {
+    const auto clicked = tile(p);
+    if (!clicked || score_.finished() || board_.cell_value(p) < 0) return;
+    AnimationInstance* instance = look(clicked);
+    if (selected_.x >= 0 && p == selected_) {
+        play_sfx("sfx/sfx_cell_fast_move.wav");
+        selected_ = MahjongPosition(-1, 0, 0);
+        if (instance) play_towards(*instance, "activate", true);
+        return;
+    }
+    if (selected_.x < 0) {
+        play_sfx("sfx/sfx_item_select.wav");
+        if (instance) {
+            instance->reverse = false;
+            instance->play_to_marker("select");
+        }
+        selected_ = p;
+        return;
+    }
+    const MahjongPosition first = selected_;
+    selected_ = MahjongPosition(-1, 0, 0);
+    if (board_.cell_value(first) == board_.cell_value(p) && board_.take_pair(first, p)) {
+        play_sfx("sfx/sfx_cell_break_0.wav");
+        score_.add(pair_points_);
+        if (scores_text_) scores_text_->set_value(score_.score(), 0.5f);
+        spawn_money_effect(*this, effect_moves_, pair_points_, "gold", tile_centre(*clicked));
+        if (instance) instance->end_callback = [this, first, p] { on_pair_animation_ended(first, p, true); };
+        for (const auto& taken : {tile(first), clicked}) {
+            if (taken) taken->set_enabled(false);
+        }
+        if (instance) play_towards(*instance, "select", false);
+        check_stuck(true);
+    } else {
+        play_sfx("sfx/sfx_cell_fast_move.wav");
+        if (instance) {
+            instance->end_callback = [this, first, p] { on_pair_animation_ended(first, p, false); };
+            play_towards(*instance, "select", false);
+        }
+    }
+}
+
+void BaseMahjongLevelScreen::on_pair_animation_ended(const MahjongPosition& first, const MahjongPosition& second,
+                                                     bool matched) {
+    for (const MahjongPosition& p : {first, second}) {
+        const auto container = tile(p);
+        AnimationInstance* instance = look(container);
+        if (!instance) continue;
+        instance->end_callback = nullptr;
+        if (matched) {
+            play_towards(*instance, nullptr, false);
+            instance->end_callback = [this, p] { remove_tile(p); };
+        } else {
+            play_towards(*instance, "activate", true);
+        }
+    }
+}
+
+void BaseMahjongLevelScreen::remove_tile(const MahjongPosition& p) {
+    const size_t i = tile_index(p);
+    if (i >= tiles_.size() || !tiles_[i]) return;
+    // Held until the end callback that runs this returns.
+    const std::shared_ptr<AnimatedControl> container = tiles_[i];
+    tiles_[i].reset();
+    drop_tile_later(container);
+}
+
+void BaseMahjongLevelScreen::drop_tile_later(const std::shared_ptr<AnimatedControl>& container) {
+    user_interface::BaseControl::detach_from_parent(container.get());
+    // This runs inside the tile's own animation update: the tile must outlive it.
+    add_running_delayed_action([container] {}, 0.0f);
+}
+
+void BaseMahjongLevelScreen::remove_tiles() {
+    for (auto& container : tiles_) {
+        if (!container) continue;
+        container->set_enabled(false);
+        if (AnimationInstance* instance = look(container)) {
+            const std::weak_ptr<AnimatedControl> weak = container;
+            instance->end_callback = [this, weak] {
+                if (const auto going = weak.lock()) drop_tile_later(going);
+            };
+            play_towards(*instance, nullptr, true);
+        } else {
+            user_interface::BaseControl::detach_from_parent(container.get());
+        }
+        container.reset();
+    }
+}
+
+void BaseMahjongLevelScreen::reshuffle() {
+    if (score_.finished()) return;
+    ThreadRandomSource random;
+    remove_tiles();
+    if (!board_.reshuffle(random)) {
+        // The last tiles cannot be dealt again: the level ends as "skip" does.
+        finish(false);
+        return;
+    }
+    create_tiles();
+    check_stuck(true);
+}
+
+void BaseMahjongLevelScreen::show_restart_message() {
+    base_game::BaseScreensManager* manager = screens_manager();
+    if (!manager) return;
+    auto message = std::make_shared<base_game::ClickDialogScreen>(context(), "msg_restart_level", size(), Vector2f());
+    message->close_callback = [this] { reshuffle(); };
+    manager->push_overlay(message);
+}
+
+void BaseMahjongLevelScreen::on_level_completed() { finish(true); }
+
+void BaseMahjongLevelScreen::on_skip_clicked() { finish(false); }
+
+bool BaseMahjongLevelScreen::finish(bool completed) {
+    MinigamePayment payment;
+    if (!score_.finish(completed, &payment)) return false;
+    level_completed = completed;
+    pay_and_show_result(*this, game_screen(), payment, 0, std::string(), [this] { on_result_closed(); });
+    return true;
+}
+
+void BaseMahjongLevelScreen::on_result_closed() {
+    add_delayed_action([this] { back_to_city(); }, 0.0f);
+}
+
+void BaseMahjongLevelScreen::back_to_city() { minigame_back_to_city(game_screen()); }
+
+void BaseMahjongLevelScreen::on_update(float dt) {
+    BaseGameLevelScreen::on_update(dt);
+    if (score_.advance(dt, is_enabled() && !scenario()) && scores_text_) {
+        scores_text_->set_value(score_.score(), 0.5f);
+    }
+    update_running_movers(effect_moves_, dt);
+}
+
+} // namespace cells_game
+} // namespace kx

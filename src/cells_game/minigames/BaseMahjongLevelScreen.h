@@ -1,0 +1,90 @@
+#pragma once
+
+#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/rules/MahjongBoard.h"
+#include "cells_game/minigames/rules/MinigameScore.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace base_game {
+class AnimatedControl;
+class LayeredControls;
+} // namespace base_game
+
+namespace cells_game {
+
+class NumericTextControl;
+
+// Mahjong solitaire: pairs of free tiles with equal symbols are taken away
+// until the board is empty. A board without a free pair is dealt again after
+// a message; "skip" ends the level early. The result is paid and shown once.
+class BaseMahjongLevelScreen : public BaseGameLevelScreen {
+public:
+    // Built on the loader thread; the level picks the layout of "mahjong.xml".
+    BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    ~BaseMahjongLevelScreen() override;
+
+    void on_update(float dt) override;
+
+    void on_tile_click(const MahjongPosition& p);
+    void on_tile_enter(const MahjongPosition& p);
+    void on_tile_leave(const MahjongPosition& p);
+    void on_skip_clicked();
+    void on_result_closed();
+    // Saves the players, goes on with the city's scenario and shows the city.
+    void back_to_city();
+    // Deals the remaining tiles again; a board that cannot be dealt ends the
+    // level as "skip" does.
+    void reshuffle();
+
+    const MahjongBoard& board() const { return board_; }
+    const MinigameScore& score() const { return score_; }
+    // The tile's clickable control, or null.
+    std::shared_ptr<base_game::AnimatedControl> tile(const MahjongPosition& p) const;
+    const MahjongPosition& selected() const { return selected_; }
+    // Why the level cannot be played; empty when it can.
+    const std::string& error() const { return error_; }
+    const std::shared_ptr<NumericTextControl>& scores_text() const { return scores_text_; }
+    const std::shared_ptr<base_game::LayeredControls>& back_layers() const { return back_; }
+    RunningMovers& effect_moves() { return effect_moves_; }
+
+private:
+    void build();
+    void create_tiles();
+    void remove_tiles();
+    void drop_tile_later(const std::shared_ptr<base_game::AnimatedControl>& container);
+    // Refreshes the tiles' looks; from play, an empty board ends the level
+    // and a board without a free pair asks for a reshuffle.
+    void check_stuck(bool from_play);
+    void on_pair_animation_ended(const MahjongPosition& first, const MahjongPosition& second, bool matched);
+    void remove_tile(const MahjongPosition& p);
+    void on_level_completed();
+    void show_restart_message();
+    // Pays and shows the result; false when the level had already ended.
+    bool finish(bool completed);
+    size_t tile_index(const MahjongPosition& p) const;
+    mathematics::Vector2f tile_centre(const base_game::AnimatedControl& tile) const;
+
+    uint32_t level_;
+    MahjongBoard board_;
+    MinigameScore score_;
+    int32_t pair_points_ = 10;
+    std::string error_;
+    MahjongPosition selected_{-1, 0, 0};
+    std::vector<std::string> symbol_names_;
+    std::shared_ptr<base_game::LayeredControls> back_;
+    std::shared_ptr<base_game::LayeredControls> symbols_;
+    std::shared_ptr<base_game::LayeredControls> bricks_;
+    std::shared_ptr<base_game::AnimatedControl> plane_;
+    std::shared_ptr<NumericTextControl> scores_text_;
+    std::vector<std::shared_ptr<base_game::AnimatedControl>> tiles_;
+    RunningMovers effect_moves_;
+};
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,77 @@
+#include "cells_game/minigames/MinigameResultDialog.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/number_label.h"
+#include "cells_game/menus/menu_support.h"
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/BackShadeRenderable.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/user_interface/UserInterfaceContext.h"
+
+#include <utility>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+const image::Color4f kNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.0f, 1.0f);
+
+} // namespace
+
+MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameScreen* game_screen, int32_t gold,
+                                           int32_t silver, int32_t third, const std::string& name)
+    : BaseScreenControl(game_screen ? game_screen->context() : nullptr, "MinigameResultDialog"),
+      game_screen_(game_screen),
+      on_close_(std::move(on_close)),
+      name_(name) {
+    set_size(GameScreen::design_size());
+
+    auto background = std::make_shared<base_game::AnimatedControl>(context(), "background");
+    background->set_renderable(
+        std::make_shared<base_game::BackShadeRenderable>(context() ? context()->render_context().get() : nullptr));
+    background->set_size(GameScreen::design_size());
+    background->click_callback = [this] { on_close_click(); };
+    add_child(background);
+
+    // Loaded with the dialog, for the screens that show it next.
+    const base_game::LayeredControls signs(context(), nullptr, base_game::get_ui_scene_description("chapters_signs"));
+
+    scene_ = std::make_shared<base_game::LayeredControls>(
+        context(), this, base_game::get_ui_scene_description("result_level_minigame"));
+    disable_all_layers(*scene_);
+
+    const uint8_t right = kAnchorRight | kAnchorVerticalCentre;
+    if (const auto panel = scene_->find("gold")) attach_number_label(*panel, 50, true, right, kNumberColour, gold);
+    if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kNumberColour, silver);
+    if (const auto panel = scene_->find("data_0")) {
+        if (third != 0) {
+            attach_number_label(*panel, 34, false, kAnchorLeft | kAnchorVerticalCentre, kNumberColour, third);
+        } else {
+            panel->set_visible(false);
+            if (const auto caption = scene_->find("txt_4")) caption->set_visible(false);
+        }
+    }
+}
+
+MinigameResultDialog::~MinigameResultDialog() {
+    scene_.reset();
+    name_.clear();
+    on_close_ = nullptr;
+}
+
+void MinigameResultDialog::on_close_click() {
+    // A second click during the fade-out must not pop the screen below.
+    if (closed_) return;
+    closed_ = true;
+    play_button_sound();
+    if (const std::function<void()> close = on_close_) close();
+    if (base_game::BaseScreensManager* manager = screens_manager()) manager->pop_overlay();
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kx {
+namespace base_game {
+class BaseScreenControl;
+} // namespace base_game
+
+namespace cells_game {
+
+class GameScreen;
+
+// The mini-game screen of the kind (names compared exactly), built on the
+// loader thread; empty for a kind without a screen, so the change is dropped.
+std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::string& kind, GameScreen* game_screen,
+                                                                    uint32_t level);
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,95 @@
+#include "../menus/support/MenuFixture.h"
+
+#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/MoveControlModifier.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+
+class MoneyEffect : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true},
+                                     {"silver", 80, 0, 40, 40, true}}, 120, 40);
+        put_animation("building_money", test_support::fade_animation_bytes(
+                                            "control", {{0.0f, 1.0f}, {1.0f, 0.0f}}, {{"default_end", 1.0f}}));
+        screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
+    }
+
+    std::vector<std::shared_ptr<user_interface::BaseControl>> effects() const {
+        std::vector<std::shared_ptr<user_interface::BaseControl>> found;
+        for (const auto& child : screen->children()) {
+            if (child->name() == "money effect") found.push_back(child);
+        }
+        return found;
+    }
+
+    std::shared_ptr<base_game::BaseScreenControl> screen;
+    RunningMovers movers;
+};
+
+TEST_F(MoneyEffect, ShowsSignedAmountAndIconCentredOnThePoint) {
+    const struct {
+        int32_t amount;
+        const char* currency;
+        const wchar_t* text;
+    } cases[] = {{-120, "gold", L"-120"}, {0, "gold", L"0"}, {35, "silver", L"35"}};
+    for (const auto& c : cases) {
+        screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
+        spawn_money_effect(*screen, movers, c.amount, c.currency, Vector2f(500.4f, 300.0f));
+        ASSERT_EQ(effects().size(), 1u);
+        const auto effect = effects().back();
+        EXPECT_FALSE(effect->is_enabled());
+        EXPECT_EQ(effect->size(), Vector2f(120, 40));
+        EXPECT_EQ(control_position(*effect), Vector2f(440, 280));
+        bool icon_shown = false, other_shown = false;
+        const NumericTextControl* text = nullptr;
+        for (const auto& layer : effect->children()) {
+            if (layer->name() == "price" && !layer->children().empty())
+                text = dynamic_cast<const NumericTextControl*>(layer->children().front().get());
+            if (layer->name() == c.currency) icon_shown = layer->is_visible();
+            else if (layer->name() != "price") other_shown = other_shown || layer->is_visible();
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), c.text);
+        EXPECT_TRUE(icon_shown) << c.currency;
+        EXPECT_FALSE(other_shown) << c.currency;
+    }
+}
+
+TEST_F(MoneyEffect, TwoLabelsRiseInStepAndAreRemovedAtTheEnd) {
+    spawn_money_effect(*screen, movers, 5, "gold", Vector2f(300, 300));
+    spawn_money_effect(*screen, movers, 6, "gold", Vector2f(300, 300));
+    ASSERT_EQ(effects().size(), 2u);
+    update_running_movers(movers, 0.5f);
+    const auto now = effects();
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(control_position(*now[0]), control_position(*now[1]));
+    EXPECT_EQ(control_position(*now[0]), Vector2f(240, 180));
+    update_running_movers(movers, 0.6f);
+    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(movers.empty());
+}
+
+TEST_F(MoneyEffect, MissingPartsStillRiseAndGo) {
+    put_scene("building_money", {{"frame", 0, 0, 60, 20}}, 60, 20);
+    put_animation("building_money", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}}));
+    spawn_money_effect(*screen, movers, 9, "gold", Vector2f(100, 100));
+    ASSERT_EQ(effects().size(), 1u);
+    update_running_movers(movers, 0.016f);
+    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(movers.empty());
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,147 @@
+#include "../menus/support/MenuFixture.h"
+
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "cells_game/minigames/minigame_screens.h"
+#include "kx/base_game/AnimatedControl.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+// One row of four tiles of one symbol: the two ends are free at the start.
+const char* const kRow = R"(<mahjong><groups/>
+  <layout lx='4' ly='1' lz='1' gold='7' silver='3'><layer><column data='1'/><column data='1'/><column data='1'/><column data='1'/></layer></layout>
+</mahjong>)";
+
+class MahjongScreen : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        put_scene("common_minigames_back", {{"back", 0, 0, 1024, 768}, {"skip -n", 900, 700, 100, 40}});
+        put_scene("mahjong_minigame_back", {{"scores", 20, 20, 200, 50}});
+        put_scene("symbols", {{"s03-a", 3, 5, 36, 52}, {"s04-b", 3, 5, 36, 52}}, 46, 66);
+        put_scene("bricks", {{"-0", 0, 0, 46, 66}, {"-1", 0, 0, 46, 66}, {"-2", 0, 0, 46, 66}}, 46, 66);
+        put_scene("result_level_minigame", {{"gold", 400, 300, 200, 50, true}, {"silver", 400, 380, 200, 50, true},
+                                            {"data_0", 400, 460, 200, 40, true}, {"txt_4", 200, 460, 150, 40}});
+        put_scene("chapters_signs", {{"sign"}});
+        put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true}}, 120, 40);
+        put_animation("building_money", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}, {1.0f, 0.0f}},
+                                                                           {{"default_end", 1.0f}}));
+        put_animation("mahjong_slot", test_support::fade_animation_bytes(
+                                          "control", {{0.0f, 0.5f}, {0.2f, 1.0f}, {0.4f, 0.8f}, {0.6f, 0.0f}},
+                                          {{"activate", 0.2f}, {"select", 0.4f}}));
+        gold_before = game->hero->gold;
+        silver_before = game->hero->silver;
+    }
+
+    std::shared_ptr<BaseMahjongLevelScreen> open(const std::string& file) {
+        folder_.write("xml/mahjong.xml", file);
+        auto screen = std::make_shared<BaseMahjongLevelScreen>("mahjong", game.get(), 0);
+        screens->switch_screen(screen);
+        run(0.6f);
+        return screen;
+    }
+
+    static MahjongPosition at(int x) { return MahjongPosition(x, 0, 0); }
+
+    std::shared_ptr<MinigameResultDialog> result() const {
+        return std::dynamic_pointer_cast<MinigameResultDialog>(top_overlay());
+    }
+
+    int32_t gold_before = 0;
+    int32_t silver_before = 0;
+};
+
+TEST_F(MahjongScreen, FreeEndsAreLiveAndTwoPairsClearTheBoardAndPayOnce) {
+    auto screen = open(kRow);
+    ASSERT_EQ(screen->error(), "");
+    ASSERT_NE(screen->scores_text(), nullptr);
+    EXPECT_EQ(screen->scores_text()->text(), L"100");
+    const bool live[] = {true, false, false, true};
+    for (int x = 0; x < 4; ++x) {
+        ASSERT_NE(screen->tile(at(x)), nullptr);
+        EXPECT_EQ(screen->tile(at(x))->is_enabled(), live[x]) << x;
+    }
+    // Select, deselect, select again.
+    screen->on_tile_click(at(0));
+    EXPECT_EQ(screen->selected(), at(0));
+    screen->on_tile_click(at(0));
+    EXPECT_LT(screen->selected().x, 0);
+    screen->on_tile_click(at(0));
+    screen->on_tile_click(at(3));
+    EXPECT_EQ(screen->score().score(), 110);
+    EXPECT_EQ(screen->effect_moves().size(), 1u);
+    EXPECT_TRUE(screen->tile(at(1))->is_enabled());
+    EXPECT_TRUE(screen->tile(at(2))->is_enabled());
+    EXPECT_EQ(result(), nullptr);
+    run(1.0f);
+    EXPECT_EQ(screen->tile(at(0)), nullptr) << "taken tiles go after their end look";
+    screen->on_tile_click(at(1));
+    screen->on_tile_click(at(2));
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(game->hero->gold, gold_before + 120 + 7);
+    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    // Skip in the completion's wake pays nothing more.
+    screen->on_skip_clicked();
+    EXPECT_EQ(game->hero->gold, gold_before + 127);
+}
+
+TEST_F(MahjongScreen, SkipPaysTheRunningScoreOnceAndStopsPlay) {
+    auto screen = open(kRow);
+    screen->on_skip_clicked();
+    auto dialog = result();
+    ASSERT_NE(dialog, nullptr);
+    screen->on_skip_clicked();
+    screen->on_tile_click(at(0));
+    screen->on_tile_click(at(3));
+    EXPECT_EQ(game->hero->gold, gold_before + 100);
+    EXPECT_EQ(game->hero->silver, silver_before);
+    EXPECT_EQ(screen->score().score(), 100);
+    EXPECT_EQ(result(), dialog);
+}
+
+TEST_F(MahjongScreen, ScoreFallsEveryPeriodWhileNoScenarioRuns) {
+    auto screen = open(kRow);
+    screen->on_update(4.9f);
+    EXPECT_EQ(screen->score().score(), 100);
+    screen->on_update(0.2f);
+    EXPECT_EQ(screen->score().score(), 99);
+}
+
+TEST_F(MahjongScreen, UnplayableLevelsLeaveOnlySkipWithNoScore) {
+    const char* files[] = {
+        "<mahjong/>",
+        "<mahjong><groups/><layout lx='0' ly='1' lz='1'/></mahjong>",
+        "<mahjong><groups/><layout lx='3' ly='1' lz='1'><layer><column data='1'/><column data='1'/><column data='1'/></layer></layout></mahjong>",
+    };
+    for (const char* file : files) {
+        events.clear();
+        auto screen = open(file);
+        EXPECT_NE(screen->error(), "") << file;
+        EXPECT_EQ(screen->score().score(), 0);
+        EXPECT_EQ(screen->tile(at(0)), nullptr);
+        ASSERT_FALSE(events.empty());
+        EXPECT_NE(events.back().find("\"mahjong.xml\" level 0"), std::string::npos) << events.back();
+        EXPECT_EQ(result(), nullptr) << "an empty board does not end the level";
+        const int32_t gold = game->hero->gold;
+        screen->on_skip_clicked();
+        EXPECT_EQ(game->hero->gold, gold);
+        ASSERT_NE(result(), nullptr);
+        result()->on_close_click();
+        run(0.6f);
+    }
+}
+
+TEST_F(MahjongScreen, UnknownKindBuildsNoScreen) {
+    EXPECT_EQ(build_minigame_screen("chess", game.get(), 0), nullptr);
+    EXPECT_NE(build_minigame_screen("mahjong", game.get(), 0), nullptr);
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,96 @@
+#include "cells_game/minigames/rules/MahjongBoard.h"
+#include "cells_game/minigames/rules/MemoriesGame.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+std::shared_ptr<xml_parser::XMLNode> source_xml(const std::string& path) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return xml_parser::read_xml(text.str());
+}
+
+// The picture names of the shipped "symbols" scene, in scene order.
+std::vector<std::string> shipped_symbols() {
+    std::vector<std::string> names;
+    const auto scene = source_xml("scenes/symbols.xml");
+    for (const auto& item : scene->children()) names.push_back(item->attribute_string("name", ""));
+    return names;
+}
+
+TEST(MinigameData, EveryShippedMahjongLayoutDealsAndItsRemovalOrderClearsTheBoard) {
+    const auto root = source_xml("xml/common/mahjong.xml");
+    const auto names = shipped_symbols();
+    const struct {
+        int slots;
+        int layers;
+        int never_locked;
+    } expected[] = {{36, 2, 0}, {72, 3, 2}, {108, 4, 4}};
+    for (uint32_t level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        MahjongBoard probe;
+        ASSERT_EQ(probe.read_layout(*root, level), "");
+        EXPECT_EQ(probe.slot_count(), expected[level].slots);
+        EXPECT_EQ(probe.lz(), expected[level].layers);
+        EXPECT_EQ(probe.never_locked(), expected[level].never_locked);
+        ASSERT_EQ(probe.check_deal(names), "");
+        for (uint32_t seed = 1; seed <= KX_MINIGAME_SEEDS; ++seed) {
+            MahjongBoard board;
+            board.read_layout(*root, level);
+            SeededRandomSource random(seed);
+            ASSERT_TRUE(board.deal_level(names, random)) << seed;
+            std::map<int32_t, int> per_value;
+            for (const auto& p : board.slots()) ++per_value[board.cell_value(p)];
+            for (const auto& entry : per_value) EXPECT_EQ(entry.second, 4) << "value " << entry.first;
+            const auto order = board.removal_order();
+            ASSERT_EQ(static_cast<int>(order.size()), board.slot_count());
+            for (size_t i = 0; i < order.size(); i += 2) ASSERT_TRUE(board.take_pair(order[i], order[i + 1])) << seed;
+            EXPECT_EQ(board.refresh().tiles, 0);
+        }
+    }
+}
+
+TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {
+    const auto names = shipped_symbols();
+    EXPECT_GE(names.size(), 38u);
+    const auto groups = MemoriesGame::symbol_groups(names);
+    ASSERT_GE(groups.size(), 12u);
+    EXPECT_EQ(groups.at(1).size(), 4u);
+    EXPECT_EQ(groups.at(2).size(), 4u);
+    EXPECT_EQ(groups.count(0), 0u) << "a picture without a group number";
+}
+
+TEST(MinigameData, EveryShippedMemoriesBoardDeals) {
+    const auto root = source_xml("xml/common/memories.xml");
+    const auto names = shipped_symbols();
+    const int sizes[][2] = {{4, 3}, {5, 4}, {6, 4}};
+    for (uint32_t level = 0; level < 3; ++level) {
+        MemoriesGame game;
+        ASSERT_EQ(game.read_level(*root, level), "") << level;
+        EXPECT_EQ(game.lx(), sizes[level][0]);
+        EXPECT_EQ(game.ly(), sizes[level][1]);
+        SeededRandomSource random(level + 7);
+        ASSERT_EQ(game.deal(names, random), "") << level;
+        std::map<int32_t, int> per_symbol;
+        for (int c = 0; c < game.lx(); ++c) {
+            for (int r = 0; r < game.ly(); ++r) ++per_symbol[game.card(c, r)->symbol];
+        }
+        for (const auto& entry : per_symbol) EXPECT_EQ(entry.second, 2) << "symbol " << entry.first;
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
