@@ -188,6 +188,12 @@ void disable_all_layers(const LayeredControls& layers) {
     for (const auto& layer : layers.controls()) layer->set_enabled(false);
 }
 
+void disable_unmarked_layers(const LayeredControls& layers) {
+    for (const auto& layer : layers.controls()) {
+        if (layer->name().find("-n") == std::string::npos) layer->set_enabled(false);
+    }
+}
+
 void clear_layer_picture(const LayeredControls& layers, const std::string& layer_name) {
     if (const auto layer = layers.find(layer_name)) layer->set_renderable(nullptr);
 }

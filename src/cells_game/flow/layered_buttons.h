@@ -55,6 +55,9 @@ void position_layer_control(const base_game::LayeredControls& layers, const std:
 void offset_all_layers(const base_game::LayeredControls& layers, const mathematics::Vector2f& offset);
 void hide_all_layers(const base_game::LayeredControls& layers);
 void disable_all_layers(const base_game::LayeredControls& layers);
+// Disables every control whose name lacks "-n"; the " -n" layers (the
+// clickable ones) keep their state and every control stays visible.
+void disable_unmarked_layers(const base_game::LayeredControls& layers);
 // The layer (full name) keeps its place and hit area but draws nothing of its own.
 void clear_layer_picture(const base_game::LayeredControls& layers, const std::string& layer_name);
 // The control takes the scene's size.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kx;
 using namespace kx::cells_game;
 using kx::test_support::Layer;
@@ -215,6 +217,21 @@ TEST_F(LayeredButtons, MovingHidingAndDisablingLayers) {
     user_interface::BaseControl holder("holder", nullptr);
     fit_control_to_layers(*layers, holder);
     EXPECT_EQ(holder.size(), Vector2f(400, 300));
+}
+
+TEST_F(LayeredButtons, DisableUnmarkedLayersKeepsOnlyTheClickableLayersState) {
+    data.put_scene("marks", 100, 100,
+                   {{"back", 0, 0}, {"n", 0, 0}, {"go -n", 0, 0}, {"-n", 0, 0}, {"x-nope", 0, 0}, {"go -o", 0, 0}});
+    const auto layers = std::make_shared<base_game::LayeredControls>(nullptr, root.get(),
+                                                                     base_game::get_ui_scene_description("marks"));
+    layers->find("-n")->set_enabled(false);
+    disable_unmarked_layers(*layers);
+    const std::map<std::string, bool> enabled = {{"back", false}, {"n", false},     {"go -n", true},
+                                                 {"-n", false},   {"x-nope", true}, {"go -o", false}};
+    for (const auto& layer : layers->controls()) {
+        EXPECT_EQ(layer->is_enabled(), enabled.at(layer->name())) << layer->name();
+        EXPECT_TRUE(layer->is_visible()) << layer->name();
+    }
 }
 
 } // namespace
