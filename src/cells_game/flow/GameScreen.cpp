@@ -14,6 +14,7 @@
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/OptionsScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 
 #include "kx/Exception.h"
@@ -276,6 +277,15 @@ GameScreen::Screen GameScreen::load_minigame(const std::string& kind, uint32_t l
 void GameScreen::on_minigame_loaded(const Screen& screen) {
     manager()->switch_screen(screen);
     base_game::play_music_theme("themes/minigame_theme.ogg");
+}
+
+void GameScreen::go_to_removeem_level() {
+    request_change([this]() -> Screen { return std::make_shared<RemoveEmLevelScreen>(this); },
+                   [this](const Screen& screen) {
+                       manager()->switch_screen(screen);
+                       base_game::play_music_theme("themes/cells_level_theme.ogg");
+                   },
+                   false);
 }
 
 void GameScreen::on_close_request() {

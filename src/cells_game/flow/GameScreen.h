@@ -90,6 +90,7 @@ public:
     void go_to_minigame(const std::string& kind, uint32_t level);
     Screen load_minigame(const std::string& kind, uint32_t level);
     void on_minigame_loaded(const Screen& screen);
+    void go_to_removeem_level();
 
     // Saves the profile list, then quits.
     void on_close_request();

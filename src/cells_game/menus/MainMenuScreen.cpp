@@ -48,9 +48,9 @@ MainMenuScreen::MainMenuScreen(GameScreen* owner) : CommonScreenControl(owner->c
         report_menu_event("the Lines level does not exist yet");
     });
     hide_button_panel(*layers_, "lines", true);
-    setup_button(*layers_, "removeem", [] {
+    setup_button(*layers_, "removeem", [this] {
         play_button_sound();
-        report_menu_event("the remove-the-group level does not exist yet");
+        owner_->go_to_removeem_level();
     });
     hide_button_panel(*layers_, "removeem", true);
     wire("new_game_button", &MainMenuScreen::on_campaign);

@@ -1,5 +1,6 @@
 #include "cells_game/minigames/minigame_screens.h"
 
+#include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/menus/menu_support.h"
 
@@ -9,6 +10,7 @@ namespace cells_game {
 std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::string& kind, GameScreen* game_screen,
                                                                     uint32_t level) {
     if (kind == "mahjong") return std::make_shared<BaseMahjongLevelScreen>(kind, game_screen, level);
+    if (kind == "hog") return std::make_shared<BaseHOLevelScreen>(kind, game_screen, level);
     report_menu_event("no mini-game screen of the kind \"" + kind + "\"");
     return nullptr;
 }

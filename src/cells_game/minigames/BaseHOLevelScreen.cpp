@@ -1,0 +1,289 @@
+#include "cells_game/minigames/BaseHOLevelScreen.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/number_label.h"
+#include "cells_game/minigames/HOItemsContainer.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "cells_game/minigames/minigame_support.h"
+#include "cells_game/minigames/rules/MinigameScore.h"
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/HierarchyAnimationTrack.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ScopedResourceGroup.h"
+#include "kx/system_tools/random.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_references.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+
+KX_DEFINE_TYPE_ID(BaseHOLevelScreen);
+
+namespace {
+
+const char* const kFile = "hogs.xml";
+const image::Color4f kTextColour(26.0f / 255.0f, 48.0f / 255.0f, 64.0f / 255.0f, 1.0f);
+
+// An instance of the animation on the control's track "item" that hides the
+// control at its end; not yet playing.
+void attach_check_animation(const std::shared_ptr<base_game::MaskedControl>& control, const char* animation) {
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation(animation));
+    instance->bind("item", control);
+    instance->apply_flags = base_game::kApplyDiscreteColours;
+    std::weak_ptr<base_game::MaskedControl> weak = control;
+    instance->end_callback = [weak] {
+        if (const auto held = weak.lock()) held->set_visible(false);
+    };
+    control->animation_instance = instance;
+}
+
+void restart_check(const std::shared_ptr<base_game::MaskedControl>& control) {
+    control->set_enabled(false);
+    base_game::AnimationInstance* instance = control->animation_instance.get();
+    if (!instance) return;
+    instance->time = 0.0f;
+    instance->reverse = false;
+    instance->end_time = -1.0f;
+    instance->playing = true;
+    // Without the animation the object goes at once.
+    if (!instance->animation) instance->fire_end_callback();
+}
+
+} // namespace
+
+BaseHOLevelScreen::BaseHOLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+    : BaseGameLevelScreen(kind, game_screen), level_(level) {
+    resource_manager::ScopedResourceGroup group(name());
+    if (game_screen) set_position(game_screen->design_offset());
+    build();
+    create_side_panels(*this, *this);
+    // Loads the dialog's resources with the screen's.
+    MinigameResultDialog(nullptr, game_screen, 0, 0, 0, std::string());
+}
+
+BaseHOLevelScreen::~BaseHOLevelScreen() {
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+}
+
+int32_t BaseHOLevelScreen::type_id() const { return s_type_id; }
+
+void BaseHOLevelScreen::build() {
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const auto root = file ? file->root() : nullptr;
+    std::shared_ptr<xml_parser::XMLNode> element;
+    if (root && !root->children().empty()) element = root->children()[level_ % root->children().size()];
+
+    plane_ = std::make_shared<base_game::AnimatedControl>(context(), "background plane");
+    back_ = std::make_shared<base_game::LayeredControls>(context(), this,
+                                                         base_game::get_ui_scene_description("common_minigames_back"));
+    disable_all_layers(*back_);
+    plane_->set_position(Vector2f(63.0f, 3.0f));
+    plane_->set_size(Vector2f(900.0f, 700.0f));
+    setup_button(*back_, "skip", [this] { on_skip_clicked(); });
+    for (int i = 0; i < 4; ++i) {
+        if (const auto border = back_->find("$hog_borders -" + std::to_string(i))) border->set_visible(true);
+    }
+    if (const auto back = back_->find("back")) {
+        back->set_renderable(nullptr);
+        back->set_visible(true);
+        back->set_enabled(true);
+        back->add_child(plane_);
+    }
+    panel_scene_ = std::make_shared<base_game::LayeredControls>(context(), this,
+                                                                base_game::get_ui_scene_description("hog_back"));
+    disable_all_layers(*panel_scene_);
+    setup_button(*panel_scene_, "hint", [this] { on_hint_clicked(); });
+    if (const auto count = panel_scene_->find("items_count"))
+        items_count_text_ = attach_number_label(*count, 32, true, kAnchorLeft | kAnchorVerticalCentre, kTextColour, 0);
+    if (const auto time = panel_scene_->find("time"))
+        time_text_ = attach_number_label(*time, 16, false, kAnchorHorizontalCentre | kAnchorVerticalCentre,
+                                         kTextColour, 0);
+
+    const std::string resource = element ? element->attribute_string("resource", "") : std::string();
+    picture_ = std::make_shared<base_game::LayeredControls>(context(), plane_.get(),
+                                                            base_game::get_ui_scene_description(resource));
+    for (const auto& layer : picture_->controls()) {
+        layer->hit_margin = -10;
+        if (layer->name().find('$') != std::string::npos || layer->name().find('@') != std::string::npos)
+            layer->set_enabled(false);
+    }
+    fit_control_to_layers(*picture_, *plane_);
+
+    item_list_ = std::make_shared<HOItemsContainer>(context());
+    if (const auto holder = panel_scene_->find("items_container")) {
+        holder->set_visible(false);
+        item_list_->set_position(control_position(*holder));
+        item_list_->set_size(holder->size());
+    }
+    item_list_->set_enabled(false);
+    add_child(item_list_);
+
+    error_control_ = std::make_shared<base_game::AnimatedControl>(context(), "error");
+    error_control_->set_size(plane_->size());
+    error_control_->click_callback = [this] { error_click_ = true; };
+    error_control_->hit_transparent = true;
+    plane_->add_child(error_control_);
+
+    playable_ = element && !picture_->controls().empty();
+    if (playable_) {
+        for (const auto& child : element->children()) exclusions_.push_back(child->attribute_string("value", ""));
+        choose_items(element->attribute_int("items", -1));
+        item_list_->fill();
+        hint_time_ = element->attribute_float("hint_time", 10.0f);
+        item_scores_ = element->attribute_int("item_scores", 2);
+        gold_bonus_ = element->attribute_int("gold", 10);
+        silver_bonus_ = element->attribute_int("silver", 10);
+        playable_ = !stage_.empty();
+    }
+    if (!playable_) {
+        // Only "skip" is live: nothing to find, score 0.
+        report_unplayable_level(kFile, level_, element ? "the picture holds no object" : "no level element");
+        for (const auto& layer : picture_->controls()) layer->set_enabled(false);
+    }
+    hint_countdown_ = hint_time_;
+    score_ = 0;
+    if (items_count_text_) items_count_text_->set_value(item_list_->remaining_count(), -1.0f);
+    set_hint_available(false);
+    if (time_text_) time_text_->set_value(static_cast<int32_t>(hint_countdown_), -1.0f);
+    create_scenario_layer();
+    start_scenario("hog_tutorial", false);
+}
+
+void BaseHOLevelScreen::choose_items(int32_t count) {
+    std::vector<HiddenObjectLayer> layers;
+    for (const auto& layer : picture_->controls()) layers.push_back({layer->name(), layer->is_visible()});
+    if (count < 0) {
+        for (const auto& layer : picture_->controls()) layer->hit_margin = 10;
+    }
+    stage_open_ = true;
+    ThreadRandomSource random;
+    for (int32_t index : choose_hidden_objects(layers, exclusions_, count, random))
+        register_item(picture_->controls()[static_cast<size_t>(index)]);
+}
+
+BaseHOLevelScreen::Item BaseHOLevelScreen::shadow_of(const Item& item) const {
+    return picture_->find(item->name() + " -shadow");
+}
+
+void BaseHOLevelScreen::register_item(const Item& item) {
+    stage_.push_back(item);
+    item_list_->add_item(hidden_object_base_name(item->name()), item);
+    attach_check_animation(item, "item_check");
+    std::weak_ptr<base_game::MaskedControl> weak = item;
+    item->click_callback = [this, weak] {
+        if (const auto held = weak.lock()) on_scene_click(held);
+    };
+    if (const auto shadow = shadow_of(item)) {
+        attach_check_animation(shadow, "shadow_check");
+        shadow->set_enabled(false);
+    }
+}
+
+void BaseHOLevelScreen::on_scene_click(const Item& item) {
+    const std::string name = hidden_object_base_name(item->name());
+    if (finished_ || !item_list_->is_wanted(name)) return;
+    score_ += item_scores_;
+    errors_.found();
+    error_click_ = false;
+    spawn_money_effect(*this, money_movers_, item_scores_, "gold",
+                       control_position(*item) + control_position(*plane_) +
+                           Vector2f(item->size().x / 2.0f, item->size().y / 2.0f));
+    base_game::play_sound(base_game::sfx_volume(), "sfx/sfx_item_select.wav");
+    item_list_->remove_item(name);
+    restart_check(item);
+    if (const auto shadow = shadow_of(item)) restart_check(shadow);
+    stage_.erase(std::remove(stage_.begin(), stage_.end(), item), stage_.end());
+    check_level_complete();
+}
+
+void BaseHOLevelScreen::check_level_complete() {
+    if (items_count_text_) items_count_text_->set_value(item_list_->remaining_count(), -1.0f);
+    if (item_list_->remaining_count() > 0 || !stage_.empty() || !stage_open_) return;
+    stage_open_ = false;
+    finish(true);
+}
+
+void BaseHOLevelScreen::finish(bool completed) {
+    // Paid and shown once, whichever of the last find and skip comes first.
+    if (finished_) return;
+    finished_ = true;
+    level_completed = completed;
+    MinigamePayment payment;
+    payment.gold = completed ? score_ + gold_bonus_ : score_;
+    payment.silver = completed ? silver_bonus_ : 0;
+    pay_and_show_result(*this, game_screen(), payment, 0,
+                        completed ? minigame_result_name(name(), level_) : std::string(),
+                        [this] { on_result_closed(); });
+}
+
+void BaseHOLevelScreen::on_skip_clicked() { finish(false); }
+
+void BaseHOLevelScreen::on_result_closed() {
+    add_delayed_action([this] { minigame_back_to_city(game_screen()); }, 0.0f);
+}
+
+void BaseHOLevelScreen::on_hint_clicked() {
+    std::vector<Item> candidates;
+    for (const Item& item : stage_) {
+        if (item_list_->is_wanted(hidden_object_base_name(item->name()))) candidates.push_back(item);
+    }
+    if (candidates.empty()) return;
+    const Item chosen = candidates[static_cast<size_t>(system_tools::random_int()) % candidates.size()];
+    on_scene_click(chosen);
+    set_hint_available(false);
+    hint_countdown_ = hint_time_;
+}
+
+void BaseHOLevelScreen::set_hint_available(bool available) {
+    hint_available_ = available;
+    if (available) {
+        enable_button_panel(*panel_scene_, "hint");
+        enable_button(*panel_scene_, "hint");
+    } else {
+        disable_button_panel(*panel_scene_, "hint");
+        disable_button(*panel_scene_, "hint");
+    }
+    for (const char* name : {"hint -d", "timer", "time"}) {
+        if (const auto layer = panel_scene_->find(name)) layer->set_visible(!available);
+    }
+}
+
+void BaseHOLevelScreen::play_error_sound() {
+    last_error_sound_ = errors_.miss();
+    base_game::play_sound(base_game::sfx_volume(), "sfx/error_" + std::to_string(last_error_sound_) + ".wav");
+}
+
+void BaseHOLevelScreen::on_update(float dt) {
+    BaseGameLevelScreen::on_update(dt);
+    update_running_movers(money_movers_, dt);
+    if (error_click_) {
+        error_click_ = false;
+        play_error_sound();
+    }
+    if (is_shown()) errors_.update(dt);
+    if (hint_countdown_ > 0.0f) {
+        const int32_t whole = static_cast<int32_t>(hint_countdown_);
+        hint_countdown_ -= dt;
+        if (hint_countdown_ <= 0.0f) set_hint_available(true);
+        const int32_t now = static_cast<int32_t>(std::max(0.0f, hint_countdown_));
+        if (now != whole && time_text_) time_text_->set_value(now, -1.0f);
+    }
+}
+
+} // namespace cells_game
+} // namespace kx

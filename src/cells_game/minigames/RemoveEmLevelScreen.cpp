@@ -1,0 +1,464 @@
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
+
+#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/Hiscores.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/HiscoresScreen.h"
+#include "cells_game/menus/menu_support.h"
+#include "cells_game/minigames/RemoveEmResultDialog.h"
+#include "cells_game/minigames/RemoveEmTooltips.h"
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/HierarchyAnimationTrack.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ScopedResourceGroup.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+
+KX_DEFINE_TYPE_ID(RemoveEmLevelScreen);
+
+namespace {
+
+const char* const kGroup = "removeem_level_screen";
+constexpr int32_t kSize = RemoveEmCellsUtils::kSize;
+
+image::Color4f rgb(float r, float g, float b) { return image::Color4f(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+
+std::shared_ptr<NumericTextControl> panel_number(user_interface::UserInterfaceContext* context,
+                                                 const base_game::LayeredControls& scene, const std::string& panel,
+                                                 const image::Color4f& colour) {
+    const auto layer = required_layer(scene, panel, "removeem_level");
+    if (!layer) return nullptr;
+    layer->set_visible(true);
+    clear_layer_picture(scene, panel);
+    auto text = std::make_shared<NumericTextControl>(context, "text", "Lithos Pro", 22, false);
+    text->alignment_flags = user_interface::BaseControl::kAnchorLeft | user_interface::BaseControl::kAnchorVerticalCentre;
+    text->set_colour(colour);
+    text->set_size(layer->size());
+    text->set_enabled(false);
+    layer->add_child(text);
+    return text;
+}
+
+int32_t best_local_score(const std::shared_ptr<Hero>& hero) {
+    if (!hero) return 0;
+    const std::shared_ptr<Hiscores> scores = hero->local_hiscores();
+    const auto table = scores->tables.find("removeem");
+    if (table == scores->tables.end() || table->second.empty()) return 0;
+    return static_cast<int32_t>(std::min<uint32_t>(table->second.front(), INT32_MAX));
+}
+
+} // namespace
+
+RemoveEmLevelScreen::RemoveEmLevelScreen(GameScreen* game_screen)
+    : BaseGameLevelScreen("remove_em", game_screen), places_(kSize * kSize), balls_(kSize * kSize) {
+    {
+        resource_manager::ScopedResourceGroup group(kGroup);
+        set_position(game_screen->design_offset());
+        build_scene();
+        create_side_panels(*this, *this);
+        // Loaded now, on the loader thread, and unloaded with the group.
+        RemoveEmResultDialog(nullptr, game_screen, 0, 0);
+        base_game::LayeredControls(context(), nullptr, base_game::get_ui_scene_description("chains_vanish"));
+        base_game::AnimationInstance(base_game::get_animation("chains_vanish"));
+        for (const char* sound : {"sfx/sfx_quest_cell_select.wav", "sfx/sfx_quest_item.wav",
+                                  "sfx/sfx_cell_fast_move.wav"}) {
+            base_game::get_sound(sound);
+        }
+    }
+    building_ = false;
+}
+
+RemoveEmLevelScreen::~RemoveEmLevelScreen() {
+    for (const auto& holder : holders_) holder->hide_tooltip();
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+}
+
+int32_t RemoveEmLevelScreen::type_id() const { return s_type_id; }
+
+void RemoveEmLevelScreen::build_scene() {
+    background_plane_ = std::make_shared<user_interface::BaseControl>("background plane", context());
+    add_child(background_plane_);
+    background_scene_ = std::make_shared<base_game::LayeredControls>(
+        context(), background_plane_.get(),
+        base_game::get_ui_scene_description("back_" + std::to_string(system_tools::random_int() % 6)));
+    disable_unmarked_layers(*background_scene_);
+    board_scene_ = std::make_shared<base_game::LayeredControls>(context(), background_plane_.get(),
+                                                               base_game::get_ui_scene_description("removeem_level"));
+    disable_unmarked_layers(*board_scene_);
+    fit_control_to_layers(*board_scene_, *background_plane_);
+    disable_all_layers(*board_scene_);
+    setup_button(*board_scene_, "main_menu", [this] {
+        play_button_sound();
+        go_to_main_menu();
+    });
+    setup_button(*board_scene_, "restart", [this] {
+        play_button_sound();
+        new_game();
+    });
+    setup_button(*board_scene_, "hiscores", [this] {
+        play_button_sound();
+        if (screens_manager())
+            screens_manager()->push_overlay(std::make_shared<HiscoresScreen>(game_screen(), nullptr, best_rows_, -1));
+    });
+    hide_button_panel(*board_scene_, "hiscores", true);
+
+    auto flares = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("lines_flares"));
+    board_scene_->instantiate_animation_copies(*flares);
+    for (const auto& layer : board_scene_->controls()) flares->bind_by_control_name(layer, layer->name());
+    flares->end_callback = base_game::AnimationInstance::random_restart(flares, 0.0f, 0.0f);
+    running_animations["flares"] = flares;
+    flares->apply_at(flares->time);
+    play_forward(*flares);
+
+    ball_prototypes_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
+                                                                    base_game::get_ui_scene_description("remove_balls"));
+    for (const auto& prototype : ball_prototypes_->controls()) prototype->hit_transparent = true;
+    auto make_container = [this] {
+        auto container = std::make_shared<user_interface::BaseControl>("cells container", context());
+        container->set_size(background_plane_->size());
+        container->hit_transparent = true;
+        background_plane_->add_child(container);
+        return container;
+    };
+    places_container_ = make_container();
+    for (size_t i = 0; i < ball_prototypes_->controls().size(); ++i) ball_containers_.push_back(make_container());
+
+    const std::shared_ptr<base_game::UISceneDescription> cell_scene =
+        base_game::get_ui_scene_description("removeem_cell");
+    const std::shared_ptr<base_game::Animation> empty_cell = base_game::get_animation("empty_cell");
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            const Cell place(x, y);
+            auto control = std::make_shared<base_game::AnimatedControl>(context(), "empty cell");
+            auto scene = std::make_shared<base_game::LayeredControls>(context(), control.get(), cell_scene);
+            fit_control_to_layers(*scene, *control);
+            auto instance = std::make_shared<base_game::AnimationInstance>(empty_cell);
+            instance->apply_flags = base_game::kApplyDiscreteColours;
+            for (const auto& layer : scene->controls()) {
+                layer->set_enabled(false);
+                instance->bind_by_control_name(layer, layer->name());
+            }
+            control->animation_instance = instance;
+            instance->apply_at(0.0f);
+            control->set_position(Vector2f(kOriginX + kPlaceSize * static_cast<float>(x),
+                                           kOriginY + kPlaceSize * static_cast<float>(y)));
+            control->cursor_enter_callback = [this, place] { on_place_enter(place); };
+            control->cursor_leave_callback = [this, place] { on_place_leave(place); };
+            control->click_callback = [this, place] { on_group_click(place); };
+            places_container_->add_child(control);
+            places_[static_cast<size_t>(place_index(place))] = control;
+            place_scenes_.push_back(scene);
+        }
+    }
+
+    score_text_ = panel_number(context(), *board_scene_, "gold -p", rgb(6, 6, 132));
+    best_text_ = panel_number(context(), *board_scene_, "hiscores_bar -p", rgb(1, 1, 93));
+    if (const auto chapter = required_layer(*board_scene_, "chapter -p", "removeem_level")) {
+        chapter->set_visible(true);
+        clear_layer_picture(*board_scene_, "chapter -p");
+        auto name = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 18, false);
+        name->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
+        name->set_colour(rgb(1, 1, 105));
+        name->set_size(chapter->size());
+        name->set_enabled(false);
+        name->set_text(game_screen()->hero ? game_screen()->hero->name : std::wstring());
+        chapter->add_child(name);
+    }
+    show_button_panel(*board_scene_, "hiscores", false);
+    if (const auto& hero = game_screen()->hero) {
+        add_local_hiscore_rows(best_rows_, "removeem", hero->account_id + ".local_hiscores", hero->account_id);
+    }
+    new_game();
+    create_scenario_layer();
+    if (!game_screen()->profile_marks["removeem"]) start_scenario("removeem_tutorial", true);
+}
+
+void RemoveEmLevelScreen::go_to_main_menu() {
+    save_profiles();
+    // Until a cabinet exists the way out is the main menu.
+    game_screen()->go_to_main_menu();
+}
+
+bool RemoveEmLevelScreen::on_board(const Cell& place) const {
+    return place.x >= 0 && place.y >= 0 && place.x < kSize && place.y < kSize;
+}
+
+std::shared_ptr<base_game::AnimatedControl> RemoveEmLevelScreen::place_control(const Cell& place) const {
+    return on_board(place) ? places_[static_cast<size_t>(place_index(place))] : nullptr;
+}
+
+std::shared_ptr<user_interface::BaseControl> RemoveEmLevelScreen::ball_control(const Cell& place) const {
+    return on_board(place) ? balls_[static_cast<size_t>(place_index(place))] : nullptr;
+}
+
+Vector2f RemoveEmLevelScreen::ball_position(const Cell& place, int32_t colour) const {
+    const auto& prototypes = ball_prototypes_->controls();
+    const Vector2f layer = colour >= 1 && static_cast<size_t>(colour) <= prototypes.size()
+                               ? control_position(*prototypes[static_cast<size_t>(colour - 1)])
+                               : Vector2f();
+    const float half_w = static_cast<float>(ball_prototypes_->scene_width()) / 2.0f;
+    const float half_h = static_cast<float>(ball_prototypes_->scene_height()) / 2.0f;
+    return Vector2f(kOriginX + kPlaceSize * static_cast<float>(place.x) + kPlaceSize / 2.0f - half_w + layer.x,
+                    kOriginY + kPlaceSize * static_cast<float>(place.y) + kPlaceSize / 2.0f - half_h + layer.y);
+}
+
+void RemoveEmLevelScreen::show_score(int32_t value, float seconds) {
+    if (score_text_) score_text_->set_value(value, seconds);
+}
+
+void RemoveEmLevelScreen::new_game() {
+    over_ = false;
+    show_score(0, -1.0f);
+    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero), -1.0f);
+    for (auto& ball : balls_) {
+        if (ball) user_interface::BaseControl::detach_from_parent(ball.get());
+        ball.reset();
+    }
+    for (const auto& container : ball_containers_) {
+        while (!container->children().empty())
+            user_interface::BaseControl::detach_from_parent(container->children().back().get());
+    }
+    ThreadRandomSource random;
+    game_.new_game(random);
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            set_cell(Cell(x, y), game_.grid().value(Cell(x, y)));
+            enable_cell(Cell(x, y));
+        }
+    }
+    update_groups();
+}
+
+void RemoveEmLevelScreen::set_cell(const Cell& place, int32_t colour) {
+    // A colour without a ball picture, or a place off the board, is refused.
+    const size_t layers = ball_prototypes_->controls().size();
+    if (!on_board(place) || colour < 1 || static_cast<size_t>(colour) > layers ||
+        colour > RemoveEmGame::kColours) {
+        return;
+    }
+    auto& ball = balls_[static_cast<size_t>(place_index(place))];
+    if (ball) user_interface::BaseControl::detach_from_parent(ball.get());
+    game_.set_cell(place, colour);
+    ball = ball_prototypes_->controls()[static_cast<size_t>(colour - 1)]->clone();
+    ball->set_position(ball_position(place, colour));
+    ball->set_enabled(false);
+    ball_containers_[static_cast<size_t>(colour - 1)]->add_child(ball);
+    auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(ball);
+    if (!animated) return;
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("dna_cell"));
+    instance->bind("control", ball);
+    instance->apply_flags = base_game::kApplyDiscreteColours;
+    animated->animation_instance = instance;
+    instance->apply_at(0.0f);
+    instance->play_to_marker("did_appear");
+}
+
+void RemoveEmLevelScreen::play_place_marker(const Cell& place, bool forward, const char* marker) {
+    const auto control = place_control(place);
+    if (!control || !control->animation_instance) return;
+    base_game::AnimationInstance& instance = *control->animation_instance;
+    instance.reverse = !forward;
+    instance.play_to_marker(marker);
+}
+
+void RemoveEmLevelScreen::enable_cell(const Cell& place) {
+    const auto control = place_control(place);
+    if (!control) return;
+    control->set_enabled(true);
+    if (!control->animation_instance) return;
+    base_game::AnimationInstance& instance = *control->animation_instance;
+    const std::shared_ptr<base_game::Animation>& animation = instance.animation;
+    if (animation && animation->has_marker("disabled")) instance.time = animation->marker_time("disabled");
+    instance.reverse = false;
+    instance.play_to_marker("enabled");
+}
+
+void RemoveEmLevelScreen::on_place_enter(const Cell& place) {
+    on_place_leave(hovered_);
+    hovered_ = place;
+    if (!on_board(place)) return;
+    const int32_t group = game_.group_of_place()[static_cast<size_t>(place_index(place))];
+    if (group < 0) return;
+    for (const Cell& member : game_.groups()[static_cast<size_t>(group)]) play_place_marker(member, true, "activated");
+}
+
+void RemoveEmLevelScreen::on_place_leave(const Cell& place) {
+    if (place.x != hovered_.x || place.y != hovered_.y || hovered_.x < 0) return;
+    if (on_board(place)) {
+        const int32_t group = game_.group_of_place()[static_cast<size_t>(place_index(place))];
+        if (group >= 0) {
+            for (const Cell& member : game_.groups()[static_cast<size_t>(group)])
+                play_place_marker(member, false, "deactivated");
+        }
+    }
+    hovered_ = Cell(-1, 0);
+}
+
+void RemoveEmLevelScreen::on_group_click(const Cell& place) {
+    on_place_leave(hovered_);
+    if (!on_board(place) || over_) return;
+    const int32_t group = game_.group_of_place()[static_cast<size_t>(place_index(place))];
+    if (group < 0 || game_.groups()[static_cast<size_t>(group)].size() < 2) return;
+    fire_event("on_group");
+    base_game::play_sound(base_game::sfx_volume(), "sfx/sfx_quest_cell_select.wav");
+    base_game::play_sound(base_game::sfx_volume(), "sfx/sfx_cell_fast_move.wav");
+    const auto clicked = place_control(place);
+    clicked->set_enabled(false);
+    std::vector<Cell> removed;
+    std::vector<RemoveEmMove> moves;
+    game_.click(place, &removed, &moves);
+    show_score(game_.score(), 1.0f);
+    for (const Cell& cell : removed) {
+        auto& ball = balls_[static_cast<size_t>(place_index(cell))];
+        if (!ball) continue;
+        ball->set_enabled(false);
+        if (auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(ball)) {
+            if (animated->animation_instance) {
+                base_game::AnimationInstance& instance = *animated->animation_instance;
+                instance.reverse = true;
+                if (instance.animation && instance.animation->has_marker("did_appear"))
+                    instance.time = instance.animation->marker_time("did_appear");
+                instance.play_to_marker("start_appear");
+            }
+        }
+        ball.reset();
+    }
+    for (const RemoveEmMove& move : moves) move_ball(move);
+    update_groups();
+    clicked->set_enabled(true);
+}
+
+void RemoveEmLevelScreen::move_ball(const RemoveEmMove& move) {
+    auto& from = balls_[static_cast<size_t>(place_index(move.from))];
+    std::shared_ptr<user_interface::BaseControl> ball = from;
+    from.reset();
+    if (!ball) return;
+    balls_[static_cast<size_t>(place_index(move.to))] = ball;
+    moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
+                                [&](const std::shared_ptr<CellMoveController>& m) { return m->control() == ball; }),
+                 moves_.end());
+    auto controller = std::make_shared<CellMoveController>(ball, move.seconds, nullptr);
+    controller->add_point(control_position(*ball));
+    controller->add_point(ball_position(move.to, game_.grid().value(move.to)));
+    moves_.push_back(controller);
+}
+
+void RemoveEmLevelScreen::update_groups() {
+    const bool pair = game_.update_groups();
+    const auto& groups = game_.groups();
+    while (holders_.size() < groups.size()) {
+        auto holder = std::make_shared<RemoveEmTooltipHolderControl>(context(), "tooltip_holder", this);
+        auto tooltip = std::make_shared<RemoveEmPointsTooltipControl>(context());
+        holder->set_size(size());
+        holder->set_tooltip(tooltip);
+        holder->hit_transparent = true;
+        background_plane_->add_child(holder);
+        holders_.push_back(holder);
+        tooltips_.push_back(tooltip);
+    }
+    for (size_t i = 0; i < holders_.size(); ++i) {
+        RemoveEmTooltipHolderControl& holder = *holders_[i];
+        holder.watched_places.clear();
+        if (i >= groups.size()) {
+            holder.set_enabled(false);
+            continue;
+        }
+        const int32_t n = static_cast<int32_t>(groups[i].size());
+        holder.set_enabled(n >= 2);
+        tooltips_[i]->set_points(n * (n - 1));
+        for (const Cell& cell : groups[i]) holder.watched_places.push_back(place_control(cell));
+    }
+    if (pair) return;
+    // A board built without a pair ends on the UI thread, once the screen shows.
+    if (building_) {
+        add_delayed_action([this] { game_over(); }, 0.0f);
+    } else {
+        game_over();
+    }
+}
+
+void RemoveEmLevelScreen::game_over() {
+    if (over_) return;
+    over_ = true;
+    game_.finish();
+    const int32_t score = game_.score();
+    const std::shared_ptr<Hero>& hero = game_screen()->hero;
+    int32_t row = 0;
+    if (hero) {
+        hero->local_hiscores()->add_score(static_cast<uint32_t>(std::max(0, score)), "removeem");
+        hero->save_local_hiscores();
+        row = insert_hiscore_row(best_rows_, hero->account_id, static_cast<uint32_t>(std::max(0, score)));
+    }
+    auto dialog = std::make_shared<RemoveEmResultDialog>(
+        [this, row](bool play_again) { on_result_closed(play_again, row); }, game_screen(), score, row);
+    if (screens_manager()) screens_manager()->push_overlay(dialog);
+}
+
+void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
+    add_delayed_action(
+        [this, play_again, row] {
+            if (row >= 0) {
+                if (!screens_manager()) return;
+                screens_manager()->push_overlay(std::make_shared<HiscoresScreen>(
+                    game_screen(), [this, play_again] { on_result_closed(play_again, -1); }, best_rows_, row));
+            } else if (play_again) {
+                new_game();
+            } else {
+                go_to_main_menu();
+            }
+        },
+        0.0f);
+}
+
+void RemoveEmLevelScreen::on_update(float dt) {
+    const std::vector<std::shared_ptr<CellMoveController>> running = moves_;
+    for (const auto& move : running) move->update(dt);
+    moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
+                                [](const std::shared_ptr<CellMoveController>& m) { return !m->active(); }),
+                 moves_.end());
+    BaseGameLevelScreen::on_update(dt);
+}
+
+bool RemoveEmLevelScreen::on_scenario_action(const Element& action) {
+    if (!action) return true;
+    const std::string& command = action->name();
+    if (command == "set_cell") {
+        set_cell(Cell(action->attribute_int("x", 0), action->attribute_int("y", 0)), action->attribute_int("value", 1));
+    } else if (command == "enable_cell") {
+        if (const auto control = place_control(Cell(action->attribute_int("x", 0), action->attribute_int("y", 0))))
+            control->set_enabled(action->attribute_bool("value", true));
+    } else if (command == "enable_cells") {
+        const bool enabled = action->attribute_bool("value", true);
+        for (const auto& control : places_) control->set_enabled(enabled);
+    } else if (command == "validate_groups") {
+        update_groups();
+    }
+    return true;
+}
+
+void RemoveEmLevelScreen::on_scenario_end() {
+    BaseGameLevelScreen::on_scenario_end();
+    game_screen()->profile_marks["removeem"] = true;
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,142 @@
+#include "support/MenuFixture.h"
+
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/menus/HiscoresScreen.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+std::vector<uint32_t> scores(const HiscoreRows& rows) {
+    std::vector<uint32_t> out;
+    for (const HiscoreRow& row : rows) out.push_back(row.score);
+    return out;
+}
+
+TEST(HiscoreRowsTest, InsertKeepsDescendingOrderWithTheNewestFirstAmongEquals) {
+    HiscoreRows rows;
+    EXPECT_EQ(insert_hiscore_row(rows, "a", 300), 0);
+    for (uint32_t s : {500u, 300u, 100u}) insert_hiscore_row(rows, "a", s);
+    EXPECT_EQ(insert_hiscore_row(rows, "new", 300), 1);
+    EXPECT_EQ(scores(rows), (std::vector<uint32_t>{500, 300, 300, 300, 100}));
+    EXPECT_EQ(rows[1].name, "new");
+    EXPECT_EQ(insert_hiscore_row(rows, "top", 900), 0);
+    EXPECT_EQ(insert_hiscore_row(rows, "low", 1), 6);
+    // Compared unsigned.
+    HiscoreRows big;
+    insert_hiscore_row(big, "a", 2000000000u);
+    EXPECT_EQ(insert_hiscore_row(big, "b", 3000000000u), 0);
+    destroy_hiscore_rows(big);
+    EXPECT_TRUE(big.empty());
+}
+
+class HiscoresTest : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        std::vector<test_support::Layer> row = {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40},
+                                  {"photo_frame", 500, 0, 40, 40}};
+        put_scene("best_scores_row", row, 540, 40);
+        put_scene("best_scores", {{"frame", 200, 100, 600, 560}, {"entries -p", 240, 160, 540, 400},
+                                  {"close -n", 470, 600, 80, 30}});
+        game->hero->name = L"Ada";
+    }
+
+    std::shared_ptr<HiscoresScreen> open(size_t count, int highlight) {
+        HiscoreRows rows;
+        for (size_t i = 0; i < count; ++i) insert_hiscore_row(rows, "other", static_cast<uint32_t>(100 * (i + 1)));
+        auto screen = std::make_shared<HiscoresScreen>(game.get(), [this] { ++closes; }, rows, highlight);
+        screens->push_overlay(screen);
+        run(0.6f);
+        return screen;
+    }
+
+    static std::shared_ptr<user_interface::TrueTypeTextControl> text_in(const HiscoresScreen& screen, size_t entry,
+                                                                         const std::string& layer) {
+        for (const auto& child : screen.entries().at(entry)->children()) {
+            if (child->name() != layer) continue;
+            if (!child->is_visible() || child->children().empty()) return nullptr;
+            return std::static_pointer_cast<user_interface::TrueTypeTextControl>(child->children().front());
+        }
+        return nullptr;
+    }
+    static int32_t number_in(const HiscoresScreen& screen, size_t entry, const std::string& layer) {
+        auto text = text_in(screen, entry, layer);
+        return text ? std::static_pointer_cast<NumericTextControl>(text)->shown_value() : -1;
+    }
+
+    int closes = 0;
+};
+
+TEST_F(HiscoresTest, TenRowsAtMostRankedAndNamedAfterThePlayer) {
+    auto screen = open(12, -1);
+    ASSERT_EQ(screen->entries().size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(number_in(*screen, i, "rank -p"), static_cast<int32_t>(i + 1));
+        EXPECT_EQ(number_in(*screen, i, "score -p"), static_cast<int32_t>(100 * (12 - i)));
+        ASSERT_NE(text_in(*screen, i, "name -p"), nullptr);
+        EXPECT_EQ(text_in(*screen, i, "name -p")->text(), L"Ada");
+        EXPECT_EQ(screen->entry_font_sizes()[i], HiscoresScreen::kFontSize);
+        EXPECT_FLOAT_EQ(control_position(*screen->entries()[i]).y, 40.0f * static_cast<float>(i));
+    }
+    EXPECT_EQ(open(5, -1)->entries().size(), 5u);
+    EXPECT_TRUE(open(0, -1)->entries().empty());
+}
+
+TEST_F(HiscoresTest, TheHighlightEnlargesItsRowOrComesLastAfterAGap) {
+    auto in_place = open(12, 3);
+    EXPECT_EQ(in_place->entry_font_sizes()[3], HiscoresScreen::kHighlightFontSize);
+    EXPECT_EQ(in_place->entry_font_sizes()[2], HiscoresScreen::kFontSize);
+    auto last = open(10, 9);
+    EXPECT_EQ(last->entry_font_sizes()[9], HiscoresScreen::kHighlightFontSize);
+    EXPECT_EQ(number_in(*last, 8, "rank -p"), 9);
+
+    auto gap = open(15, 12);
+    ASSERT_EQ(gap->entries().size(), 10u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(number_in(*gap, i, "rank -p"), static_cast<int32_t>(i + 1));
+    EXPECT_EQ(text_in(*gap, 8, "name -p")->text(), L". . .");
+    EXPECT_EQ(text_in(*gap, 8, "rank -p"), nullptr);
+    EXPECT_EQ(text_in(*gap, 8, "score -p"), nullptr);
+    EXPECT_EQ(number_in(*gap, 9, "rank -p"), 13);
+    EXPECT_EQ(number_in(*gap, 9, "score -p"), 300);
+    EXPECT_EQ(gap->entry_font_sizes()[9], HiscoresScreen::kFontSize);
+}
+
+TEST_F(HiscoresTest, OnlyCloseClosesOnceAfterTheCallback) {
+    auto screen = open(3, -1);
+    screen->on_command_message(message(user_interface::kEscape));
+    run(1.0f);
+    EXPECT_EQ(top_overlay(), screen);
+    test_support::click(*screen->layers(), "close");
+    screen->on_close_button();
+    run(1.0f);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(top_overlay(), nullptr);
+    EXPECT_EQ(screens->stack().size(), 2u) << "the screen below stays";
+}
+
+TEST_F(HiscoresTest, LocalRowsComeFromTheNamedTableInDescendingOrder) {
+    folder_.write("net/p1.local_hiscores",
+                  "<root><tables><t n='lines'><e v='5'/><e v='40'/><e v='7'/></t><t n='removeem'><e v='1'/></t>"
+                  "</tables></root>");
+    HiscoreRows rows;
+    add_local_hiscore_rows(rows, "lines", "p1.local_hiscores", "p1");
+    EXPECT_EQ(scores(rows), (std::vector<uint32_t>{40, 7, 5}));
+    EXPECT_EQ(rows[0].name, "p1");
+    add_local_hiscore_rows(rows, "removeem", "p1.local_hiscores", "p1");
+    EXPECT_EQ(scores(rows), (std::vector<uint32_t>{40, 7, 5, 1}));
+    add_local_hiscore_rows(rows, "missing", "p1.local_hiscores", "p1");
+    add_local_hiscore_rows(rows, "lines", "nobody.local_hiscores", "p1");
+    add_local_hiscore_rows(rows, "lines", "../p1.local_hiscores", "p1");
+    EXPECT_EQ(rows.size(), 4u);
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

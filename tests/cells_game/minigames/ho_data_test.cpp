@@ -1,0 +1,66 @@
+#include "cells_game/minigames/boards/HiddenObjects.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+std::string source_text(const std::string& path) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Keys of three-form entries ("-key-" and three lines).
+std::set<std::string> three_form_keys(const std::string& dictionary) {
+    std::set<std::string> keys;
+    std::istringstream in(dictionary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 2 || line[0] != '-') continue;
+        keys.insert(line.substr(1, line.size() - 2));
+        for (int i = 0; i < 3; ++i) std::getline(in, line);
+    }
+    return keys;
+}
+
+TEST(HiddenObjectData, EveryLevelHasEnoughObjectsAndEveryObjectHasItsWords) {
+    const auto root = xml_parser::read_xml(source_text("xml/common/hogs.xml"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children().size(), 3u);
+    const std::set<std::string> keys = three_form_keys(source_text("dictionaries/hog.dictionary.txt"));
+    for (const auto& level : root->children()) {
+        const std::string resource = level->attribute_string("resource", "");
+        SCOPED_TRACE(resource);
+        const auto scene = xml_parser::read_xml(source_text("scenes/" + resource + ".xml"));
+        ASSERT_NE(scene, nullptr);
+        std::vector<std::string> exclusions;
+        for (const auto& child : level->children()) exclusions.push_back(child->attribute_string("value", ""));
+        std::vector<HiddenObjectLayer> layers;
+        for (const auto& item : scene->children()) layers.push_back({item->attribute_string("name", ""), true});
+        SeededRandomSource random(1);
+        const std::vector<int32_t> all = choose_hidden_objects(layers, exclusions, -1, random);
+        EXPECT_GE(all.size(), 15u);
+        EXPECT_LE(all.size(), 25u);
+        EXPECT_GE(static_cast<int32_t>(all.size()), level->attribute_int("items", -1));
+        for (int32_t index : all) {
+            const std::string& name = layers[static_cast<size_t>(index)].name;
+            EXPECT_EQ(scene->children()[static_cast<size_t>(index)]->attribute_string("mask", ""), "auto") << name;
+            EXPECT_EQ(keys.count("hog_" + hidden_object_base_name(name)), 1u) << name;
+        }
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

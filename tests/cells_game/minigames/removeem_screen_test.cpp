@@ -1,0 +1,143 @@
+#include "../menus/support/MenuFixture.h"
+
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/Hiscores.h"
+#include "cells_game/menus/HiscoresScreen.h"
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
+#include "cells_game/minigames/RemoveEmResultDialog.h"
+#include "cells_game/minigames/RemoveEmTooltips.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using Cell = RemoveEmLevelScreen::Cell;
+
+class RemoveEmScreen : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        put_scene("removeem_level", {{"frame", 245, 120, 536, 536}, {"gold -p", 40, 150, 180, 44},
+                                     {"hiscores_bar -p", 40, 220, 180, 44}, {"chapter -p", 40, 80, 180, 44},
+                                     {"main_menu -n", 815, 560, 180, 48}, {"restart -n", 815, 490, 180, 48},
+                                     {"hiscores -n", 815, 420, 180, 48}});
+        put_scene("remove_balls", {{"b1", 1, 1, 38, 38}, {"b2", 1, 1, 38, 38}, {"b3", 1, 1, 38, 38}, {"b4", 1, 1, 38, 38}},
+                  40, 40);
+        put_scene("removeem_cell", {{"cell", 0, 0, 42, 42}}, 42, 42);
+        put_scene("result_ilines_removem", {{"scores", 400, 300, 200, 60}, {"play -n", 350, 500, 100, 40},
+                                            {"quit -n", 550, 500, 100, 40}});
+        put_scene("best_scores", {{"entries -p", 240, 160, 540, 400}, {"close -n", 470, 600, 80, 30}});
+        put_scene("best_scores_row", {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40}},
+                  500, 40);
+        put_scene("removeem_tooltip", {{"points", 5, 5, 70, 30}}, 80, 40);
+        game->hero->set_account_id("p1");
+        game->profile_marks["removeem"] = true;
+    }
+
+    std::shared_ptr<RemoveEmLevelScreen> open() {
+        auto screen = std::make_shared<RemoveEmLevelScreen>(game.get());
+        screens->switch_screen(screen);
+        run(0.6f);
+        return screen;
+    }
+
+    static void command(RemoveEmLevelScreen& screen, const std::string& name,
+                        const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
+        auto node = std::make_shared<xml_parser::XMLNode>();
+        node->set_name(name);
+        for (const auto& a : attributes) node->add_attribute(a.first, a.second);
+        EXPECT_TRUE(screen.on_scenario_action(node));
+    }
+
+    // No two neighbours alike, then one pair at the bottom left.
+    static void one_pair_board(RemoveEmLevelScreen& screen) {
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) screen.set_cell(Cell(x, y), (x + 2 * y) % 4 + 1);
+        }
+        screen.set_cell(Cell(1, 11), screen.game().grid().value(Cell(0, 11)));
+        command(screen, "validate_groups");
+    }
+};
+
+TEST_F(RemoveEmScreen, AFreshBoardHasABallOnEveryPlaceAndAPair) {
+    auto screen = open();
+    int balls = 0;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            ASSERT_NE(screen->place_control(Cell(x, y)), nullptr);
+            if (screen->ball_control(Cell(x, y))) ++balls;
+            EXPECT_GE(screen->game().grid().value(Cell(x, y)), 1);
+        }
+    }
+    EXPECT_EQ(balls, 144);
+    EXPECT_TRUE(screen->game().has_pair());
+    EXPECT_EQ(screen->tooltip_holders().size(), screen->game().groups().size());
+    EXPECT_EQ(screen->ball_position(Cell(0, 0), 1), mathematics::Vector2f(261.0f + 21.0f - 20.0f + 1.0f, 136.0f + 2.0f));
+}
+
+TEST_F(RemoveEmScreen, AGroupGoesWithItsPointsAndASingleBallStays) {
+    auto screen = open();
+    one_pair_board(*screen);
+    screen->on_group_click(Cell(5, 5));
+    EXPECT_EQ(screen->score(), 0) << "a single ball";
+    EXPECT_TRUE(screen->ball_control(Cell(5, 5)));
+    // A second pair, so the game goes on after the first.
+    screen->set_cell(Cell(11, 0), screen->game().grid().value(Cell(10, 0)));
+    command(*screen, "validate_groups");
+    const auto holder = screen->tooltip_holders()[static_cast<size_t>(
+        screen->game().group_of_place()[static_cast<size_t>(Cell(0, 11).x + 12 * Cell(0, 11).y)])];
+    EXPECT_TRUE(holder->is_enabled());
+    screen->on_group_click(Cell(0, 11));
+    EXPECT_EQ(screen->score(), 2);
+    EXPECT_EQ(screen->ball_control(Cell(0, 0)), nullptr) << "the column fell";
+    EXPECT_GT(screen->running_moves(), 0u);
+    run(3.0f);
+    EXPECT_EQ(screen->running_moves(), 0u);
+    EXPECT_EQ(top_overlay(), nullptr);
+}
+
+TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
+    auto screen = open();
+    one_pair_board(*screen);
+    screen->on_group_click(Cell(0, 11));
+    auto dialog = std::dynamic_pointer_cast<RemoveEmResultDialog>(top_overlay());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(screen->score(), 2) << "142 balls left: no bonus";
+    EXPECT_EQ(game->hero->local_hiscores()->tables["removeem"], std::vector<uint32_t>{2});
+    ASSERT_EQ(screen->best_rows().size(), 1u);
+    run(0.6f);
+    dialog->answer(true);
+    run(1.2f);
+    auto best = std::dynamic_pointer_cast<HiscoresScreen>(top_overlay());
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->entry_font_sizes().front(), HiscoresScreen::kHighlightFontSize);
+    best->on_close_button();
+    run(1.2f);
+    EXPECT_EQ(top_overlay(), nullptr);
+    EXPECT_EQ(screen->score(), 0) << "played again";
+    EXPECT_TRUE(screen->game().has_pair());
+}
+
+TEST_F(RemoveEmScreen, ScriptedCellsOffTheBoardOrOfNoColourAreIgnored) {
+    auto screen = open();
+    const int32_t before = screen->game().grid().value(Cell(3, 4));
+    command(*screen, "set_cell", {{"x", "12"}, {"y", "0"}, {"value", "2"}});
+    command(*screen, "set_cell", {{"x", "3"}, {"y", "4"}, {"value", "0"}});
+    command(*screen, "set_cell", {{"x", "3"}, {"y", "4"}, {"value", "5"}});
+    command(*screen, "enable_cell", {{"x", "-1"}, {"y", "4"}});
+    EXPECT_EQ(screen->game().grid().value(Cell(3, 4)), before);
+    command(*screen, "enable_cells", {{"value", "false"}});
+    EXPECT_FALSE(screen->place_control(Cell(3, 4))->is_enabled());
+    command(*screen, "enable_cell", {{"x", "3"}, {"y", "4"}, {"value", "true"}});
+    EXPECT_TRUE(screen->place_control(Cell(3, 4))->is_enabled());
+    EXPECT_FALSE(screen->place_control(Cell(4, 4))->is_enabled());
+    command(*screen, "something_else");
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
