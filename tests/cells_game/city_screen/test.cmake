@@ -4,3 +4,5 @@ if(KX_SANITIZE)
 else()
   target_compile_definitions(${KX_TEST_TARGET} PRIVATE KX_ROAD_SEEDS=20)
 endif()
+# The shipped default grid for the data test.
+target_link_libraries(${KX_TEST_TARGET} PRIVATE kx_city_map_data)
