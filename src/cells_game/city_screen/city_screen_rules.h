@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cells_game/city_model/BuildingLevelCost.h"
+#include "kx/mathematics/Vector2.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+
+class BuildingDescription;
+
+// Window-free answers the city screen's controls are built from.
+
+// The ground's place after a scroll by delta: clamped so the ground covers
+// the view, whole pixels, the fraction kept for the next step.
+struct CityScrollStep {
+    mathematics::Vector2l position;
+    mathematics::Vector2f remainder;
+};
+CityScrollStep city_scroll_step(const mathematics::Vector2f& ground, const mathematics::Vector2f& delta,
+                                const mathematics::Vector2f& remainder, const mathematics::Vector2f& view_position,
+                                const mathematics::Vector2f& view_size, const mathematics::Vector2f& ground_size);
+// A press turns into a scroll drag once the pointer is more than 10 pixels away.
+bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point);
+
+// The "level_numbers" controls that show level n: one digit below 10, else
+// tens ("30") and units ("07"); "100" for 100..109 when the scene has it;
+// nothing from 100 on without it.
+std::vector<std::string> level_digit_names(int32_t n, bool has_hundred);
+// How many of the ten progress signs are lit for the level's number in its chapter.
+int32_t lit_progress_signs(int32_t level_number_in_chapter, bool after_win);
+// The element of "chapters" that describes the chapter (zero-based).
+int32_t chapter_element_index(int32_t current_chapter, bool previous_chapter);
+
+// Build panel rows.
+int32_t panel_name_font_size(const std::wstring& localized_name);
+// Gold when the price has any, else silver.
+bool panel_price_in_gold(const BuildingLevelCost& price);
+std::string panel_price_text(const BuildingLevelCost& price);
+// A kind whose price over all its levels has gold shows how many stand.
+bool panel_has_count_badge(const BuildingDescription& kind);
+
+} // namespace cells_game
+} // namespace kx
