@@ -9,9 +9,12 @@
 #include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/flow/game_resources.h"
 #include "cells_game/flow/unsigned_text.h"
+#include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/IntroScreen.h"
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"
+#include "cells_game/menus/MapScreen.h"
+#include "cells_game/menus/menu_support.h"
 #include "cells_game/menus/OptionsScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
@@ -215,6 +218,38 @@ void GameScreen::go_to_main_menu() {
 
 void GameScreen::show_options() {
     if (manager()) manager()->push_overlay(std::make_shared<OptionsScreen>(this));
+}
+
+void GameScreen::go_to_map() {
+    request_change([this] { return load_map(); }, [this](const Screen& map) { on_map_loaded(map); }, false);
+}
+
+GameScreen::Screen GameScreen::load_map() { return std::make_shared<MapScreen>(this); }
+
+void GameScreen::on_map_loaded(const Screen& map) {
+    manager()->switch_screen(map);
+    base_game::play_music_theme("themes/mainmenu_theme_ex.ogg");
+}
+
+void GameScreen::go_to_cabinet() {
+    request_change([this] { return load_cabinet(); }, [this](const Screen& cabinet) { on_cabinet_loaded(cabinet); },
+                   false);
+}
+
+GameScreen::Screen GameScreen::load_cabinet() { return std::make_shared<CabinetScreen>(this); }
+
+void GameScreen::on_cabinet_loaded(const Screen& cabinet) {
+    kept_main_menu_screen.reset();
+    manager()->switch_screen(cabinet);
+    base_game::play_music_theme("themes/shop_theme.ogg");
+}
+
+void GameScreen::go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>&) {
+    report_menu_event("the city preview is not built yet");
+}
+
+void GameScreen::show_artefact_description(uint32_t index, bool) {
+    report_menu_event("the artefact description " + std::to_string(index) + " is not built yet");
 }
 
 void GameScreen::start_new_game() {

@@ -76,6 +76,17 @@ public:
     void on_intro_finished(bool then_city);
     void go_to_main_menu();
     void show_options();
+    // The chapter map and the cabinet (neither saves first; callers that
+    // must save do it before).
+    void go_to_map();
+    Screen load_map();
+    void on_map_loaded(const Screen& map);
+    void go_to_cabinet();
+    Screen load_cabinet();
+    void on_cabinet_loaded(const Screen& cabinet);
+    // Not built yet: they log and do nothing.
+    void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& city);
+    void show_artefact_description(uint32_t index, bool design_size);
     // A new game: reset, progress set, the intro and then the city.
     void start_new_game();
     void continue_game();

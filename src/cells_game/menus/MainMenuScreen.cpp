@@ -58,9 +58,9 @@ MainMenuScreen::MainMenuScreen(GameScreen* owner) : CommonScreenControl(owner->c
         play_button_sound();
         owner_->show_options();
     });
-    setup_button(*layers_, "office_button", [] {
+    setup_button(*layers_, "office_button", [this] {
         play_button_sound();
-        report_menu_event("the cabinet does not exist yet");
+        owner_->go_to_cabinet();
     });
     wire("quit_game_button", &MainMenuScreen::on_quit);
     wire("intro", &MainMenuScreen::on_intro);
