@@ -25,7 +25,7 @@ class BaseScreensManager;
 
 namespace cells_game {
 
-class CityScreen;
+class KeptCityScreen;
 class FastLoadingScreen;
 class Hero;
 class LevelsManager;
@@ -76,6 +76,10 @@ public:
     void on_intro_finished(bool then_city);
     void go_to_main_menu();
     void show_options();
+    // An artefact's page over the current screen, built on the loader thread.
+    void show_artefact_description(uint32_t index, bool design_size);
+    Screen load_artefact_description(uint32_t index, bool design_size);
+    void on_artefact_description_loaded(const Screen& dialog);
     // A new game: reset, progress set, the intro and then the city.
     void start_new_game();
     void continue_game();
@@ -180,7 +184,7 @@ private:
     // The loader thread's part of a change; hands the result to the UI thread.
     void run_change_job(const Builder& build, const Finish& finish);
     void abandon_change();
-    std::shared_ptr<CityScreen> city_screen() const;
+    std::shared_ptr<KeptCityScreen> city_screen() const;
 
     std::mutex loader_mutex_;
     std::thread loader_thread_;
