@@ -16,6 +16,9 @@ class UserInterfaceContext;
 namespace xml_parser {
 class XMLNode;
 } // namespace xml_parser
+namespace base_game {
+class BaseScreenControl;
+} // namespace base_game
 
 namespace cells_game {
 
@@ -46,6 +49,9 @@ public:
     void add_to_containers(ZOrderingControlsContainer* container, user_interface::BaseControl* shadow_parent);
     void remove_from_containers(ZOrderingControlsContainer* container);
     mathematics::Vector2f resource_position() const;
+    // A "building_tooltip" holder on the picture, its tooltip in the owner's
+    // tooltips layer; replaces an earlier one. Defined with the city dialogs.
+    void attach_tooltip(base_game::BaseScreenControl* owner);
 
     // The picture name of an orientation and level: "o_l", the orientation's parity with "ex".
     static std::string picture_name(int32_t orientation, int32_t level, bool parity_only);

@@ -2,7 +2,8 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/CityScreen.h"
+#include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/flow/FastLoadingScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
@@ -248,8 +249,18 @@ void GameScreen::go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>&)
     report_menu_event("the city preview is not built yet");
 }
 
-void GameScreen::show_artefact_description(uint32_t index, bool) {
-    report_menu_event("the artefact description " + std::to_string(index) + " is not built yet");
+void GameScreen::show_artefact_description(uint32_t index, bool design_size) {
+    request_change([this, index, design_size] { return load_artefact_description(index, design_size); },
+                   [this](const Screen& dialog) { on_artefact_description_loaded(dialog); }, false);
+}
+
+GameScreen::Screen GameScreen::load_artefact_description(uint32_t index, bool design_size) {
+    return std::make_shared<ArtefactDescriptionDialog>(this, static_cast<int32_t>(index), design_size);
+}
+
+void GameScreen::on_artefact_description_loaded(const Screen& dialog) {
+    manager()->pop_overlay();
+    manager()->push_overlay(dialog);
 }
 
 void GameScreen::start_new_game() {
@@ -334,22 +345,22 @@ void GameScreen::on_profile_created(const std::string& key) {
     if (std::shared_ptr<base_game::Profile> profile = current_profile()) profile->set_game_data_valid(true);
 }
 
-std::shared_ptr<CityScreen> GameScreen::city_screen() const {
-    return std::dynamic_pointer_cast<CityScreen>(kept_city_screen);
+std::shared_ptr<KeptCityScreen> GameScreen::city_screen() const {
+    return std::dynamic_pointer_cast<KeptCityScreen>(kept_city_screen);
 }
 
 void GameScreen::dispatch_game_phase() {
-    std::shared_ptr<CityScreen> city = city_screen();
+    std::shared_ptr<KeptCityScreen> city = city_screen();
     if (!city) return;
-    void (CityScreen::*handler)() = nullptr;
-    if (game_phase == kLevelIn) handler = &CityScreen::on_level_in;
-    else if (game_phase == kLevelOut) handler = &CityScreen::on_level_out;
-    else if (game_phase == kLevelRetry) handler = &CityScreen::on_level_retry;
+    void (KeptCityScreen::*handler)() = nullptr;
+    if (game_phase == kLevelIn) handler = &KeptCityScreen::on_level_in;
+    else if (game_phase == kLevelOut) handler = &KeptCityScreen::on_level_out;
+    else if (game_phase == kLevelRetry) handler = &KeptCityScreen::on_level_retry;
     if (!handler) return;
-    std::weak_ptr<CityScreen> weak = city;
+    std::weak_ptr<KeptCityScreen> weak = city;
     add_running_delayed_action(
         [weak, handler] {
-            if (std::shared_ptr<CityScreen> screen = weak.lock()) ((*screen).*handler)();
+            if (std::shared_ptr<KeptCityScreen> screen = weak.lock()) ((*screen).*handler)();
         },
         0.0f);
 }
@@ -389,7 +400,7 @@ void GameScreen::reset_game() {
     game_phase = kLevelIn;
     hero->reset();
     hero->progress = false;
-    if (std::shared_ptr<CityScreen> city = city_screen()) city->rebuild_from_city();
+    if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
     levels_manager->reset();
     scenarios.clear();
     minigame_progress.clear();
@@ -486,7 +497,7 @@ void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     });
     game_phase = game->attribute_string("game_phase", kLevelIn);
     is_quest_completed = game->attribute_bool("is_quest_completed", false);
-    if (std::shared_ptr<CityScreen> city = city_screen()) city->rebuild_from_city();
+    if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
 }
 
 void GameScreen::write_snapshot_data(xml_parser::XMLNode& element) const {

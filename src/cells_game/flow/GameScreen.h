@@ -25,7 +25,7 @@ class BaseScreensManager;
 
 namespace cells_game {
 
-class CityScreen;
+class KeptCityScreen;
 class FastLoadingScreen;
 class Hero;
 class LevelsManager;
@@ -84,9 +84,12 @@ public:
     void go_to_cabinet();
     Screen load_cabinet();
     void on_cabinet_loaded(const Screen& cabinet);
-    // Not built yet: they log and do nothing.
+    // Not built yet: it logs and does nothing.
     void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& city);
+    // An artefact's page over the current screen, built on the loader thread.
     void show_artefact_description(uint32_t index, bool design_size);
+    Screen load_artefact_description(uint32_t index, bool design_size);
+    void on_artefact_description_loaded(const Screen& dialog);
     // A new game: reset, progress set, the intro and then the city.
     void start_new_game();
     void continue_game();
@@ -200,7 +203,7 @@ private:
     // The loader thread's part of a change; hands the result to the UI thread.
     void run_change_job(const Builder& build, const Finish& finish);
     void abandon_change();
-    std::shared_ptr<CityScreen> city_screen() const;
+    std::shared_ptr<KeptCityScreen> city_screen() const;
 
     std::mutex loader_mutex_;
     std::thread loader_thread_;

@@ -1,7 +1,7 @@
 #include "support/FlowFixture.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/CityScreen.h"
+#include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
@@ -17,13 +17,14 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-class RecordingCityScreen : public base_game::BaseScreenControl, public CityScreen {
+class RecordingCityScreen : public base_game::BaseScreenControl, public KeptCityScreen {
 public:
     explicit RecordingCityScreen(std::vector<std::string>* log) : BaseScreenControl(nullptr, "city"), log_(log) {}
     void on_level_in() override { log_->push_back("level_in"); }
     void on_level_out() override { log_->push_back("level_out"); }
     void on_level_retry() override { log_->push_back("level_retry"); }
     void rebuild_from_city() override { log_->push_back("rebuild"); }
+    mathematics::Vector2f build_panel_item_position(const std::string&) const override { return {}; }
 
 private:
     std::vector<std::string>* log_;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "kx/mathematics/Vector2.h"
+
+#include <string>
+
 namespace kx {
 namespace cells_game {
 
-// What the game flow asks of the kept city screen.
-class CityScreen {
+// What the game flow and the city's tooltips ask of the kept city screen.
+class KeptCityScreen {
 public:
-    virtual ~CityScreen() = default;
+    virtual ~KeptCityScreen() = default;
 
     // The phase handlers: the city introduces the next level, plays the
     // outcome of a won one, or the retry of a lost one.
@@ -15,6 +19,9 @@ public:
     virtual void on_level_retry() = 0;
     // The city model was replaced (new game, another profile): rebuild the view.
     virtual void rebuild_from_city() = 0;
+    // Where the build panel's item of the kind stands in its parent; (0, 0)
+    // when the panel has none.
+    virtual mathematics::Vector2f build_panel_item_position(const std::string& kind) const = 0;
 };
 
 } // namespace cells_game

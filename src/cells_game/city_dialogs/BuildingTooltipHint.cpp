@@ -1,0 +1,158 @@
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
+
+#include "cells_game/city_dialogs/city_dialog_support.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+namespace {
+
+const char* const kPages[] = {"building_tooltip_hints_res",  "building_tooltip_hints_trees_upgrade",
+                              "building_tooltip_hints_trees", "building_tooltip_hints_dep",
+                              "building_tooltip_hints_dep_rev", "building_tooltip_hints_gold",
+                              "building_tooltip_hints_silver"};
+
+std::shared_ptr<xml_parser::XMLNode> hint_entry(const std::string& key) {
+    const auto file = xml_parser::common_xml_file("tooltip_hints.xml");
+    if (!file || !file->root()) return {};
+    return file->root()->child(key);
+}
+
+} // namespace
+
+BuildingTooltipHint::BuildingTooltipHint(GameScreen* owner)
+    : AnimatedControl(owner ? owner->context() : nullptr, "building_hint"), owner_(owner) {}
+
+BuildingTooltipHint::~BuildingTooltipHint() = default;
+
+std::shared_ptr<LayeredControls> BuildingTooltipHint::page(const std::string& scene) {
+    return build_scene(context(), this, scene);
+}
+
+void BuildingTooltipHint::place_at(const std::string& key) {
+    const auto entry = hint_entry(key);
+    if (!entry) return;
+    const Vector2f centring = owner_ ? owner_->design_offset() : Vector2f();
+    set_position(Vector2f(entry->attribute_float("x", 0.0f) + entry->attribute_float("ox", 0.0f) * centring.x,
+                          entry->attribute_float("y", 0.0f) + entry->attribute_float("oy", 0.0f) * centring.y));
+}
+
+void BuildingTooltipHint::place_at_panel_item(const std::string& key, const std::string& building) {
+    const auto entry = hint_entry(key);
+    if (!entry) return;
+    Vector2f item;
+    if (owner_) {
+        if (const auto city = std::dynamic_pointer_cast<KeptCityScreen>(owner_->kept_city_screen))
+            item = city->build_panel_item_position(building);
+    }
+    set_position(item + Vector2f(entry->attribute_float("x", 0.0f), entry->attribute_float("y", 0.0f)));
+}
+
+void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, const std::wstring& value) {
+    const auto holder = empty_holder(page, "text");
+    if (!holder) return;
+    TextLook look;
+    look.pixel_size = 18;
+    look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    look.red = 252, look.green = 226, look.blue = 155;
+    look.alpha = 0.75f;
+    auto lead_label = make_text(holder->context(), look, lead);
+    look.alpha = 1.0f;
+    auto value_label = make_text(holder->context(), look, value);
+    holder->add_child(lead_label);
+    holder->add_child(value_label);
+    const float lead_width = text_width(*lead_label, lead);
+    const float value_width = text_width(*value_label, value);
+    const float gap = text_width(*lead_label, L"  ");
+    const float height = holder->size().y;
+    lead_label->set_size(Vector2f(lead_width, height));
+    lead_label->set_position_rounded(Vector2f(0.0f, 0.0f));
+    value_label->set_size(Vector2f(value_width, height));
+    value_label->set_position_rounded(Vector2f(lead_width + gap, 0.0f));
+}
+
+void BuildingTooltipHint::text_page(const std::string& scene, const std::string& key, const std::string& lead_key,
+                                    const std::string& value_key) {
+    const auto layers = page(scene);
+    place_at(key);
+    fill_two_part_line(*layers, dictionary_text(lead_key), dictionary_text(value_key));
+}
+
+void BuildingTooltipHint::show_more_peoples_res() {
+    page("building_tooltip_hints_res");
+    place_at("more_peoples_res");
+}
+
+void BuildingTooltipHint::show_more_trees_res() {
+    page("building_tooltip_hints_res");
+    place_at("more_trees_res");
+}
+
+void BuildingTooltipHint::show_more_trees_dep(bool upgrade) {
+    text_page(upgrade ? "building_tooltip_hints_trees_upgrade" : "building_tooltip_hints_trees",
+              upgrade ? "more_trees_dep_upgrade" : "more_trees_dep", "building_tooltip_trees_0",
+              "building_tooltip_trees_1");
+}
+
+void BuildingTooltipHint::show_more_gold() {
+    text_page("building_tooltip_hints_gold", "more_gold", "building_tooltip_gold_0", "building_tooltip_gold_1");
+}
+
+void BuildingTooltipHint::show_more_silver() {
+    text_page("building_tooltip_hints_silver", "more_silver", "building_tooltip_silver_0",
+              "building_tooltip_silver_1");
+}
+
+void BuildingTooltipHint::show_more_building(const LayeredControls& building_pictures, const std::string& name,
+                                             int32_t level, bool upgrade, bool in_panel) {
+    std::shared_ptr<LayeredControls> layers;
+    if (upgrade || in_panel) {
+        layers = page("building_tooltip_hints_dep");
+        if (upgrade) place_at("more_building_upgrade");
+        else place_at_panel_item("more_building_" + name, name);
+    } else {
+        layers = page("building_tooltip_hints_dep_rev");
+        place_at("more_building_" + name + "_rev");
+    }
+    if (const auto holder = empty_holder(*layers, "building")) {
+        const std::string picture_name = name + " -" + std::to_string(level);
+        if (const auto picture = building_pictures.find_or_suffixed(picture_name)) {
+            const BaseControl::Pointer copy = picture->clone();
+            const Vector2f free = holder->size() - copy->size();
+            copy->set_position(Vector2f(std::trunc(free.x * 0.5f), std::trunc(free.y * 0.5f)));
+            copy->set_visible(true);
+            holder->add_child(copy);
+        } else {
+            report_dialog_miss("\"buildings_preview\" lacks \"" + picture_name + "\"");
+        }
+    }
+    const bool has_it = owner_ && owner_->hero && owner_->hero->city && owner_->hero->city->has_building(name);
+    const char* lead = has_it && name != "house" ? "building_tooltip_dep_upgrade" : "building_tooltip_dep";
+    fill_two_part_line(*layers, dictionary_text(lead), dictionary_text(name + "_ex"));
+}
+
+void BuildingTooltipHint::load(BuildingTooltipHint& bubble) {
+    for (const char* scene : kPages) build_scene(bubble.context(), nullptr, scene);
+    TextLook look;
+    look.pixel_size = 18;
+    make_text(bubble.context(), look, std::wstring());
+    xml_parser::common_xml_file("tooltip_hints.xml");
+}
+
+} // namespace cells_game
+} // namespace kx

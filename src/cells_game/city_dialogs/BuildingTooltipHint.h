@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kx/base_game/AnimatedControl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kx {
+namespace base_game {
+class LayeredControls;
+} // namespace base_game
+
+namespace cells_game {
+
+class GameScreen;
+
+// A hint bubble telling why a building level cannot be had yet: one page
+// scene placed by "tooltip_hints.xml", with a picture and a two-part line.
+class BuildingTooltipHint : public base_game::AnimatedControl {
+public:
+    explicit BuildingTooltipHint(GameScreen* owner);
+    ~BuildingTooltipHint() override;
+
+    void show_more_peoples_res();
+    void show_more_trees_res();
+    void show_more_trees_dep(bool upgrade);
+    void show_more_building(const base_game::LayeredControls& building_pictures, const std::string& name,
+                            int32_t level, bool upgrade, bool in_panel);
+    void show_more_gold();
+    void show_more_silver();
+
+    void place_at(const std::string& key);
+    void place_at_panel_item(const std::string& key, const std::string& building);
+
+    // Loads every page, the font and the position file into the open group.
+    static void load(BuildingTooltipHint& bubble);
+
+    GameScreen* owner() const { return owner_; }
+
+private:
+    std::shared_ptr<base_game::LayeredControls> page(const std::string& scene);
+    void text_page(const std::string& scene, const std::string& key, const std::string& lead_key,
+                   const std::string& value_key);
+
+    GameScreen* owner_;
+};
+
+// The line "lead-in, two spaces, value" in the layer "text" of the page:
+// the lead-in dimmer, the value bright, both 18 px and vertically centred.
+// Nothing without the layer.
+void fill_two_part_line(const base_game::LayeredControls& page, const std::wstring& lead, const std::wstring& value);
+
+} // namespace cells_game
+} // namespace kx

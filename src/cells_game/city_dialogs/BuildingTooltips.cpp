@@ -1,0 +1,272 @@
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
+#include "cells_game/city_dialogs/city_dialog_support.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/menu_support.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+namespace kx {
+namespace cells_game {
+
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+KX_DEFINE_TYPE_ID(BuildingBuyTooltipControl);
+KX_DEFINE_TYPE_ID(BuildingUpgradeTooltipControl);
+KX_DEFINE_TYPE_ID(BuildPanelItemControl);
+KX_DEFINE_TYPE_ID(BuildingTooltipControl);
+
+namespace {
+
+TextLook green_digits() {
+    TextLook look;
+    look.pixel_size = 44;
+    look.numeric_only = true;
+    look.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    look.red = 87, look.green = 151, look.blue = 24;
+    return look;
+}
+
+// A layer the steps need: shown or hidden, or logged as missing.
+void set_required_visible(const LayeredControls& layers, const std::string& name, bool visible,
+                          const std::string& owner) {
+    if (const auto layer = required_layer(layers, name, owner)) layer->set_visible(visible);
+}
+
+City* city_of(GameScreen* owner) { return owner && owner->hero ? owner->hero->city.get() : nullptr; }
+
+} // namespace
+
+void fill_building_yield(const LayeredControls& layers, const BuildingDescription& description, int32_t level,
+                         const std::string& res_peoples, const std::string& res_trees, const std::string& owner) {
+    const int32_t peoples = description.peoples_up_to(level);
+    const int32_t trees = description.trees_up_to(level);
+    const std::string bonus = level_value(description.bonus_values, level);
+    if (peoples != 0) {
+        fill_placeholder(layers, res_peoples, green_digits(), plus_decimal(peoples));
+        set_required_visible(layers, "peoples", true, owner);
+    } else if (trees != 0) {
+        fill_placeholder(layers, res_trees, green_digits(), plus_decimal(trees));
+        set_required_visible(layers, "trees", true, owner);
+    } else if (!bonus.empty()) {
+        if (const auto layer = layers.find(bonus)) layer->set_visible(true);
+        else report_dialog_miss(owner + " lacks the bonus layer \"" + bonus + "\"");
+        fill_placeholder(layers, "res", green_digits(), plus_decimal(level_value(description.bonus_counts, level)));
+        const int32_t step = level_value(description.bonus_steps, level);
+        if (step <= 1) {
+            set_required_visible(layers, "msg_0", true, owner);
+        } else {
+            TextLook look;
+            look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+            look.red = 87, look.green = 151, look.blue = 24;
+            fill_placeholder(layers, "levels_count", look, decimal(step));
+            set_required_visible(layers, "msg_1", true, owner);
+        }
+    }
+}
+
+std::shared_ptr<base_game::AnimatedControl> make_hint_control(user_interface::UserInterfaceContext* context) {
+    auto hint = std::make_shared<base_game::AnimatedControl>(context, "tooltip_hint");
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("button"));
+    instance->bind("control", hint);
+    if (instance->animation) instance->time = instance->animation->marker_time("default_end");
+    instance->apply_at(-1.0f);
+    hint->animation_instance = instance;
+    return hint;
+}
+
+BuildingNeedsTooltip::BuildingNeedsTooltip(const std::string& building, std::shared_ptr<LayeredControls> previews,
+                                           GameScreen* owner_screen, int32_t tooltip_level,
+                                           std::shared_ptr<base_game::AnimatedControl> hint, bool only_hints,
+                                           bool upgrade)
+    : BaseTooltipControl(owner_screen ? owner_screen->context() : nullptr, building),
+      building_previews(std::move(previews)), hint_control(std::move(hint)), owner(owner_screen),
+      level(tooltip_level), hints_only(only_hints), upgrade_(upgrade) {
+    offset = Vector2f(32.0f, 32.0f);
+    if (City* city = city_of(owner)) description = city->building_description_by_name(building).description;
+    if (hints_only) return;
+    build_scene_content();
+}
+
+BuildingNeedsTooltip::~BuildingNeedsTooltip() = default;
+
+BuildingLevelCost BuildingNeedsTooltip::needs() const {
+    if (!description) return {};
+    if (!upgrade_) {
+        if (City* city = city_of(owner)) return city->cumulative_level_cost(name(), level);
+        return description->cost_up_to(level);
+    }
+    return level_value(description->costs, level);
+}
+
+void BuildingNeedsTooltip::build_scene_content() {
+    layers = build_scene(context(), this, "building_buy_tooltip");
+    set_size(Vector2f(static_cast<float>(layers->scene_width()), static_cast<float>(layers->scene_height())));
+    flip = true;
+    offset = Vector2f(32.0f, -size().y);
+    const BuildingLevelCost cost = needs();
+    TextLook look;
+    look.pixel_size = 25;
+    look.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    look.red = 199, look.green = 16, look.blue = 73;
+    fill_placeholder(*layers, "peoples_count", look, decimal(cost.workers));
+    fill_placeholder(*layers, "trees_count", look, decimal(cost.deptrees));
+    if (description) fill_building_yield(*layers, *description, level, "res", "res", "\"building_buy_tooltip\"");
+}
+
+bool BuildingNeedsTooltip::in_panel(const std::string& required) const {
+    City* city = city_of(owner);
+    return city && city->group_of_building(required) == city->group_of_building(name());
+}
+
+void BuildingNeedsTooltip::add_hint(const std::function<void(BuildingTooltipHint&)>& page) {
+    auto bubble = std::make_shared<BuildingTooltipHint>(owner);
+    page(*bubble);
+    if (hint_control) hint_control->add_child(bubble);
+}
+
+void BuildingNeedsTooltip::refresh() {
+    const BuildingLevelCost cost = needs();
+    if (hint_control) hint_control->remove_all_children();
+    City* city = city_of(owner);
+    if (!city) return;
+    const int32_t free_peoples = city->free_peoples();
+    const int32_t free_trees = city->free_trees();
+    if (layers) {
+        const std::string scene = "\"building_buy_tooltip\"";
+        set_required_visible(*layers, "peoples -yes", free_peoples >= cost.workers, scene);
+        set_required_visible(*layers, "peoples -no", free_peoples < cost.workers, scene);
+        set_required_visible(*layers, "trees -yes", free_trees >= cost.deptrees, scene);
+        set_required_visible(*layers, "trees -no", free_trees < cost.deptrees, scene);
+    }
+    static const LayeredControls no_pictures(nullptr, nullptr, nullptr);
+    const LayeredControls& pictures = building_previews ? *building_previews : no_pictures;
+    for (const auto& required : cost.dependencies) {
+        const BuildingDependency& dependency = required.second;
+        if (city->dependency_satisfied(dependency)) continue;
+        const bool panel = in_panel(dependency.name);
+        const bool upgrade = upgrade_;
+        add_hint([&](BuildingTooltipHint& bubble) {
+            bubble.show_more_building(pictures, dependency.name, dependency.level, upgrade, panel);
+        });
+        return;
+    }
+    const Hero& hero = *owner->hero;
+    if (free_peoples < cost.workers) {
+        add_hint([](BuildingTooltipHint& bubble) { bubble.show_more_peoples_res(); });
+        const bool panel = in_panel("house");
+        const bool upgrade = upgrade_;
+        add_hint([&](BuildingTooltipHint& bubble) { bubble.show_more_building(pictures, "house", 0, upgrade, panel); });
+    } else if (free_trees < cost.deptrees) {
+        add_hint([](BuildingTooltipHint& bubble) { bubble.show_more_trees_res(); });
+        const bool upgrade = upgrade_;
+        add_hint([upgrade](BuildingTooltipHint& bubble) { bubble.show_more_trees_dep(upgrade); });
+    } else if (hero.gold < cost.gold) {
+        add_hint([](BuildingTooltipHint& bubble) { bubble.show_more_gold(); });
+    } else if (hero.silver < cost.silver) {
+        add_hint([](BuildingTooltipHint& bubble) { bubble.show_more_silver(); });
+    }
+}
+
+void BuildingNeedsTooltip::show() {
+    if (!hint_control || !hint_control->animation_instance) return;
+    hint_control->animation_instance->reverse = true;
+    hint_control->animation_instance->end_time = -1.0f;
+    hint_control->animation_instance->playing = true;
+}
+
+void BuildingNeedsTooltip::hide() {
+    if (!hint_control || !hint_control->animation_instance) return;
+    hint_control->animation_instance->reverse = false;
+    hint_control->animation_instance->end_time = -1.0f;
+    hint_control->animation_instance->playing = true;
+}
+
+Vector2f BuildingNeedsTooltip::flip_offset(bool, bool right, bool top, bool) {
+    Vector2f result;
+    if (!layers) return result;
+    const std::string scene = "\"building_buy_tooltip\"";
+    for (const char* corner : {"t_l", "b_l", "t_r", "b_r"}) set_required_visible(*layers, corner, false, scene);
+    const float w = size().x;
+    const float h = size().y;
+    const float ox = offset.x;
+    if (right) result.x = -w - ox;
+    if (top) result.y = h + ox;
+    set_required_visible(*layers, right ? (top ? "t_r" : "b_r") : (top ? "t_l" : "b_l"), true, scene);
+    return result;
+}
+
+BuildingBuyTooltipControl::BuildingBuyTooltipControl(const std::string& building,
+                                                     std::shared_ptr<LayeredControls> previews, GameScreen* owner,
+                                                     int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
+                                                     bool hints_only)
+    : BuildingNeedsTooltip(building, std::move(previews), owner, level, std::move(hint), hints_only, false) {}
+
+int32_t BuildingBuyTooltipControl::type_id() const { return s_type_id; }
+
+BuildingUpgradeTooltipControl::BuildingUpgradeTooltipControl(const std::string& building,
+                                                             std::shared_ptr<LayeredControls> previews,
+                                                             GameScreen* owner, int32_t level,
+                                                             std::shared_ptr<base_game::AnimatedControl> hint)
+    : BuildingNeedsTooltip(building, std::move(previews), owner, level, std::move(hint), false, true) {
+    refresh();
+}
+
+int32_t BuildingUpgradeTooltipControl::type_id() const { return s_type_id; }
+
+BuildPanelItemControl::BuildPanelItemControl(const std::string& building, base_game::BaseScreenControl* owner,
+                                             int32_t item_level)
+    : TooltipHolderControl(owner ? owner->context() : nullptr, building, owner), building_name(building),
+      level(item_level) {}
+
+int32_t BuildPanelItemControl::type_id() const { return s_type_id; }
+
+BuildingTooltipControl::BuildingTooltipControl(const Building& building, user_interface::UserInterfaceContext* context)
+    : BaseTooltipControl(context, "building tooltip") {
+    offset = Vector2f(32.0f, 32.0f);
+    const int32_t level = building.state ? building.state->level : 0;
+    const std::string name = building.state ? building.state->name : std::string();
+    panel = std::make_shared<base_game::AnimatedControl>(context, "panel");
+    add_child(panel);
+    const BuildingDescription* description = building.description.get();
+    const bool plain = !description || (description->peoples_up_to(level) == 0 &&
+                                        description->trees_up_to(level) == 0 &&
+                                        level_value(description->bonus_values, level).empty());
+    const auto layers = build_scene(context, panel.get(), plain ? "building_tooltip" : "building_tooltip_advanced");
+    fit_control_to_layers(*layers, *panel);
+    TextLook look;
+    look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    look.red = 78, look.green = 44, look.blue = 3;
+    fill_placeholder(*layers, "text", look, dictionary_text(name));
+    if (!plain)
+        fill_building_yield(*layers, *description, level, "res_peoples", "res_trees", "\"building_tooltip_advanced\"");
+    set_size(panel->size());
+}
+
+BuildingTooltipControl::~BuildingTooltipControl() = default;
+int32_t BuildingTooltipControl::type_id() const { return s_type_id; }
+
+void Building::attach_tooltip(base_game::BaseScreenControl* owner) {
+    if (!diffuse_layer) return;
+    // An earlier holder goes with its tooltip, so upgrades never grow the tree.
+    for (const auto& child : std::vector<BaseControl::Pointer>(diffuse_layer->children())) {
+        if (child->name() == "building_tooltip") BaseControl::detach_from_parent(child.get());
+    }
+    auto tooltip = std::make_shared<BuildingTooltipControl>(*this, context);
+    attach_tooltip_holder(diffuse_layer, "building_tooltip", owner, tooltip);
+}
+
+} // namespace cells_game
+} // namespace kx

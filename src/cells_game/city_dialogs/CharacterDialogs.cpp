@@ -1,0 +1,298 @@
+#include "cells_game/city_dialogs/CharacterDialogs.h"
+
+#include "cells_game/city_dialogs/city_dialog_support.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/RichTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/menu_support.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+std::shared_ptr<xml_parser::XMLNode> find_dialog_step(const xml_parser::XMLFile& document, const std::string& name) {
+    if (!document.root()) return {};
+    for (const auto& step : document.root()->children())
+        if (step->attribute_string("name", "") == name) return step;
+    return {};
+}
+
+std::shared_ptr<xml_parser::XMLNode> available_buildings_entry(const std::string& name) {
+    const auto file = xml_parser::common_xml_file("available_buildings.xml");
+    if (!file || !file->root()) return {};
+    return file->root()->child(name);
+}
+
+std::wstring bonus_rhythm_text(int32_t step) {
+    const uint32_t count = static_cast<uint32_t>(step);
+    if (count > 1) {
+        return dictionary_text("available_building_pre", count) + L" " + std::to_wstring(count) + L" " +
+               dictionary_text("available_building_post", count);
+    }
+    return dictionary_text("available_building_pre", count);
+}
+
+namespace {
+
+Vector2f offset_of(const GameScreen* owner) { return owner ? owner->design_offset() : Vector2f(0, 0); }
+
+// The copy's scene centre on the holder's centre, on whole pixels.
+void centre_scene_copy(BaseControl& holder, const BaseControl::Pointer& copy, const LayeredControls& scene) {
+    const Vector2f scene_half(static_cast<float>(scene.scene_width()) * 0.5f,
+                              static_cast<float>(scene.scene_height()) * 0.5f);
+    copy->set_position_rounded(control_position(*copy) - scene_half + holder.size() * 0.5f);
+    copy->set_visible(true);
+    holder.add_child(copy);
+}
+
+} // namespace
+
+CharacterDialog::CharacterDialog(GameScreen* owner, const std::string& name, const std::string& scene,
+                                 std::function<void(int)> callback)
+    : BaseScreenControl(owner ? owner->context() : nullptr, name), on_result(std::move(callback)), owner_(owner) {
+    rich_text_document = xml_parser::localized_xml_file("scenario_rtd.xml");
+    const Vector2f size = owner ? owner->size() : GameScreen::design_size();
+    set_size(size);
+    add_back_shade(*this);
+    const auto frame = build_scene(context(), this, "common_dialog");
+    offset_all_layers(*frame, offset_of(owner));
+    disable_all_layers(*frame);
+    own_layers_ = build_scene(context(), this, scene);
+    offset_all_layers(*own_layers_, offset_of(owner));
+    disable_all_layers(*own_layers_);
+}
+
+CharacterDialog::~CharacterDialog() {
+    on_result = nullptr;
+    rich_text_document.reset();
+}
+
+void CharacterDialog::wire_buttons(const std::function<void()>& on_close, const std::string& action,
+                                   const std::function<void()>& on_action) {
+    setup_button(*own_layers_, "close", on_close);
+    setup_button(*own_layers_, action, on_action);
+}
+
+void CharacterDialog::character_block(const std::string& face) {
+    const auto slot = empty_holder(*own_layers_, "face");
+    if (!slot) return;
+    if (face.empty()) return;
+    const auto faces = build_scene(context(), nullptr, "faces_full");
+    if (const auto picture = faces->find(face)) {
+        const BaseControl::Pointer copy = picture->clone();
+        copy->set_visible(true);
+        slot->add_child(copy);
+    } else {
+        report_dialog_miss("\"faces_full\" lacks the face \"" + face + "\"");
+    }
+    TextLook look;
+    look.pixel_size = 22;
+    look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    look.red = 233, look.green = 200, look.blue = 100;
+    fill_placeholder(*own_layers_, "name", look, dictionary_text(face));
+}
+
+void CharacterDialog::rich_text_block(const std::string* key) {
+    auto text = std::make_shared<RichTextControl>("text", owner_);
+    if (const auto base = empty_holder(*own_layers_, "base")) {
+        base->add_child(text);
+        text->set_size(base->size());
+    }
+    if (!key || !rich_text_document) return;
+    std::shared_ptr<xml_parser::XMLNode> step = find_dialog_step(*rich_text_document, *key);
+    if (!step) step = find_dialog_step(*rich_text_document, "default");
+    if (!step) {
+        report_dialog_miss("\"scenario_rtd.xml\" has neither \"" + *key + "\" nor \"default\"");
+        return;
+    }
+    RichTextControl::build(*key, *text, step);
+}
+
+void CharacterDialog::answer(int result, bool pop_first) {
+    play_button_sound();
+    const std::function<void(int)> callback = on_result;
+    base_game::BaseScreensManager* manager = screens_manager();
+    if (pop_first && manager) manager->pop_overlay();
+    if (callback) callback(result);
+    if (!pop_first && manager) manager->pop_overlay();
+}
+
+StartMinigameDialog::StartMinigameDialog(GameScreen* owner, const std::string& minigame, const std::string& face,
+                                         int32_t level, std::function<void(int)> callback)
+    : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback)) {
+    wire_buttons([this] { on_close(); }, "play", [this] { on_accept(); });
+    show_layer(*own_layers_, minigame);
+    character_block(face);
+    const std::string key = minigame + "_" + std::to_string(level);
+    rich_text_block(&key);
+}
+
+void StartMinigameDialog::on_accept() { answer(1, false); }
+void StartMinigameDialog::on_close() { answer(0, false); }
+
+ArchitectDialog::ArchitectDialog(GameScreen* owner, const std::vector<BonusIcon>& icons, const std::string& step,
+                                 std::function<void(int)> callback)
+    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback)) {
+    wire_buttons([this] { on_close(); }, "share", [this] { on_share(); });
+    network_signs();
+    reward_row(icons);
+    character_block("face2");
+    rich_text_block(step.empty() ? nullptr : &step);
+}
+
+void ArchitectDialog::on_share() { answer(1, true); }
+void ArchitectDialog::on_close() { answer(0, true); }
+
+void ArchitectDialog::network_signs() {
+    const Hero* hero = owner_ ? owner_->hero.get() : nullptr;
+    const std::pair<const char*, const char*> signs[] = {{"fb_sign", "facebook"}, {"vk_sign", "vkontakte"}};
+    for (const auto& sign : signs) {
+        const auto layer = own_layers_->find(sign.first);
+        if (!layer) continue;
+        layer->set_visible(false);
+        if (hero && !hero->access_token.empty()) layer->set_visible(hero->network_id == sign.second);
+    }
+}
+
+void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
+    const auto holder = empty_holder(*own_layers_, "icons");
+    if (!holder) return;
+    auto container = std::make_shared<base_game::AnimatedControl>(context(), "container");
+    const auto scene = build_scene(context(), nullptr, "architect_icons");
+    const float scene_width = static_cast<float>(scene->scene_width());
+    const float height = static_cast<float>(scene->scene_height());
+    container->set_size(Vector2f(scene_width, height));
+    TextLook look;
+    look.pixel_size = 44;
+    look.numeric_only = true;
+    look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    look.red = 87, look.green = 151, look.blue = 24;
+    float x = 0.0f;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const std::wstring count = plus_decimal(icons[i].count);
+        auto label = make_text(context(), look, count);
+        const float width = text_width(*label, count);
+        label->set_size(Vector2f(width, height));
+        label->set_position_rounded(Vector2f(x, 0.0f));
+        container->add_child(label);
+        x += width;
+        // A copy, so a name given twice shows twice.
+        if (const auto icon = scene->find(icons[i].name)) {
+            const BaseControl::Pointer copy = icon->clone();
+            copy->set_position_rounded(control_position(*icon) + Vector2f(x, 0.0f));
+            container->add_child(copy);
+        } else {
+            report_dialog_miss("\"architect_icons\" lacks the reward \"" + icons[i].name + "\"");
+        }
+        x += container->size().x;
+        if (i + 1 < icons.size()) x += 50.0f;
+    }
+    container->set_size(Vector2f(x, height));
+    container->set_position_rounded((holder->size() - container->size()) * 0.5f);
+    holder->add_child(container);
+}
+
+AvailableBuildingDialog::AvailableBuildingDialog(GameScreen* owner, const LayeredControls& building_pictures,
+                                                 const std::string& building, std::function<void(int)> callback)
+    : CharacterDialog(owner, "AvailableBuildingDialog", "available_building_dialog", std::move(callback)) {
+    wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
+    xml_parser::common_xml_file("available_buildings.xml");
+    if (building.empty()) return;
+    const auto entry = available_buildings_entry(building);
+    if (entry) {
+        character_block(entry->attribute_string("face", "face2"));
+    } else {
+        empty_holder(*own_layers_, "face");
+    }
+
+    TextLook name_look;
+    name_look.pixel_size = 34;
+    name_look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    name_look.red = 131, name_look.green = 12, name_look.blue = 12;
+    fill_placeholder(*own_layers_, "building_name", name_look, dictionary_text(building));
+
+    if (const auto holder = empty_holder(*own_layers_, "building")) {
+        if (const auto picture = building_pictures.find_or_suffixed(building + " -0")) {
+            centre_scene_copy(*holder, picture->clone(), building_pictures);
+        } else {
+            report_dialog_miss("\"buildings_preview\" lacks \"" + building + " -0\"");
+        }
+    }
+    yield_lines(building);
+
+    if (entry) {
+        const std::string key = entry->attribute_string("resource", "available_" + building);
+        rich_text_block(&key);
+    } else {
+        rich_text_block(nullptr);
+    }
+}
+
+void AvailableBuildingDialog::on_accept() { answer(1, false); }
+void AvailableBuildingDialog::on_close() { answer(0, false); }
+
+void AvailableBuildingDialog::yield_lines(const std::string& building) {
+    if (!owner_ || !owner_->hero || !owner_->hero->city) return;
+    const BuildingDescription& description = *owner_->hero->city->building_description_by_name(building).description;
+    if (description.bonus_values.empty() || description.bonus_values[0].empty()) return;
+    const std::string& value = description.bonus_values[0];
+    const int32_t count = description.bonus_counts.empty() ? 0 : description.bonus_counts[0];
+    const int32_t step = description.bonus_steps.empty() ? 0 : description.bonus_steps[0];
+
+    if (const auto holder = empty_holder(*own_layers_, "item_icon")) {
+        const auto icons = build_scene(context(), nullptr, "building_resource_icons");
+        if (const auto icon = icons->find(value)) {
+            centre_scene_copy(*holder, icon->clone(), *icons);
+        } else {
+            report_dialog_miss("\"building_resource_icons\" lacks \"" + value + "\"");
+        }
+    }
+    TextLook count_look;
+    count_look.pixel_size = 41;
+    count_look.numeric_only = true;
+    count_look.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    count_look.red = 89, count_look.green = 160, count_look.blue = 6;
+    fill_placeholder(*own_layers_, "items_count", count_look, plus_decimal(count));
+    TextLook message_look;
+    message_look.pixel_size = 18;
+    message_look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    message_look.red = 61, message_look.green = 106, message_look.blue = 9;
+    fill_placeholder(*own_layers_, "items_msg", message_look, bonus_rhythm_text(step));
+}
+
+NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameScreen* owner, const std::string& kind,
+                                                   std::function<void(int)> callback)
+    : CharacterDialog(owner, "NeedBuildResourcesDialog", "build_resources_dialog", std::move(callback)) {
+    wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
+    xml_parser::common_xml_file("available_buildings.xml");
+    if (kind.empty()) return;
+    show_layer(*own_layers_, kind);
+    const auto entry = available_buildings_entry(kind);
+    if (entry) {
+        character_block(entry->attribute_string("face", "face2"));
+        const std::string key = entry->attribute_string("resource", kind);
+        rich_text_block(&key);
+    } else {
+        empty_holder(*own_layers_, "face");
+        rich_text_block(nullptr);
+    }
+}
+
+void NeedBuildResourcesDialog::on_accept() { answer(1, false); }
+void NeedBuildResourcesDialog::on_close() { answer(0, false); }
+
+} // namespace cells_game
+} // namespace kx

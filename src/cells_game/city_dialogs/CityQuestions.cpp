@@ -1,0 +1,83 @@
+#include "cells_game/city_dialogs/CityQuestions.h"
+
+#include "cells_game/city_dialogs/city_dialog_support.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/menu_support.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+namespace kx {
+namespace cells_game {
+
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+namespace {
+
+Vector2f size_of(const GameScreen* owner) { return owner ? owner->size() : GameScreen::design_size(); }
+Vector2f offset_of(const GameScreen* owner) { return owner ? owner->design_offset() : Vector2f(); }
+user_interface::UserInterfaceContext* context_of(const GameScreen* owner) {
+    return owner ? owner->context() : nullptr;
+}
+
+} // namespace
+
+RoadDeleteDialog::RoadDeleteDialog(GameScreen* owner)
+    : YesNoCancelDialog(context_of(owner), "msg_delete_road", size_of(owner), Vector2f()) {
+    set_position(offset_of(owner));
+}
+
+BuildingDestroyDialog::BuildingDestroyDialog(GameScreen* owner)
+    : YesNoCancelDialog(context_of(owner), "msg_destroy_building", size_of(owner), offset_of(owner)) {}
+
+BuildingUpgradeDialog::BuildingUpgradeDialog(GameScreen* owner, const Building* building)
+    : YesNoCancelDialog(context_of(owner), "msg_upgrade_building", size_of(owner), offset_of(owner)) {
+    if (!building || !building->state || !building->description) return;
+    const LayeredControls& scene = *layers();
+    const BuildingDescription& description = *building->description;
+    const int32_t next = building->state->level + 1;
+    const BuildingLevelCost price = level_value(description.costs, next);
+    const std::string owner_name = "\"msg_upgrade_building\"";
+
+    const auto text_over = [this, &scene](const std::string& layer_name, const TextLook& look,
+                                          const std::wstring& text) {
+        const auto layer = scene.find(layer_name);
+        if (!layer) return false;
+        auto label = make_text(context(), look, text);
+        label->set_position(control_position(*layer));
+        label->set_size(layer->size());
+        add_child(label);
+        return true;
+    };
+    TextLook plain;
+    plain.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    text_over("item_name", plain, dictionary_text(building->state->name));
+    if (text_over("item_price", plain, decimal(price.gold > 0 ? price.gold : price.silver)))
+        show_layer(scene, price.gold > 0 ? "gold_sign" : "silver_sign");
+
+    const std::string bonus = level_value(description.bonus_values, next);
+    if (bonus.empty()) return;
+    show_layer(scene, bonus);
+    TextLook digits;
+    digits.pixel_size = 44;
+    digits.numeric_only = true;
+    digits.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    digits.red = 86, digits.green = 137, digits.blue = 36;
+    text_over("special_items_count", digits, plus_decimal(level_value(description.bonus_counts, next)));
+    const int32_t step = level_value(description.bonus_steps, next);
+    if (step >= 2) {
+        digits.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        text_over("specail_items_levels", digits, decimal(step));
+        if (const auto layer = required_layer(scene, "per_levels", owner_name)) layer->set_visible(true);
+    } else if (const auto layer = required_layer(scene, "per_level", owner_name)) {
+        layer->set_visible(true);
+    }
+}
+
+} // namespace cells_game
+} // namespace kx

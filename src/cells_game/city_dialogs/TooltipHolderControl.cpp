@@ -1,0 +1,100 @@
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+
+#include "cells_game/city_dialogs/city_dialog_support.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreenControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+KX_DEFINE_TYPE_ID(TooltipHolderControl);
+KX_DEFINE_TYPE_ID(CityButtonTooltipControl);
+
+TooltipHolderControl::TooltipHolderControl(user_interface::UserInterfaceContext* context, const std::string& name,
+                                           base_game::BaseScreenControl* owner)
+    : BaseTooltipHolderControl(context, name, owner) {
+    tooltip_delay = 0.0f;
+    animation_dummy_ = std::make_shared<base_game::AnimatedControl>(context, "animation dummy");
+    add_child(animation_dummy_);
+    fade_ = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("tooltip_control"));
+    fade_->apply_flags = base_game::kApplyDiscreteColours;
+    animation_dummy_->animation_instance = fade_;
+}
+
+TooltipHolderControl::~TooltipHolderControl() {
+    hide_tooltip();
+    // The fade may outlive the holder in a copy of the child list.
+    fade_->end_callback = nullptr;
+    fade_->bindings.clear();
+    if (const auto& tip = tooltip()) BaseControl::detach_from_parent(tip.get());
+}
+
+int32_t TooltipHolderControl::type_id() const { return s_type_id; }
+
+void TooltipHolderControl::on_tooltip_set(const std::shared_ptr<base_game::BaseTooltipControl>& tip) {
+    if (!tip) return;
+    fade_->bindings.clear();
+    fade_->bind("control", tip);
+    if (tip->is_visible()) tip->set_visible(false);
+}
+
+void TooltipHolderControl::on_tooltip_shown() {
+    const auto& tip = tooltip();
+    if (tip && !tip->is_visible()) tip->set_visible(true);
+    fade_->reverse = false;
+    fade_->end_callback = nullptr;
+    fade_->end_time = -1.0f;
+    fade_->playing = true;
+    fade_->apply_at(-1.0f);
+}
+
+void TooltipHolderControl::on_tooltip_hidden() {
+    fade_->reverse = true;
+    fade_->end_callback = [this] { hide_tooltip(); };
+    fade_->end_time = -1.0f;
+    fade_->playing = true;
+}
+
+void TooltipHolderControl::hide_tooltip() {
+    const auto& tip = tooltip();
+    if (tip && tip->is_visible()) tip->set_visible(false);
+}
+
+CityButtonTooltipControl::CityButtonTooltipControl(user_interface::UserInterfaceContext* context,
+                                                   const std::wstring& text)
+    : BaseTooltipControl(context, "city button tooltip") {
+    panel = std::make_shared<base_game::AnimatedControl>(context, "panel");
+    add_child(panel);
+    const auto layers = build_scene(context, panel.get(), "building_tooltip");
+    panel->set_size(Vector2f(static_cast<float>(layers->scene_width()), static_cast<float>(layers->scene_height())));
+    offset = Vector2f(0.0f, -panel->size().y);
+    TextLook look;
+    look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    look.red = 78, look.green = 44, look.blue = 3;
+    fill_placeholder(*layers, "text", look, text);
+    set_size(panel->size());
+}
+
+CityButtonTooltipControl::~CityButtonTooltipControl() = default;
+int32_t CityButtonTooltipControl::type_id() const { return s_type_id; }
+
+std::shared_ptr<TooltipHolderControl> attach_tooltip_holder(const std::shared_ptr<BaseControl>& area,
+                                                            const std::string& name,
+                                                            base_game::BaseScreenControl* owner,
+                                                            const std::shared_ptr<base_game::BaseTooltipControl>& tip) {
+    auto holder = std::make_shared<TooltipHolderControl>(area->context(), name, owner);
+    holder->set_tooltip(tip);
+    holder->set_size(area->size());
+    holder->hit_transparent = true;
+    area->add_child(holder);
+    return holder;
+}
+
+} // namespace cells_game
+} // namespace kx

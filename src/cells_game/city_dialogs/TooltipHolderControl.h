@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kx/base_game/BaseTooltipControl.h"
+#include "kx/base_game/BaseTooltipHolderControl.h"
+
+#include <memory>
+#include <string>
+
+namespace kx {
+namespace base_game {
+class AnimationInstance;
+class BaseScreenControl;
+class LayeredControls;
+} // namespace base_game
+
+namespace cells_game {
+
+// The game's tooltip holder: fades its tooltip in with "tooltip_control"
+// while hovered and back out, hiding it at the end, when the cursor leaves.
+class TooltipHolderControl : public base_game::BaseTooltipHolderControl {
+    KX_DECLARE_TYPE_ID();
+
+public:
+    TooltipHolderControl(user_interface::UserInterfaceContext* context, const std::string& name,
+                         base_game::BaseScreenControl* owner);
+    // Hides the tooltip and takes it out of the owner's tooltips layer.
+    ~TooltipHolderControl() override;
+
+    int32_t type_id() const override;
+    void on_tooltip_shown() override;
+    void on_tooltip_hidden() override;
+    void on_tooltip_set(const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) override;
+
+    void hide_tooltip();
+    std::shared_ptr<base_game::BaseTooltipControl> tooltip_control() const { return tooltip(); }
+    const std::shared_ptr<base_game::AnimationInstance>& fade() const { return fade_; }
+
+private:
+    std::shared_ptr<base_game::AnimatedControl> animation_dummy_;
+    std::shared_ptr<base_game::AnimationInstance> fade_;
+};
+
+// The one-line tooltip of the city's buttons on the panel "building_tooltip".
+class CityButtonTooltipControl : public base_game::BaseTooltipControl {
+    KX_DECLARE_TYPE_ID();
+
+public:
+    CityButtonTooltipControl(user_interface::UserInterfaceContext* context, const std::wstring& text);
+    ~CityButtonTooltipControl() override;
+    int32_t type_id() const override;
+
+    std::shared_ptr<base_game::AnimatedControl> panel;
+};
+
+// A holder named name over the area, holding the tooltip in the owner's
+// tooltips layer; clicks pass through to the area.
+std::shared_ptr<TooltipHolderControl> attach_tooltip_holder(const std::shared_ptr<user_interface::BaseControl>& area,
+                                                            const std::string& name,
+                                                            base_game::BaseScreenControl* owner,
+                                                            const std::shared_ptr<base_game::BaseTooltipControl>& tooltip);
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,68 @@
+#include "cells_game/city_dialogs/city_dialog_support.h"
+
+#include "cells_game/flow/shown_colour.h"
+#include "cells_game/menus/menu_support.h"
+#include "kx/base_game/Dictionary.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+namespace kx {
+namespace cells_game {
+
+std::shared_ptr<base_game::LayeredControls> build_scene(user_interface::UserInterfaceContext* context,
+                                                        user_interface::BaseControl* parent,
+                                                        const std::string& scene) {
+    return std::make_shared<base_game::LayeredControls>(context, parent, base_game::get_ui_scene_description(scene));
+}
+
+std::shared_ptr<user_interface::TrueTypeTextControl> make_text(user_interface::UserInterfaceContext* context,
+                                                               const TextLook& look, const std::wstring& text) {
+    auto label = std::make_shared<user_interface::TrueTypeTextControl>(context, "text", "Lithos Pro",
+                                                                       look.pixel_size, look.numeric_only);
+    label->alignment_flags = look.alignment;
+    label->set_colour(shown_colour(look.red / 255.0f, look.green / 255.0f, look.blue / 255.0f, look.alpha));
+    label->set_text(text);
+    return label;
+}
+
+std::shared_ptr<user_interface::TrueTypeTextControl> fill_placeholder(const base_game::LayeredControls& layers,
+                                                                      const std::string& layer_name,
+                                                                      const TextLook& look, const std::wstring& text) {
+    const auto layer = empty_holder(layers, layer_name);
+    if (!layer) return {};
+    auto label = make_text(layer->context(), look, text);
+    label->set_size(layer->size());
+    layer->add_child(label);
+    return label;
+}
+
+void show_layer(const base_game::LayeredControls& layers, const std::string& name) {
+    if (const auto layer = layers.find(name)) layer->set_visible(true);
+}
+
+std::shared_ptr<base_game::MaskedControl> empty_holder(const base_game::LayeredControls& layers,
+                                                       const std::string& name) {
+    const auto layer = layers.find(name);
+    if (!layer) return {};
+    layer->set_visible(true);
+    layer->set_renderable(nullptr);
+    return layer;
+}
+
+float text_width(const user_interface::TrueTypeTextControl& label, const std::wstring& text) {
+    return label.font ? label.font->text_width(text) : 0.0f;
+}
+
+std::wstring decimal(int64_t value) { return std::to_wstring(value); }
+std::wstring plus_decimal(int64_t value) { return L"+" + std::to_wstring(value); }
+
+std::wstring dictionary_text(const std::string& key, uint32_t count) {
+    return base_game::localized_text(base_game::global_dictionary(), key, count);
+}
+
+void report_dialog_miss(const std::string& text) { report_menu_event("city dialogs: " + text); }
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,252 @@
+#include "support/CityDialogFixture.h"
+
+#include "cells_game/city_dialogs/CityQuestions.h"
+#include "cells_game/city_dialogs/InfoDialogs.h"
+#include "cells_game/flow/FastLoadingScreen.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/layered_buttons.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+class InfoDialogs : public test_support::CityDialogFixture {
+protected:
+    bool top_overlay_is(const std::string& name) const {
+        const auto top = top_overlay();
+        return top && top->name() == name;
+    }
+};
+
+TEST(GiftBonus, CountAndNameAsTheGameReadsThem) {
+    const struct {
+        const char* entry;
+        int32_t count;
+        const char* name;
+    } cases[] = {{"", 1, ""},
+                 {" x", 1, " x"},
+                 {"3 hat", 3, "hat"},
+                 {"x hat", 0, "hat"},
+                 {"-2 hat", -2, "hat"},
+                 {"99999999999 hat", 2147483647, "hat"},
+                 {"-99999999999 hat", -2147483647 - 1, "hat"},
+                 {"hat", 1, "hat"},
+                 {"2 big hat", 2, "big hat"}};
+    for (const auto& c : cases) {
+        const GiftBonus gift = parse_gift_bonus(c.entry);
+        EXPECT_EQ(gift.count, c.count) << c.entry;
+        EXPECT_EQ(gift.name, c.name) << c.entry;
+    }
+}
+
+TEST_F(InfoDialogs, GiftShowsTheFirstBonusCentredAndClosesOnAClickAfterItsFade) {
+    game->set_size(Vector2f(1280, 1024));
+    auto dialog = std::make_shared<GiftBonusDialog>(game.get(), std::vector<std::string>{"3 hat", "gold"});
+    EXPECT_EQ(dialog->children().front()->size(), Vector2f(1280, 1024));
+    EXPECT_EQ(texts_under(*dialog), (std::vector<std::wstring>{L"+3", L"per level"}));
+    const auto icon = descendant(*dialog, "hat");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->parent(), dialog.get());
+    // Centred on "bonus_1" (370, 300, 40 x 40) moved by (128, 128).
+    EXPECT_EQ(control_position(*icon), Vector2f(508, 433));
+    screens->push_overlay(dialog);
+    screens->update(0.1f);
+    dialog->on_cursor_message(user_interface::Message::at(1, 5, 5), 0);
+    EXPECT_EQ(top_overlay(), dialog);
+    run(0.6f);
+    dialog->on_cursor_message(user_interface::Message::at(1, 5, 5), 0);
+    run(0.6f);
+    EXPECT_EQ(top_overlay(), nullptr);
+}
+
+TEST_F(InfoDialogs, GiftWithoutBonusesOrIconShowsTheBareScene) {
+    GiftBonusDialog bare(game.get(), {});
+    EXPECT_TRUE(texts_under(bare).empty());
+    GiftBonusDialog unknown(game.get(), {"crown"});
+    EXPECT_EQ(texts_under(unknown), (std::vector<std::wstring>{L"+1", L"per level"}));
+    EXPECT_NE(events.back().find("crown"), std::string::npos);
+}
+
+TEST_F(InfoDialogs, ChooserButtonsCallBackOnceAndClose) {
+    const struct {
+        const char* button;
+        const char* kind;
+        uint32_t level;
+    } cases[] = {{"hog_1", "hog", 1},       {"puzzle_0", "puzzle", 0}, {"mem_2", "memory", 2},
+                 {"diff_1", "differences", 1}, {"mahjong_2", "mahjong", 2}, {"close", "", 0}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, uint32_t>> choices;
+        auto dialog = std::make_shared<MinigamesDialog>(
+            [&choices](const std::string& kind, uint32_t level) { choices.emplace_back(kind, level); }, game.get());
+        open(dialog);
+        const auto button = descendant(*dialog, std::string(c.button) + " -n");
+        ASSERT_NE(button, nullptr) << c.button;
+        std::static_pointer_cast<base_game::MaskedControl>(button)->click();
+        EXPECT_EQ(choices, (std::vector<std::pair<std::string, uint32_t>>{{c.kind, c.level}})) << c.button;
+        // A second click during the closing fade reaches nothing.
+        screens->dispatch_cursor_message(user_interface::Message::at(6, 15, 15), 0);
+        screens->dispatch_cursor_message(user_interface::Message::at(1, 15, 15), 0);
+        EXPECT_EQ(choices.size(), 1u);
+        run(0.6f);
+        EXPECT_EQ(top_overlay(), nullptr);
+    }
+}
+
+TEST_F(InfoDialogs, ChooserKeepsDesignPositionsAndAnEmptyCallbackOnlyCloses) {
+    game->set_size(Vector2f(1280, 1024));
+    auto dialog = std::make_shared<MinigamesDialog>(nullptr, game.get());
+    EXPECT_EQ(dialog->size(), Vector2f(1280, 1024));
+    EXPECT_EQ(control_position(*descendant(*dialog, "close -n")), Vector2f(10, 300));
+    open(dialog);
+    dialog->on_close();
+    run(0.6f);
+    EXPECT_EQ(top_overlay(), nullptr);
+}
+
+TEST_F(InfoDialogs, ArtefactPagesByIndexAndPlacement) {
+    game->set_size(Vector2f(1280, 1024));
+    const struct {
+        int32_t index;
+        bool design;
+        const char* page;
+        Vector2f size, close;
+    } cases[] = {{9, false, "page_10", {1280, 1024}, {928, 678}},
+                 {0, true, "page_1", {1024, 768}, {800, 550}},
+                 {10, false, nullptr, {1280, 1024}, {928, 678}},
+                 {-5, true, nullptr, {1024, 768}, {800, 550}}};
+    for (const auto& c : cases) {
+        auto dialog = std::make_shared<ArtefactDescriptionDialog>(game.get(), c.index, c.design);
+        EXPECT_EQ(dialog->name(), "ArtefactDescriptionDialog");
+        EXPECT_EQ(dialog->size(), c.size);
+        EXPECT_EQ(dialog->children().front()->size(), c.size);
+        if (c.page) {
+            EXPECT_NE(descendant(*dialog, c.page), nullptr) << c.index;
+        }
+        // An index without a page still shows the frame, which closes.
+        EXPECT_EQ(control_position(*descendant(*dialog, "close -n")), c.close) << c.index;
+        open(dialog);
+        dialog->on_close();
+        run(0.6f);
+        EXPECT_EQ(top_overlay(), nullptr) << c.index;
+    }
+}
+
+TEST_F(InfoDialogs, CreditsStayAtTheTopLeft) {
+    auto dialog = std::make_shared<CreditsDialog>(&ui, Vector2f(1280, 1024));
+    EXPECT_EQ(dialog->name(), "CreditsDialog");
+    EXPECT_EQ(dialog->children().front()->size(), Vector2f(1280, 1024));
+    EXPECT_EQ(control_position(*descendant(*dialog, "close -n")), Vector2f(900, 700));
+    open(dialog);
+    std::static_pointer_cast<base_game::MaskedControl>(descendant(*dialog, "close -n"))->click();
+    run(0.6f);
+    EXPECT_EQ(top_overlay(), nullptr);
+}
+
+TEST_F(InfoDialogs, GameFlowBuildsTheArtefactPageOnTheLoaderThreadAndPushesIt) {
+    game->show_artefact_description(4, false);
+    ASSERT_EQ(top_overlay(), std::static_pointer_cast<base_game::BaseScreenControl>(game->kept_fast_loading_screen));
+    for (int i = 0; i < 3000 && !top_overlay_is("ArtefactDescriptionDialog"); ++i) {
+        screens->update(0.05f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto dialog = top_overlay();
+    ASSERT_EQ(dialog->name(), "ArtefactDescriptionDialog");
+    EXPECT_NE(descendant(*dialog, "page_5"), nullptr);
+    // The screen beneath stays; "close" shuts the page.
+    run(0.6f);
+    std::static_pointer_cast<base_game::MaskedControl>(descendant(*dialog, "close -n"))->click();
+    run(0.6f);
+    EXPECT_EQ(top_overlay(), nullptr);
+    EXPECT_EQ(screens->stack().back().screen->name(), "base");
+}
+
+class CityQuestionsTest : public test_support::CityDialogFixture {
+protected:
+    std::unique_ptr<Building> building(const std::string& kind, int32_t level) {
+        auto state = std::make_shared<BuildingState>(kind);
+        state->level = level;
+        return std::make_unique<Building>(&ui, city().building_description_by_name(kind).description, state);
+    }
+    static std::vector<std::string> shown(const YesNoCancelDialog& dialog) {
+        std::vector<std::string> names;
+        for (const char* name : {"gold_sign", "silver_sign", "silver", "gold", "per_level", "per_levels"})
+            if (dialog.layers()->find(name)->is_visible()) names.push_back(name);
+        return names;
+    }
+};
+
+TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
+    const struct {
+        const char* kind;
+        int level;
+        std::vector<std::wstring> texts;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // well level 1: 0 gold, 7 silver.
+        {"well", 0, {L"well", L"7"}, {"silver_sign"}},
+        // house level 1: 2 gold; no bonus.
+        {"house", 0, {L"house", L"2"}, {"gold_sign"}},
+        // mill level 1: silver 2 at every level.
+        {"mill", 0, {L"mill", L"0", L"+2"}, {"silver_sign", "silver", "per_level"}},
+    };
+    for (const auto& c : cases) {
+        const auto view = building(c.kind, c.level);
+        BuildingUpgradeDialog dialog(game.get(), view.get());
+        EXPECT_EQ(texts_under(dialog), c.texts) << c.kind;
+        EXPECT_EQ(shown(dialog), c.shown) << c.kind;
+    }
+    BuildingUpgradeDialog bare(game.get(), nullptr);
+    EXPECT_TRUE(texts_under(bare).empty());
+}
+
+TEST_F(CityQuestionsTest, EveryFewLevelsShowsTheStep) {
+    auto& description = *city().building_description_by_name("mill").description;
+    description.bonus_steps[1] = 3;
+    const auto view = building("mill", 0);
+    BuildingUpgradeDialog dialog(game.get(), view.get());
+    EXPECT_EQ(texts_under(dialog), (std::vector<std::wstring>{L"mill", L"0", L"+2", L"3"}));
+    EXPECT_EQ(shown(dialog), (std::vector<std::string>{"silver_sign", "silver", "per_levels"}));
+}
+
+TEST_F(CityQuestionsTest, RoadQuestionMovesWholeBuildingQuestionsMoveTheirScene) {
+    game->set_size(Vector2f(1280, 1024));
+    RoadDeleteDialog road(game.get());
+    EXPECT_EQ(control_position(road), Vector2f(128, 128));
+    EXPECT_EQ(control_position(*road.layers()->find("yes -n")), Vector2f(300, 400));
+    BuildingDestroyDialog destroy(game.get());
+    EXPECT_EQ(control_position(destroy), Vector2f(0, 0));
+    EXPECT_EQ(control_position(*destroy.layers()->find("yes -n")), Vector2f(428, 528));
+    EXPECT_EQ(destroy.children().front()->size(), Vector2f(1280, 1024));
+}
+
+TEST_F(CityQuestionsTest, ButtonsAndEscapeAnswer) {
+    const struct {
+        const char* button;
+        int result;
+    } cases[] = {{"yes", 1}, {"no", 0}, {"cancel", -1}, {nullptr, -1}};
+    for (const auto& c : cases) {
+        std::vector<int> answers;
+        auto dialog = std::make_shared<BuildingDestroyDialog>(game.get());
+        dialog->on_result = [&answers](int result) { answers.push_back(result); };
+        open(dialog);
+        if (c.button) test_support::click(*dialog->layers(), c.button);
+        else dialog->on_command_message(message(user_interface::kEscape));
+        EXPECT_EQ(answers, std::vector<int>{c.result});
+        run(0.6f);
+        EXPECT_EQ(top_overlay(), nullptr);
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,338 @@
+#include "support/CityDialogFixture.h"
+
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimationInstance.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+using user_interface::BaseControl;
+
+// A city screen double: an owner screen with a tooltips layer and panel items.
+class PanelCity : public base_game::BaseScreenControl, public KeptCityScreen {
+public:
+    explicit PanelCity(user_interface::UserInterfaceContext* context) : BaseScreenControl(context, "city") {
+        set_size(Vector2f(1024, 768));
+        tooltips_layer()->set_size(Vector2f(1024, 768));
+    }
+    void on_level_in() override {}
+    void on_level_out() override {}
+    void on_level_retry() override {}
+    void rebuild_from_city() override {}
+    Vector2f build_panel_item_position(const std::string& kind) const override {
+        return kind == "well" ? Vector2f(300, 600) : Vector2f();
+    }
+};
+
+class Tooltips : public test_support::CityDialogFixture {
+protected:
+    void SetUp() override {
+        CityDialogFixture::SetUp();
+        owner = std::make_shared<PanelCity>(&ui);
+        game->kept_city_screen = owner;
+        area = std::make_shared<base_game::AnimatedControl>(&ui, "area");
+        area->set_size(Vector2f(100, 100));
+        owner->add_child(area);
+        previews = std::make_shared<base_game::LayeredControls>(&ui, nullptr,
+                                                                base_game::get_ui_scene_description("buildings_preview"));
+    }
+    void TearDown() override {
+        game->kept_city_screen.reset();
+        CityDialogFixture::TearDown();
+    }
+    // The cursor over the owner's area (or off it), through the tree.
+    void hover(BaseControl&, int32_t x = 10, int32_t y = 10) {
+        owner->dispatch_cursor_message(user_interface::Message::at(6, x, y), 0);
+    }
+    void leave(BaseControl&) { owner->dispatch_cursor_message(user_interface::Message::at(6, 900, 700), 0); }
+    static float alpha(const BaseControl& control) { return control.colour().a; }
+
+    std::vector<std::string> hint_pages(const base_game::AnimatedControl& hint) {
+        std::vector<std::string> pages;
+        for (const auto& bubble : hint.children()) {
+            std::string names;
+            for (const auto& child : bubble->children()) names += child->name() + ",";
+            pages.push_back(names + std::to_string(static_cast<int>(control_position(*bubble).x)));
+        }
+        return pages;
+    }
+
+    std::shared_ptr<PanelCity> owner;
+    std::shared_ptr<base_game::AnimatedControl> area;
+    std::shared_ptr<base_game::LayeredControls> previews;
+};
+
+TEST_F(Tooltips, HolderStatesOnAnInjectedClock) {
+    auto tip = std::make_shared<base_game::BaseTooltipControl>(&ui, "tip");
+    tip->set_visible(true);
+    auto holder = attach_tooltip_holder(area, "holder", owner.get(), tip);
+    // Setting a visible tooltip hides it.
+    EXPECT_FALSE(tip->is_visible());
+    EXPECT_EQ(tip->parent(), owner->tooltips_layer().get());
+    EXPECT_TRUE(holder->hit_transparent);
+
+    hover(*holder);
+    owner->update(0.0f);
+    EXPECT_TRUE(tip->is_visible());
+    EXPECT_EQ(alpha(*tip), 0.0f);
+    owner->update(0.125f);
+    EXPECT_TRUE(holder->fade()->playing);
+    // Leaving half-way runs the fade back from there; hidden only at 0.
+    leave(*holder);
+    owner->update(0.05f);
+    EXPECT_TRUE(tip->is_visible());
+    EXPECT_TRUE(holder->fade()->reverse);
+    // Entering again cancels the pending hide.
+    hover(*holder);
+    owner->update(0.0f);
+    EXPECT_FALSE(holder->fade()->reverse);
+    EXPECT_FALSE(holder->fade()->end_callback);
+    owner->update(0.5f);
+    EXPECT_EQ(alpha(*tip), 1.0f);
+    EXPECT_FALSE(holder->fade()->playing);
+    leave(*holder);
+    owner->update(0.1f);
+    EXPECT_TRUE(tip->is_visible());
+    owner->update(0.3f);
+    EXPECT_FALSE(tip->is_visible());
+}
+
+TEST_F(Tooltips, AFadeWithoutTheTrackShowsAndHidesAtOnce) {
+    put_animation("tooltip_control", test_support::fade_animation_bytes("other", {{0.0f, 0.0f}, {0.25f, 1.0f}}));
+    auto tip = std::make_shared<base_game::BaseTooltipControl>(&ui, "tip");
+    auto holder = attach_tooltip_holder(area, "holder", owner.get(), tip);
+    hover(*holder);
+    owner->update(0.0f);
+    EXPECT_TRUE(tip->is_visible());
+    EXPECT_EQ(alpha(*tip), 1.0f);
+    leave(*holder);
+    owner->update(0.3f);
+    EXPECT_FALSE(tip->is_visible());
+}
+
+TEST_F(Tooltips, ADyingHolderHidesAndTakesOutItsTooltipAndItsFadeCallsNothing) {
+    auto tip = std::make_shared<base_game::BaseTooltipControl>(&ui, "tip");
+    auto holder = attach_tooltip_holder(area, "holder", owner.get(), tip);
+    hover(*holder);
+    owner->update(0.3f);
+    leave(*holder);
+    const auto fade = holder->fade();
+    BaseControl::detach_from_parent(holder.get());
+    holder.reset();
+    EXPECT_FALSE(tip->is_visible());
+    EXPECT_EQ(tip->parent(), nullptr);
+    EXPECT_FALSE(fade->end_callback);
+    fade->update(1.0f);
+}
+
+TEST_F(Tooltips, TheTreeStaysFlatOverManyHoversAndAttachments) {
+    base_game::BaseTooltipHolderControl* last = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+        auto tip = std::make_shared<base_game::BaseTooltipControl>(&ui, "tip");
+        auto holder = attach_tooltip_holder(area, "holder", owner.get(), tip);
+        hover(*holder);
+        owner->update(0.1f);
+        leave(*holder);
+        owner->update(0.1f);
+        BaseControl::detach_from_parent(holder.get());
+        last = holder.get();
+    }
+    (void)last;
+    EXPECT_EQ(area->children().size(), 0u);
+    EXPECT_EQ(owner->tooltips_layer()->children().size(), 0u);
+
+    auto state = std::make_shared<BuildingState>("house");
+    Building building(&ui, city().building_description_by_name("house").description, state);
+    const auto node = test::xml_document("<house><layers resource='city_house'/></house>");
+    building.description_node = node->root();
+    building.rebuild();
+    ASSERT_NE(building.diffuse_layer, nullptr);
+    for (int i = 0; i < 1000; ++i) building.attach_tooltip(owner.get());
+    size_t holders = 0;
+    for (const auto& child : building.diffuse_layer->children()) holders += child->name() == "building_tooltip";
+    EXPECT_EQ(holders, 1u);
+    EXPECT_EQ(owner->tooltips_layer()->children().size(), 1u);
+}
+
+TEST_F(Tooltips, CityButtonTooltipSitsAboveTheCursorAndIsClampedAtTheTop) {
+    auto tip = std::make_shared<CityButtonTooltipControl>(&ui, L"Shop");
+    EXPECT_EQ(tip->size(), Vector2f(200, 40));
+    EXPECT_EQ(tip->offset, Vector2f(0, -40));
+    EXPECT_EQ(texts_under(*tip), std::vector<std::wstring>{L"Shop"});
+    EXPECT_FALSE(tip->flip);
+    auto holder = attach_tooltip_holder(area, "city_button_tooltip", owner.get(), tip);
+    hover(*holder, 10, 60);
+    EXPECT_EQ(control_position(*tip), Vector2f(10, 20));
+    hover(*holder, 10, 20);
+    EXPECT_EQ(control_position(*tip), Vector2f(10, 0));
+}
+
+TEST_F(Tooltips, CityButtonTooltipWithoutTextLayerShowsThePanelAlone) {
+    put_scene("building_tooltip", {{"back", 0, 0, 200, 40}}, 200, 40);
+    CityButtonTooltipControl tip(&ui, L"Shop");
+    EXPECT_TRUE(texts_under(tip).empty());
+}
+
+TEST_F(Tooltips, BuildingTooltipNameAndYield) {
+    const struct {
+        const char* kind;
+        int level;
+        const char* scene_layer;
+        std::vector<std::wstring> texts;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"well", 0, "text", {L"well"}, {}},
+        {"house", 2, "res_peoples", {L"house", L"+10"}, {"peoples"}},
+        {"tree_palm", 0, "res_trees", {L"tree_palm", L"+2"}, {"trees"}},
+        {"mill", 0, "levels_count", {L"mill", L"+10", L"3"}, {"silver", "msg_1"}},
+        {"mill", 1, "res", {L"mill", L"+2"}, {"silver", "msg_0"}},
+    };
+    for (const auto& c : cases) {
+        auto state = std::make_shared<BuildingState>(c.kind);
+        state->level = c.level;
+        Building building(&ui, city().building_description_by_name(c.kind).description, state);
+        BuildingTooltipControl tip(building, &ui);
+        EXPECT_EQ(texts_under(tip), c.texts) << c.kind << c.level;
+        EXPECT_NE(descendant(tip, c.scene_layer), nullptr) << c.kind;
+        for (const char* layer : c.shown) EXPECT_TRUE(descendant(tip, layer)->is_visible()) << c.kind << layer;
+        EXPECT_EQ(tip.size(), tip.panel->size());
+        EXPECT_EQ(tip.offset, Vector2f(32, 32));
+        EXPECT_FALSE(tip.flip);
+    }
+}
+
+TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
+    auto hint = make_hint_control(&ui);
+    // Level 2 of "house" needs the workers of levels 0..2 (none) and the deptrees (1).
+    BuildingBuyTooltipControl house(std::string("house"), previews, game.get(), 2, hint, false);
+    EXPECT_EQ(texts_under(house), (std::vector<std::wstring>{L"0", L"1", L"+10"}));
+    EXPECT_TRUE(house.flip);
+    EXPECT_EQ(house.offset, Vector2f(32, -120));
+    const struct {
+        bool right, top;
+        Vector2f result;
+        const char* corner;
+    } corners[] = {{false, false, {0, 0}, "b_l"},
+                   {true, false, {-192, 0}, "b_r"},
+                   {false, true, {0, 152}, "t_l"},
+                   {true, true, {-192, 152}, "t_r"}};
+    for (const auto& c : corners) {
+        EXPECT_EQ(house.flip_offset(true, c.right, c.top, true), c.result) << c.corner;
+        for (const char* corner : {"t_l", "b_l", "t_r", "b_r"})
+            EXPECT_EQ(house.layers->find(corner)->is_visible(), std::string(corner) == c.corner) << c.corner;
+    }
+    BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
+    EXPECT_EQ(texts_under(mill), (std::vector<std::wstring>{L"4", L"0", L"+10", L"3"}));
+    EXPECT_TRUE(mill.layers->find("msg_1")->is_visible());
+    BuildingBuyTooltipControl empty(std::string("well"), previews, game.get(), 0, hint, true);
+    EXPECT_EQ(empty.layers, nullptr);
+    EXPECT_EQ(empty.size(), Vector2f());
+    EXPECT_EQ(empty.offset, Vector2f(32, 32));
+    EXPECT_FALSE(empty.flip);
+}
+
+TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
+    auto hint = make_hint_control(&ui);
+    City& town = city();
+    test::place(town, "well", 0);
+    // house level 2 needs two wells at level 1; the city has one well.
+    BuildingBuyTooltipControl house2(std::string("house"), previews, game.get(), 2, hint, false);
+    house2.refresh();
+    ASSERT_EQ(hint->children().size(), 1u);
+    EXPECT_EQ(texts_under(*hint), (std::vector<std::wstring>{L"building_tooltip_dep_upgrade", L"well_ex"}));
+    // Same group? house is "homes", well "public": the "_rev" page.
+    EXPECT_EQ(control_position(*hint->children().front()), Vector2f(9, 0));
+
+    test::place(town, "well", 1);
+    // The statue needs 3 greenery against 4 free: fine; mill needs 4 workers.
+    BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
+    game->hero->gold = 0;
+    game->hero->silver = 0;
+    const int32_t free_peoples = town.free_peoples();
+    mill.refresh();
+    if (free_peoples >= 4) {
+        EXPECT_TRUE(hint->children().empty());
+        EXPECT_TRUE(mill.layers->find("peoples -yes")->is_visible());
+        EXPECT_FALSE(mill.layers->find("peoples -no")->is_visible());
+    }
+    BuildingBuyTooltipControl well(std::string("well"), previews, game.get(), 0, hint, false);
+    well.refresh();
+    ASSERT_EQ(hint->children().size(), 1u);
+    EXPECT_EQ(texts_under(*hint), (std::vector<std::wstring>{L"building_tooltip_silver_0", L"building_tooltip_silver_1"}));
+    game->hero->silver = 5;
+    well.refresh();
+    EXPECT_TRUE(hint->children().empty());
+    BuildingBuyTooltipControl house1(std::string("house"), previews, game.get(), 1, hint, false);
+    house1.refresh();
+    EXPECT_EQ(texts_under(*hint), (std::vector<std::wstring>{L"building_tooltip_gold_0", L"building_tooltip_gold_1"}));
+    // 100 + 1 * (1280 - 1024) / 2 = 228 once the window is wider.
+    game->set_size(Vector2f(1280, 1024));
+    house1.refresh();
+    EXPECT_EQ(control_position(*hint->children().front()), Vector2f(228, 114));
+}
+
+TEST_F(Tooltips, TooFewPeopleGivesThePeoplePageAndTheHousePage) {
+    auto hint = make_hint_control(&ui);
+    City& town = city();
+    for (int i = 0; i < 3; ++i) test::place(town, "mill", 0);
+    ASSERT_LT(town.free_peoples(), 4);
+    BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
+    mill.refresh();
+    ASSERT_EQ(hint->children().size(), 2u);
+    EXPECT_EQ(control_position(*hint->children()[0]), Vector2f(1, 0));
+    // "house" always reads the plain lead-in; another group: the "_rev" key, which the file lacks.
+    EXPECT_EQ(texts_under(*hint->children()[1]), (std::vector<std::wstring>{L"building_tooltip_dep", L"house_ex"}));
+    EXPECT_TRUE(mill.layers->find("peoples -no")->is_visible());
+    // The upgrade tooltip takes its level alone and places its pages by the upgrade keys.
+    auto upgrade_hint = make_hint_control(&ui);
+    BuildingUpgradeTooltipControl upgrade(std::string("mill"), previews, game.get(), 1, upgrade_hint);
+    EXPECT_EQ(texts_under(upgrade).front(), L"1");
+}
+
+TEST_F(Tooltips, HintPlacementTextGapAndPictureCentring) {
+    BuildingTooltipHint panel_item(game.get());
+    panel_item.show_more_building(*previews, "well", 0, false, true);
+    EXPECT_EQ(control_position(panel_item), Vector2f(303, 604));
+    // An odd free width keeps the extra pixel on the right: (81 - 60) / 2 -> 10.
+    const auto holder = descendant(panel_item, "building");
+    ASSERT_EQ(holder->children().size(), 1u);
+    EXPECT_EQ(control_position(*holder->children().front()), Vector2f(10, 10));
+    BuildingTooltipHint upgrade(game.get());
+    upgrade.show_more_building(*previews, "well", 0, true, true);
+    EXPECT_EQ(control_position(upgrade), Vector2f(11, 0));
+    BuildingTooltipHint unknown(game.get());
+    unknown.show_more_building(*previews, "palace", 0, false, false);
+    EXPECT_EQ(control_position(unknown), Vector2f(0, 0));
+    EXPECT_TRUE(descendant(unknown, "building")->children().empty());
+    // Without a font the value starts at whole pixel 0 after the lead-in.
+    const auto line = descendant(upgrade, "text");
+    ASSERT_EQ(line->children().size(), 2u);
+    EXPECT_EQ(control_position(*line->children()[1]), Vector2f(0, 0));
+    EXPECT_EQ(line->children()[0]->colour().a, 0.75f);
+    EXPECT_EQ(line->children()[1]->colour().a, 1.0f);
+}
+
+TEST_F(Tooltips, PanelItemKeepsKindAndLevel) {
+    BuildPanelItemControl item("mill", owner.get(), 1);
+    EXPECT_EQ(item.name(), "mill");
+    EXPECT_EQ(item.building_name, "mill");
+    EXPECT_EQ(item.level, 1);
+    EXPECT_EQ(item.owning_screen(), owner.get());
+    EXPECT_NE(item.type_id(), TooltipHolderControl(&ui, "h", nullptr).type_id());
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

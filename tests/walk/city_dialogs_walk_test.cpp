@@ -1,0 +1,202 @@
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_dialogs/CityQuestions.h"
+#include "cells_game/city_dialogs/InfoDialogs.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/menus/menu_support.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace walk;
+using namespace kx::cells_game;
+
+namespace {
+
+void require(bool good, const std::string& what) {
+    if (good) return;
+    std::fprintf(stderr, "city dialogs: %s\n", what.c_str());
+    std::_Exit(3);
+}
+
+// Every dialog, tooltip and bubble built on the game's data for every kind,
+// level, face, step and bonus; a dialog that misses data logs it, and any
+// log ends the run.
+void build_everything(GameScreen& game) {
+    std::vector<std::string> misses;
+    set_menu_event_sink([&misses](const std::string& text) { misses.push_back(text); });
+    auto owner = std::make_shared<kx::base_game::BaseScreenControl>(game.context(), "owner");
+    owner->set_size(game.size());
+    auto previews = std::make_shared<kx::base_game::LayeredControls>(
+        game.context(), nullptr, kx::base_game::get_ui_scene_description("buildings_preview"));
+    City& city = *game.hero->city;
+    BuildingTooltipHint loader(&game);
+    BuildingTooltipHint::load(loader);
+    for (const auto& kind : city.building_kinds()) {
+        const BuildingDescription& description = *kind.description;
+        for (int32_t level = 0; level < description.levels; ++level) {
+            auto hint = make_hint_control(game.context());
+            BuildingBuyTooltipControl buy(kind.name, previews, &game, level, hint, false);
+            buy.refresh();
+            if (level > 0) BuildingUpgradeTooltipControl upgrade(kind.name, previews, &game, level, hint);
+            auto state = std::make_shared<BuildingState>(kind.name);
+            state->level = level;
+            Building view(game.context(), kind.description, state);
+            view.attach_tooltip(owner.get());
+            BuildingUpgradeDialog question(&game, &view);
+            BuildingTooltipHint page(&game);
+            page.show_more_building(*previews, kind.name, level, false, false);
+            require(misses.empty(), kind.name + " " + std::to_string(level) + ": " +
+                                        (misses.empty() ? std::string() : misses.front()));
+        }
+        if (kx::xml_parser::common_xml_file("available_buildings.xml")->root()->child(kind.name))
+            AvailableBuildingDialog(&game, *previews, kind.name, nullptr);
+    }
+    for (const char* kind : {"architect_trees", "architect_workers"}) NeedBuildResourcesDialog(&game, kind, nullptr);
+    for (const char* game_kind : {"puzzle", "memory", "differences", "mahjong", "hog"}) {
+        for (int level = 0; level < 3; ++level) {
+            for (const char* face : {"face1", "face2", "face3", "face4", "face5"})
+                StartMinigameDialog(&game, game_kind, face, level, nullptr);
+        }
+    }
+    std::vector<ArchitectDialog::BonusIcon> icons;
+    const auto shop_icons = kx::base_game::get_ui_scene_description("shop_bonus_icons");
+    for (const auto& item : shop_icons->items()) {
+        icons.push_back({1, item.name});
+        GiftBonusDialog(&game, {"2 " + item.name});
+    }
+    ArchitectDialog(&game, icons, "architect_reward", nullptr);
+    BuildingTooltipHint trees(&game), trees_up(&game), people(&game), gold(&game), silver(&game);
+    trees.show_more_trees_dep(false);
+    trees_up.show_more_trees_dep(true);
+    people.show_more_peoples_res();
+    gold.show_more_gold();
+    silver.show_more_silver();
+    CityButtonTooltipControl shop(game.context(), L"Shop");
+    for (int index = 0; index < 10; ++index) ArtefactDescriptionDialog(&game, index, false);
+    MinigamesDialog([](const std::string&, uint32_t) {}, &game);
+    CreditsDialog(game.context(), game.size());
+    RoadDeleteDialog road(&game);
+    BuildingDestroyDialog destroy(&game);
+    require(misses.empty(), misses.empty() ? std::string() : misses.front());
+    set_menu_event_sink(nullptr);
+}
+
+bool on_view(const Turn& t, const std::string& name) {
+    const auto screen = t.screen_on_view();
+    return screen && screen->name() == name && screen->is_shown() && t.turns_in_step() > 3;
+}
+
+bool gone(const Turn& t, const std::string& name) {
+    const auto screen = t.screen_on_view();
+    return screen && screen->name() != name && screen->is_shown();
+}
+
+// Pushes the dialog over the screen on view.
+void push(const Turn& t, const std::shared_ptr<kx::base_game::BaseScreenControl>& dialog) {
+    t.application().screens_manager()->push_overlay(dialog);
+}
+
+// A dialog opened, pictured, answered by a click at the point and closed.
+void add_dialog(std::vector<Step>& steps, const std::string& name, const std::string& picture,
+                const std::function<std::shared_ptr<kx::base_game::BaseScreenControl>(GameScreen&)>& make, int x,
+                int y) {
+    steps.push_back({"open " + picture, [](const Turn&) { return true; },
+                     [make](const Turn& t) { push(t, make(*t.application().game_screen())); }});
+    steps.push_back({picture + " on view", [name](const Turn& t) { return on_view(t, name); },
+                     [picture, x, y](const Turn& t) {
+                         t.screenshot("city_dialogs_" + picture);
+                         t.click(x, y);
+                     }});
+    steps.push_back({picture + " closed", [name](const Turn& t) { return gone(t, name); }, [](const Turn&) {}});
+}
+
+} // namespace
+
+// The city's dialogs over the menu, built from the program's own data: each
+// opened, pictured and answered the way a player would.
+TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    steps.push_back({"create dialog over the menu", [](const Turn& t) { return create_dialog_on_view(t) != nullptr; },
+                     [](const Turn& t) { build_everything(*t.application().game_screen()); }});
+    static std::vector<std::string> choices;
+    add_dialog(steps, "StartMinigameDialog", "start_minigame",
+               [](GameScreen& g) { return std::make_shared<StartMinigameDialog>(&g, "puzzle", "face5", 0, nullptr); },
+               650, 570);
+    add_dialog(steps, "ArchitectDialog", "architect",
+               [](GameScreen& g) {
+                   return std::make_shared<ArchitectDialog>(
+                       &g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}}, "architect_reward",
+                       nullptr);
+               },
+               800, 570);
+    add_dialog(steps, "AvailableBuildingDialog", "available_building",
+               [](GameScreen& g) {
+                   static kx::base_game::LayeredControls previews(
+                       g.context(), nullptr, kx::base_game::get_ui_scene_description("buildings_preview"));
+                   return std::make_shared<AvailableBuildingDialog>(&g, previews, "mill", nullptr);
+               },
+               650, 570);
+    add_dialog(steps, "NeedBuildResourcesDialog", "need_resources",
+               [](GameScreen& g) { return std::make_shared<NeedBuildResourcesDialog>(&g, "architect_trees", nullptr); },
+               800, 570);
+    add_dialog(steps, "msg_gift_bonuses", "gift_bonus",
+               [](GameScreen& g) { return std::make_shared<GiftBonusDialog>(&g, std::vector<std::string>{"3 paint"}); },
+               512, 100);
+    add_dialog(steps, "MinigamesDialog", "minigame_chooser",
+               [](GameScreen& g) {
+                   return std::make_shared<MinigamesDialog>(
+                       [](const std::string& kind, uint32_t level) { choices.push_back(kind + std::to_string(level)); },
+                       &g);
+               },
+               265, 255);
+    add_dialog(steps, "msg_upgrade_building", "upgrade_question",
+               [](GameScreen& g) {
+                   static auto state = std::make_shared<BuildingState>("mill");
+                   static Building view(g.context(), g.hero->city->building_description_by_name("mill").description,
+                                        state);
+                   return std::make_shared<BuildingUpgradeDialog>(&g, &view);
+               },
+               372, 470);
+    add_dialog(steps, "msg_delete_road", "road_question",
+               [](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }, 652, 470);
+    add_dialog(steps, "CreditsDialog", "credits",
+               [](GameScreen& g) { return std::make_shared<CreditsDialog>(g.context(), g.size()); }, 940, 720);
+    steps.push_back({"artefact asked", [](const Turn&) { return true; },
+                     [](const Turn& t) { t.application().game_screen()->show_artefact_description(9, false); }});
+    steps.push_back({"artefact page on view", [](const Turn& t) { return on_view(t, "ArtefactDescriptionDialog"); },
+                     [](const Turn& t) {
+                         t.screenshot("city_dialogs_artefact_10");
+                         t.click(782, 600);
+                     }});
+    steps.push_back({"artefact page closed", [](const Turn& t) { return gone(t, "ArtefactDescriptionDialog"); },
+                     [](const Turn& t) {
+                         require(choices == std::vector<std::string>{"hog1"}, "the chooser's choice");
+                         t.application().quit();
+                     }});
+    const Result result = run(settings, steps);
+    expect_clean(result);
+}
