@@ -12,6 +12,8 @@
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/OptionsScreen.h"
+#include "cells_game/menus/ShopScreen.h"
+#include "cells_game/menus/menu_support.h"
 #include "cells_game/menus/NewSplashScreen.h"
 
 #include "kx/Exception.h"
@@ -243,6 +245,24 @@ void GameScreen::return_to_city() {
     if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
     base_game::MusicThemeManager::instance().pop();
     manager()->switch_screen(kept_city_screen);
+}
+
+void GameScreen::go_to_shop(bool trophies_tab) {
+    request_change([this, trophies_tab] { return load_shop(trophies_tab); },
+                   [this](const Screen& shop) { on_shop_loaded(shop); }, false);
+}
+
+GameScreen::Screen GameScreen::load_shop(bool trophies_tab) { return std::make_shared<ShopScreen>(this, trophies_tab); }
+
+void GameScreen::on_shop_loaded(const Screen& shop) {
+    manager()->switch_screen(shop);
+    base_game::play_music_theme("themes/shop_theme.ogg");
+}
+
+// The description dialog is not built yet.
+void GameScreen::show_artefact_description(uint32_t index, bool design_size) {
+    (void)design_size;
+    report_menu_event("the description of artefact " + std::to_string(index + 1) + " does not exist yet");
 }
 
 void GameScreen::on_close_request() {

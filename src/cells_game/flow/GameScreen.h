@@ -82,6 +82,12 @@ public:
     void go_to_city();
     void show_city();
     void return_to_city();
+    // The shop, on its trophies page when asked (the city's trophies button).
+    void go_to_shop(bool trophies_tab);
+    Screen load_shop(bool trophies_tab);
+    void on_shop_loaded(const Screen& shop);
+    // The description of artefact index + 1 over the current screen.
+    void show_artefact_description(uint32_t index, bool design_size);
 
     // Saves the profile list, then quits.
     void on_close_request();
