@@ -93,6 +93,19 @@ std::unique_lock<std::recursive_mutex> game_data_lock() {
     return std::unique_lock<std::recursive_mutex>(base_game::ProfilesManagerProvider::save_mutex());
 }
 
+// Shows its tooltip while the holder is hovered; stands in for the city's
+// fading holder, which does not exist yet.
+class PlainTooltipHolder : public base_game::BaseTooltipHolderControl {
+public:
+    PlainTooltipHolder(user_interface::UserInterfaceContext* context, base_game::BaseScreenControl* screen)
+        : BaseTooltipHolderControl(context, "building_tooltip", screen) {}
+    void on_tooltip_set(const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) override {
+        if (tooltip) tooltip->set_visible(false);
+    }
+    void on_tooltip_shown() override { tooltip()->set_visible(true); }
+    void on_tooltip_hidden() override { tooltip()->set_visible(false); }
+};
+
 } // namespace
 
 void play_backward_to_start(AnimationInstance& instance) { run(&instance, true); }
@@ -678,7 +691,7 @@ void ShopScreen::set_up_trophies(LayeredControls& trophies) {
         auto tooltip = std::make_shared<TrophyTooltipControl>(
             context(), "trophy_tooltip",
             base_game::localized_text(base_game::global_dictionary(), "artifact_" + number, 1));
-        auto holder = std::make_shared<base_game::BaseTooltipHolderControl>(context(), "building_tooltip", this);
+        auto holder = std::make_shared<PlainTooltipHolder>(context(), this);
         holder->set_tooltip(tooltip);
         holder->set_size(trophy->size());
         holder->hit_transparent = true;
