@@ -341,7 +341,7 @@ struct GroupLook {
 GroupLook look_of(const std::string& group, const std::string& name) {
     if (group == "shoes" || group == "feet") return {0, {60, 340, 80, 60, shoes}};
     if (group == "trousers" || group == "legs" || group == "skirts") return {0, {56, 196, 88, 186, legs}};
-    if (group == "shirts" || group == "tops") return {1, {38, 94, 124, 126, top}};
+    if (group == "body" || group == "shirts" || group == "tops") return {1, {38, 94, 124, 126, top}};
     if (group == "dresses") return {1, {38, 94, 124, 290, dress}};
     if (group == "coats") return {2, {30, 90, 140, 210, coat}};
     if (group == "hats") return {3, {54, 0, 92, 62, hat}};

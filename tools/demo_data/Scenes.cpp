@@ -8,6 +8,7 @@
 #include "kx/base_game/SelectionMask.h"
 #include "kx/image/Image.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -17,6 +18,45 @@ namespace {
 
 namespace bg = kx::base_game;
 using kx::xml_parser::XMLNode;
+
+// The picture lightened a third of the way to white, alpha kept: the lit look
+// a button shows beneath its face while the face fades under the cursor.
+std::string lit_picture(const std::string& png) {
+    kx::image::Image picture;
+    std::istringstream in(png);
+    picture.load(in, kx::image::ImageType::Png);
+    std::vector<uint8_t>& pixels = picture.pixels();
+    const size_t count = size_t(picture.width()) * size_t(picture.height());
+    for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) pixels[i * 4 + c] = uint8_t(pixels[i * 4 + c] + (255 - pixels[i * 4 + c]) / 3);
+    }
+    std::ostringstream out(std::ios::binary);
+    picture.save(out, kx::image::ImageType::Png);
+    return out.str();
+}
+
+// Every button face " -n" gets a lit " -o" just beneath it when the scene has none.
+std::vector<kx::base_game::UISceneItem> with_lit_buttons(const std::vector<kx::base_game::UISceneItem>& items, DataSet& data) {
+    std::vector<kx::base_game::UISceneItem> out;
+    for (const kx::base_game::UISceneItem& item : items) {
+        const std::string& name = item.name;
+        const bool face = name.size() > 3 && name.compare(name.size() - 3, 3, " -n") == 0 && !item.texture_name.empty();
+        const std::string lit_name = face ? name.substr(0, name.size() - 3) + " -o" : std::string();
+        if (face && std::none_of(items.begin(), items.end(), [&](const kx::base_game::UISceneItem& i) { return i.name == lit_name; })) {
+            kx::base_game::UISceneItem lit = item;
+            lit.name = lit_name;
+            lit.texture_name = "lit/" + item.texture_name;
+            lit.mask_name.clear();
+            if (!data.has_archive_file(folders::kTextures + lit.texture_name)) {
+                data.add_archive_file(folders::kTextures + lit.texture_name,
+                                      lit_picture(data.archive_file(folders::kTextures + item.texture_name)));
+            }
+            out.push_back(lit);
+        }
+        out.push_back(item);
+    }
+    return out;
+}
 
 std::map<std::string, std::shared_ptr<bg::UISceneDescription>>& scenes() {
     static std::map<std::string, std::shared_ptr<bg::UISceneDescription>> made;
@@ -128,6 +168,7 @@ void make_scenes(const std::string& sources, DataSet& data) {
         const auto root = read_source_xml(path);
         auto scene = std::make_shared<bg::UISceneDescription>();
         scene->set_dimensions(uint32_t(root->attribute_int("width", 1024)), uint32_t(root->attribute_int("height", 768)));
+        std::vector<bg::UISceneItem> items;
         for (const auto& spec : root->children()) {
             bg::UISceneItem item;
             item.name = spec->attribute_string("name", "");
@@ -150,8 +191,9 @@ void make_scenes(const std::string& sources, DataSet& data) {
             } else if (!mask.empty()) {
                 throw DataError(path + ": masks are made from the picture (mask=\"auto\")");
             }
-            scene->add_item(item);
+            items.push_back(item);
         }
+        for (const bg::UISceneItem& item : with_lit_buttons(items, data)) scene->add_item(item);
         add_scene(name, scene, data);
     }
 }

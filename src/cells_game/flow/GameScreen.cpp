@@ -17,6 +17,7 @@
 #include "cells_game/menus/MapScreen.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/menus/OptionsScreen.h"
+#include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
@@ -332,6 +333,18 @@ void GameScreen::go_to_removeem_level() {
                        base_game::play_music_theme("themes/cells_level_theme.ogg");
                    },
                    false);
+}
+
+void GameScreen::go_to_shop(bool trophies_tab) {
+    request_change([this, trophies_tab] { return load_shop(trophies_tab); },
+                   [this](const Screen& shop) { on_shop_loaded(shop); }, false);
+}
+
+GameScreen::Screen GameScreen::load_shop(bool trophies_tab) { return std::make_shared<ShopScreen>(this, trophies_tab); }
+
+void GameScreen::on_shop_loaded(const Screen& shop) {
+    manager()->switch_screen(shop);
+    base_game::play_music_theme("themes/shop_theme.ogg");
 }
 
 void GameScreen::on_close_request() {

@@ -70,6 +70,7 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     for (const char* button : {"close", "next", "play"}) setup_button(panel, button, go_on);
     setup_button(panel, "skip", [this] { on_button_clicked(true); });
     clear_layer_picture(panel, "skip -n");
+    clear_layer_picture(panel, "skip -o");
     for (const char* button : {"close", "next", "play"}) hide_button_panel(panel, button, true);
 
     faces_layers_ = build_layers(context(), nullptr, "faces_full");

@@ -43,7 +43,7 @@ TEST(DemoData, EveryLevelHasABoardAndEveryPlacedWearItemAndCollectionExists) {
 TEST(DemoData, EveryWearHasAHiddenMaskedLayerOnItsFigureStackedByGroup) {
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
     auto open = [&archive](const std::string& path) { return archive.open_input_stream(system_tools::from_utf8(path)); };
-    const std::map<std::string, int> rank = {{"trousers", 0}, {"shoes", 0},    {"shirts", 1},     {"dresses", 1},
+    const std::map<std::string, int> rank = {{"trousers", 0}, {"shoes", 0},    {"body", 1},       {"dresses", 1},
                                              {"coats", 2},    {"hats", 3},     {"accessories", 4}};
     std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
     const std::pair<std::string, std::string> figures[] = {{"male", "tarvo"}, {"female", "tarvina"}};

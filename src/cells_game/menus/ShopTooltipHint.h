@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/image/Color4.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kx {
+namespace user_interface {
+class TrueTypeTextControl;
+} // namespace user_interface
+namespace cells_game {
+
+class GameScreen;
+
+// The bubble over a wear the hero cannot pay: "more silver".
+class ShopTooltipHint : public base_game::AnimatedControl {
+public:
+    explicit ShopTooltipHint(GameScreen* owner);
+    ~ShopTooltipHint() override;
+
+    GameScreen* owner;
+};
+
+// The hint's text line inside the page's "text" control: the lead-in (alpha
+// 0.75), two spaces, then the value, both localised.
+void add_hint_text_line(user_interface::BaseControl& text, const std::string& lead_key, const std::string& value_key);
+
+// A label named "text" in "Lithos Pro" with the full glyph set, its world
+// colours updated.
+std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interface::UserInterfaceContext* context,
+                                                                     int32_t size, uint8_t alignment,
+                                                                     const image::Color4f& colour);
+
+} // namespace cells_game
+} // namespace kx

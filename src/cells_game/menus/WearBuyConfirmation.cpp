@@ -1,0 +1,68 @@
+#include "cells_game/menus/WearBuyConfirmation.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/WearItem.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/shown_colour.h"
+#include "cells_game/menus/ShopTooltipHint.h"
+#include "cells_game/menus/shop_rules.h"
+#include "kx/base_game/Dictionary.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+// A text laid over the layer, as a child of the dialog.
+void add_text(user_interface::BaseControl& dialog, const base_game::LayeredControls& layers, const std::string& layer,
+              uint8_t alignment, const image::Color4f& colour, const std::wstring& text) {
+    const auto place = layers.find(layer);
+    if (!place) return;
+    auto label = make_shop_label(dialog.context(), 16, alignment, colour);
+    label->set_position(control_position(*place));
+    label->set_size(place->size());
+    label->set_text(text);
+    dialog.add_child(label);
+}
+
+} // namespace
+
+WearBuyConfirmation::WearBuyConfirmation(GameScreen* owner, const std::shared_ptr<WearItem>& wear)
+    : YesNoCancelDialog(owner->context(), "msg_buy_item_confirmation", owner->size(), mathematics::Vector2f(0, 0)) {
+    const base_game::LayeredControls& scene = *layers();
+    const image::Color4f black = shown_colour(0.0f, 0.0f, 0.0f, 1.0f);
+    const std::string key = (owner->hero->is_male ? "male_" : "female_") + wear->name;
+    add_text(*this, scene, "item_name", 17, shown_colour(84.0f / 255.0f, 13.0f / 255.0f, 13.0f / 255.0f, 1.0f),
+             base_game::localized_text(base_game::global_dictionary(), key, 1));
+    const PriceTag price = price_tag(*wear);
+    add_text(*this, scene, "item_price", 17, black, std::to_wstring(price.amount));
+    const auto gold = scene.find("gold");
+    const auto silver = scene.find("silver");
+    if (price.gold && gold) gold->set_visible(true);
+    else if (silver) silver->set_visible(true);
+    if (wear->bonus.empty()) return;
+    const BonusText bonus = split_bonus(wear->bonus);
+    add_text(*this, scene, "bonus_0", 20, black, L"+" + std::to_wstring(bonus.count));
+    add_text(*this, scene, "bonus_2", 17, black,
+             base_game::localized_text(base_game::global_dictionary(), "per level", 1));
+    const auto place = scene.find("bonus_1");
+    if (!place) return;
+    base_game::LayeredControls icons(context(), nullptr, base_game::get_ui_scene_description("shop_bonus_icons"));
+    const auto source = icons.find(bonus.name);
+    if (!source) return;
+    const user_interface::BaseControl::Pointer icon = source->clone();
+    const mathematics::Vector2f at = control_position(*place);
+    icon->set_position(mathematics::Vector2f(at.x + (place->size().x - icon->size().x) / 2.0f,
+                                             at.y + (place->size().y - icon->size().y) / 2.0f));
+    add_child(icon);
+}
+
+WearBuyConfirmation::~WearBuyConfirmation() = default;
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+
+#include <memory>
+
+namespace kx {
+namespace cells_game {
+
+class GameScreen;
+struct WearItem;
+
+// The question before a wear is bought: its name, price and coin, and its
+// bonus per level. Answers as the question dialog: 1 buy and wear, 0 buy only.
+class WearBuyConfirmation : public YesNoCancelDialog {
+public:
+    WearBuyConfirmation(GameScreen* owner, const std::shared_ptr<WearItem>& wear);
+    ~WearBuyConfirmation() override;
+};
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,276 @@
+#include "support/MenuFixture.h"
+
+#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/WearItem.h"
+#include "cells_game/menus/ShopScreen.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/mathematics/Matrix4x4.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using test_support::Layer;
+
+mathematics::Vector2f at(const user_interface::BaseControl& control) {
+    return mathematics::Vector2f(control.local_transform()(3, 0), control.local_transform()(3, 1));
+}
+
+user_interface::BaseControl::Pointer child_named(const user_interface::BaseControl& host, const std::string& name) {
+    for (const auto& child : host.children()) {
+        if (child->name() == name) return child;
+    }
+    return nullptr;
+}
+
+std::wstring text_in(const user_interface::BaseControl& host) {
+    for (const auto& child : host.children()) {
+        if (auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child)) return text->text();
+    }
+    return L"?";
+}
+
+class ShopScreenTest : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        std::vector<Layer> base = {{"back -n", 40, 712, 140, 46},   {"trophies -n", 200, 712, 140, 46},
+                                   {"edit_face -n", 360, 712, 140, 46}, {"silver", 830, 96, 180, 44},
+                                   {"dummy_custom", 50, 180, 400, 360}, {"custom_male", 20, 50, 180, 200, true},
+                                   {"custom_male_face", 40, 40, 140, 140, true}, {"custom_female", 20, 50, 180, 200, true},
+                                   {"custom_female_face", 40, 40, 140, 140, true}, {"custom_done -n", 270, 300, 110, 40}};
+        for (const char* part : {"eyes", "nose", "mouth"}) {
+            base.push_back({std::string("custom_") + part + "_left -n", 226, 60, 32, 40});
+            base.push_back({std::string("custom_") + part + "_right -n", 354, 60, 32, 40});
+        }
+        put_scene("base_shop", base);
+        std::vector<Layer> wardrobe = {{"hero -c", 150, 210, 200, 400}};
+        for (const char* group : {"hats", "shirts", "shoes", "accessories", "skirts"}) {
+            wardrobe.push_back({std::string(group) + " -d", 520, 200, 94, 40});
+            wardrobe.push_back({std::string(group) + " -n", 520, 200, 94, 40});
+            wardrobe.push_back({std::string(group) + " -s", 520, 200, 94, 40, true});
+        }
+        put_scene("male_shop", wardrobe);
+        put_scene("female_shop", wardrobe);
+        std::vector<Layer> figure = {{"body", 0, 0, 200, 400}, {"face", 74, 26, 52, 52}};
+        for (const char* wear : {"cap", "shirt", "hat", "boots", "cane", "bonnet", "skirt"})
+            figure.push_back({wear, 0, 0, 200, 400, true});
+        put_scene("tarvo", figure, 200, 400);
+        put_scene("tarvina", figure, 200, 400);
+        put_scene("shop_item_back", {{"back", 0, 0, 234, 39}, {"item_name", 8, 2, 150, 35}, {"item_price", 160, 2, 44, 35},
+                                     {"gold", 204, 8, 22, 22, true}, {"silver", 204, 8, 22, 22, true}},
+                  234, 39);
+        put_scene("shop_item_new", {{"new", 190, 0, 40, 18}}, 234, 39);
+        put_scene("shop_locked_item_back", {{"back", 0, 0, 234, 39}}, 234, 39);
+        std::vector<Layer> trophies = {{"back", 0, 0, 1024, 768}};
+        for (int n = 1; n <= 4; ++n) trophies.push_back({std::to_string(n), 100 * n, 200, 120, 140, true});
+        put_scene("trophies", trophies);
+        put_scene("trophies_base", {{"dress -n", 200, 712, 140, 46}, {"back -n", 40, 712, 140, 46}});
+        put_scene("msg_buy_item_confirmation", {{"yes -n", 300, 400, 80, 30}, {"no -n", 400, 400, 80, 30},
+                                                {"cancel -n", 500, 400, 80, 30}, {"item_price", 400, 340, 80, 30},
+                                                {"gold", 480, 340, 22, 22, true}, {"silver", 480, 340, 22, 22, true}});
+        put_animation("shop_item", test_support::fade_animation_bytes("back", {{0.0f, 1.0f}, {0.9f, 1.0f}},
+                                                                      {{"buy", 0.3f}, {"undress", 0.6f}, {"dress", 0.9f}}));
+        put_animation("button", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}, {0.2f, 0.0f}},
+                                                                   {{"default_end", 0.2f}}));
+        put_animation("city_building", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.5f, 1.0f}},
+                                                                          {{"appear", 0.5f}}));
+        hero().reset();
+        hero().unlock_collection("chapter_2");
+        // Chapters 3 and 4 in the catalogue.
+        for (const char* name : {"3_1", "4_1"}) {
+            LevelRecord record;
+            record.name = name;
+            game->levels_manager->levels.push_back(record);
+        }
+    }
+
+    Hero& hero() { return *game->hero; }
+
+    std::shared_ptr<ShopScreen> open(bool trophies_tab, const std::string& level = "1_1") {
+        for (size_t i = 0; i < game->levels_manager->levels.size(); ++i) {
+            if (game->levels_manager->levels[i].name == level) game->levels_manager->set_current_index(int32_t(i));
+        }
+        auto shop = std::make_shared<ShopScreen>(game.get(), trophies_tab);
+        screens->push_screen(shop);
+        run(0.6f);
+        return shop;
+    }
+
+    static std::shared_ptr<WearItem> wear(const Hero& hero, const std::string& name) { return hero.find_wear(name); }
+};
+
+TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
+    hero().silver = 150;
+    auto shop = open(false);
+    ASSERT_EQ(shop->group_pages.size(), 3u); // the accessories are all locked
+    EXPECT_TRUE(shop->group_pages.count("hats") && shop->group_pages.count("shirts") && shop->group_pages.count("shoes"));
+    EXPECT_FALSE(shop->wardrobe_layers->find("accessories -n")->is_enabled());
+    EXPECT_TRUE(shop->wardrobe_layers->find("hats -n")->is_enabled());
+    EXPECT_FALSE(shop->wardrobe_layers->find("hats -d")->is_visible());
+
+    const auto& page = *shop->group_pages.at("hats");
+    ASSERT_EQ(page.children().size(), 2u);
+    EXPECT_EQ(page.children()[0]->name(), "cap");
+    EXPECT_EQ(page.children()[1]->name(), "hat");
+    EXPECT_FLOAT_EQ(at(*page.children()[1]).y, 43.0f);
+    EXPECT_FLOAT_EQ(at(page).x, 523.0f);
+
+    const auto hat = shop->item_controls.at("hat").front();
+    const auto price = child_named(*hat, "item_price");
+    ASSERT_TRUE(price);
+    EXPECT_EQ(text_in(*price), L"30");
+    EXPECT_TRUE(child_named(*price, "gold") && child_named(*price, "gold")->is_visible());
+    EXPECT_FALSE(child_named(*price, "silver")->is_visible());
+    EXPECT_FLOAT_EQ(hat->colour().a, 0.7f); // 150 silver of 200
+    EXPECT_FLOAT_EQ(shop->item_controls.at("cap").front()->colour().a, 1.0f);
+    EXPECT_EQ(shop->item_silver_prices.count(shop->item_controls.at("cap").front().get()), 0u);
+    hero().silver = 200;
+    shop->refresh_item_colours();
+    EXPECT_FLOAT_EQ(hat->colour().a, 1.0f);
+    EXPECT_EQ(text_in(*shop->shop_layers->find("silver")), L"150");
+
+    // No "body" page here, so the catalogue's new flags wait for a page shown;
+    // the items keep their marks.
+    EXPECT_TRUE(child_named(*hat, "new"));
+    EXPECT_TRUE(wear(hero(), "hat")->is_new);
+    shop->show_group("hats");
+    EXPECT_FALSE(wear(hero(), "hat")->is_new);
+    EXPECT_TRUE(child_named(*hat, "new"));
+    int shown = 0;
+    for (const auto& entry : shop->group_pages) shown += entry.second->is_visible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(shop->wardrobe_layers->find("hats -s")->is_visible());
+}
+
+TEST_F(ShopScreenTest, LockedWearsFollowTheOfferedOnesAndTheLastIsMadeFirst) {
+    hero().reset(); // only chapter 1: "hat" is locked, "boots" too
+    auto shop = open(false);
+    const auto& page = *shop->group_pages.at("hats");
+    ASSERT_EQ(page.children().size(), 2u);
+    EXPECT_EQ(page.children()[1]->name(), "hat");
+    EXPECT_FALSE(page.children()[1]->is_enabled());
+    EXPECT_FLOAT_EQ(at(*page.children()[1]).y, 43.0f);
+    EXPECT_EQ(shop->group_pages.count("shoes"), 0u);
+}
+
+TEST_F(ShopScreenTest, TheFaceEditorTakesTheCustomLayersAndWrapsItsParts) {
+    hero().nose_index = 0;
+    auto shop = open(false);
+    EXPECT_EQ(shop->shop_layers->find("custom_done -n")->parent(), shop->face_editor_panel.get());
+    EXPECT_EQ(shop->face_editor_panel->parent(), shop->shop_panel.get());
+    EXPECT_TRUE(shop->shop_layers->find("custom_male")->is_visible());
+    EXPECT_FALSE(shop->shop_layers->find("custom_female")->is_visible());
+    EXPECT_FALSE(shop->face_editor_panel->is_enabled());
+    shop->on_edit_face();
+    EXPECT_TRUE(shop->face_editor_panel->is_enabled());
+    shop->on_nose_left();
+    EXPECT_EQ(hero().nose_index, 2); // 3 noses
+    shop->on_nose_right();
+    shop->on_nose_right();
+    EXPECT_EQ(hero().nose_index, 1);
+    shop->on_face_reset();
+    EXPECT_EQ(hero().nose_index, 0);
+    EXPECT_TRUE(shop->editor_face_layers->find("noses_0")->is_visible());
+    EXPECT_TRUE(shop->figure_face_layers->find("noses_0")->is_visible());
+    shop->on_face_done();
+    EXPECT_FALSE(shop->face_editor_panel->is_enabled());
+}
+
+TEST_F(ShopScreenTest, AHeroineGetsHerScenesAndCounts) {
+    hero().is_male = false;
+    hero().reset();
+    auto shop = open(false);
+    EXPECT_TRUE(shop->shop_layers->find("custom_female")->is_visible());
+    EXPECT_FALSE(shop->shop_layers->find("custom_male")->is_visible());
+    EXPECT_EQ(shop->nose_count, 5);
+    EXPECT_EQ(shop->mouth_count, 0);
+    EXPECT_EQ(shop->eyes_count, 10);
+    hero().mouth_index = 0;
+    shop->on_mouth_left(); // no mouths: stays 0
+    EXPECT_EQ(hero().mouth_index, 0);
+    EXPECT_TRUE(shop->figure_layers->find("bonnet"));
+}
+
+TEST_F(ShopScreenTest, PreviewBuyingAndDressingMoveTheFigureAndTheItems) {
+    auto shop = open(false);
+    hero().dress_wear("cap");
+    shop->refresh_hero_figure();
+    const auto hat = wear(hero(), "hat");
+    shop->on_wear_enter(hat, nullptr);
+    EXPECT_TRUE(shop->figure_layers->find("hat")->is_visible());
+    EXPECT_FALSE(shop->figure_layers->find("cap")->is_visible());
+    EXPECT_TRUE(hero().is_wear_dressed("cap"));
+    shop->on_wear_leave(hat, nullptr);
+    EXPECT_TRUE(shop->figure_layers->find("cap")->is_visible());
+    EXPECT_FALSE(shop->figure_layers->find("hat")->is_visible());
+
+    shop->on_buy_answer(hat, 1);
+    EXPECT_EQ(hero().gold, 70);
+    EXPECT_EQ(hero().silver, 300);
+    EXPECT_TRUE(shop->figure_layers->find("hat")->is_visible());
+    EXPECT_FALSE(shop->figure_layers->find("cap")->is_visible());
+    const auto& state = *shop->item_controls.at("hat").front()->animation_instance;
+    EXPECT_FLOAT_EQ(state.end_time, 0.9f);
+    EXPECT_FALSE(state.reverse);
+    run(1.0f);
+    EXPECT_FLOAT_EQ(state.time, 0.9f);
+    shop->take_off_wear(hat);
+    EXPECT_TRUE(shop->item_controls.at("hat").front()->animation_instance->reverse);
+    EXPECT_EQ(text_in(*shop->shop_layers->find("silver")), L"300");
+}
+
+TEST_F(ShopScreenTest, AClickOnAnAffordableWearOpensThePurchaseDialog) {
+    auto shop = open(false);
+    shop->on_wear_click(wear(hero(), "boots"));
+    run(0.6f);
+    EXPECT_EQ(top_name(), "msg_buy_item_confirmation");
+    auto dialog = std::dynamic_pointer_cast<YesNoCancelDialog>(top_overlay());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->layers()->find("gold")->is_visible());
+    EXPECT_FALSE(dialog->layers()->find("silver")->is_visible());
+    dialog->on_no();
+    run(0.6f);
+    EXPECT_TRUE(hero().is_wear_bought("boots"));
+    EXPECT_FALSE(hero().is_wear_dressed("boots"));
+    EXPECT_EQ(hero().gold, 60);
+}
+
+TEST_F(ShopScreenTest, TrophiesByChapter) {
+    {
+        auto shop = open(true, "1_1");
+        EXPECT_FALSE(shop->shop_panel->is_enabled());
+        EXPECT_TRUE(shop->trophies_panel->is_enabled());
+        EXPECT_TRUE(game->artifacts.empty());
+    }
+    {
+        auto shop = open(true, "3_1");
+        EXPECT_EQ(game->artifacts, (std::vector<std::string>{"artifact_1", "artifact_2"}));
+        EXPECT_TRUE(shop->new_artefacts.empty());
+        EXPECT_TRUE(shop->appear_animations.empty());
+    }
+    // Chapter 4 with 1 and 2 known, opened on the wear page: 3 waits for the tab.
+    auto shop = open(false, "4_1");
+    ASSERT_EQ(shop->new_artefacts, (std::vector<std::string>{"artifact_3"}));
+    EXPECT_EQ(game->artifacts.size(), 2u);
+    EXPECT_FALSE(shop->appear_animations.empty());
+    shop->on_trophies_tab();
+    EXPECT_EQ(game->artifacts.back(), "artifact_3");
+    EXPECT_FALSE(game->new_items.at("city_trophies"));
+    EXPECT_TRUE(shop->trophies_panel->is_enabled());
+    EXPECT_FALSE(shop->shop_panel->is_enabled());
+    shop->on_dress_tab();
+    shop->on_trophies_tab();
+    EXPECT_EQ(game->artifacts.size(), 3u);
+    EXPECT_FALSE(game->new_items.at("city_shop"));
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
