@@ -82,6 +82,12 @@ public:
     void go_to_city();
     void show_city();
     void return_to_city();
+    // The previews of a saved city and of its hero, pushed above the current screen.
+    void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
+    Screen load_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
+    void go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
+    Screen load_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
+    void on_preview_loaded(const Screen& preview);
 
     // Saves the profile list, then quits.
     void on_close_request();
