@@ -256,7 +256,7 @@ GameScreen::Screen GameScreen::load_hero_preview(const std::shared_ptr<xml_parse
 }
 
 void GameScreen::on_preview_loaded(const Screen& preview) {
-    manager()->pop_screen();
+    manager()->pop_overlay();
     manager()->push_screen(preview);
 }
 
