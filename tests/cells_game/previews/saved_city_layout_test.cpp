@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -224,6 +225,55 @@ TEST(SavedCityLayout, DamagedSnapshotsLayOutWhatIsSound) {
             EXPECT_LT(view->state->orientation, 2) << c.what;
         }
     }
+}
+
+// A generated city, saved in the snapshot's short form, written and read as
+// XML, lays out the live city's road cells, buildings and entrances.
+TEST(SavedCityLayout, ARoundTripThroughTheSnapshotKeepsTheCity) {
+    Layout live("<g/>");
+    City& city = *live.city;
+    city.load_grid();
+    system_tools::seed_random(11);
+    for (int i = 0; i < 6; ++i) {
+        const int at = 5 + 8 * i;
+        city.add_road(Cell(at, 3), Cell(at, 50), false);
+        city.add_road(Cell(3, at), Cell(50, at), false);
+    }
+    city.add_trade_road(Cell(0, 10), Cell(0, 40));
+    for (int i = 0; i < 20; ++i) {
+        const char* kind = i % 3 == 0 ? "house" : i % 3 == 1 ? "shop" : "market";
+        const int32_t varied = i % 3 == 0 ? 2 : 1; // only the house has two levels and orientations
+        test::place(city, kind, system_tools::random_int() % varied, 6 + system_tools::random_int() % 50,
+                    6 + system_tools::random_int() % 50, system_tools::random_int() % varied);
+    }
+    xml_parser::XMLNode snapshot("game_data");
+    city.save_short(snapshot);
+    std::string text;
+    xml_parser::write_xml(text, snapshot);
+    Layout t(text);
+    t.layout.city = &city;
+    t.layout.build();
+    for (int y = 0; y < CityMap::kSize; ++y)
+        for (int x = 0; x < CityMap::kSize; ++x)
+            EXPECT_EQ(t.layout.grid->at(x, y) == CityMap::kRoad, (city.grid()->at(x, y) & ~CityMap::kBuildingBit) == CityMap::kRoad)
+                << x << ", " << y;
+    ASSERT_EQ(t.layout.buildings.size(), city.buildings().size());
+    size_t entrances = 0;
+    for (size_t i = 0; i < city.buildings().size(); ++i) {
+        const BuildingState& saved = *t.layout.buildings[i]->state;
+        const BuildingState& original = *city.buildings()[i];
+        EXPECT_EQ(saved.name, original.name);
+        EXPECT_EQ(std::make_pair(saved.x, saved.y), std::make_pair(original.x, original.y));
+        EXPECT_EQ(saved.level, original.level);
+        EXPECT_EQ(saved.orientation, original.orientation);
+        const auto& binds = t.layout.buildings[i]->description->bind_cells[static_cast<size_t>(saved.orientation)];
+        const bool has_door = std::any_of(binds.begin(), binds.end(), [](const BuildingBindCell& b) { return b.cell == 4; });
+        EXPECT_EQ(t.layout.buildings[i]->entrances.size(), has_door ? 1u : 0u);
+        entrances += has_door ? 1 : 0;
+    }
+    EXPECT_EQ(t.layout.entrances.size(), entrances);
+    EXPECT_EQ(t.layout.roads.size(), city.roads().size());
+    EXPECT_EQ(t.layout.trade_roads.size(), 1u);
 }
 
 TEST(SavedCityLayout, ListsAreCutAtTheirBound) {
