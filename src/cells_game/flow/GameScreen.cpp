@@ -21,6 +21,8 @@
 #include "cells_game/menus/NewSplashScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
+#include "cells_game/previews/CityPreviewScreen.h"
+#include "cells_game/previews/HeroPreviewScreen.h"
 
 #include "kx/Exception.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -246,10 +248,6 @@ void GameScreen::on_cabinet_loaded(const Screen& cabinet) {
     base_game::play_music_theme("themes/shop_theme.ogg");
 }
 
-void GameScreen::go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>&) {
-    report_menu_event("the city preview is not built yet");
-}
-
 void GameScreen::show_artefact_description(uint32_t index, bool design_size) {
     request_change([this, index, design_size] { return load_artefact_description(index, design_size); },
                    [this](const Screen& dialog) { on_artefact_description_loaded(dialog); }, false);
@@ -299,6 +297,29 @@ void GameScreen::show_city() {
     }
     manager()->switch_screen(kept_city_screen);
     base_game::play_music_theme_pair("themes/city_0_theme.ogg", "themes/city_1_theme.ogg");
+}
+
+void GameScreen::go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city) {
+    request_change([this, saved_city] { return load_city_preview(saved_city); },
+                   [this](const Screen& preview) { on_preview_loaded(preview); }, false);
+}
+
+GameScreen::Screen GameScreen::load_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city) {
+    return saved_city ? std::make_shared<CityPreviewScreen>(this, saved_city) : nullptr;
+}
+
+void GameScreen::go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero) {
+    request_change([this, saved_hero] { return load_hero_preview(saved_hero); },
+                   [this](const Screen& preview) { on_preview_loaded(preview); }, false);
+}
+
+GameScreen::Screen GameScreen::load_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero) {
+    return saved_hero ? std::make_shared<HeroPreviewScreen>(this, saved_hero) : nullptr;
+}
+
+void GameScreen::on_preview_loaded(const Screen& preview) {
+    manager()->pop_overlay();
+    manager()->push_screen(preview);
 }
 
 void GameScreen::return_to_city() {

@@ -84,8 +84,6 @@ public:
     void go_to_cabinet();
     Screen load_cabinet();
     void on_cabinet_loaded(const Screen& cabinet);
-    // Not built yet: it logs and does nothing.
-    void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& city);
     // An artefact's page over the current screen, built on the loader thread.
     void show_artefact_description(uint32_t index, bool design_size);
     Screen load_artefact_description(uint32_t index, bool design_size);
@@ -109,6 +107,12 @@ public:
     void go_to_shop(bool trophies_tab);
     Screen load_shop(bool trophies_tab);
     void on_shop_loaded(const Screen& shop);
+    // The previews of a saved city and of its hero, pushed above the current screen.
+    void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
+    Screen load_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
+    void go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
+    Screen load_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
+    void on_preview_loaded(const Screen& preview);
 
     // Saves the profile list, then quits.
     void on_close_request();

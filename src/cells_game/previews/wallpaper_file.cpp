@@ -4,7 +4,14 @@
 #include "kx/base_game/temporary_file.h"
 #include "kx/file_system/paths.h"
 #include "kx/resource_manager/ResourceType.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "kx/resource_manager/ResourceContextManager.h"
 #include "platform/desktop/DesktopSystem.h"
+#include "platform/desktop/UserDesktop.h"
+#include "platform/process/Paths.h"
+
+#include <chrono>
 
 namespace kx {
 namespace cells_game {
@@ -43,6 +50,37 @@ bool store_wallpaper(resource_manager::BaseResourceStreamManager& streams, const
     desktop.close_key(key);
     desktop.system_parameters_info(pd::SPI_SETDESKWALLPAPER, 0, nullptr, pd::SPIF_UPDATEINIFILE | pd::SPIF_SENDCHANGE);
     return true;
+}
+
+namespace {
+
+DesktopFactory& desktop_factory() {
+    static DesktopFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void set_wallpaper_desktop_factory(DesktopFactory factory) { desktop_factory() = std::move(factory); }
+
+bool save_preview_wallpaper(const GameScreen* owner, const std::string& suffix,
+                            const std::shared_ptr<image::Image>& picture) {
+    const auto manager = resource_manager::resource_context_manager();
+    if (!owner || !owner->hero || !picture || !manager || !manager->stream_manager()) return false;
+    std::unique_ptr<platform::desktop::DesktopSystem> desktop =
+        desktop_factory() ? desktop_factory()()
+                          : std::make_unique<platform::desktop::UserDesktop>(platform::process::user_data_directory(),
+                                                                             std::chrono::milliseconds(5000));
+    if (!desktop) return false;
+    return store_wallpaper(*manager->stream_manager(), wallpaper_resource(owner->hero->account_id, suffix), *picture,
+                           *desktop);
+}
+
+std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameScreen* owner,
+                                                                             std::string suffix) {
+    return [owner, suffix = std::move(suffix)](const std::shared_ptr<image::Image>& picture) {
+        save_preview_wallpaper(owner, suffix, picture);
+    };
 }
 
 } // namespace cells_game

@@ -4,6 +4,8 @@
 #include "kx/resource_manager/BaseResourceStreamManager.h"
 #include "kx/resource_manager/ResourceId.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -14,6 +16,8 @@ class DesktopSystem;
 
 namespace kx {
 namespace cells_game {
+
+class GameScreen;
 
 // File name endings of the two wallpapers of a profile.
 extern const char* const kCityWallpaperSuffix; // "_city_wallpaper.bmp"
@@ -37,6 +41,18 @@ bool write_wallpaper_bmp(resource_manager::BaseResourceStreamManager& streams, c
 // file stays written and the wallpaper unchanged. True when the file was written.
 bool store_wallpaper(resource_manager::BaseResourceStreamManager& streams, const resource_manager::ResourceId& target,
                      const image::Image& picture, platform::desktop::DesktopSystem& desktop);
+
+// How the previews reach the desktop: the user's own (tools bounded at 5 s)
+// unless a test sets another; an empty factory restores it.
+using DesktopFactory = std::function<std::unique_ptr<platform::desktop::DesktopSystem>()>;
+void set_wallpaper_desktop_factory(DesktopFactory factory);
+
+// The capture callback of a preview: stores the picture under the live hero's
+// account id and the suffix. It holds the owner and the suffix, not the preview.
+std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameScreen* owner,
+                                                                             std::string suffix);
+bool save_preview_wallpaper(const GameScreen* owner, const std::string& suffix,
+                            const std::shared_ptr<image::Image>& picture);
 
 } // namespace cells_game
 } // namespace kx

@@ -1,0 +1,128 @@
+#include "cells_game/previews/CityPreviewScreen.h"
+
+#include "cells_game/city_model/BirdsControl.h"
+#include "cells_game/city_model/CloudsControl.h"
+#include "cells_game/city_model/city_resources.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/menu_support.h"
+#include "cells_game/previews/CityScreenShotControl.h"
+#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/previews/wallpaper_file.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MoveControlModifier.h"
+#include "kx/base_game/ScrollingControl.h"
+#include "kx/base_game/UISceneDescription.h"
+
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+
+namespace {
+
+Vector2f position_of(const user_interface::BaseControl& control) { return control_position(control); }
+
+} // namespace
+
+CityPreviewScreen::CityPreviewScreen(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_city_)
+    : BaseScreenControl(owner_->context(), "screen_shot_control"),
+      owner(owner_),
+      saved_city(saved_city_),
+      layout(owner_->context(), live_city(owner_), saved_city_) {
+    layout.grid = get_city_map("default.city_map");
+    set_size(owner->size());
+    on_size_changed();
+    SavedCityGround made = make_back_ground(context());
+    ground = made.ground;
+    back_layers = made.back;
+    add_child(ground);
+    ground->set_linear_part(1.0f, 0.0f, 0.0f, 1.0f);
+    made.ripples->end_callback = [instance = std::weak_ptr<base_game::AnimationInstance>(made.ripples)] {
+        if (const auto ripples = instance.lock()) restart_after_random_delay(ripples, 0.0f, 2.0f);
+    };
+    made.ripples->end_time = -1.0f;
+    made.ripples->playing = true;
+    running_animations["ripples"] = made.ripples;
+    scroller = std::make_shared<base_game::ScrollingControl>(context(), "scrolling control");
+    scroller->set_size(size());
+    scroller->scroll_callback = [this](const Vector2f&, const Vector2f& offset) { drag_ground(offset); };
+    scroller->hit_transparent = true;
+    add_child(scroller);
+    add_layout_layers(made, layout);
+    auto birds = std::make_shared<BirdsControl>(ground->size(), context());
+    ground->add_child(birds);
+    clouds = std::make_shared<CloudsControl>(ground->size(), context(), "city_clouds", Vector2f(1.0f, -0.2f), 5.0f,
+                                             10.0f, 40.0f, 70.0f, 4.0f);
+    clouds->disable();
+    ground->add_child(clouds);
+    buttons = std::make_shared<base_game::LayeredControls>(context(), this,
+                                                           base_game::get_ui_scene_description("city_preview_buttons"));
+    const Vector2f offset = owner->design_offset();
+    offset_all_layers(*buttons, offset);
+    disable_all_layers(*buttons);
+    setup_button(*buttons, "back", [this] { on_back(); });
+    position_layer_control(*buttons, "back", offset);
+    setup_button(*buttons, "hero", [this] { on_hero(); });
+    position_layer_control(*buttons, "hero", offset);
+    setup_button(*buttons, "wallpaper", [this] { on_wallpaper(); });
+    layout.build();
+    for (int i = 0; i < 100; ++i) update(0.1f);
+    scroll_to(kOpeningGroundPoint, 2.0f);
+}
+
+CityPreviewScreen::~CityPreviewScreen() {
+    if (const auto ripples = running_animation("ripples")) ripples->end_callback = nullptr;
+}
+
+void CityPreviewScreen::on_update(float dt) {
+    BaseScreenControl::on_update(dt);
+    for (auto it = movers.begin(); it != movers.end();) {
+        (*it)->update(dt);
+        it = (*it)->active() ? it + 1 : movers.erase(it);
+    }
+    layout.update_people(dt);
+}
+
+void CityPreviewScreen::drag_ground(const Vector2f& offset) {
+    const Vector2f p = position_of(*ground) + offset + drag_remainder;
+    const Vector2f view = position_of(*scroller);
+    const float x = clamp_ground_axis(p.x, view.x, scroller->size().x, ground->size().x);
+    const float y = clamp_ground_axis(p.y, view.y, scroller->size().y, ground->size().y);
+    const float tx = std::trunc(x);
+    const float ty = std::trunc(y);
+    drag_remainder = Vector2f(x - tx, y - ty);
+    ground->set_position(Vector2f(tx, ty));
+}
+
+void CityPreviewScreen::scroll_to(const Vector2f& point, float seconds) {
+    const Vector2f target = centred_ground_position(point, position_of(*scroller), scroller->size(), ground->size());
+    movers.push_back(std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds));
+}
+
+void CityPreviewScreen::on_back() {
+    play_button_sound();
+    if (auto* manager = owner->manager()) manager->pop_screen();
+}
+
+void CityPreviewScreen::on_hero() {
+    play_button_sound();
+    owner->go_to_hero_preview(saved_city);
+}
+
+void CityPreviewScreen::on_wallpaper() {
+    play_button_sound();
+    owner->capture_control = std::make_shared<CityScreenShotControl>(owner, saved_city);
+    owner->capture_callback = wallpaper_callback(owner, kCityWallpaperSuffix);
+}
+
+void CityPreviewScreen::save_wallpaper(const std::shared_ptr<image::Image>& picture) {
+    save_preview_wallpaper(owner, kCityWallpaperSuffix, picture);
+}
+
+} // namespace cells_game
+} // namespace kx

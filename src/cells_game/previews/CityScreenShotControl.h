@@ -1,0 +1,40 @@
+#pragma once
+
+#include "cells_game/previews/SavedCityLayout.h"
+#include "kx/mathematics/Vector2.h"
+#include "kx/user_interface/BaseControl.h"
+
+#include <memory>
+
+namespace kx {
+namespace cells_game {
+
+class GameScreen;
+
+// The whole of a saved city, scaled to the game-flow screen's size, drawn
+// once off screen for the desktop wallpaper. Never part of the control tree.
+class CityScreenShotControl : public user_interface::BaseControl {
+public:
+    CityScreenShotControl(GameScreen* owner, std::shared_ptr<xml_parser::XMLNode> saved_city);
+    ~CityScreenShotControl() override;
+
+    void on_update(float dt) override;
+
+    GameScreen* owner;
+    std::shared_ptr<xml_parser::XMLNode> saved_city;
+    std::shared_ptr<user_interface::BaseControl> ground;
+    mathematics::Vector2f view_min{10000.0f, 10000.0f};
+    mathematics::Vector2f view_max{-10000.0f, -10000.0f};
+    // The grid, the layers and the people of the saved city.
+    SavedCityLayout layout;
+};
+
+// Grows the box by the footprint of a building of that kind and state.
+void grow_building_box(mathematics::Vector2f& view_min, mathematics::Vector2f& view_max, const BuildingState& state,
+                       const BuildingDescription& kind);
+
+// The live city of the game-flow screen's hero, or none.
+const City* live_city(const GameScreen* owner);
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,134 @@
+#include "cells_game/previews/HeroPreviewScreen.h"
+
+#include "cells_game/city_model/City.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/hero_face.h"
+#include "cells_game/menus/menu_support.h"
+#include "cells_game/previews/CityScreenShotControl.h"
+#include "cells_game/previews/wallpaper_file.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+using mathematics::Vector2f;
+
+void make_visible(const base_game::LayeredControls& layers, const std::string& name) {
+    if (const auto layer = layers.find(name))
+        if (!layer->is_visible()) layer->set_visible(true);
+}
+
+std::shared_ptr<base_game::LayeredControls> scene_under(user_interface::BaseControl& parent, const std::string& scene) {
+    return std::make_shared<base_game::LayeredControls>(parent.context(), &parent,
+                                                        base_game::get_ui_scene_description(scene));
+}
+
+} // namespace
+
+int32_t trophy_count(const GameScreen* owner, const xml_parser::XMLNode& saved_hero) {
+    const int32_t index = saved_hero.attribute_int("level_index", 0);
+    if (!owner || !owner->levels_manager || index < 0 || index >= owner->levels_manager->level_count()) return 0;
+    const int32_t chapter = LevelsManager::chapter_of(owner->levels_manager->levels[static_cast<size_t>(index)].name);
+    return chapter < 1 ? 0 : chapter - 1;
+}
+
+HeroPortrait build_hero_portrait(const GameScreen* owner, const xml_parser::XMLNode& saved_hero,
+                                 user_interface::BaseControl& background, const char* trophy_scene) {
+    HeroPortrait made;
+    const bool male = saved_hero.attribute_bool("is_male", false);
+    made.trophies = scene_under(background, trophy_scene);
+    disable_all_layers(*made.trophies);
+    made.portrait_layers = scene_under(background, male ? "male_screenshot" : "female_screenshot");
+    if (const auto host = made.portrait_layers->find("hero -c")) {
+        host->set_renderable(nullptr);
+        if (!host->is_visible()) host->set_visible(true);
+        made.hero_layers = scene_under(*host, male ? "tarvo" : "tarvina");
+        if (const auto face_host = made.hero_layers->find("face")) {
+            face_host->set_renderable(nullptr);
+            made.face_layers = scene_under(*face_host, face_scene_name(male));
+            hide_all_layers(*made.face_layers);
+        }
+        disable_all_layers(*made.hero_layers);
+    }
+    if (made.face_layers) {
+        make_visible(*made.face_layers, "noses_" + std::to_string(saved_hero.attribute_int("nose_index", 0)));
+        make_visible(*made.face_layers, "lips_" + std::to_string(saved_hero.attribute_int("mouth_index", 0)));
+        make_visible(*made.face_layers, "eyes_" + std::to_string(saved_hero.attribute_int("eyes_index", 0)));
+    }
+    if (made.hero_layers) {
+        if (const auto wears = saved_hero.child("dressed_wears"))
+            for (const auto& wear : wears->children()) make_visible(*made.hero_layers, wear->attribute_string("name", ""));
+    }
+    // The scene's layers bound the count, whatever the chapter says.
+    const int32_t shown = std::min<int64_t>(trophy_count(owner, saved_hero),
+                                            static_cast<int64_t>(made.trophies->controls().size()));
+    for (int32_t i = 1; i <= shown; ++i) make_visible(*made.trophies, std::to_string(i));
+    return made;
+}
+
+HeroPreviewScreen::HeroPreviewScreen(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_hero_)
+    : CommonScreenControl(owner_->context(), "screen_shot_control"), owner(owner_), saved_hero(std::move(saved_hero_)) {
+    set_size(GameScreen::design_size());
+    on_size_changed();
+    set_position(owner->design_offset());
+    background = std::make_shared<user_interface::BaseControl>("background", context());
+    add_child(background);
+    background->set_size(size());
+    const City* city = live_city(owner);
+    const bool palace = city && city->has_building("palace");
+    const HeroPortrait made = build_hero_portrait(owner, *saved_hero, *background, palace ? "trophies_adv" : "trophies");
+    portrait_layers = made.portrait_layers;
+    hero_layers = made.hero_layers;
+    face_layers = made.face_layers;
+    buttons = scene_under(*this, "hero_preview_buttons");
+    disable_all_layers(*buttons);
+    setup_button(*buttons, "back", [this] { on_back(); });
+    setup_button(*buttons, "wallpaper", [this] { on_wallpaper(); });
+    create_side_panels(*this, *this);
+}
+
+HeroPreviewScreen::~HeroPreviewScreen() = default;
+
+void HeroPreviewScreen::on_back() {
+    play_button_sound();
+    if (auto* manager = owner->manager()) manager->pop_screen();
+}
+
+void HeroPreviewScreen::on_wallpaper() {
+    play_button_sound();
+    owner->capture_control = std::make_shared<HeroScreenShotControl>(owner, saved_hero);
+    owner->capture_callback = wallpaper_callback(owner, kHeroWallpaperSuffix);
+}
+
+void HeroPreviewScreen::save_wallpaper(const std::shared_ptr<image::Image>& picture) {
+    save_preview_wallpaper(owner, kHeroWallpaperSuffix, picture);
+}
+
+HeroScreenShotControl::HeroScreenShotControl(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_hero_)
+    : BaseControl("screen_shot_control", owner_->context()), owner(owner_), saved_hero(std::move(saved_hero_)) {
+    const Vector2f screen = owner->size();
+    background = std::make_shared<user_interface::BaseControl>("background", context());
+    add_child(background);
+    background->set_size(screen);
+    background->set_position(Vector2f(-100.0f, 0.0f));
+    set_size(Vector2f(screen.x - 200.0f, screen.y));
+    on_size_changed();
+    const HeroPortrait made = build_hero_portrait(owner, *saved_hero, *background, "trophies_adv");
+    portrait_layers = made.portrait_layers;
+    hero_layers = made.hero_layers;
+    face_layers = made.face_layers;
+}
+
+HeroScreenShotControl::~HeroScreenShotControl() = default;
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,115 @@
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/menus/MainMenuScreen.h"
+#include "cells_game/previews/CityPreviewScreen.h"
+#include "cells_game/previews/HeroPreviewScreen.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace walk;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Screen>
+std::shared_ptr<Screen> shown(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<Screen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+// The only desktop tool the game can reach: a script that records its arguments.
+void install_fake_desktop_tool() {
+    const fs::path tools = fs::absolute("fake_tools");
+    fs::create_directories(tools);
+    const fs::path tool = tools / "gsettings";
+    std::ofstream(tool) << "#!/bin/sh\necho \"$@\" >> '" << (tools / "calls.txt").string() << "'\n";
+    ::chmod(tool.c_str(), 0755);
+    ::setenv("PATH", tools.c_str(), 1);
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+}
+
+size_t wallpapers_written(const std::string& suffix) {
+    size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::current_path()))
+        if (entry.path().filename().string().size() > suffix.size() &&
+            entry.path().filename().string().rfind(suffix) == entry.path().filename().string().size() - suffix.size())
+            ++count;
+    return count;
+}
+
+// Button centres of "city_preview_buttons" and "hero_preview_buttons".
+constexpr int kBackX = 910, kHeroX = 710, kWallpaperX = 512, kButtonsY = 723;
+
+} // namespace
+
+TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    const std::vector<Step> first = create_player_steps();
+    steps.insert(steps.end(), first.begin(), first.end());
+    const std::vector<Step> more = {
+        // The cabinet is not built yet: the current game's snapshot goes to the preview directly.
+        {"city preview requested", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) {
+             install_fake_desktop_tool();
+             auto saved = std::make_shared<kx::xml_parser::XMLNode>("game_data");
+             t.application().game_screen()->write_snapshot_data(*saved);
+             t.application().game_screen()->go_to_city_preview(saved);
+         }},
+        {"city preview shown",
+         [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.turns_in_step() > 150; },
+         [](const Turn& t) {
+             t.screenshot("city_preview");
+             t.click(kWallpaperX, kButtonsY);
+         }},
+        {"city wallpaper written",
+         [](const Turn& t) {
+             return !t.application().game_screen()->has_capture_request() && t.turns_in_step() > 3;
+         },
+         [](const Turn& t) {
+             if (wallpapers_written("_city_wallpaper.bmp") != 1) t.application().fail(L"no city wallpaper");
+             t.click(kHeroX, kButtonsY);
+         }},
+        {"hero preview shown",
+         [](const Turn& t) { return shown<kx::cells_game::HeroPreviewScreen>(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) {
+             t.screenshot("hero_preview");
+             t.click(kWallpaperX, kButtonsY);
+         }},
+        {"hero wallpaper written",
+         [](const Turn& t) {
+             return !t.application().game_screen()->has_capture_request() && t.turns_in_step() > 3;
+         },
+         [](const Turn& t) {
+             if (wallpapers_written("_hero_wallpaper.bmp") != 1) t.application().fail(L"no hero wallpaper");
+             t.click(kBackX, kButtonsY);
+         }},
+        {"city preview again",
+         [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) {
+             t.screenshot("city_preview_again");
+             t.click(kBackX, kButtonsY);
+         }},
+        {"menu again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) { t.application().quit(); }},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const Result result = run(settings, steps);
+    expect_clean(result);
+}
