@@ -4,6 +4,7 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "kx/base_game/AnimatedControl.h"
 
@@ -26,6 +27,12 @@ std::shared_ptr<BaseMahjongLevelScreen> mahjong_on_view(const Turn& t) {
 
 bool result_on_view(const Turn& t) {
     return std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view()) != nullptr;
+}
+
+// Shown: it takes clicks.
+bool result_shown(const Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown();
 }
 
 bool restart_on_view(const Turn& t) {
@@ -59,6 +66,28 @@ void click_tile(const Turn& t, const BaseMahjongLevelScreen& screen, const Mahjo
     t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
 }
 
+std::shared_ptr<kx::cells_game::BaseMemoriesLevelScreen> memories_on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<kx::cells_game::BaseMemoriesLevelScreen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+// A perfect memory: the first unmatched card, then its partner.
+bool next_card(const kx::cells_game::BaseMemoriesLevelScreen& screen, int* column, int* row) {
+    const auto& game = screen.game();
+    const auto first = game.first_card();
+    for (int c = 0; c < game.lx(); ++c) {
+        for (int r = 0; r < game.ly(); ++r) {
+            const auto* card = game.card(c, r);
+            if (card->matched || (c == first.x && r == first.y)) continue;
+            if (first.x >= 0 && card->symbol != game.card(first.x, first.y)->symbol) continue;
+            *column = c;
+            *row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Misses of data that other parts of the game make: the chapter signs of the
 // city screen, the cell level's sounds and its restart message.
 bool made_elsewhere(const std::string& miss) {
@@ -71,9 +100,9 @@ bool made_elsewhere(const std::string& miss) {
 
 } // namespace
 
-// The first mahjong layout from the menu: every pair taken by clicks until the
-// result shows, then back to the menu (no city yet).
-TEST_F(WalkTest, MahjongIsPlayedToTheResultAndBack) {
+// The first mahjong layout and the first memories board from the menu: every
+// pair taken by clicks until the result shows, then back to the menu (no city yet).
+TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     Settings settings;
     settings.folder = folder();
     settings.output = folder() + "/screenshots";
@@ -115,12 +144,41 @@ TEST_F(WalkTest, MahjongIsPlayedToTheResultAndBack) {
                              click_tile(t, *screen, p);
                          }});
     }
-    steps.push_back({"mahjong result", [](const Turn& t) { return result_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"mahjong result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          t.screenshot("mahjong_result");
                          t.click(512, 700);
                      }});
-    steps.push_back({"menu after the mini-game", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"memories from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.application().game_screen()->go_to_minigame("memory", 0); }});
+    steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         auto screen = memories_on_view(t);
+                         if (!screen->error().empty() || screen->game().lx() != 4 || screen->game().ly() != 3) {
+                             t.application().fail(L"the first memories board was not dealt");
+                         }
+                         t.screenshot("memories_start");
+                     }});
+    for (int click = 0; click < 12; ++click) {
+        steps.push_back({"memories click " + std::to_string(click),
+                         [](const Turn& t) { return memories_on_view(t) && t.turns_in_step() > 12; },
+                         [](const Turn& t) {
+                             auto screen = memories_on_view(t);
+                             int c = 0, r = 0;
+                             if (!next_card(*screen, &c, &r)) {
+                                 t.application().fail(L"no card left to turn");
+                                 return;
+                             }
+                             const auto centre = screen->card_centre(c, r);
+                             t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
+                         }});
+    }
+    steps.push_back({"memories result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         t.screenshot("memories_result");
+                         t.click(512, 700);
+                     }});
+    steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     Result result = run(settings, steps);
     result.misses.erase(std::remove_if(result.misses.begin(), result.misses.end(), made_elsewhere),

@@ -3,7 +3,6 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
-#include "cells_game/flow/number_label.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
@@ -32,20 +31,9 @@ namespace {
 
 const char* const kFile = "mahjong.xml";
 
-// Plays towards the marker (the whole animation without it).
-void play_towards(AnimationInstance& instance, const char* marker, bool reverse) {
-    instance.reverse = reverse;
-    instance.end_time = marker && instance.animation && instance.animation->has_marker(marker)
-                            ? instance.animation->marker_time(marker)
-                            : -1.0f;
-    instance.playing = true;
-}
-
 AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
     return tile ? tile->animation_instance.get() : nullptr;
 }
-
-void play_sfx(const char* name) { base_game::play_sound(base_game::sfx_volume(), name); }
 
 } // namespace
 
@@ -64,25 +52,10 @@ BaseMahjongLevelScreen::~BaseMahjongLevelScreen() {
 }
 
 void BaseMahjongLevelScreen::build() {
-    plane_ = std::make_shared<AnimatedControl>(context(), "background plane");
-    back_ = std::make_shared<base_game::LayeredControls>(context(), this,
-                                                         base_game::get_ui_scene_description("common_minigames_back"));
-    disable_all_layers(*back_);
-    fit_control_to_layers(*back_, *plane_);
-    setup_button(*back_, "skip", [this] { on_skip_clicked(); });
-    if (const auto back = back_->find("back")) {
-        back->set_renderable(nullptr);
-        back->set_visible(true);
-        back->set_enabled(true);
-        back->add_child(plane_);
-    }
-    const base_game::LayeredControls top(context(), this,
-                                         base_game::get_ui_scene_description("mahjong_minigame_back"));
-    disable_all_layers(top);
-    if (const auto scores = top.find("scores")) {
-        scores_text_ = attach_number_label(*scores, 41, true, kAnchorLeft | kAnchorVerticalCentre,
-                                           image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), 0);
-    }
+    const MinigameBackdrop backdrop = build_minigame_backdrop(*this, "mahjong_minigame_back", [this] { on_skip_clicked(); });
+    back_ = backdrop.back;
+    plane_ = backdrop.plane;
+    scores_text_ = backdrop.scores_text;
     symbols_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
                                                             base_game::get_ui_scene_description("symbols"));
     bricks_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
@@ -136,38 +109,15 @@ void BaseMahjongLevelScreen::create_tiles() {
         const float x = 41.0f * p.x - 5.0f * p.z + (board_.layer_offset(static_cast<int32_t>(p.z)) ? 20.0f : 0.0f);
         const float y = 61.0f * p.y - 5.0f * p.z +
                         (board_.column_offset(static_cast<int32_t>(p.x), static_cast<int32_t>(p.z)) ? 30.0f : 0.0f);
-        auto container = std::make_shared<AnimatedControl>(context(), "container");
-        container->set_size(size);
-        container->set_position(base + Vector2f(x, y));
-        auto slot = std::make_shared<AnimatedControl>(context(), "slot");
-        auto symbol = std::make_shared<AnimatedControl>(context(), "symbol");
-        for (const auto& part : {slot, symbol}) {
-            part->set_size(size);
-            part->set_enabled(false);
-            container->add_child(part);
-        }
         const char* face = (cell->flags & 2) ? "-1" : (cell->flags == 1 ? "-2" : "-0");
-        if (const auto brick = bricks_->find(face)) {
-            auto copy = brick->clone();
-            copy->set_visible(true);
-            slot->add_child(copy);
-        }
         const auto& pictures = symbols_->controls();
-        if (cell->picture >= 0 && static_cast<size_t>(cell->picture) < pictures.size()) {
-            auto copy = pictures[static_cast<size_t>(cell->picture)]->clone();
-            copy->set_visible(true);
-            symbol->add_child(copy);
-        }
-        plane_->add_child(container);
+        const bool has_picture = cell->picture >= 0 && static_cast<size_t>(cell->picture) < pictures.size();
+        auto container = make_symbol_tile(*plane_, size, base + Vector2f(x, y), bricks_->find(face).get(),
+                                          has_picture ? pictures[static_cast<size_t>(cell->picture)].get() : nullptr,
+                                          "mahjong_slot");
         container->click_callback = [this, p] { on_tile_click(p); };
         container->cursor_enter_callback = [this, p] { on_tile_enter(p); };
         container->cursor_leave_callback = [this, p] { on_tile_leave(p); };
-        auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("mahjong_slot"));
-        instance->bind("control", slot);
-        instance->bind("symbol", symbol);
-        instance->apply_at(instance->time);
-        container->animation_instance = instance;
-        container->set_enabled(false);
         tiles_[tile_index(p)] = container;
     }
 }
@@ -206,26 +156,20 @@ void BaseMahjongLevelScreen::on_tile_leave(const MahjongPosition& p) {
     if (AnimationInstance* instance = look(tile(p))) play_towards(*instance, "activate", true);
 }
 
-Vector2f BaseMahjongLevelScreen::tile_centre(const AnimatedControl& tile) const {
-    Vector2f point = tile.size() * 0.5f;
-    for (const user_interface::BaseControl* control = &tile; control && control != this; control = control->parent()) {
-        point = point + control_position(*control);
-    }
-    return point;
-}
+Vector2f BaseMahjongLevelScreen::tile_centre(const AnimatedControl& tile) const { return centre_in(tile, this); }
 
 void BaseMahjongLevelScreen::on_tile_click(const MahjongPosition& p) {
     const auto clicked = tile(p);
     if (!clicked || score_.finished() || board_.cell_value(p) < 0) return;
     AnimationInstance* instance = look(clicked);
     if (selected_.x >= 0 && p == selected_) {
-        play_sfx("sfx/sfx_cell_fast_move.wav");
+        play_effect_sound("sfx/sfx_cell_fast_move.wav");
         selected_ = MahjongPosition(-1, 0, 0);
         if (instance) play_towards(*instance, "activate", true);
         return;
     }
     if (selected_.x < 0) {
-        play_sfx("sfx/sfx_item_select.wav");
+        play_effect_sound("sfx/sfx_item_select.wav");
         if (instance) {
             instance->reverse = false;
             instance->play_to_marker("select");
@@ -236,7 +180,7 @@ void BaseMahjongLevelScreen::on_tile_click(const MahjongPosition& p) {
     const MahjongPosition first = selected_;
     selected_ = MahjongPosition(-1, 0, 0);
     if (board_.cell_value(first) == board_.cell_value(p) && board_.take_pair(first, p)) {
-        play_sfx("sfx/sfx_cell_break_0.wav");
+        play_effect_sound("sfx/sfx_cell_break_0.wav");
         score_.add(pair_points_);
         if (scores_text_) scores_text_->set_value(score_.score(), 0.5f);
         spawn_money_effect(*this, effect_moves_, pair_points_, "gold", tile_centre(*clicked));
@@ -247,7 +191,7 @@ void BaseMahjongLevelScreen::on_tile_click(const MahjongPosition& p) {
         if (instance) play_towards(*instance, "select", false);
         check_stuck(true);
     } else {
-        play_sfx("sfx/sfx_cell_fast_move.wav");
+        play_effect_sound("sfx/sfx_cell_fast_move.wav");
         if (instance) {
             instance->end_callback = [this, first, p] { on_pair_animation_ended(first, p, false); };
             play_towards(*instance, "select", false);

@@ -2,6 +2,7 @@
 
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 #include "cells_game/menus/menu_support.h"
 
 namespace kx {
@@ -11,6 +12,7 @@ std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::s
                                                                     uint32_t level) {
     if (kind == "mahjong") return std::make_shared<BaseMahjongLevelScreen>(kind, game_screen, level);
     if (kind == "hog") return std::make_shared<BaseHOLevelScreen>(kind, game_screen, level);
+    if (kind == "memory") return std::make_shared<BaseMemoriesLevelScreen>(kind, game_screen, level);
     report_menu_event("no mini-game screen of the kind \"" + kind + "\"");
     return nullptr;
 }

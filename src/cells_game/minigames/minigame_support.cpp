@@ -3,10 +3,19 @@
 #include "cells_game/flow/BaseScreenWithScenario.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/flow/number_label.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 
 #include <memory>
@@ -14,6 +23,82 @@
 
 namespace kx {
 namespace cells_game {
+
+MinigameBackdrop build_minigame_backdrop(base_game::BaseScreenControl& screen, const std::string& scene,
+                                         std::function<void()> on_skip) {
+    MinigameBackdrop backdrop;
+    backdrop.plane = std::make_shared<base_game::AnimatedControl>(screen.context(), "background plane");
+    backdrop.back = std::make_shared<base_game::LayeredControls>(
+        screen.context(), &screen, base_game::get_ui_scene_description("common_minigames_back"));
+    disable_all_layers(*backdrop.back);
+    fit_control_to_layers(*backdrop.back, *backdrop.plane);
+    setup_button(*backdrop.back, "skip", on_skip);
+    if (const auto back = backdrop.back->find("back")) {
+        back->set_renderable(nullptr);
+        back->set_visible(true);
+        back->set_enabled(true);
+        back->add_child(backdrop.plane);
+    }
+    const base_game::LayeredControls top(screen.context(), &screen, base_game::get_ui_scene_description(scene));
+    disable_all_layers(top);
+    if (const auto scores = top.find("scores")) {
+        backdrop.scores_text = attach_number_label(
+            *scores, 41, true, user_interface::BaseControl::kAnchorLeft | user_interface::BaseControl::kAnchorVerticalCentre,
+            image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), 0);
+    }
+    return backdrop;
+}
+
+std::shared_ptr<base_game::AnimatedControl> make_symbol_tile(user_interface::BaseControl& plane,
+                                                             const mathematics::Vector2f& size,
+                                                             const mathematics::Vector2f& position,
+                                                             const user_interface::BaseControl* face,
+                                                             const user_interface::BaseControl* picture,
+                                                             const std::string& animation) {
+    auto container = std::make_shared<base_game::AnimatedControl>(plane.context(), "container");
+    container->set_size(size);
+    container->set_position(position);
+    plane.add_child(container);
+    auto slot = std::make_shared<base_game::AnimatedControl>(plane.context(), "slot");
+    auto symbol = std::make_shared<base_game::AnimatedControl>(plane.context(), "symbol");
+    const std::pair<std::shared_ptr<base_game::AnimatedControl>, const user_interface::BaseControl*> parts[] = {
+        {slot, face}, {symbol, picture}};
+    for (const auto& part : parts) {
+        part.first->set_size(size);
+        part.first->set_enabled(false);
+        container->add_child(part.first);
+        if (part.second) {
+            auto copy = part.second->clone();
+            copy->set_visible(true);
+            part.first->add_child(copy);
+        }
+    }
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation(animation));
+    instance->bind("control", slot);
+    instance->bind("symbol", symbol);
+    instance->apply_at(instance->time);
+    container->animation_instance = instance;
+    container->set_enabled(false);
+    return container;
+}
+
+void play_towards(base_game::AnimationInstance& instance, const char* marker, bool reverse) {
+    instance.reverse = reverse;
+    instance.end_time = marker && instance.animation && instance.animation->has_marker(marker)
+                            ? instance.animation->marker_time(marker)
+                            : -1.0f;
+    instance.playing = true;
+}
+
+void play_effect_sound(const char* name) { base_game::play_sound(base_game::sfx_volume(), name); }
+
+mathematics::Vector2f centre_in(const user_interface::BaseControl& control, const user_interface::BaseControl* ancestor) {
+    mathematics::Vector2f point = control.size() * 0.5f;
+    for (const user_interface::BaseControl* c = &control; c && c != ancestor; c = c->parent()) {
+        point = point + control_position(*c);
+    }
+    return point;
+}
 
 void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,

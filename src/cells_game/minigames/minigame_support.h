@@ -2,17 +2,54 @@
 
 #include "cells_game/minigames/rules/MinigameScore.h"
 
+#include "kx/mathematics/Vector2.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kx {
+namespace user_interface {
+class BaseControl;
+} // namespace user_interface
 namespace base_game {
+class AnimatedControl;
+class AnimationInstance;
 class BaseScreenControl;
+class LayeredControls;
 } // namespace base_game
 
 namespace cells_game {
 
 class GameScreen;
+class NumericTextControl;
+
+// The table of a picture game: "common_minigames_back" with "skip" and the
+// "background plane" that holds the pieces in its layer "back", then the
+// game's own scene with the score in its layer "scores".
+struct MinigameBackdrop {
+    std::shared_ptr<base_game::LayeredControls> back;
+    std::shared_ptr<base_game::AnimatedControl> plane;
+    std::shared_ptr<NumericTextControl> scores_text;
+};
+MinigameBackdrop build_minigame_backdrop(base_game::BaseScreenControl& screen, const std::string& scene,
+                                         std::function<void()> on_skip);
+
+// A tile or card: "container" on the plane holding "slot" (a copy of the
+// face) and "symbol" (a copy of the picture), both disabled, with its
+// animation bound to them and applied; the container starts disabled.
+std::shared_ptr<base_game::AnimatedControl> make_symbol_tile(user_interface::BaseControl& plane,
+                                                             const mathematics::Vector2f& size,
+                                                             const mathematics::Vector2f& position,
+                                                             const user_interface::BaseControl* face,
+                                                             const user_interface::BaseControl* picture,
+                                                             const std::string& animation);
+// Plays towards the marker (the whole animation without one, or when the
+// animation lacks it).
+void play_towards(base_game::AnimationInstance& instance, const char* marker, bool reverse);
+void play_effect_sound(const char* name);
+// The control's centre in the space of one of its ancestors.
+mathematics::Vector2f centre_in(const user_interface::BaseControl& control, const user_interface::BaseControl* ancestor);
 
 // Credits the payment to the hero and shows the result dialog over the screen.
 void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_screen,

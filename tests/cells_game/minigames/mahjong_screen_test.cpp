@@ -1,4 +1,4 @@
-#include "../menus/support/MenuFixture.h"
+#include "support/MinigameFixture.h"
 
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/NumericTextControl.h"
@@ -18,25 +18,13 @@ const char* const kRow = R"(<mahjong><groups/>
   <layout lx='4' ly='1' lz='1' gold='7' silver='3'><layer><column data='1'/><column data='1'/><column data='1'/><column data='1'/></layer></layout>
 </mahjong>)";
 
-class MahjongScreen : public test_support::MenuFixture {
+class MahjongScreen : public test_support::MinigameFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
-        put_scene("common_minigames_back", {{"back", 0, 0, 1024, 768}, {"skip -n", 900, 700, 100, 40}});
-        put_scene("mahjong_minigame_back", {{"scores", 20, 20, 200, 50}});
-        put_scene("symbols", {{"s03-a", 3, 5, 36, 52}, {"s04-b", 3, 5, 36, 52}}, 46, 66);
-        put_scene("bricks", {{"-0", 0, 0, 46, 66}, {"-1", 0, 0, 46, 66}, {"-2", 0, 0, 46, 66}}, 46, 66);
-        put_scene("result_level_minigame", {{"gold", 400, 300, 200, 50, true}, {"silver", 400, 380, 200, 50, true},
-                                            {"data_0", 400, 460, 200, 40, true}, {"txt_4", 200, 460, 150, 40}});
-        put_scene("chapters_signs", {{"sign"}});
-        put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true}}, 120, 40);
-        put_animation("building_money", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}, {1.0f, 0.0f}},
-                                                                           {{"default_end", 1.0f}}));
+        MinigameFixture::SetUp();
         put_animation("mahjong_slot", test_support::fade_animation_bytes(
                                           "control", {{0.0f, 0.5f}, {0.2f, 1.0f}, {0.4f, 0.8f}, {0.6f, 0.0f}},
                                           {{"activate", 0.2f}, {"select", 0.4f}}));
-        gold_before = game->hero->gold;
-        silver_before = game->hero->silver;
     }
 
     std::shared_ptr<BaseMahjongLevelScreen> open(const std::string& file) {
@@ -49,12 +37,6 @@ protected:
 
     static MahjongPosition at(int x) { return MahjongPosition(x, 0, 0); }
 
-    std::shared_ptr<MinigameResultDialog> result() const {
-        return std::dynamic_pointer_cast<MinigameResultDialog>(top_overlay());
-    }
-
-    int32_t gold_before = 0;
-    int32_t silver_before = 0;
 };
 
 TEST_F(MahjongScreen, FreeEndsAreLiveAndTwoPairsClearTheBoardAndPayOnce) {

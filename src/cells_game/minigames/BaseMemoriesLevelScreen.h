@@ -1,0 +1,63 @@
+#pragma once
+
+#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/rules/MemoriesGame.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace base_game {
+class AnimatedControl;
+class LayeredControls;
+} // namespace base_game
+
+namespace cells_game {
+
+class NumericTextControl;
+
+// The memory game: face-down cards in pairs; two equal cards turned stay
+// open and pay, unequal ones turn back, and misses are fined. The result is
+// paid once, when the last pair is found or "skip" is pressed.
+class BaseMemoriesLevelScreen : public BaseGameLevelScreen {
+public:
+    // Built on the loader thread; the level picks the board of "memories.xml".
+    BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    ~BaseMemoriesLevelScreen() override;
+
+    void on_update(float dt) override;
+
+    void on_pair(int32_t c, int32_t r);
+    void on_skip_clicked();
+    void on_result_closed();
+    void back_to_city();
+
+    const MemoriesGame& game() const { return game_; }
+    std::shared_ptr<base_game::AnimatedControl> card(int32_t c, int32_t r) const;
+    // The card's centre in the screen's space.
+    mathematics::Vector2f card_centre(int32_t c, int32_t r) const;
+    const std::string& error() const { return error_; }
+    const std::shared_ptr<NumericTextControl>& scores_text() const { return scores_text_; }
+    RunningMovers& effect_moves() { return effect_moves_; }
+
+private:
+    void build();
+    void create_cards();
+    void on_pair_animation_ended(mathematics::Vector2<int32_t> second, mathematics::Vector2<int32_t> first);
+    void show_result(bool completed);
+
+    uint32_t level_;
+    MemoriesGame game_;
+    std::string error_;
+    std::shared_ptr<base_game::LayeredControls> back_;
+    std::shared_ptr<base_game::AnimatedControl> plane_;
+    std::shared_ptr<NumericTextControl> scores_text_;
+    std::vector<std::shared_ptr<base_game::AnimatedControl>> cards_;
+    RunningMovers effect_moves_;
+};
+
+} // namespace cells_game
+} // namespace kx
