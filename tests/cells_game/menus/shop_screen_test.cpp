@@ -4,6 +4,8 @@
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/WearItem.h"
 #include "cells_game/menus/ShopScreen.h"
+#include "cells_game/menus/ShopTooltipHint.h"
+#include "cells_game/menus/WearBuyConfirmation.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -269,6 +271,96 @@ TEST_F(ShopScreenTest, TrophiesByChapter) {
     shop->on_trophies_tab();
     EXPECT_EQ(game->artifacts.size(), 3u);
     EXPECT_FALSE(game->new_items.at("city_shop"));
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+class WearDialogs : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        put_scene("msg_buy_item_confirmation",
+                  {{"yes -n", 300, 400, 80, 30}, {"no -n", 400, 400, 80, 30}, {"cancel -n", 500, 400, 80, 30},
+                   {"item_name", 300, 300, 200, 30}, {"item_price", 400, 340, 80, 30}, {"gold", 480, 340, 22, 22, true},
+                   {"silver", 480, 340, 22, 22, true}, {"bonus_0", 300, 380, 60, 36}, {"bonus_1", 360, 380, 36, 36},
+                   {"bonus_2", 400, 380, 200, 36}});
+        put_scene("shop_bonus_icons", {{"paint", 0, 0, 20, 24}}, 32, 32);
+        hero().reset();
+    }
+    Hero& hero() { return *game->hero; }
+
+    // The texts the dialog added, by the layer they stand over.
+    static std::map<std::string, std::wstring> texts(const WearBuyConfirmation& dialog) {
+        std::map<std::string, std::wstring> out;
+        for (const auto& child : dialog.children()) {
+            const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child);
+            if (!text) continue;
+            for (const auto& layer : dialog.layers()->controls()) {
+                if (at(*layer).x == at(*text).x && at(*layer).y == at(*text).y) out[layer->name()] = text->text();
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(WearDialogs, PriceCoinAndBonusOfThePurchaseQuestion) {
+    struct Case {
+        int32_t gold, silver;
+        const char* bonus;
+        bool male;
+        const wchar_t* price;
+        bool gold_shown;
+        const wchar_t* count; // empty: no bonus texts
+        bool icon;
+    };
+    const Case cases[] = {
+        {0, 120, "", true, L"120", false, L"", false},     {5, 120, "3 paint", true, L"5", true, L"+3", true},
+        {0, 10, "paint", false, L"10", false, L"+1", true}, {0, 10, " paint", true, L"10", false, L"+1", false},
+        {0, 10, "99999999999 hat", true, L"10", false, L"+2147483647", false},
+    };
+    for (const Case& c : cases) {
+        auto wear = std::make_shared<WearItem>();
+        wear->name = "hat";
+        wear->gold = c.gold;
+        wear->silver = c.silver;
+        wear->bonus = c.bonus;
+        hero().is_male = c.male;
+        WearBuyConfirmation dialog(game.get(), wear);
+        const auto shown = texts(dialog);
+        SCOPED_TRACE(c.bonus);
+        EXPECT_EQ(shown.at("item_name"), c.male ? L"male_hat" : L"female_hat");
+        EXPECT_EQ(shown.at("item_price"), c.price);
+        EXPECT_EQ(dialog.layers()->find("gold")->is_visible(), c.gold_shown);
+        EXPECT_EQ(dialog.layers()->find("silver")->is_visible(), !c.gold_shown);
+        EXPECT_EQ(shown.count("bonus_0") ? shown.at("bonus_0") : L"", c.count);
+        EXPECT_EQ(shown.count("bonus_2"), std::wstring(c.count).empty() ? 0u : 1u);
+        user_interface::BaseControl::Pointer icon = child_named(dialog, "paint");
+        EXPECT_EQ(icon != nullptr, c.icon);
+        if (icon) {
+            EXPECT_FLOAT_EQ(at(*icon).x, 360.0f + 8.0f);
+            EXPECT_FLOAT_EQ(at(*icon).y, 380.0f + 6.0f);
+        }
+    }
+}
+
+TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset) {
+    folder_.write("xml/tooltip_hints.xml", "<root><more_shop_silver x='400' y='300' ox='1' oy='1'/></root>");
+    put_scene("building_tooltip_hints_silver", {{"back", 0, 0, 260, 60}, {"text", 14, 12, 236, 28}}, 260, 60);
+    ShopTooltipHint hint(game.get());
+    EXPECT_EQ(hint.name(), "building_hint");
+    EXPECT_FLOAT_EQ(at(hint).x, 400.0f);
+    EXPECT_FLOAT_EQ(at(hint).y, 300.0f);
+    const auto text = child_named(hint, "text");
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->children().size(), 2u);
+    EXPECT_EQ(std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[0])->text(),
+              L"building_tooltip_silver_0");
 }
 
 } // namespace
