@@ -134,8 +134,15 @@ std::vector<Step> cabinet_steps() {
              if (!tooltip || tooltip->colour().a < 0.99f) t.application().fail(L"the tooltip of boat1 did not show");
              t.screenshot("map_boat1");
              t.click(480, 420); // ramses
-             t.click(kMapCloseX, kMapCloseY);
          }},
+        {"ramses' artefact page",
+         [](const Turn& t) { return t.screen_name() == "ArtefactDescriptionDialog" && t.turns_in_step() > 90; },
+         [](const Turn& t) {
+             t.screenshot("map_artefact_7");
+             t.click(782, 600); // its "close"
+         }},
+        {"map again", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) { t.click(kMapCloseX, kMapCloseY); }},
         {"cabinet again", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) { t.click(kButtonX, kBackY); }},
         {"menu again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },

@@ -202,12 +202,12 @@ TEST_F(MapAndCabinet, MapPlacesShowTheirTooltipsAndArtefactsOpenTheirDescription
     EXPECT_EQ(alpha(layers, "boat1 -o"), 0.0f) << "played back from where it had got to";
 
     // boat1 has no click; ramses opens artefact 7; ankh without tooltip gets no hover action.
-    events.clear();
     layers.find("boat1 -n")->click();
-    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(game->change_in_progress());
     layers.find("ramses -n")->click();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NE(events[0].find("artefact description 7"), std::string::npos) << events[0];
+    EXPECT_TRUE(game->change_in_progress());
+    finish_change();
+    EXPECT_EQ(top_name(), "ArtefactDescriptionDialog");
     auto ankh = layers.find("ankh -n");
     EXPECT_TRUE(ankh->is_enabled());
     EXPECT_FALSE(ankh->cursor_enter_callback);
@@ -230,7 +230,7 @@ TEST_F(MapAndCabinet, DraggingMovesTheMapButNotCloseAndALongDragOpensNothing) {
     EXPECT_TRUE(map->moved_far());
     EXPECT_EQ(control_position(*close).x, close_before.x);
     cursor(user_interface::kLeftButtonUp, 230, 330);
-    EXPECT_TRUE(events.empty()) << events[0];
+    EXPECT_FALSE(game->change_in_progress());
     run(0.2f);
     EXPECT_FALSE(map->moved_far());
     // A short press and release on it is a click.
@@ -239,14 +239,12 @@ TEST_F(MapAndCabinet, DraggingMovesTheMapButNotCloseAndALongDragOpensNothing) {
     EXPECT_FALSE(map->moved_far());
     EXPECT_EQ(control_position(*map->ground()).x, -298.0f);
     map->on_artefact(7);
-    bool opened = false;
-    for (const std::string& e : events) opened = opened || e.find("artefact description 7") != std::string::npos;
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(game->change_in_progress());
+    finish_change();
+    EXPECT_EQ(top_name(), "ArtefactDescriptionDialog");
     map->on_drag(Vector2f(300, 330), Vector2f(68, 0));
     map->on_artefact(7);
-    EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                            [](const std::string& e) { return e.find("artefact description") != std::string::npos; }),
-              1);
+    EXPECT_FALSE(game->change_in_progress());
 }
 
 TEST_F(MapAndCabinet, CabinetWithoutSnapshotsShowsTodaysRowOnly) {
@@ -274,10 +272,10 @@ TEST_F(MapAndCabinet, StoredSnapshotsGiveDatedRowsAndUnsafeOrMissingOnesNone) {
     }
     EXPECT_EQ(label(*cabinet->rows()[1], 1), L"[5 cabinet_mon_3 2011]");
     EXPECT_EQ(cabinet->city_snapshots()[2]->name(), "game_data");
-    events.clear();
     cabinet->rows()[2]->click();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NE(events[0].find("city preview"), std::string::npos);
+    EXPECT_TRUE(game->change_in_progress());
+    finish_change();
+    EXPECT_EQ(top_name(), "screen_shot_control");
 }
 
 TEST_F(MapAndCabinet, CitiesPanelTogglesAndTakesNoClicksWhileClosed) {
@@ -288,7 +286,7 @@ TEST_F(MapAndCabinet, CitiesPanelTogglesAndTakesNoClicksWhileClosed) {
     // The row lies at design (360, 175).
     cursor(user_interface::kLeftButtonDown, 400, 190);
     cursor(user_interface::kLeftButtonUp, 400, 190);
-    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(game->change_in_progress());
     test_support::click(*cabinet->layers(), "cities");
     EXPECT_TRUE(panel->is_enabled());
     run(0.4f);
@@ -296,7 +294,8 @@ TEST_F(MapAndCabinet, CitiesPanelTogglesAndTakesNoClicksWhileClosed) {
     cursor(user_interface::kCursorMove, 400, 190);
     cursor(user_interface::kLeftButtonDown, 400, 190);
     cursor(user_interface::kLeftButtonUp, 400, 190);
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_TRUE(game->change_in_progress());
+    finish_change();
     test_support::click(*cabinet->layers(), "cities");
     EXPECT_FALSE(panel->is_enabled());
     run(0.4f);
