@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -84,16 +83,6 @@ bool next_card(const kx::cells_game::BaseMemoriesLevelScreen& screen, int* colum
             *row = r;
             return true;
         }
-    }
-    return false;
-}
-
-// Misses of data that other parts of the game make: the chapter signs of the
-// city screen, the cell level's sounds and its restart message.
-bool made_elsewhere(const std::string& miss) {
-    for (const char* name : {"chapters_signs", "sfx/sfx_cell_fast_move.wav", "sfx/sfx_cell_break_0.wav",
-                             "msg_restart_level"}) {
-        if (miss.find(name) != std::string::npos) return true;
     }
     return false;
 }
@@ -180,8 +169,5 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                      }});
     steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
-    Result result = run(settings, steps);
-    result.misses.erase(std::remove_if(result.misses.begin(), result.misses.end(), made_elsewhere),
-                        result.misses.end());
-    expect_clean(result);
+    expect_clean(run(settings, steps));
 }

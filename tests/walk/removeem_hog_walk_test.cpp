@@ -1,0 +1,155 @@
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/minigames/BaseHOLevelScreen.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
+#include "cells_game/minigames/minigame_support.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+using namespace walk;
+using kx::cells_game::BaseHOLevelScreen;
+using kx::cells_game::RemoveEmLevelScreen;
+
+namespace {
+
+// The removeem button of the main menu's scene.
+constexpr int kRemoveEmX = 180, kRemoveEmY = 361;
+// The RemoveEm board's "main_menu" button and the mini-games' "skip".
+constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
+constexpr int kSkipX = 944, kSkipY = 730;
+
+std::shared_ptr<RemoveEmLevelScreen> removeem_on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<RemoveEmLevelScreen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+std::shared_ptr<BaseHOLevelScreen> hog_on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<BaseHOLevelScreen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+bool result_shown(const Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown();
+}
+
+int balls_on(const RemoveEmLevelScreen& screen) {
+    int balls = 0;
+    for (int32_t group : screen.game().group_of_place()) balls += group >= 0 ? 1 : 0;
+    return balls;
+}
+
+void click_at(const Turn& t, const kx::mathematics::Vector2f& point) {
+    t.click(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
+}
+
+// An object to find whose centre a click reaches: it answers there and no
+// live layer above it does.
+BaseHOLevelScreen::Item reachable_item(const BaseHOLevelScreen& screen) {
+    const auto& layers = screen.picture()->controls();
+    for (const auto& item : screen.items_left()) {
+        if (!item->is_enabled() || !item->hit_test(item->size() * 0.5f)) continue;
+        const auto centre = kx::cells_game::centre_in(*item, item->parent());
+        bool covered = false;
+        bool above = false;
+        for (const auto& layer : layers) {
+            if (layer == item) {
+                above = true;
+                continue;
+            }
+            if (!above || !layer->is_visible() || !layer->is_enabled()) continue;
+            if (layer->hit_test(centre - kx::cells_game::control_position(*layer))) covered = true;
+        }
+        if (!covered) return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// RemoveEm from the main menu's button: one group removed by a click, then
+// back to the menu by the board's own button; the hidden-object game from the
+// game flow: one object found, skipped to the result, back to the menu.
+TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    const std::vector<Step> player = create_player_steps();
+    steps.insert(steps.end(), player.begin(), player.end());
+
+    static int balls_before = 0;
+    steps.push_back({"removeem button", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kRemoveEmX, kRemoveEmY); }});
+    steps.push_back({"removeem shown", [](const Turn& t) { return removeem_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         auto screen = removeem_on_view(t);
+                         t.screenshot("removeem_start");
+                         const auto& groups = screen->game().groups();
+                         balls_before = balls_on(*screen);
+                         for (const auto& group : groups) {
+                             if (group.size() < 2) continue;
+                             click_at(t, kx::cells_game::centre_in(*screen->place_control(group.front()), screen.get()));
+                             return;
+                         }
+                         t.application().fail(L"a new RemoveEm board without a group");
+                     }});
+    steps.push_back({"removeem group removed",
+                     [](const Turn& t) {
+                         auto screen = removeem_on_view(t);
+                         return screen && screen->running_moves() == 0 && t.turns_in_step() > 60;
+                     },
+                     [](const Turn& t) {
+                         auto screen = removeem_on_view(t);
+                         if (screen->score() <= 0 || balls_on(*screen) >= balls_before) {
+                             t.application().fail(L"the clicked group was not removed");
+                         }
+                         t.screenshot("removeem_group_removed");
+                         t.click(kBoardMenuX, kBoardMenuY);
+                     }});
+
+    steps.push_back({"hidden objects from the game flow",
+                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", 0); }});
+    steps.push_back({"hidden objects shown", [](const Turn& t) { return hog_on_view(t) && t.turns_in_step() > 40; },
+                     [](const Turn& t) {
+                         auto screen = hog_on_view(t);
+                         t.screenshot("hog_start");
+                         const auto item = screen->playable() ? reachable_item(*screen) : nullptr;
+                         if (!item) {
+                             t.application().fail(L"no hidden object a click can reach");
+                             return;
+                         }
+                         click_at(t, kx::cells_game::centre_in(*item, screen.get()));
+                     }});
+    steps.push_back({"hidden object found", [](const Turn& t) { return hog_on_view(t) && t.turns_in_step() > 40; },
+                     [](const Turn& t) {
+                         auto screen = hog_on_view(t);
+                         if (screen->score() <= 0 || screen->last_error_sound() >= 0) {
+                             t.application().fail(L"the clicked object was not found");
+                         }
+                         t.screenshot("hog_found");
+                         t.click(kSkipX, kSkipY);
+                     }});
+    steps.push_back({"hidden objects result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         t.screenshot("hog_result");
+                         t.click(512, 700);
+                     }});
+    steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
+    expect_clean(run(settings, steps));
+}
