@@ -1,5 +1,6 @@
 // City scenery: the depth sort of a full city, walker routes over a road
-// lattice, and one frame of scenery updates (walkers, birds, sort).
+// lattice, and one frame of scenery updates (walkers, birds, sort); the drawn
+// frame is in city_frame.cpp.
 #include "cells_game/city_model/BirdsControl.h"
 #include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityItemLayer.h"
@@ -87,7 +88,7 @@ void BM_WalkerRoute(benchmark::State& state) {
 BENCHMARK(BM_WalkerRoute)->Unit(benchmark::kMicrosecond);
 
 // Without drawing: the scenery's own share of a frame (walkers walking, birds, the sort).
-void BM_CityFrame(benchmark::State& state) {
+void BM_CitySceneryUpdate(benchmark::State& state) {
     Lattice lattice(12);
     kx::system_tools::seed_random(3);
     ZOrderingControlsContainer container("z_orderer", nullptr);
@@ -122,7 +123,7 @@ void BM_CityFrame(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(container.items().size());
 }
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CitySceneryUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,0 +1,260 @@
+#include "CityDemoScene.h"
+
+#include "cells_game/city_model/BirdsControl.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityHuman.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/CityMap.h"
+#include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/city_model/CloudsControl.h"
+#include "cells_game/city_model/Road.h"
+#include "cells_game/city_model/RoadConnectionPoint.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface/BaseControl.h"
+#include "kx/user_interface/StretchRectangleRenderable.h"
+#include "kx/user_interface/UserInterfaceContext.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace city_demo {
+
+using namespace kx::cells_game;
+using kx::mathematics::Vector2f;
+using kx::mathematics::Vector2l;
+namespace ui = kx::user_interface;
+
+namespace {
+
+constexpr int32_t kCentre = 30;
+constexpr int32_t kLatticeStep = 6;
+constexpr int32_t kLatticeFirst = 18;
+constexpr int32_t kLatticeLast = 42;
+constexpr int kMostOfAKind = 2;
+
+bool fits(const City& city, const BuildingDescription& kind, int32_t o, int32_t x, int32_t y) {
+    const CityMap& grid = *city.grid();
+    const auto i = static_cast<size_t>(o);
+    if (i >= kind.origins.size() || i >= kind.dimensions.size()) return false;
+    const Vector2l origin = kind.origins[i], size = kind.dimensions[i];
+    for (int64_t cx = x - origin.x; cx < x - origin.x + size.x; ++cx)
+        for (int64_t cy = y - origin.y; cy < y - origin.y + size.y; ++cy)
+            if (!grid.contains(cx, cy) || grid.at(static_cast<int32_t>(cx), static_cast<int32_t>(cy)) != 1) return false;
+    if (i < kind.bind_cells.size())
+        for (const auto& bind : kind.bind_cells[i]) {
+            const int64_t bx = int64_t{x} + bind.x, by = int64_t{y} + bind.y;
+            if (!grid.contains(bx, by) || grid.at(static_cast<int32_t>(bx), static_cast<int32_t>(by)) != bind.cell)
+                return false;
+        }
+    return true;
+}
+
+// The key of the road tile drawn on a road cell: which of its four neighbours are roads.
+std::string tile_key(const CityMap& grid, int32_t x, int32_t y) {
+    auto road = [&](int32_t cx, int32_t cy) { return grid.contains(cx, cy) && grid.at(cx, cy) == 4; };
+    return std::to_string((road(x - 1, y) ? 4 : 0) + (road(x + 1, y) ? 8 : 0) + (road(x, y - 1) ? 2 : 0) +
+                          (road(x, y + 1) ? 1 : 0));
+}
+
+} // namespace
+
+void fill_city(City& city, bool full) {
+    city.reset();
+    for (const auto& state : city.buildings()) city.mark_footprint(*state);
+    if (!full) return;
+    for (int32_t a = kLatticeFirst; a <= kLatticeLast; a += kLatticeStep)
+        for (int32_t b = kLatticeFirst; b < kLatticeLast; b += kLatticeStep) {
+            city.add_road({a, b}, {a, b + kLatticeStep}, false);
+            city.add_road({b, a}, {b + kLatticeStep, a}, false);
+        }
+    // Kinds take turns, so that each shows up before the lattice fills.
+    std::map<std::string, int> placed;
+    for (int round = 0; round < kMostOfAKind; ++round) {
+        for (const auto& kind : city.building_kinds()) {
+            const BuildingDescription& description = *kind.description;
+            if (!description.buildable || (description.is_single && placed[kind.name] > 0)) continue;
+            const int32_t o = (round + placed[kind.name]) % (description.orientations > 0 ? description.orientations : 1);
+            bool done = false;
+            for (int32_t r = 0; r <= kLatticeLast - kCentre + 2 && !done; ++r)
+                for (int32_t x = kCentre - r; x <= kCentre + r && !done; ++x)
+                    for (int32_t y = kCentre - r; y <= kCentre + r && !done; ++y) {
+                        if (std::max(std::abs(x - kCentre), std::abs(y - kCentre)) != r) continue;
+                        if (!fits(city, description, o, x, y)) continue;
+                        auto state = std::make_shared<BuildingState>(kind.name);
+                        state->x = x;
+                        state->y = y;
+                        state->orientation = o;
+                        state->level = description.levels > 0 ? (round + x) % description.levels : 0;
+                        city.mark_footprint(*state);
+                        city.buildings().push_back(state);
+                        ++placed[kind.name];
+                        done = true;
+                    }
+        }
+    }
+}
+
+CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : context_(context) {
+    kx::system_tools::seed_random(kSeed);
+    root = std::make_shared<ui::BaseControl>("city_view", context);
+    root->set_size(Vector2f(kViewWidth, kViewHeight));
+    world = std::make_shared<kx::base_game::AnimatedControl>(context, "ground");
+    root->add_child(world);
+    const Vector2f centre = city_cell_position(kCentre - 2, kCentre - 2);
+    offset_ = Vector2f(kViewWidth / 2.0f - centre.x, kViewHeight / 2.0f - centre.y);
+    world->set_position(offset_);
+
+    // The ground: the white of the UI picture's caret, stretched and tinted.
+    ground = std::make_shared<ui::BaseControl>("city_back", context);
+    const Vector2f low = city_cell_position(0, CityMap::kSize), high = city_cell_position(CityMap::kSize, 0);
+    ground->set_position(Vector2f(low.x - 88.0f, city_cell_position(0, 0).y - 40.0f));
+    ground->set_size(Vector2f(high.x - low.x + 176.0f, city_cell_position(CityMap::kSize, CityMap::kSize).y -
+                                                          city_cell_position(0, 0).y + 80.0f));
+    ground->set_renderable(std::make_shared<ui::StretchRectangleRenderable>(context->render_context().get(),
+                                                                            Vector2f(22.5f, 8.0f), Vector2f(1.0f, 16.0f), 0.0f));
+    // The plug-in reads a tint's first channel as blue: a warm grass green on screen.
+    ground->set_colour(kx::image::Color4f(0.36f, 0.66f, 0.56f, 1.0f));
+    world->add_child(ground);
+
+    roads = std::make_shared<ui::BaseControl>("roads", context);
+    world->add_child(roads);
+    const auto scene = kx::base_game::get_ui_scene_description("road_0");
+    kx::base_game::LayeredControls tiles(context, nullptr, scene);
+    const CityMap& grid = *city.grid();
+    for (size_t t = 0; t < tiles.controls().size() && t < scene->items().size(); ++t) {
+        const auto& tile = tiles.controls()[t];
+        const auto& place = scene->items()[t].placement;
+        for (int32_t x = 0; x < grid.width; ++x)
+            for (int32_t y = 0; y < grid.height; ++y) {
+                if (grid.at(x, y) != 4 || tile_key(grid, x, y) != tile->name()) continue;
+                auto copy = tile->clone();
+                copy->set_position(city_cell_position(x, y) - Vector2f(44.0f, 17.0f) +
+                                   Vector2f(static_cast<float>(place.x1), static_cast<float>(place.y1)));
+                roads->add_child(copy);
+            }
+    }
+    shadows = std::make_shared<ui::BaseControl>("shadow_z_orderer", context);
+    world->add_child(shadows);
+    depth = std::make_shared<ZOrderingControlsContainer>("z_orderer", context);
+    world->add_child(depth);
+
+    // A point per road end, joined as the roads join them.
+    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<RoadConnectionPoint>> ends;
+    auto point = [&](int32_t x, int32_t y) {
+        auto& found = ends[{x, y}];
+        if (!found) {
+            found = std::make_shared<RoadConnectionPoint>(city_cell_position(x, y));
+            points.push_back(found);
+        }
+        return found;
+    };
+    for (const auto& record : city.roads())
+        road_graph.push_back(std::make_unique<Road>(point(record.start_x, record.start_y), point(record.end_x, record.end_y),
+                                                    Vector2l(record.start_x, record.start_y),
+                                                    Vector2l(record.end_x, record.end_y), record.is_base));
+    for (const auto& record : city.trade_roads())
+        trade_lanes_.push_back({city_cell_position(record.start_x, record.start_y),
+                                city_cell_position(record.end_x, record.end_y)});
+
+    for (const auto& state : city.buildings()) {
+        auto view = std::make_unique<Building>(context, city.building_description_by_name(state->name).description, state);
+        view->add_to_containers(depth.get(), shadows.get());
+        buildings.push_back(std::move(view));
+    }
+
+    const auto& kinds = city.human_kinds();
+    for (int i = 0; i < kWalkers && !kinds.empty() && !points.empty(); ++i) {
+        auto walker = std::make_unique<CityHuman>(context);
+        walker->load_description(*kinds[static_cast<size_t>(i) % kinds.size()].node);
+        plan(*walker, static_cast<size_t>(i) % points.size());
+        walker->update(static_cast<float>(i) * 0.7f);
+        walkers.push_back(std::move(walker));
+    }
+    for (size_t i = 0; i < city.trader_kinds().size() && !trade_lanes_.empty(); ++i) {
+        auto trader = std::make_unique<CityTrader>(context);
+        trader->load_description(*city.trader_kinds()[i].node);
+        const auto& lane = trade_lanes_[i % trade_lanes_.size()];
+        trader->walk_trade_road(nullptr, lane.first, lane.second, true);
+        trader->update(static_cast<float>(i) * 4.0f);
+        traders.push_back(std::move(trader));
+    }
+    // Special walkers stand on the road beside the statue's square.
+    int slot = 0;
+    for (const auto& kind : city.special_human_kinds()) {
+        const int32_t cell = kCentre - 1 - 2 * slot;
+        auto person = std::make_unique<CityStandHuman>(context, slot % 4, *kind.second,
+                                                       city_cell_position(cell, kCentre) + Vector2f(0.0f, -4.0f));
+        person->add_to_containers(depth.get(), shadows.get());
+        person->show();
+        stand_people.push_back(std::move(person));
+        ++slot;
+    }
+    firework = std::make_unique<CityParticle>(context, "fw60/fw60", city_cell_position(kCentre + 1, kCentre - 2));
+    firework->add_to_containers(depth.get());
+    firework->start();
+
+    birds = std::make_shared<BirdsControl>(Vector2f(kViewWidth, kViewHeight), context);
+    root->add_child(birds);
+    clouds = std::make_shared<CloudsControl>(Vector2f(kViewWidth, kViewHeight), context, "city_clouds",
+                                             Vector2f(1.0f, -0.2f), 5.0f, 10.0f, 40.0f, 70.0f, 4.0f);
+    root->add_child(clouds);
+}
+
+CityScene::~CityScene() {
+    for (auto& walker : walkers) walker->remove_from_containers(depth.get());
+    for (auto& trader : traders) trader->remove_from_containers(depth.get());
+    for (auto& person : stand_people) person->remove_from_containers(depth.get());
+    for (auto& view : buildings) view->remove_from_containers(depth.get());
+    if (firework) firework->remove_from_containers(depth.get());
+}
+
+void CityScene::plan(CityHuman& walker, size_t from) {
+    const size_t to = (from + 1 + static_cast<size_t>(kx::system_tools::random_int()) % (points.size() - 1 + (points.size() == 1))) %
+                      points.size();
+    walker.walk_random_route(nullptr, points[from].get(), points[to].get());
+}
+
+void CityScene::update(float dt) {
+    for (size_t i = 0; i < walkers.size(); ++i) {
+        CityHuman& walker = *walkers[i];
+        walker.update(dt);
+        if (walker.keys.empty()) plan(walker, static_cast<size_t>(kx::system_tools::random_int()) % points.size());
+        if (walker.pending) {
+            walker.remove_from_containers(depth.get());
+            walker.add_to_containers(depth.get(), shadows.get());
+        }
+    }
+    for (size_t i = 0; i < traders.size(); ++i) {
+        CityTrader& trader = *traders[i];
+        trader.update(dt);
+        if (trader.keys.empty()) {
+            const auto& lane = trade_lanes_[i % trade_lanes_.size()];
+            trader.walk_trade_road(nullptr, lane.first, lane.second, true);
+        }
+        if (trader.pending) {
+            trader.remove_from_containers(depth.get());
+            trader.add_to_containers(depth.get(), shadows.get());
+        }
+    }
+    firework->update(dt);
+    if (!firework->active) firework->start();
+    root->update(dt);
+}
+
+void CityScene::scroll(const Vector2f& by) {
+    offset_ = offset_ - by;
+    world->set_position(offset_);
+}
+
+} // namespace city_demo
