@@ -26,7 +26,7 @@ using kx::cells_game::MapScreen;
 // Points of the cabinet's scenes (design area).
 constexpr int kOfficeX = 180, kOfficeY = 485;
 constexpr int kButtonX = 140;
-constexpr int kCitiesY = 153, kEditFaceY = 213, kMapY = 273, kLinesHiscoresY = 393, kBackY = 713;
+constexpr int kCitiesY = 153, kEditFaceY = 213, kMapY = 273, kBackY = 713;
 constexpr int kNoseRightX = 730, kNoseY = 282, kMouthRightX = 730, kMouthY = 362, kEyesLeftX = 604, kEyesY = 442;
 constexpr int kRandomX = 352, kResetX = 502, kDoneX = 652, kEditorRowY = 564;
 constexpr int kMapCloseX = 946, kMapCloseY = 726;
@@ -103,10 +103,7 @@ std::vector<Step> cabinet_steps() {
              auto cabinet = cabinet_on_view(t);
              return cabinet && !cabinet->face_editor_panel()->is_enabled() && t.turns_in_step() > 30;
          },
-         [](const Turn& t) {
-             t.click(kButtonX, kLinesHiscoresY);
-             t.click(kButtonX, kMapY);
-         }},
+         [](const Turn& t) { t.click(kButtonX, kMapY); }},
         {"map shown", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) {
              t.screenshot("map_start");

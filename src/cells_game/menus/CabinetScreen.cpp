@@ -4,12 +4,15 @@
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/game_resources.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MapScreen.h"
 #include "cells_game/menus/cabinet_rules.h"
 #include "cells_game/menus/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BackShadeRenderable.h"
+#include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
@@ -245,7 +248,7 @@ void CabinetScreen::on_lines() {
 
 void CabinetScreen::on_removeem() {
     play_button_sound();
-    report_menu_event("the remove-the-group level does not exist yet");
+    owner_->go_to_removeem_level();
 }
 
 void CabinetScreen::on_lines_hiscores() {
@@ -260,7 +263,13 @@ void CabinetScreen::on_removeem_hiscores() {
     show_hiscores();
 }
 
-void CabinetScreen::show_hiscores() { report_menu_event("the hiscores screen is not built yet"); }
+void CabinetScreen::show_hiscores() {
+    HiscoreRows rows;
+    const std::string& account_id = owner_->hero->account_id;
+    add_local_hiscore_rows(rows, hiscores_table_, account_id + ".local_hiscores", account_id);
+    if (base_game::BaseScreensManager* manager = screens_manager())
+        manager->push_overlay(std::make_shared<HiscoresScreen>(owner_, [] {}, rows, -1));
+}
 
 void CabinetScreen::on_city_row(int row) {
     if (row < 0 || static_cast<size_t>(row) >= city_snapshots_.size()) return;

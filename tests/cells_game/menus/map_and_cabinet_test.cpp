@@ -2,6 +2,7 @@
 
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MapScreen.h"
 #include "cells_game/menus/cabinet_rules.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -140,6 +141,9 @@ protected:
             editor.push_back({std::string(b) + " -n", 300, 10 + 40 * static_cast<int>(editor.size()), 30, 30});
         }
         put_scene("edit_face", editor);
+        put_scene("best_scores", {{"entries -p", 240, 160, 540, 400}, {"close -n", 470, 600, 80, 30}});
+        put_scene("best_scores_row", {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40}},
+                  500, 40);
         game->local_time = [] {
             std::tm t{};
             t.tm_year = 111;
@@ -319,6 +323,50 @@ TEST_F(MapAndCabinet, BackAndLoginSaveFirstAndLoginHidesForSignedInHeroes) {
     show_button_panel(*cabinet->layers(), "login", true);
     cabinet->on_will_appear();
     EXPECT_FALSE(is_button_visible(*cabinet->layers(), "login"));
+}
+
+TEST_F(MapAndCabinet, HiscoreButtonsShowTheirOwnTableOverTheCabinet) {
+    folder_.write("net/p.local_hiscores",
+                  "<root><tables><t n='lines'><e v='5'/><e v='40'/></t><t n='removeem'><e v='9'/></t></tables></root>");
+    auto cabinet = show_cabinet();
+    const std::vector<std::pair<std::string, size_t>> cases = {{"lines_hiscores", 2}, {"removeem_hiscores", 1}};
+    for (const auto& c : cases) {
+        test_support::click(*cabinet->layers(), c.first);
+        run(0.6f);
+        auto table = std::dynamic_pointer_cast<HiscoresScreen>(top_overlay());
+        ASSERT_NE(table, nullptr) << c.first;
+        EXPECT_EQ(table->entries().size(), c.second) << c.first;
+        table->on_close_button();
+        run(1.0f);
+        EXPECT_EQ(top_overlay(), nullptr);
+        EXPECT_EQ(top_name(), "CabinetScreen") << "closing keeps the cabinet";
+    }
+    EXPECT_EQ(cabinet->hiscores_table(), "removeem");
+
+    // No file, or an account id that would leave its folder: an empty table, nothing read.
+    for (const char* account : {"nobody", "../p"}) {
+        game->hero->account_id = account;
+        cabinet->on_lines_hiscores();
+        run(0.6f);
+        auto table = std::dynamic_pointer_cast<HiscoresScreen>(top_overlay());
+        ASSERT_NE(table, nullptr) << account;
+        EXPECT_TRUE(table->entries().empty()) << account;
+        table->on_close_button();
+        run(1.0f);
+    }
+}
+
+TEST_F(MapAndCabinet, RemoveEmStartsItsLevelAndLinesIsLogged) {
+    game->profile_marks["removeem"] = true;
+    auto cabinet = show_cabinet();
+    events.clear();
+    test_support::click(*cabinet->layers(), "lines");
+    EXPECT_FALSE(game->change_in_progress());
+    EXPECT_FALSE(events.empty());
+    test_support::click(*cabinet->layers(), "removeem");
+    EXPECT_TRUE(game->change_in_progress());
+    finish_change();
+    EXPECT_EQ(top_name(), "remove_em");
 }
 
 TEST_F(MapAndCabinet, FaceEditorStepsWrapKeepZeroCountsAndResetToTheKeptFace) {

@@ -161,6 +161,16 @@ TEST_F(MainMenu, QuitSavesAndEnds) {
     EXPECT_TRUE(std::filesystem::exists(folder_.native("user/default.pm")));
 }
 
+TEST_F(MainMenu, RemoveEmAsksForItsLevelAndLinesIsOnlyLogged) {
+    auto menu = show();
+    events.clear();
+    click(*menu->layers(), "lines");
+    EXPECT_FALSE(game->change_in_progress());
+    EXPECT_FALSE(events.empty());
+    click(*menu->layers(), "removeem");
+    EXPECT_TRUE(game->change_in_progress());
+}
+
 TEST_F(MainMenu, MissingLayersAndAnimationsAreLoggedNotFollowed) {
     put_scene("main_menu", {{"campaign -n"}});
     auto menu = show();
