@@ -2,8 +2,7 @@
 // tooltip of every kind and level (aim: under 16 ms with the bubbles), and
 // building the available-building dialog with its scenes cached (aim: under
 // 5 ms). Run with SDL_VIDEODRIVER=dummy KX_HEADLESS=1, pinned to one core.
-#include "ProgramBody.h"
-#include "WindowApplication.h"
+#include "support/started_program.h"
 
 #include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
@@ -14,44 +13,21 @@
 #include "cells_game/flow/Hero.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "kx/file_system/FileSystemManager.h"
-#include "kx/file_system_pc/PCFileSystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using kx::cells_game_application::WindowApplication;
 using namespace kx::cells_game;
 
-// The program started on a home of its own, its hero and city fresh.
-struct Program {
-    fs::path home = fs::temp_directory_path() / ("tarvo_bench_city_tooltips_" + std::to_string(::getpid()));
-    std::unique_ptr<WindowApplication> application;
-
-    Program() {
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
-        application = std::make_unique<WindowApplication>(L"TARVO", 1024, 768);
-        if (!application->init(nullptr)) application.reset();
-        if (!application) return;
-        application->set_fullscreen(false);
-        application->game_screen()->hero->reset();
-    }
-    ~Program() {
-        application.reset();
-        kx::cells_game_application::release_process_services();
-        fs::remove_all(home);
+// The program started, its hero and city fresh.
+struct Program : bench_support::StartedProgram {
+    Program() : StartedProgram("tarvo_bench_city_tooltips") {
+        if (application) application->game_screen()->hero->reset();
     }
 };
 
