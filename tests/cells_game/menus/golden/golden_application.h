@@ -21,7 +21,8 @@ namespace test_support {
 // folder below the test output; released as the program releases it.
 class GoldenApplication {
 public:
-    explicit GoldenApplication(const std::string& folder) {
+    explicit GoldenApplication(const std::string& folder, int32_t width = 1024, int32_t height = 768)
+        : application_(std::make_unique<cells_game_application::WindowApplication>(L"TARVO", width, height)) {
         const std::filesystem::path home = std::filesystem::path(KX_TEST_OUTPUT_DIR) / folder;
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
@@ -42,8 +43,7 @@ public:
     cells_game_application::WindowApplication& application() { return *application_; }
 
 private:
-    std::unique_ptr<cells_game_application::WindowApplication> application_ =
-        std::make_unique<cells_game_application::WindowApplication>(L"TARVO", 1024, 768);
+    std::unique_ptr<cells_game_application::WindowApplication> application_;
     bool started_ = false;
 };
 
