@@ -3,52 +3,33 @@
 // under 8 ms on one core, the update alone under 1 ms). The effects are
 // started again, outside the timing, before they run out. Run with
 // SDL_VIDEODRIVER=dummy KX_HEADLESS=1, pinned to one core.
-#include "ProgramBody.h"
-#include "WindowApplication.h"
+#include "support/ProgramOnOwnHome.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "kx/base_game/BaseScreensManager.h"
-#include "kx/file_system/FileSystemManager.h"
-#include "kx/file_system_pc/PCFileSystem.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using kx::cells_game::BaseCellsLevelScreen;
 using kx::cells_game::Vector2l;
-using kx::cells_game_application::WindowApplication;
 
 constexpr float kFrame = 1.0f / 60.0f;
 // Frames between two restarts of the effects: one flight time (0.4 s), so ten
 // flights are always under way.
 constexpr int kEffectFrames = 24;
 
-struct Program {
-    fs::path home = fs::temp_directory_path() / ("tarvo_bench_cells_" + std::to_string(::getpid()));
-    std::unique_ptr<WindowApplication> application;
+struct Program : kx_bench::ProgramOnOwnHome {
     std::shared_ptr<BaseCellsLevelScreen> screen;
 
-    Program() {
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
-        application = std::make_unique<WindowApplication>(L"TARVO", 1024, 768);
-        if (!application->init(nullptr)) {
-            application.reset();
-            return;
-        }
-        application->set_fullscreen(false);
+    Program() : ProgramOnOwnHome("tarvo_bench_cells") {
+        if (!application) return;
         auto game = application->game_screen();
         game->levels_manager->set_current_index(0);
         screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager->current_level(), game.get());
@@ -57,12 +38,7 @@ struct Program {
         for (int i = 0; i < 169; ++i) screen->create_simple_cell(Vector2l(i % 13, i / 13), i % 6);
         for (int i = 0; i < 30; ++i) screen->update(kFrame);
     }
-    ~Program() {
-        screen.reset();
-        application.reset();
-        kx::cells_game_application::release_process_services();
-        fs::remove_all(home);
-    }
+    ~Program() override { screen.reset(); }
 
     void start_effects() {
         for (uint32_t i = 0; i < 15; ++i) screen->play_chain_effect(Vector2l(2 + i % 8, 3 + i / 8), i, 1.0f);
