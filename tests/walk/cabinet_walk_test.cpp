@@ -4,8 +4,10 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
+#include "cells_game/flow/Hiscores.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/MapScreen.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -21,6 +23,7 @@ using namespace walk;
 namespace {
 
 using kx::cells_game::CabinetScreen;
+using kx::cells_game::HiscoresScreen;
 using kx::cells_game::MapScreen;
 
 // Points of the cabinet's scenes (design area).
@@ -30,6 +33,7 @@ constexpr int kCitiesY = 153, kEditFaceY = 213, kMapY = 273, kBackY = 713;
 constexpr int kNoseRightX = 730, kNoseY = 282, kMouthRightX = 730, kMouthY = 362, kEyesLeftX = 604, kEyesY = 442;
 constexpr int kRandomX = 352, kResetX = 502, kDoneX = 652, kEditorRowY = 564;
 constexpr int kMapCloseX = 946, kMapCloseY = 726;
+constexpr int kLinesHiscoresY = 393, kHiscoresCloseX = 512, kHiscoresCloseY = 622;
 
 std::shared_ptr<CabinetScreen> cabinet_on_view(const Turn& t) {
     auto cabinet = std::dynamic_pointer_cast<CabinetScreen>(t.screen_on_view());
@@ -103,6 +107,26 @@ std::vector<Step> cabinet_steps() {
              auto cabinet = cabinet_on_view(t);
              return cabinet && !cabinet->face_editor_panel()->is_enabled() && t.turns_in_step() > 30;
          },
+         [](const Turn& t) {
+             // Three played games, so the table has rows to show.
+             auto& hero = hero_of(t);
+             if (auto scores = hero.local_hiscores()) {
+                 for (uint32_t score : {1250u, 4800u, 730u}) scores->add_score(score, "lines");
+                 hero.save_local_hiscores();
+             }
+             t.click(kButtonX, kLinesHiscoresY);
+         }},
+        {"lines hiscores shown",
+         [](const Turn& t) {
+             return t.screen_name() == "HiscoresScreen" && t.screen_shown() && t.turns_in_step() > 10;
+         },
+         [](const Turn& t) {
+             auto table = std::dynamic_pointer_cast<HiscoresScreen>(t.screen_on_view());
+             if (!table || table->entries().size() != 3u) t.application().fail(L"the Lines table lacks its rows");
+             t.screenshot("cabinet_lines_hiscores");
+             t.click(kHiscoresCloseX, kHiscoresCloseY);
+         }},
+        {"hiscores closed", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) { t.click(kButtonX, kMapY); }},
         {"map shown", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) {
@@ -161,7 +185,8 @@ TEST_F(WalkTest, CabinetEditorAndChapterMap) {
     for (const Step& step : create_player_steps()) steps.push_back(step);
     for (const Step& step : cabinet_steps()) steps.push_back(step);
     expect_clean(run(settings, steps));
-    for (const char* shot : {"cabinet", "cabinet_cities", "cabinet_editor", "map_start", "map_dragged", "map_boat1"}) {
+    for (const char* shot : {"cabinet", "cabinet_cities", "cabinet_editor", "cabinet_lines_hiscores", "map_start",
+                             "map_dragged", "map_boat1"}) {
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     }
 
