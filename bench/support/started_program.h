@@ -30,7 +30,7 @@ struct StartedProgram {
         if (!application->init(nullptr)) application.reset();
         if (application) application->set_fullscreen(false);
     }
-    ~StartedProgram() {
+    virtual ~StartedProgram() {
         application.reset();
         kx::cells_game_application::release_process_services();
         std::filesystem::remove_all(home);

@@ -62,7 +62,9 @@ TEST_F(GoalsList, FiveRowsShowTheRestWaitHiddenAndRowsStackByTheirHeight) {
     bool red_icon = false;
     for (const auto& child : red->children()) {
         if (child->name() == "red") red_icon = child->is_visible();
-        if (child->name() == "wear") EXPECT_FALSE(child->is_visible());
+        if (child->name() == "wear") {
+            EXPECT_FALSE(child->is_visible());
+        }
     }
     EXPECT_TRUE(red_icon);
     EXPECT_EQ(list->rows()[0].counter->text(), L"10");

@@ -117,12 +117,15 @@ TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
         bool pays = false;
         for (const auto& child : kind->children())
             pays |= child->name().rfind("level_", 0) == 0 && !child->attribute_string("bonus_value", "").empty();
-        if (const auto effect = kind->child("particles"))
+        if (const auto effect = kind->child("particles")) {
             EXPECT_TRUE(frame_list_exists(effect->attribute_string("resource", "")));
+        }
         for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
             const auto orientation = kind->child("orientation_" + std::to_string(o));
             ASSERT_TRUE(orientation) << o;
-            if (pays) EXPECT_LT(orientation->attribute_float("resource_y", 0.0f), 0.0f) << o;
+            if (pays) {
+                EXPECT_LT(orientation->attribute_float("resource_y", 0.0f), 0.0f) << o;
+            }
             for (const auto& child : orientation->children()) {
                 if (child->name() != "particles") continue;
                 ++per_orientation;

@@ -95,7 +95,9 @@ TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
             groups[group].push_back(wear->attribute_string("name", ""));
             std::string bonus = wear->attribute_string("bonus", "");
             if (bonus.find(' ') != std::string::npos && bonus[0] != ' ') bonus = bonus.substr(bonus.find(' ') + 1);
-            if (!bonus.empty()) EXPECT_TRUE(icons.count(bonus)) << bonus;
+            if (!bonus.empty()) {
+                EXPECT_TRUE(icons.count(bonus)) << bonus;
+            }
         }
         EXPECT_TRUE(groups.count("body"));
         std::set<std::pair<std::string, std::string>> pairs;

@@ -140,7 +140,9 @@ TEST_F(HOScreen, ACountPicksCopiesTogetherAndTheLevelWrapsAround) {
     ASSERT_TRUE(screen->playable());
     const size_t taken = screen->items_left().size();
     EXPECT_TRUE(taken == 1 || taken == 2) << taken;
-    if (taken == 2) EXPECT_EQ(screen->item_list()->list().entries()[0].name, "cup");
+    if (taken == 2) {
+        EXPECT_EQ(screen->item_list()->list().entries()[0].name, "cup");
+    }
     auto all = open("<hogs><level resource='room' items='50'/></hogs>");
     EXPECT_EQ(all->items_left().size(), 6u) << "more than there are takes them all";
 }

@@ -86,7 +86,9 @@ TEST_F(RemoveEmDialogs, LinesShowsTheSameMessagesAndDropsTheSharePanelFarDown) {
         const auto shown = test_support::shown_layers(*dialog->layers());
         auto has = [&](const std::string& name) { return std::find(shown.begin(), shown.end(), name) != shown.end(); };
         EXPECT_EQ(has("msg"), c.message != nullptr) << c.score;
-        if (c.message) EXPECT_TRUE(has(c.message)) << c.score;
+        if (c.message) {
+            EXPECT_TRUE(has(c.message)) << c.score;
+        }
         EXPECT_EQ(has("facebook -p"), c.share) << c.score;
         test_support::click(*dialog->layers(), "quit");
         test_support::click(*dialog->layers(), "play");
