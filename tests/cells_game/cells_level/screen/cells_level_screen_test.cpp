@@ -12,6 +12,7 @@
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/file_system/FileSystemManager.h"
@@ -215,6 +216,187 @@ TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) 
     plain.on_cursor_message(release, kx::user_interface::kHit);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+
+// The hero's stock decides which panel paper shows.
+TEST_F(CellsLevelScreen, ThePanelPaperFollowsTheNumberOfBonusKinds) {
+    build();
+    const char* const kinds[] = {"paint", "change_two", "big_explosion", "missile_explosion", "destroy_stones"};
+    const struct {
+        size_t kinds;
+        bool back, small, big;
+    } cases[] = {{0, false, false, false}, {1, true, true, false}, {4, true, true, false}, {5, true, false, true}};
+    for (const auto& c : cases) {
+        game->hero->bonuses.clear();
+        for (size_t i = 0; i < c.kinds; ++i) game->hero->bonuses[kinds[i]] = 2;
+        screen->restart_level();
+        const auto& scene = *screen->level_scene();
+        EXPECT_EQ(scene.find("bonus_text")->is_visible(), c.back) << c.kinds;
+        EXPECT_EQ(scene.find("bonus_back")->is_visible(), c.back) << c.kinds;
+        EXPECT_EQ(scene.find("bonus_papyrus")->is_visible(), c.small) << c.kinds;
+        EXPECT_EQ(scene.find("bonus_papyrus_big")->is_visible(), c.big) << c.kinds;
+    }
+}
+
+TEST_F(CellsLevelScreen, AnAimedMissileLightsItsTargetsUntilTheCursorLeaves) {
+    game->hero->bonuses["missile_explosion"] = 1;
+    build();
+    screen->on_bonus_selected(3);
+    screen->on_cell_hover(Vector2l(6, 6));
+    EXPECT_EQ(screen->group_highlights().size(), 19u); // rings 0 to 2, all on the board
+    screen->on_cell_hover(Vector2l(0, 0));
+    EXPECT_LT(screen->group_highlights().size(), 19u);
+    EXPECT_GE(screen->group_highlights().size(), 7u);
+    screen->on_cell_leave(Vector2l(0, 0));
+    EXPECT_TRUE(screen->group_highlights().empty());
+}
+
+TEST_F(CellsLevelScreen, AnExchangeIsPreviewedWhileHoveredAndDoneOnceByTheClick) {
+    game->hero->bonuses["change_two"] = 1;
+    build();
+    const auto& board = screen->rules().board();
+    auto view_name = [&](long x, long y) {
+        const auto found = screen->cell_views().find(static_cast<int32_t>(x + y * 13));
+        return found == screen->cell_views().end() ? std::string() : found->second->name();
+    };
+    screen->on_bonus_selected(0);
+    click(5, 10); // red
+    EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
+    screen->on_cell_hover(Vector2l(11, 6)); // blue
+    EXPECT_EQ(screen->swap_preview_cell(), Vector2l(11, 6));
+    EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 2);
+    EXPECT_EQ(view_name(5, 10), "blue");
+    screen->on_cell_leave(Vector2l(11, 6));
+    EXPECT_EQ(screen->swap_preview_cell().x, -1);
+    EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 0);
+    EXPECT_EQ(view_name(5, 10), "red");
+    EXPECT_EQ(view_name(11, 6), "blue");
+
+    screen->on_cell_hover(Vector2l(11, 6));
+    click(11, 6);
+    EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 2);
+    EXPECT_EQ(board.at(Vector2l(11, 6)).colour, 0);
+    EXPECT_EQ(view_name(5, 10), "blue");
+    EXPECT_EQ(view_name(11, 6), "red");
+    EXPECT_EQ(screen->rules().bonus_mode(), -1);
+    EXPECT_EQ(screen->rules().bonuses_used().at("change_two"), 1);
+    // A leave after the click finds no preview to put back.
+    screen->on_cell_leave(Vector2l(11, 6));
+    EXPECT_EQ(view_name(11, 6), "red");
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+// The colour items of an open paint panel, in slot order.
+std::vector<kx::base_game::AnimatedControl*> paint_items(const kx::base_game::AnimatedControl& panel) {
+    std::vector<kx::base_game::AnimatedControl*> items;
+    for (const char* slot : {"0", "1", "2", "3", "4", "5"}) {
+        for (const auto& layer : panel.children()) {
+            if (layer->name() != slot) continue;
+            for (const auto& child : layer->children()) {
+                if (auto item = dynamic_cast<kx::base_game::AnimatedControl*>(child.get())) items.push_back(item);
+            }
+        }
+    }
+    return items;
+}
+
+TEST_F(CellsLevelScreen, ThePaintPanelPreviewsAColourAndABesideClickCancelsTheBonus) {
+    game->hero->bonuses["paint"] = 1;
+    build();
+    auto view_name = [&] { return screen->cell_views().at(5 + 10 * 13)->name(); };
+    screen->on_bonus_selected(1);
+    click(5, 10); // red; the level also has green, blue and yellow
+    ASSERT_TRUE(screen->paint_panel());
+    EXPECT_EQ(screen->paint_panel()->parent(), screen->children().front().get()); // the background plane
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1]->name(), "blue");
+    items[1]->cursor_enter_callback();
+    EXPECT_EQ(view_name(), "blue");
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 0); // only shown
+    items[1]->cursor_leave_callback();
+    screen->paint_panel()->cursor_enter_callback();
+    EXPECT_EQ(view_name(), "red");
+
+    items[1]->cursor_enter_callback();
+    const auto panel = screen->paint_panel();
+    panel->click_callback();
+    EXPECT_FALSE(screen->paint_panel());
+    EXPECT_EQ(view_name(), "red");
+    EXPECT_EQ(screen->rules().bonus_mode(), -1);
+    EXPECT_TRUE(screen->rules().bonuses_used().empty());
+    EXPECT_EQ(screen->bonuses_panel()->bonuses().begin()->second.quantity, 1);
+    // The panel fades out, then goes.
+    EXPECT_TRUE(panel->parent());
+    for (int i = 0; i < 20; ++i) screen->update(0.05f);
+    EXPECT_FALSE(panel->parent());
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+TEST_F(CellsLevelScreen, AForcedPaintColourLocksThePanelUntilItIsChosen) {
+    game->hero->bonuses["paint"] = 1;
+    build();
+    screen->on_scenario_action([] {
+        auto node = std::make_shared<kx::xml_parser::XMLNode>("set_paint_color");
+        node->add_attribute("name", "yellow");
+        return node;
+    }());
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    items[0]->click_callback(); // green
+    screen->paint_panel()->click_callback();
+    ASSERT_TRUE(screen->paint_panel());
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 0);
+    items[2]->cursor_enter_callback();
+    items[2]->click_callback(); // yellow
+    EXPECT_FALSE(screen->paint_panel());
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 3);
+    EXPECT_EQ(screen->cell_views().at(5 + 10 * 13)->name(), "yellow");
+    EXPECT_EQ(screen->paint_preview_cell().x, -1);
+    EXPECT_EQ(screen->rules().bonuses_used().at("paint"), 1);
+    EXPECT_TRUE(screen->rules().forced_paint_colour().empty());
+}
+
+TEST_F(CellsLevelScreen, ThePaintPanelAnswersTheCursorItselfAndThroughItsItems) {
+    game->hero->bonuses["paint"] = 2;
+    build();
+    auto send = [&](int32_t kind, kx::mathematics::Vector2f at) {
+        kx::user_interface::Message message;
+        message.kind = kind;
+        message.x = static_cast<int32_t>(at.x);
+        message.y = static_cast<int32_t>(at.y);
+        screen->dispatch_cursor_message(message, kx::user_interface::kHit);
+    };
+    auto click_at = [&](kx::mathematics::Vector2f at) {
+        send(kx::user_interface::kCursorMove, at);
+        send(kx::user_interface::kLeftButtonDown, at);
+        send(kx::user_interface::kLeftButtonUp, at);
+    };
+    const kx::mathematics::Vector2f cell = BaseCellsLevelScreen::cell_position(5, 10);
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    // Beside the items, within the panel's picture: the bonus is dismissed.
+    click_at(cell);
+    EXPECT_FALSE(screen->paint_panel());
+    EXPECT_EQ(screen->rules().bonus_mode(), -1);
+
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    // The centre of the second item ("blue"): its slot's place in the scene moved onto the cell.
+    const kx::mathematics::Vector2f blue = kx::cells_game::control_position(*items[1]->parent()) + items[1]->size() * 0.5f;
+    send(kx::user_interface::kCursorMove, blue);
+    EXPECT_EQ(screen->paint_preview_cell(), Vector2l(5, 10));
+    click_at(blue);
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 2);
+    EXPECT_EQ(screen->rules().bonuses_used().at("paint"), 1);
 }
 
 } // namespace
