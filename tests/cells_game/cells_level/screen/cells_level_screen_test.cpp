@@ -19,6 +19,7 @@
 #include "kx/file_system_pc/PCFileSystem.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/user_interface/Message.h"
+#include "kx/user_interface/UserInterfaceContext.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>
@@ -397,6 +398,16 @@ TEST_F(CellsLevelScreen, ThePaintPanelAnswersTheCursorItselfAndThroughItsItems) 
     click_at(blue);
     EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 2);
     EXPECT_EQ(screen->rules().bonuses_used().at("paint"), 1);
+}
+
+TEST_F(CellsLevelScreen, EveryBonusCursorIsACursorFileOfTheData) {
+    build();
+    screen->context()->set_custom_cursors(true);
+    std::vector<std::string> names = {"start_change.cur", "paint.cur", "bomb.cur", "default.cur"};
+    for (const auto& colour : screen->colour_templates()->controls()) names.push_back("change_" + colour->name() + ".cur");
+    for (const std::string& name : names) screen->set_cursor(name);
+    // A file that is absent or unreadable is reported as a miss.
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 } // namespace
