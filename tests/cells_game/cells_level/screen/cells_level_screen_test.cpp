@@ -13,6 +13,8 @@
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/file_system/FileSystemManager.h"
@@ -407,6 +409,38 @@ TEST_F(CellsLevelScreen, EveryBonusCursorIsACursorFileOfTheData) {
     for (const auto& colour : screen->colour_templates()->controls()) names.push_back("change_" + colour->name() + ".cur");
     for (const std::string& name : names) screen->set_cursor(name);
     // A file that is absent or unreadable is reported as a miss.
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+TEST_F(CellsLevelScreen, TheLastFreeCellLosesAndTheMessageRestartsTheLevel) {
+    build();
+    auto* manager = game->manager();
+    ASSERT_TRUE(manager);
+    manager->push_screen(screen);
+    screen->complete_show(); // without waiting for the fade
+    // Every free cell but one holds a field picture; the red at (5, 10) steps onto it.
+    auto& board = screen->rules().board();
+    for (long y = 0; y < 13; ++y) {
+        for (long x = 0; x < 13; ++x) {
+            if (board.at(Vector2l(x, y)).type == kx::cells_game::cell_type::empty && Vector2l(x, y) != Vector2l(5, 9)) {
+                board.at(Vector2l(x, y)) = {kx::cells_game::cell_type::field_bonus, 0, 0};
+            }
+        }
+    }
+    click(5, 10);
+    click(5, 9);
+    EXPECT_TRUE(screen->rules().lost());
+    const auto message = std::dynamic_pointer_cast<kx::base_game::ClickDialogScreen>(manager->screen_on_view());
+    ASSERT_TRUE(message) << "no restart message over the level";
+    ASSERT_TRUE(message->close_callback);
+    message->close_callback();
+    // The message leaves and the level is on view again.
+    manager->pop_overlay();
+    screen->complete_show();
+    screen->update(0.1f);
+    EXPECT_FALSE(screen->rules().lost());
+    EXPECT_EQ(screen->goals_list()->goals().size(), 2u);
+    EXPECT_EQ(screen->cell_views().size(), 12u);
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
