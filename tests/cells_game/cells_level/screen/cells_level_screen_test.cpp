@@ -444,4 +444,22 @@ TEST_F(CellsLevelScreen, TheLastFreeCellLosesAndTheMessageRestartsTheLevel) {
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
+TEST_F(CellsLevelScreen, TheHerosStockFillsThePanelAndACommandEndsARecharge) {
+    game->hero->bonuses["paint"] = 9;
+    game->hero->bonuses["destroy_locks"] = 1;
+    build();
+    const auto& bonuses = screen->bonuses_panel()->bonuses();
+    ASSERT_EQ(bonuses.size(), 2u);
+    const auto& paint = bonuses.at(BaseCellsLevelScreen::bonus_id_by_name("paint"));
+    EXPECT_EQ(paint.quantity, 4); // at most four of a kind on a level
+    EXPECT_EQ(paint.length, 8.0f); // the configuration's "bonuses/paint@time"
+    EXPECT_FALSE(paint.button->is_enabled());
+    auto command = std::make_shared<kx::xml_parser::XMLNode>("reset_bonus_timer");
+    command->add_attribute("name", "paint");
+    screen->on_scenario_action(command);
+    EXPECT_EQ(paint.counter, paint.length);
+    EXPECT_TRUE(paint.button->is_enabled());
+    EXPECT_FALSE(bonuses.at(BaseCellsLevelScreen::bonus_id_by_name("destroy_locks")).button->is_enabled());
+}
+
 } // namespace
