@@ -3,6 +3,7 @@
 // and the eight cell pictures told apart by their symbols alone.
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -102,22 +103,52 @@ TEST(CellsLevelGolden, TheEightCellSymbolsDifferPairwiseInColourAndInGrey) {
     }
 }
 
+// The first level built and played in for two seconds, without the statues'
+// flares, which restart after random pauses.
+std::shared_ptr<BaseCellsLevelScreen> first_level(kx::cells_game::GameScreen& game) {
+    game.levels_manager->set_current_index(0);
+    // The background is drawn from the thread's sequence.
+    kx::system_tools::seed_random(7);
+    auto screen = std::make_shared<BaseCellsLevelScreen>(game.levels_manager->current_level(), &game);
+    screen->end_scenario();
+    screen->running_animations.erase("flares");
+    for (int i = 0; i < 40; ++i) screen->update(0.05f);
+    return screen;
+}
+
+void expect_golden(kx::test_support::GoldenApplication& golden, const std::shared_ptr<BaseCellsLevelScreen>& screen,
+                   const std::string& name) {
+    kx::test_support::expect_golden_picture(
+        golden.application().window()->render_to_image(screen),
+        std::string(KX_TEST_SOURCE_DIR) + "/cells_game/cells_level/golden/data/" + name + ".png",
+        std::string(KX_TEST_OUTPUT_DIR) + "/cells_" + name + ".png");
+}
+
 TEST(CellsLevelGolden, TheFirstLevelAtItsStart) {
     kx::test_support::GoldenApplication golden("cells_level_golden_start");
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
-    game->levels_manager->set_current_index(0);
-    // The background is drawn from the thread's sequence.
-    kx::system_tools::seed_random(7);
-    auto screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager->current_level(), game.get());
-    screen->end_scenario();
-    // The statues' flares restart after random pauses: not part of the picture.
-    screen->running_animations.erase("flares");
-    for (int i = 0; i < 40; ++i) screen->update(0.05f);
-    kx::test_support::expect_golden_picture(
-        golden.application().window()->render_to_image(screen),
-        std::string(KX_TEST_SOURCE_DIR) + "/cells_game/cells_level/golden/data/level_1_1_start.png",
-        std::string(KX_TEST_OUTPUT_DIR) + "/cells_level_1_1_start.png");
+    expect_golden(golden, first_level(*game), "level_1_1_start");
+}
+
+TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
+    kx::test_support::GoldenApplication golden("cells_level_golden_paint");
+    ASSERT_TRUE(golden.started());
+    auto game = golden.application().game_screen();
+    game->hero->bonuses["paint"] = 1;
+    auto screen = first_level(*game);
+    screen->on_bonus_selected(1);
+    screen->on_cell_click(kx::cells_game::Vector2l(5, 10));
+    ASSERT_TRUE(screen->paint_panel());
+    // The second slot holds "blue".
+    for (const auto& slot : screen->paint_panel()->children()) {
+        if (slot->name() != "1" || slot->children().empty()) continue;
+        auto item = std::dynamic_pointer_cast<kx::base_game::AnimatedControl>(slot->children().front());
+        ASSERT_TRUE(item && item->cursor_enter_callback);
+        item->cursor_enter_callback();
+    }
+    for (int i = 0; i < 10; ++i) screen->update(0.05f);
+    expect_golden(golden, screen, "level_1_1_paint_panel");
 }
 
 } // namespace
