@@ -1066,14 +1066,18 @@ void BaseCellsLevelScreen::swap_cell_views(const Vector2l& a, const Vector2l& b)
     const ViewPointer second = view_at(cell_views_, b);
     cell_views_.erase(index_of(a));
     cell_views_.erase(index_of(b));
-    if (first) {
-        first->set_position(cell_position(b.x, b.y));
-        cell_views_[index_of(b)] = first;
-    }
-    if (second) {
-        second->set_position(cell_position(a.x, a.y));
-        cell_views_[index_of(a)] = second;
-    }
+    auto place = [this](const ViewPointer& view, const Vector2l& cell) {
+        if (!view) return;
+        const Vector2f at = cell_position(cell.x, cell.y);
+        view->set_position(at);
+        cell_views_[index_of(cell)] = view;
+        // A trembling view (an exchange preview) trembles at its new place.
+        for (const Nervous& n : nervous_) {
+            if (n.modifier->control() == view) n.modifier->set_base(at);
+        }
+    };
+    place(first, b);
+    place(second, a);
 }
 
 void BaseCellsLevelScreen::open_paint_panel(const Vector2l& cell, const std::vector<int32_t>& colours) {

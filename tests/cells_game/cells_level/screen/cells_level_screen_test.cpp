@@ -266,8 +266,14 @@ TEST_F(CellsLevelScreen, AnExchangeIsPreviewedWhileHoveredAndDoneOnceByTheClick)
     screen->on_bonus_selected(0);
     click(5, 10); // red
     EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
+    // A trembling cell shown exchanged trembles at its shown place.
+    screen->make_cell_nervous(1, Vector2l(11, 6), {{2.0f, 0.0f}, {0.0f, 2.0f}});
     screen->on_cell_hover(Vector2l(11, 6)); // blue
     EXPECT_EQ(screen->swap_preview_cell(), Vector2l(11, 6));
+    screen->update(0.5f);
+    const auto& shown = screen->cell_views().at(5 + 10 * 13)->local_transform();
+    EXPECT_NEAR(shown(3, 0), BaseCellsLevelScreen::cell_position(5, 10).x, 3.0f);
+    EXPECT_NEAR(shown(3, 1), BaseCellsLevelScreen::cell_position(5, 10).y, 3.0f);
     EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 2);
     EXPECT_EQ(view_name(5, 10), "blue");
     screen->on_cell_leave(Vector2l(11, 6));
