@@ -20,6 +20,7 @@
 #include "kx/file_system/FileSystemManager.h"
 #include "kx/file_system_pc/PCFileSystem.h"
 #include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/user_interface/CursorManager.h"
 #include "kx/user_interface/Message.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -416,6 +417,14 @@ TEST_F(CellsLevelScreen, EveryBonusCursorIsACursorFileOfTheData) {
     for (const std::string& name : names) screen->set_cursor(name);
     // A file that is absent or unreadable is reported as a miss.
     EXPECT_EQ(missing, std::vector<std::string>());
+    // Leaving the level takes an aimed bonus's cursor away.
+    const auto& manager = *screen->context()->cursor_manager();
+    screen->set_cursor("default.cur");
+    const auto arrow = manager.current_cursor();
+    screen->on_bonus_selected(3); // the missile's sights
+    ASSERT_NE(manager.current_cursor(), arrow);
+    screen->on_will_disappear();
+    EXPECT_EQ(manager.current_cursor(), arrow);
 }
 
 TEST_F(CellsLevelScreen, TheLastFreeCellLosesAndTheMessageRestartsTheLevel) {
