@@ -1118,6 +1118,7 @@ void BaseCellsLevelScreen::open_paint_panel(const Vector2l& cell, const std::vec
 }
 
 void BaseCellsLevelScreen::on_paint_item_enter(const Vector2l& cell, int32_t colour, AnimatedControl* item) {
+    if (!rules_.board().contains(cell)) return;
     preview_paint(cell, colour);
     // The group the new colour would join: the board holds the colour while it is measured.
     CellRecord& record = rules_.board().at(cell);
@@ -1153,13 +1154,15 @@ void BaseCellsLevelScreen::on_paint_item_click(int32_t colour) {
     if (rules_.apply_paint(colour)) check_level_complete();
 }
 
-void BaseCellsLevelScreen::on_paint_panel_clicked() { rules_.close_paint_panel(); }
+void BaseCellsLevelScreen::on_paint_panel_clicked() {
+    on_paint_panel_enter();
+    rules_.close_paint_panel();
+}
 
 void BaseCellsLevelScreen::close_paint_panel() {
     const std::shared_ptr<AnimatedControl> panel = paint_panel_;
     paint_panel_.reset();
     if (!panel) return;
-    put_back_paint_preview();
     panel->set_enabled(false);
     if (!panel->animation_instance || !panel->animation_instance->animation) {
         BaseControl::detach_from_parent(panel.get());
