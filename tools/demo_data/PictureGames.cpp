@@ -15,16 +15,6 @@ namespace {
 namespace bg = kx::base_game;
 using kx::xml_parser::XMLNode;
 
-bg::UISceneItem scene_item(const std::string& name, const std::string& texture, int x, int y, int w, int h) {
-    bg::UISceneItem item;
-    item.name = name;
-    item.texture_name = texture;
-    item.placement = {x, y, x + w, y + h};
-    item.source = {0, 0, w, h};
-    item.alpha = 255;
-    return item;
-}
-
 // One side of a piece from a to b with a round tab pushed out by sign times
 // size (0: a straight border).
 void jigsaw_edge(cairo_t* cr, double ax, double ay, double bx, double by, int sign, double size) {
@@ -96,7 +86,7 @@ void make_puzzle_picture(const XMLNode& spec, DataSet& data) {
             if (r + 1 < rows) layer += "-" + id(c, r + 1);
             const std::string texture = "minigames/puzzles/" + name + "/" + id(c, r) + ".png";
             data.add_archive_file(folders::kTextures + texture, piece.png());
-            bg::UISceneItem item = scene_item(layer, texture, x0, y0, pw, ph);
+            bg::UISceneItem item = picture_item(layer, texture, x0, y0, pw, ph);
             item.mask_name = name + "/" + id(c, r) + ".mask";
             data.add_archive_file(folders::kTextures + item.mask_name, alpha_mask(piece.png(), item));
             scene->add_item(item);
@@ -169,9 +159,9 @@ void make_differences_picture(const XMLNode& spec, DataSet& data) {
 
     auto scene = std::make_shared<bg::UISceneDescription>();
     scene->set_dimensions(uint32_t(w), uint32_t(h));
-    scene->add_item(scene_item("board", folder + "picture_board.png", 0, 0, w, h));
-    scene->add_item(scene_item("whole", folder + "picture_whole.png", whole_x, top, pw, ph));
-    scene->add_item(scene_item("copy", folder + "picture_copy.png", copy_x, top, pw, ph));
+    scene->add_item(picture_item("board", folder + "picture_board.png", 0, 0, w, h));
+    scene->add_item(picture_item("whole", folder + "picture_whole.png", whole_x, top, pw, ph));
+    scene->add_item(picture_item("copy", folder + "picture_copy.png", copy_x, top, pw, ph));
     std::vector<bg::UISceneItem> items;
     int tray_x = margin + 12;
     const int tray_y = top + ph + 24;
@@ -191,12 +181,12 @@ void make_differences_picture(const XMLNode& spec, DataSet& data) {
         cairo_set_line_width(outline.cairo(), 1.5);
         cairo_stroke(outline.cairo());
         data.add_archive_file(folders::kTextures + folder + "outline_" + target + ".png", outline.png());
-        scene->add_item(scene_item(target, folder + "outline_" + target + ".png", copy_x + x - ox, top + y - oy, ow + ox, oh + oy));
+        scene->add_item(picture_item(target, folder + "outline_" + target + ".png", copy_x + x - ox, top + y - oy, ow + ox, oh + oy));
         Canvas item(ow, oh);
         draw_shapes(item, *object);
         data.add_archive_file(folders::kTextures + folder + "item_" + target + ".png", item.png());
         if (tray_x + ow > w - margin - 12) throw DataError("the objects of " + name + " overflow the tray");
-        items.push_back(scene_item("!" + target, folder + "item_" + target + ".png", tray_x, tray_y + (h - tray_y - 20 - oh) / 2, ow, oh));
+        items.push_back(picture_item("!" + target, folder + "item_" + target + ".png", tray_x, tray_y + (h - tray_y - 20 - oh) / 2, ow, oh));
         tray_x += ow + 16;
     }
     for (const auto& item : items) scene->add_item(item);

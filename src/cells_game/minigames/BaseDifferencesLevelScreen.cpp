@@ -4,7 +4,6 @@
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/flow/number_label.h"
-#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -15,8 +14,6 @@
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/MoveControlModifier.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "kx/resource_manager/ResourceContextManager.h"
-#include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/user_interface/Message.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -56,17 +53,8 @@ Vector2f to_vector(const mathematics::Vector2<float>& point) { return Vector2f(p
 
 BaseDifferencesLevelScreen::BaseDifferencesLevelScreen(const std::string& kind, GameScreen* game_screen,
                                                        uint32_t level)
-    : BaseGameLevelScreen(kind, game_screen), level_(level) {
-    resource_manager::ScopedResourceGroup group(name());
-    if (game_screen) set_position(game_screen->design_offset());
-    build();
-    create_side_panels(*this, *this);
-    // Loads the dialog's resources with the screen's.
-    MinigameResultDialog(nullptr, game_screen, 0, 0, 0, std::string());
-}
-
-BaseDifferencesLevelScreen::~BaseDifferencesLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+    : PictureGameScreen(kind, game_screen), level_(level) {
+    open([this] { build(); });
 }
 
 void BaseDifferencesLevelScreen::build() {
@@ -199,17 +187,7 @@ void BaseDifferencesLevelScreen::mark_found(const std::string& target) {
     show_items_count();
     if (board_.remaining() == 0) {
         set_hint_available(false);
-        // Paid now, so a skip in the delay cannot pay again.
-        MinigamePayment payment;
-        if (board_.score().finish(true, &payment)) {
-            level_completed = true;
-            const std::string result_name = minigame_result_name(name(), level_);
-            add_running_delayed_action(
-                [this, payment, result_name] {
-                    pay_and_show_result(*this, game_screen(), payment, 0, result_name, [this] { on_result_closed(); });
-                },
-                1.0f);
-        }
+        finish_game(board_.score(), true, 0, minigame_result_name(name(), level_), 1.0f);
     }
     const auto pair = std::find_if(hint_pairs_.begin(), hint_pairs_.end(),
                                    [&](const auto& entry) { return entry.first && entry.first->name() == held->name(); });
@@ -244,38 +222,16 @@ void BaseDifferencesLevelScreen::on_hint_move_ended(base_game::DraggingControl& 
 
 void BaseDifferencesLevelScreen::set_hint_available(bool available) {
     hint_available_ = available;
-    if (available) {
-        enable_button_panel(*panel_, "hint");
-        enable_button(*panel_, "hint");
-    } else {
-        disable_button_panel(*panel_, "hint");
-        disable_button(*panel_, "hint");
-    }
-    for (const char* name : {"hint -d", "timer", "time"}) {
-        if (const auto layer = panel_->find(name)) layer->set_visible(!available);
-    }
+    show_hint_button(*panel_, available);
 }
 
 void BaseDifferencesLevelScreen::show_items_count() {
     if (items_count_text_) items_count_text_->set_value(board_.remaining(), -1.0f);
 }
 
-void BaseDifferencesLevelScreen::on_skip_clicked() { show_result(false); }
-
-void BaseDifferencesLevelScreen::show_result(bool completed) {
-    MinigamePayment payment;
-    if (!board_.score().finish(completed, &payment)) return;
-    level_completed = completed;
-    set_hint_available(false);
-    pay_and_show_result(*this, game_screen(), payment, 0, completed ? minigame_result_name(name(), level_) : std::string(),
-                        [this] { on_result_closed(); });
+void BaseDifferencesLevelScreen::on_skip_clicked() {
+    if (finish_game(board_.score(), false, 0, std::string(), 0.0f)) set_hint_available(false);
 }
-
-void BaseDifferencesLevelScreen::on_result_closed() {
-    add_delayed_action([this] { back_to_city(); }, 0.0f);
-}
-
-void BaseDifferencesLevelScreen::back_to_city() { minigame_back_to_city(game_screen()); }
 
 void BaseDifferencesLevelScreen::on_update(float dt) {
     BaseGameLevelScreen::on_update(dt);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/DifferencesBoard.h"
 #include "cells_game/minigames/rules/HintCountdown.h"
 
@@ -28,13 +28,12 @@ class NumericTextControl;
 // dragged onto their faint outlines; closer than 30 pixels places them. A
 // hint on a countdown moves one there by itself. The result is paid once,
 // when the last object is placed or "skip" is pressed.
-class BaseDifferencesLevelScreen : public BaseGameLevelScreen {
+class BaseDifferencesLevelScreen : public PictureGameScreen {
 public:
     using Holder = std::shared_ptr<base_game::DraggingControl>;
 
     // Built on the loader thread; the level picks the picture of "differences.xml".
     BaseDifferencesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
-    ~BaseDifferencesLevelScreen() override;
 
     void on_update(float dt) override;
 
@@ -42,8 +41,6 @@ public:
     void on_item_dropped(base_game::DraggingControl& holder);
     void on_hint_clicked();
     void on_skip_clicked();
-    void on_result_closed();
-    void back_to_city();
 
     const DifferencesBoard& board() const { return board_; }
     int32_t score() const { return board_.score().score(); }
@@ -65,7 +62,6 @@ private:
     void set_hint_available(bool available);
     void show_items_count();
     void put_back_in_order(base_game::DraggingControl& holder);
-    void show_result(bool completed);
 
     uint32_t level_;
     DifferencesBoard board_;

@@ -2,15 +2,12 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/layered_buttons.h"
-#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "kx/resource_manager/ResourceContextManager.h"
-#include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/user_interface/Message.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -44,17 +41,8 @@ void PhotoPiecesLayer::add_piece(const std::shared_ptr<PhotoPiece>& piece) {
 }
 
 BasePuzzleLevelScreen::BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
-    : BaseGameLevelScreen(kind, game_screen), level_(level) {
-    resource_manager::ScopedResourceGroup group(name());
-    if (game_screen) set_position(game_screen->design_offset());
-    build();
-    create_side_panels(*this, *this);
-    // Loads the dialog's resources with the screen's.
-    MinigameResultDialog(nullptr, game_screen, 0, 0, 0, std::string());
-}
-
-BasePuzzleLevelScreen::~BasePuzzleLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+    : PictureGameScreen(kind, game_screen), level_(level) {
+    open([this] { build(); });
 }
 
 void BasePuzzleLevelScreen::build() {
@@ -185,34 +173,10 @@ void BasePuzzleLevelScreen::on_piece_dropped(PhotoPiecesLayer& group) {
     }
     if (joins.empty()) return;
     play_effect_sound("sfx/sfx_puzzle_item.wav");
-    if (!board_.solved()) return;
-    // Paid now, so a skip or drop in the delay cannot pay again.
-    MinigamePayment payment;
-    if (!board_.score().finish(true, &payment)) return;
-    level_completed = true;
-    const std::string result_name = minigame_result_name(name(), level_);
-    add_running_delayed_action(
-        [this, payment, result_name] {
-            pay_and_show_result(*this, game_screen(), payment, 0, result_name, [this] { on_result_closed(); });
-        },
-        0.2f);
+    if (board_.solved()) finish_game(board_.score(), true, 0, minigame_result_name(name(), level_), 0.2f);
 }
 
-void BasePuzzleLevelScreen::on_skip() { show_result(false); }
-
-void BasePuzzleLevelScreen::show_result(bool completed) {
-    MinigamePayment payment;
-    if (!board_.score().finish(completed, &payment)) return;
-    level_completed = completed;
-    pay_and_show_result(*this, game_screen(), payment, 0, completed ? minigame_result_name(name(), level_) : std::string(),
-                        [this] { on_result_closed(); });
-}
-
-void BasePuzzleLevelScreen::on_result_closed() {
-    add_delayed_action([this] { back_to_city(); }, 0.0f);
-}
-
-void BasePuzzleLevelScreen::back_to_city() { minigame_back_to_city(game_screen()); }
+void BasePuzzleLevelScreen::on_skip() { finish_game(board_.score(), false, 0, std::string(), 0.0f); }
 
 void BasePuzzleLevelScreen::on_update(float dt) {
     BaseGameLevelScreen::on_update(dt);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/PuzzleBoard.h"
 
 #include "kx/base_game/DraggingControl.h"
@@ -53,11 +53,10 @@ public:
 // The jigsaw game: pictures cut into pieces and scattered; a group dropped
 // within 20 pixels of its place beside a fitting group joins it and pays.
 // The result is paid once, when every picture is whole or "skip" is pressed.
-class BasePuzzleLevelScreen : public BaseGameLevelScreen {
+class BasePuzzleLevelScreen : public PictureGameScreen {
 public:
     // Built on the loader thread; the level picks the pictures of "puzzles.xml".
     BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
-    ~BasePuzzleLevelScreen() override;
 
     void on_update(float dt) override;
 
@@ -65,8 +64,6 @@ public:
     void on_group_dragged(PhotoPiecesLayer& group);
     void on_piece_dropped(PhotoPiecesLayer& group);
     void on_skip();
-    void on_result_closed();
-    void back_to_city();
 
     // The group's pieces' centre in the plane's space.
     static mathematics::Vector2f group_centre(const PhotoPiecesLayer& group);
@@ -85,7 +82,6 @@ private:
     // An error text when the picture's scene is missing.
     std::string add_picture(const std::string& scene);
     void scatter_groups();
-    void show_result(bool completed);
 
     uint32_t level_;
     PuzzleBoard board_;

@@ -1,3 +1,5 @@
+#include "support/data_source.h"
+
 #include "cells_game/minigames/rules/DifferencesBoard.h"
 #include "cells_game/minigames/rules/PuzzleBoard.h"
 #include "kx/base_game/SelectionMask.h"
@@ -21,13 +23,6 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-std::shared_ptr<xml_parser::XMLNode> source_xml(const std::string& path) {
-    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return xml_parser::read_xml(text.str());
-}
-
 // The scenes are cut by the generator: read from the built archive.
 class PictureGamesData : public ::testing::Test {
 protected:
@@ -45,7 +40,7 @@ protected:
 };
 
 TEST_F(PictureGamesData, EveryPuzzlePictureIsCutIntoMaskedConnectedPiecesThatJoinWhole) {
-    const auto root = source_xml("xml/common/puzzles.xml");
+    const auto root = test_support::data_source_xml("xml/common/puzzles.xml");
     ASSERT_NE(root, nullptr);
     const std::vector<std::vector<size_t>> pieces = {{12}, {20}, {9, 9}};
     ASSERT_EQ(root->children().size(), pieces.size());
@@ -110,7 +105,7 @@ TEST_F(PictureGamesData, EveryPuzzlePictureIsCutIntoMaskedConnectedPiecesThatJoi
 }
 
 TEST_F(PictureGamesData, EveryDifferencesObjectHasATargetInsideTheCopyOnTheLevelsSide) {
-    const auto root = source_xml("xml/common/differences.xml");
+    const auto root = test_support::data_source_xml("xml/common/differences.xml");
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->children().size(), 3u);
     bool offset_level = false;
