@@ -325,6 +325,7 @@ const std::vector<Step>& steps() {
         {"textures", make_textures},
         {"scenes", make_scenes},
         {"hero figures", make_hero_figures},
+        {"picture games", make_picture_games},
         {"animations", make_animations},
         {"frame lists", make_frame_lists},
         {"cursor", make_cursor},
