@@ -3,6 +3,7 @@
 #include "cells_game/cells_level/GoalsListControl.h"
 #include "cells_game/flow/CoinsManager.h"
 #include "cells_game/flow/Hero.h"
+#include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
@@ -200,6 +201,30 @@ TEST_F(QuestScreen, DisabledCellsTakeNoInputAndTheWayOutCountsTheQuestOnce) {
     game->is_quest_completed = false;
     screen->return_to_city();
     EXPECT_FALSE(game->is_quest_completed) << "left once";
+}
+
+// A kept city of the tests: counts its refreshes.
+class CountingCity : public base_game::BaseScreenControl, public KeptCityScreen {
+public:
+    explicit CountingCity(user_interface::UserInterfaceContext* context) : BaseScreenControl(context, "city") {}
+    void on_level_in() override {}
+    void on_level_out() override {}
+    void on_level_retry() override {}
+    void rebuild_from_city() override {}
+    mathematics::Vector2f build_panel_item_position(const std::string&) const override { return {}; }
+    void refresh_buttons() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST_F(QuestScreen, TheWayBackRefreshesTheKeptCityAndShowsIt) {
+    auto city = std::make_shared<CountingCity>(&ui);
+    game->kept_city_screen = city;
+    auto screen = open();
+    screen->return_to_city();
+    screen->return_to_city();
+    EXPECT_EQ(city->refreshes, 1);
+    run(0.6f);
+    EXPECT_EQ(screens->stack().back().screen, city);
 }
 
 TEST_F(QuestScreen, TheResultDialogShowsZerosAndClosesOnceAfterItsFadeIn) {

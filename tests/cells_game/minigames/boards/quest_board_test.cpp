@@ -97,6 +97,23 @@ TEST(QuestBoard, AnItemFallsWithTheBallsAndStopsOnABall) {
     EXPECT_TRUE(changes.collected.empty());
 }
 
+TEST(QuestBoard, AnItemStopsOnAnItemBelowAndTheBallsAboveFollow) {
+    SeededRandomSource random(4);
+    QuestBoard board;
+    no_pair_board(board);
+    board.place_item("gold", 5, 6);
+    board.place_item("silver", 5, 2);
+    for (int32_t y = 3; y < 6; ++y) board.clear_cell(Cell(5, y));
+    QuestBoard::Changes changes;
+    board.settle(random, changes);
+    ASSERT_EQ(board.items().size(), 2u);
+    EXPECT_EQ(board.items()[0].row, 6);
+    EXPECT_EQ(board.items()[1].row, 5);
+    EXPECT_GT(board.value(Cell(5, 4)), 0) << "the balls above fell onto it";
+    EXPECT_GT(board.value(Cell(5, 3)), 0);
+    EXPECT_EQ(empty_cells_outside_items(board), 0);
+}
+
 TEST(QuestBoard, AnItemReachingTheBottomRowIsCollectedInTheSameSettle) {
     SeededRandomSource random(5);
     QuestBoard board;
