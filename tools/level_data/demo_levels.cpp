@@ -175,7 +175,10 @@ std::vector<std::string> check_demo_levels(const xml_parser::XMLNode& levels_roo
         if (std::shared_ptr<xml_parser::XMLNode> quest = level->child("quest")) {
             for (const auto& entry : quest->children()) {
                 if (entry->name() == "wear") wear_fault(name, *entry);
-                else if (entry->name() == "item") item_fault(name, *entry);
+                // Quest items may also be coins.
+                else if (entry->name() == "item" && entry->attribute_string("name", "") != "gold" &&
+                         entry->attribute_string("name", "") != "silver")
+                    item_fault(name, *entry);
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "cells_game/menus/NewSplashScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
+#include "cells_game/minigames/QuestLevelScreen.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
 
@@ -366,6 +367,18 @@ GameScreen::Screen GameScreen::load_shop(bool trophies_tab) { return std::make_s
 void GameScreen::on_shop_loaded(const Screen& shop) {
     manager()->switch_screen(shop);
     base_game::play_music_theme("themes/shop_theme.ogg");
+}
+
+void GameScreen::go_to_quest_level() {
+    request_change([this] { return load_quest_level(); },
+                   [this](const Screen& level) { on_quest_level_loaded(level); }, true);
+}
+
+GameScreen::Screen GameScreen::load_quest_level() { return std::make_shared<QuestLevelScreen>(this); }
+
+void GameScreen::on_quest_level_loaded(const Screen& level) {
+    manager()->switch_screen(level);
+    base_game::play_music_theme("themes/quest_level_theme.ogg");
 }
 
 void GameScreen::on_close_request() {

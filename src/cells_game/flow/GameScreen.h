@@ -107,6 +107,10 @@ public:
     void go_to_shop(bool trophies_tab);
     Screen load_shop(bool trophies_tab);
     void on_shop_loaded(const Screen& shop);
+    // The quest level of the current level record; saves the profiles first.
+    void go_to_quest_level();
+    Screen load_quest_level();
+    void on_quest_level_loaded(const Screen& level);
     // The previews of a saved city and of its hero, pushed above the current screen.
     void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
     Screen load_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);

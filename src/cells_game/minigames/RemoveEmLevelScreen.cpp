@@ -10,6 +10,7 @@
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/RemoveEmTooltips.h"
+#include "cells_game/minigames/ball_board.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -95,17 +96,10 @@ RemoveEmLevelScreen::~RemoveEmLevelScreen() {
 int32_t RemoveEmLevelScreen::type_id() const { return s_type_id; }
 
 void RemoveEmLevelScreen::build_scene() {
-    background_plane_ = std::make_shared<user_interface::BaseControl>("background plane", context());
-    add_child(background_plane_);
-    background_scene_ = std::make_shared<base_game::LayeredControls>(
-        context(), background_plane_.get(),
-        base_game::get_ui_scene_description("back_" + std::to_string(system_tools::random_int() % 6)));
-    disable_unmarked_layers(*background_scene_);
-    board_scene_ = std::make_shared<base_game::LayeredControls>(context(), background_plane_.get(),
-                                                               base_game::get_ui_scene_description("removeem_level"));
-    disable_unmarked_layers(*board_scene_);
-    fit_control_to_layers(*board_scene_, *background_plane_);
-    disable_all_layers(*board_scene_);
+    BoardScenes scenes = build_board_scenes(*this, "removeem_level");
+    background_plane_ = scenes.plane;
+    background_scene_ = scenes.background;
+    board_scene_ = scenes.board;
     setup_button(*board_scene_, "main_menu", [this] {
         play_button_sound();
         go_to_main_menu();
@@ -121,44 +115,20 @@ void RemoveEmLevelScreen::build_scene() {
     });
     hide_button_panel(*board_scene_, "hiscores", true);
 
-    auto flares = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("lines_flares"));
-    board_scene_->instantiate_animation_copies(*flares);
-    for (const auto& layer : board_scene_->controls()) flares->bind_by_control_name(layer, layer->name());
-    flares->end_callback = base_game::AnimationInstance::random_restart(flares, 0.0f, 0.0f);
-    running_animations["flares"] = flares;
-    flares->apply_at(flares->time);
-    play_forward(*flares);
+    loop_board_flares(*this, *board_scene_, "lines_flares");
 
     ball_prototypes_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
                                                                     base_game::get_ui_scene_description("remove_balls"));
     for (const auto& prototype : ball_prototypes_->controls()) prototype->hit_transparent = true;
-    auto make_container = [this] {
-        auto container = std::make_shared<user_interface::BaseControl>("cells container", context());
-        container->set_size(background_plane_->size());
-        container->hit_transparent = true;
-        background_plane_->add_child(container);
-        return container;
-    };
-    places_container_ = make_container();
-    for (size_t i = 0; i < ball_prototypes_->controls().size(); ++i) ball_containers_.push_back(make_container());
+    places_container_ = add_cells_container(*background_plane_);
+    for (size_t i = 0; i < ball_prototypes_->controls().size(); ++i)
+        ball_containers_.push_back(add_cells_container(*background_plane_));
 
-    const std::shared_ptr<base_game::UISceneDescription> cell_scene =
-        base_game::get_ui_scene_description("removeem_cell");
-    const std::shared_ptr<base_game::Animation> empty_cell = base_game::get_animation("empty_cell");
     for (int32_t y = 0; y < kSize; ++y) {
         for (int32_t x = 0; x < kSize; ++x) {
             const Cell place(x, y);
-            auto control = std::make_shared<base_game::AnimatedControl>(context(), "empty cell");
-            auto scene = std::make_shared<base_game::LayeredControls>(context(), control.get(), cell_scene);
-            fit_control_to_layers(*scene, *control);
-            auto instance = std::make_shared<base_game::AnimationInstance>(empty_cell);
-            instance->apply_flags = base_game::kApplyDiscreteColours;
-            for (const auto& layer : scene->controls()) {
-                layer->set_enabled(false);
-                instance->bind_by_control_name(layer, layer->name());
-            }
-            control->animation_instance = instance;
-            instance->apply_at(0.0f);
+            std::shared_ptr<base_game::LayeredControls> scene;
+            auto control = make_board_cell(context(), scene);
             control->set_position(Vector2f(kOriginX + kPlaceSize * static_cast<float>(x),
                                            kOriginY + kPlaceSize * static_cast<float>(y)));
             control->cursor_enter_callback = [this, place] { on_place_enter(place); };
@@ -211,14 +181,10 @@ std::shared_ptr<user_interface::BaseControl> RemoveEmLevelScreen::ball_control(c
 }
 
 Vector2f RemoveEmLevelScreen::ball_position(const Cell& place, int32_t colour) const {
-    const auto& prototypes = ball_prototypes_->controls();
-    const Vector2f layer = colour >= 1 && static_cast<size_t>(colour) <= prototypes.size()
-                               ? control_position(*prototypes[static_cast<size_t>(colour - 1)])
-                               : Vector2f();
-    const float half_w = static_cast<float>(ball_prototypes_->scene_width()) / 2.0f;
-    const float half_h = static_cast<float>(ball_prototypes_->scene_height()) / 2.0f;
-    return Vector2f(kOriginX + kPlaceSize * static_cast<float>(place.x) + kPlaceSize / 2.0f - half_w + layer.x,
-                    kOriginY + kPlaceSize * static_cast<float>(place.y) + kPlaceSize / 2.0f - half_h + layer.y);
+    return ball_position_on(*ball_prototypes_,
+                            Vector2f(kOriginX + kPlaceSize * static_cast<float>(place.x),
+                                     kOriginY + kPlaceSize * static_cast<float>(place.y)),
+                            kPlaceSize, colour);
 }
 
 void RemoveEmLevelScreen::show_score(int32_t value, float seconds) {
@@ -258,18 +224,9 @@ void RemoveEmLevelScreen::set_cell(const Cell& place, int32_t colour) {
     auto& ball = balls_[static_cast<size_t>(place_index(place))];
     if (ball) user_interface::BaseControl::detach_from_parent(ball.get());
     game_.set_cell(place, colour);
-    ball = ball_prototypes_->controls()[static_cast<size_t>(colour - 1)]->clone();
+    ball = make_board_ball(*ball_prototypes_, colour);
     ball->set_position(ball_position(place, colour));
-    ball->set_enabled(false);
     ball_containers_[static_cast<size_t>(colour - 1)]->add_child(ball);
-    auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(ball);
-    if (!animated) return;
-    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("dna_cell"));
-    instance->bind("control", ball);
-    instance->apply_flags = base_game::kApplyDiscreteColours;
-    animated->animation_instance = instance;
-    instance->apply_at(0.0f);
-    instance->play_to_marker("did_appear");
 }
 
 void RemoveEmLevelScreen::play_place_marker(const Cell& place, bool forward, const char* marker) {
@@ -331,15 +288,7 @@ void RemoveEmLevelScreen::on_group_click(const Cell& place) {
         auto& ball = balls_[static_cast<size_t>(place_index(cell))];
         if (!ball) continue;
         ball->set_enabled(false);
-        if (auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(ball)) {
-            if (animated->animation_instance) {
-                base_game::AnimationInstance& instance = *animated->animation_instance;
-                instance.reverse = true;
-                if (instance.animation && instance.animation->has_marker("did_appear"))
-                    instance.time = instance.animation->marker_time("did_appear");
-                instance.play_to_marker("start_appear");
-            }
-        }
+        fade_board_ball(*ball, nullptr);
         ball.reset();
     }
     for (const RemoveEmMove& move : moves) move_ball(move);
@@ -430,11 +379,7 @@ void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
 }
 
 void RemoveEmLevelScreen::on_update(float dt) {
-    const std::vector<std::shared_ptr<CellMoveController>> running = moves_;
-    for (const auto& move : running) move->update(dt);
-    moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
-                                [](const std::shared_ptr<CellMoveController>& m) { return !m->active(); }),
-                 moves_.end());
+    update_cell_moves(moves_, dt);
     BaseGameLevelScreen::on_update(dt);
 }
 

@@ -109,7 +109,7 @@ TEST_F(DemoDataGame, TheShippedCatalogueAndLevelsLoad) {
     LevelsManager levels;
     levels.load(xml_parser::common_xml_file("levels.xml"));
     EXPECT_GE(levels.level_count(), 3);
-    EXPECT_EQ(levels.quests.size(), 2u);
+    EXPECT_EQ(levels.quests.size(), 3u);
 }
 
 } // namespace

@@ -1,0 +1,258 @@
+#include "../menus/support/MenuFixture.h"
+
+#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/flow/CoinsManager.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/minigames/QuestLevelResultDialog.h"
+#include "cells_game/minigames/QuestLevelScreen.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/user_interface/Message.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using Cell = QuestLevelScreen::Cell;
+
+class QuestScreen : public test_support::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        put_scene("quest_level", {{"frame", 245, 120, 536, 536}, {"gold", 20, 6, 112, 36}, {"silver", 140, 6, 112, 36},
+                                  {"chapter", 262, 72, 500, 40}, {"main_menu -n", 815, 560, 180, 48}});
+        put_scene("remove_balls", {{"b1", 1, 1, 38, 38}, {"b2", 1, 1, 38, 38}, {"b3", 1, 1, 38, 38}, {"b4", 1, 1, 38, 38}},
+                  40, 40);
+        put_scene("removeem_cell", {{"cell", 0, 0, 42, 42}}, 42, 42);
+        put_scene("special_items", {{"gold -c", 0, 0, 42, 42}, {"silver -c", 0, 0, 42, 42}, {"wear -c", 0, 0, 42, 42}},
+                  42, 42);
+        put_scene("result_level_quest", {{"gold", 430, 262, 220, 56, true}, {"silver", 430, 342, 220, 56, true},
+                                         {"data_0", 530, 432, 120, 40, true}, {"data_1", 530, 492, 120, 40, true}});
+        put_animation("empty_cell", test_support::fade_animation_bytes("cell", {{0.0f, 0.5f}, {0.2f, 1.0f}, {0.35f, 0.8f}},
+                                                         {{"disabled", 0.0f}, {"enabled", 0.2f},
+                                                          {"deactivated", 0.2f}, {"activated", 0.35f}}));
+        game->hero->gold = 100;
+        game->hero->silver = 200;
+        gold_price = CoinsManager::instance() ? CoinsManager::instance()->gold_price("quest") : 1;
+    }
+
+    void set_quest(const QuestRecord& quest) {
+        game->levels_manager->quests[game->levels_manager->current_index] = quest;
+    }
+
+    std::shared_ptr<QuestLevelScreen> open() {
+        auto screen = std::make_shared<QuestLevelScreen>(game.get());
+        screens->switch_screen(screen);
+        run(0.6f);
+        return screen;
+    }
+
+    // No pair anywhere but the one the test makes.
+    static void no_pair_board(QuestBoard& board) {
+        for (int32_t y = 0; y < 12; ++y) {
+            for (int32_t x = 0; x < 12; ++x) board.set_ball(Cell(x, y), (x + 2 * y) % 4 + 1);
+        }
+        board.find_groups();
+    }
+
+    // An item of the name just above an empty bottom cell, then a settle.
+    static void collect(QuestLevelScreen& screen, const std::string& name) {
+        QuestBoard& board = screen.board();
+        board.place_item(name, 0, 10);
+        board.clear_cell(Cell(0, 11));
+        SeededRandomSource random(11);
+        QuestBoard::Changes changes;
+        board.settle(random, changes);
+        ASSERT_EQ(changes.collected.size(), 1u);
+        screen.apply_changes(changes);
+    }
+
+    static float cell_end_time(const QuestLevelScreen& screen, const Cell& cell) {
+        return screen.cell_control(cell)->animation_instance->end_time;
+    }
+
+    int32_t gold_price = 1;
+};
+
+TEST_F(QuestScreen, TheBoardIsFullAndTheGoalsComeFromTheQuestRecord) {
+    QuestRecord quest;
+    quest.items = {ItemPlacement{"gold", 2}, ItemPlacement{"paint", 1}};
+    quest.wears = {WearPlacement{"cap", "bonnet"}};
+    set_quest(quest);
+    auto screen = open();
+    int32_t balls = 0;
+    for (int32_t y = 0; y < 12; ++y) {
+        for (int32_t x = 0; x < 12; ++x) {
+            ASSERT_NE(screen->cell_control(Cell(x, y)), nullptr);
+            if (screen->ball_control(Cell(x, y))) ++balls;
+        }
+    }
+    EXPECT_EQ(balls, 143) << "one cell is under the first item";
+    EXPECT_EQ(screen->item_controls().size(), 1u);
+    const auto& goals = screen->goals_list()->goals();
+    ASSERT_EQ(goals.size(), 3u);
+    EXPECT_EQ(goals[0].name, "gold");
+    EXPECT_EQ(goals[0].value, 2);
+    EXPECT_EQ(goals[2].name, "wear");
+    EXPECT_EQ(goals[2].value, 1);
+    EXPECT_EQ(screen->board().spawn_queue().size(), 3u);
+    EXPECT_EQ(screen->gold_counter()->target_value(), 100);
+    EXPECT_EQ(screen->ball_position(Cell(0, 0), 1), mathematics::Vector2f(261.0f + 21.0f - 20.0f + 1.0f, 136.0f + 2.0f));
+}
+
+TEST_F(QuestScreen, ASingleBallNeitherLightsNorGoesAndAPairDoes) {
+    auto screen = open();
+    no_pair_board(screen->board());
+    screen->board().set_ball(Cell(0, 11), 1);
+    screen->board().set_ball(Cell(0, 10), 1);
+    screen->board().find_groups();
+    screen->on_cell_enter(Cell(5, 5));
+    EXPECT_FLOAT_EQ(cell_end_time(*screen, Cell(5, 5)), 0.2f) << "still at \"enabled\"";
+    screen->on_group_click(Cell(5, 5));
+    EXPECT_EQ(screen->board().longest_group(), 0);
+    screen->on_cell_enter(Cell(0, 11));
+    EXPECT_FLOAT_EQ(cell_end_time(*screen, Cell(0, 10)), 0.35f);
+    screen->on_cell_leave(Cell(0, 11));
+    EXPECT_TRUE(screen->cell_control(Cell(0, 10))->animation_instance->reverse);
+    screen->on_group_click(Cell(0, 11));
+    EXPECT_EQ(screen->board().longest_group(), 2);
+    EXPECT_GT(screen->running_moves(), 0u);
+    run(2.0f);
+    EXPECT_EQ(screen->running_moves(), 0u);
+    EXPECT_EQ(top_overlay(), nullptr);
+}
+
+TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
+    QuestRecord quest;
+    quest.gold = 5;
+    quest.silver = 7;
+    quest.items = {ItemPlacement{"gold", 2}};
+    set_quest(quest);
+    auto screen = open();
+    no_pair_board(screen->board());
+    collect(*screen, "gold");
+    EXPECT_EQ(screen->goals_list()->goal_value("gold"), 1);
+    EXPECT_EQ(game->hero->gold, 100 + gold_price);
+    EXPECT_EQ(top_overlay(), nullptr);
+    collect(*screen, "gold");
+    EXPECT_EQ(game->hero->gold, 100 + 2 * gold_price + 5);
+    EXPECT_EQ(game->hero->silver, 207);
+    auto dialog = std::dynamic_pointer_cast<QuestLevelResultDialog>(top_overlay());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->label("gold")->target_value(), 2 * gold_price + 5);
+    EXPECT_EQ(dialog->label("silver")->target_value(), 7);
+    EXPECT_EQ(dialog->label("data_1")->target_value(), 2);
+    collect(*screen, "gold");
+    EXPECT_EQ(top_overlay(), dialog) << "complete once";
+    EXPECT_EQ(game->hero->gold, 100 + 3 * gold_price + 5);
+    run(0.6f);
+    dialog->close();
+    run(0.6f);
+    EXPECT_TRUE(game->is_quest_completed);
+}
+
+TEST_F(QuestScreen, OnlyTheFirstFiveGoalsCountAndWearsComeInRecordOrder) {
+    QuestRecord quest;
+    quest.items = {ItemPlacement{"paint", 1}, ItemPlacement{"change_two", 1}, ItemPlacement{"big_explosion", 1},
+                   ItemPlacement{"destroy_locks", 1}, ItemPlacement{"silver", 1}};
+    quest.wears = {WearPlacement{"cap", "bonnet"}, WearPlacement{"boots", "shoes"}};
+    set_quest(quest);
+    auto screen = open();
+    no_pair_board(screen->board());
+    collect(*screen, "wear");
+    EXPECT_TRUE(game->new_items["city_shop"]) << "the first wear is given";
+    EXPECT_FALSE(screen->goals_list()->has_goal("wear", 0)) << "the sixth goal is not active";
+    EXPECT_EQ(screen->goals_list()->goals().size(), 6u);
+    const int32_t silver = game->hero->silver;
+    collect(*screen, "silver");
+    EXPECT_GT(game->hero->silver, silver);
+    EXPECT_EQ(screen->coins_collected(), 1);
+    collect(*screen, "paint");
+    EXPECT_EQ(game->hero->bonus_count("paint"), 1);
+    EXPECT_FALSE(screen->goals_list()->has_goal("paint", 0));
+    EXPECT_TRUE(screen->goals_list()->has_goal("wear", 0)) << "now among the first five";
+    collect(*screen, "wear");
+    EXPECT_EQ(screen->goals_list()->goal_value("wear"), 1);
+}
+
+TEST_F(QuestScreen, DisabledCellsTakeNoInputAndTheWayOutCountsTheQuestOnce) {
+    auto screen = open();
+    auto command = [&](const std::string& value) {
+        auto node = std::make_shared<xml_parser::XMLNode>();
+        node->set_name("enable_cells");
+        node->add_attribute("value", value);
+        EXPECT_TRUE(screen->on_scenario_action(node));
+    };
+    command("false");
+    EXPECT_FALSE(screen->cell_control(Cell(3, 3))->is_enabled());
+    command("true");
+    EXPECT_TRUE(screen->cell_control(Cell(3, 3))->is_enabled());
+    auto other = std::make_shared<xml_parser::XMLNode>();
+    other->set_name("unknown_action");
+    EXPECT_TRUE(screen->on_scenario_action(other));
+    screen->return_to_city();
+    EXPECT_TRUE(game->is_quest_completed);
+    game->is_quest_completed = false;
+    screen->return_to_city();
+    EXPECT_FALSE(game->is_quest_completed) << "left once";
+}
+
+// A kept city of the tests: counts its refreshes.
+class CountingCity : public base_game::BaseScreenControl, public KeptCityScreen {
+public:
+    explicit CountingCity(user_interface::UserInterfaceContext* context) : BaseScreenControl(context, "city") {}
+    void on_level_in() override {}
+    void on_level_out() override {}
+    void on_level_retry() override {}
+    void rebuild_from_city() override {}
+    mathematics::Vector2f build_panel_item_position(const std::string&) const override { return {}; }
+    void refresh_buttons() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST_F(QuestScreen, TheWayBackRefreshesTheKeptCityAndShowsIt) {
+    auto city = std::make_shared<CountingCity>(&ui);
+    game->kept_city_screen = city;
+    auto screen = open();
+    screen->return_to_city();
+    screen->return_to_city();
+    EXPECT_EQ(city->refreshes, 1);
+    run(0.6f);
+    EXPECT_EQ(screens->stack().back().screen, city);
+}
+
+TEST_F(QuestScreen, TheResultDialogShowsZerosAndClosesOnceAfterItsFadeIn) {
+    int32_t calls = 0;
+    auto dialog = std::make_shared<QuestLevelResultDialog>([&] { ++calls; }, &ui, mathematics::Vector2f(1024, 768), 0, 0,
+                                                           0, 0);
+    EXPECT_EQ(dialog->label("gold")->shown_value(), 0);
+    EXPECT_EQ(dialog->label("data_0")->shown_value(), 0);
+    screens->push_overlay(dialog);
+    user_interface::Message up;
+    up.kind = user_interface::kLeftButtonUp;
+    dialog->on_cursor_message(up, 0);
+    EXPECT_EQ(calls, 0) << "still fading in";
+    run(0.6f);
+    dialog->on_cursor_message(up, 0);
+    dialog->on_cursor_message(up, 0);
+    EXPECT_EQ(calls, 1);
+    run(0.6f);
+    EXPECT_EQ(top_overlay(), nullptr);
+
+    auto silent = std::make_shared<QuestLevelResultDialog>(nullptr, &ui, mathematics::Vector2f(1024, 768), 1, 2, 3, 4);
+    screens->push_overlay(silent);
+    run(0.6f);
+    silent->on_cursor_message(up, 0);
+    run(0.6f);
+    EXPECT_EQ(top_overlay(), nullptr);
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

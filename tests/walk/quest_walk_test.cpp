@@ -1,0 +1,136 @@
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/minigames/QuestLevelResultDialog.h"
+#include "cells_game/minigames/QuestLevelScreen.h"
+#include "cells_game/minigames/minigame_support.h"
+#include "kx/base_game/AnimatedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+#include <filesystem>
+#include <memory>
+
+using namespace walk;
+using kx::cells_game::QuestBoard;
+using kx::cells_game::QuestLevelResultDialog;
+using kx::cells_game::QuestLevelScreen;
+
+namespace {
+
+// Clicks the walk may spend on the board before the quest must be won.
+constexpr int kClickBudget = 150;
+
+std::shared_ptr<QuestLevelScreen> quest_on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<QuestLevelScreen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+std::shared_ptr<QuestLevelResultDialog> result_on_view(const Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<QuestLevelResultDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown() ? dialog : nullptr;
+}
+
+// The group that lets an item fall furthest: balls straight below an item
+// count most, balls beside that column below it some (they bring new
+// neighbours to a single ball there); among equals the choice rotates.
+QuestBoard::Cell best_click(const QuestBoard& board) {
+    static size_t turn = 0;
+    ++turn;
+    std::vector<std::pair<int32_t, QuestBoard::Cell>> scored;
+    for (const auto& group : board.groups()) {
+        if (group.size() < 2) continue;
+        int32_t score = 0;
+        for (const auto& cell : group) {
+            for (const auto& item : board.items()) {
+                if (cell.y <= item.row) continue;
+                if (cell.x == item.column) score += 100 + static_cast<int32_t>(cell.y);
+                else if (std::abs(static_cast<int32_t>(cell.x) - item.column) == 1) score += 5;
+            }
+        }
+        scored.emplace_back(score, group.front());
+    }
+    if (scored.empty()) return QuestBoard::Cell(-1, -1);
+    int32_t best = -1;
+    for (const auto& entry : scored) best = std::max(best, entry.first);
+    std::vector<QuestBoard::Cell> top;
+    for (const auto& entry : scored) {
+        if (entry.first == best) top.push_back(entry.second);
+    }
+    return top[turn % top.size()];
+}
+
+} // namespace
+
+// The quest level from the game flow (no city screen yet): groups under the
+// items are clicked until both goals are collected, then the result closes
+// and the way back ends in the main menu.
+TEST_F(WalkTest, QuestLevelIsWonByClicks) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    const std::vector<Step> player = create_player_steps();
+    steps.insert(steps.end(), player.begin(), player.end());
+
+    static int32_t gold_before = 0;
+    steps.push_back({"quest from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) {
+                         gold_before = t.application().game_screen()->hero->gold;
+                         t.application().game_screen()->go_to_quest_level();
+                     }});
+    steps.push_back({"quest shown", [](const Turn& t) { return quest_on_view(t) && t.turns_in_step() > 30; },
+                     [](const Turn& t) {
+                         auto screen = quest_on_view(t);
+                         t.screenshot("quest_start");
+                         if (screen->goals_list()->goals().empty()) {
+                             t.application().fail(L"the quest level has no goals");
+                         }
+                     }});
+    for (int i = 0; i < kClickBudget; ++i) {
+        steps.push_back({"quest click",
+                         [](const Turn& t) {
+                             if (result_on_view(t)) return true;
+                             auto screen = quest_on_view(t);
+                             return screen && screen->running_moves() == 0 && t.turns_in_step() > 3;
+                         },
+                         [](const Turn& t) {
+                             auto screen = quest_on_view(t);
+                             if (!screen) return;
+                             const QuestBoard::Cell cell = best_click(screen->board());
+                             if (cell.x < 0) {
+                                 t.application().fail(L"the quest board ran out of groups");
+                                 return;
+                             }
+                             const auto centre = kx::cells_game::centre_in(*screen->cell_control(cell), screen.get());
+                             t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
+                         }});
+    }
+    steps.push_back({"quest result", [](const Turn& t) { return result_on_view(t) && t.turns_in_step() > 10; },
+                     [](const Turn& t) {
+                         t.screenshot("quest_result");
+                         if (t.application().game_screen()->hero->gold <= gold_before) {
+                             t.application().fail(L"the quest paid no gold");
+                         }
+                         t.click(512, 700);
+                     }});
+    steps.push_back({"menu after the quest", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) {
+                         if (!t.application().game_screen()->is_quest_completed) {
+                             t.application().fail(L"the quest was not counted as done");
+                         }
+                         t.click(kQuitX, kQuitY);
+                     }});
+    expect_clean(run(settings, steps));
+}
