@@ -22,6 +22,9 @@ public:
     // Where the build panel's item of the kind stands in its parent; (0, 0)
     // when the panel has none.
     virtual mathematics::Vector2f build_panel_item_position(const std::string& kind) const = 0;
+    // A picture game is back: true once when the city's scenario waits on an
+    // offer it made (then the caller continues that scenario).
+    virtual bool take_minigame_return() { return false; }
 };
 
 } // namespace cells_game
