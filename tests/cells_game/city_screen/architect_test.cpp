@@ -1,4 +1,5 @@
 #include "../city_model/support/city_fixtures.h"
+#include "support/scripted_random.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityBuildRules.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 
 namespace kx {
 namespace cells_game {
@@ -14,20 +14,7 @@ namespace {
 
 using Cell = mathematics::Vector2l;
 
-// Gives the listed numbers, then zeros.
-class ScriptedRandom : public RandomSource {
-public:
-    explicit ScriptedRandom(std::deque<int32_t> values) : values_(std::move(values)) {}
-    int32_t next() override {
-        if (values_.empty()) return 0;
-        const int32_t value = values_.front();
-        values_.pop_front();
-        return value;
-    }
-
-private:
-    std::deque<int32_t> values_;
-};
+using test::ScriptedRandom;
 
 test::CityText architect_city(const std::string& house, const std::string& trees = "") {
     test::CityText text;
