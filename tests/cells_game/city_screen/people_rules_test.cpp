@@ -153,6 +153,16 @@ TEST(CityPeopleRulesTest, TradersTakeARoadEitherWayAndTheChapterTraderFromItsEnd
     EXPECT_EQ(walk->description, 1u);
     EXPECT_FALSE(walk->from_start);
 
+    // Seeded, both ways about equally often; the chapter's trader never from the start.
+    SeededRandomSource seeded(17);
+    int32_t from_start = 0;
+    for (int32_t i = 0; i < 2000; ++i) {
+        from_start += CityPeopleRules::choose_trader(*city, seeded)->from_start ? 1 : 0;
+        EXPECT_FALSE(CityPeopleRules::choose_chapter_trader(*city, seeded)->from_start);
+    }
+    EXPECT_GT(from_start, 900);
+    EXPECT_LT(from_start, 1100);
+
     const auto single = people_city("", "<t name='camel'/>");
     single->add_trade_road({0, 0}, {0, 9});
     ScriptedRandom any({0});
