@@ -4,6 +4,7 @@
 #include "cells_game/flow/BaseScreenWithScenario.h"
 #include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/minigame_screens.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,12 @@ TEST_F(CityReturn, TheDevelopersChooserContinuesNothing) {
     play_mahjong();
     EXPECT_EQ(trace, std::vector<std::string>{"offer"}) << "the scenario still waits on its own offer";
     EXPECT_EQ(screens->stack().back().screen, city);
+}
+
+TEST_F(CityReturn, TheOfferedKindsWithAScreenAreTheOnesBuilt) {
+    for (const char* kind : {"puzzle", "memory", "differences", "mahjong", "hog"}) {
+        EXPECT_EQ(build_minigame_screen(kind, game.get(), 0) != nullptr, minigame_kind_has_screen(kind)) << kind;
+    }
 }
 
 } // namespace
