@@ -116,6 +116,25 @@ TEST_F(ShippedScenarioData, EveryPictureGameIsOfferedByAFaceBesideABuildingOfThe
     EXPECT_EQ(turns, kPictureGames);
 }
 
+TEST_F(ShippedScenarioData, PeopleAndTheFestivalHaveTheirDescriptions) {
+    for (const auto& entry : city->building_kinds()) {
+        for (const auto& points : entry.description->stand_points) {
+            for (const BuildingStandPoint& point : points) {
+                EXPECT_EQ(city->special_human_kinds().count(point.name), 1u) << entry.name << ": " << point.name;
+            }
+        }
+    }
+    for (size_t k = 0; k < city->human_kinds().size(); ++k) {
+        const std::string dependency = city->human_dependency(static_cast<int32_t>(k));
+        EXPECT_TRUE(dependency.empty() || kinds().count(dependency) == 1) << dependency;
+    }
+    EXPECT_EQ(city->special_human_kinds().count("drummer_big"), 1u);
+    EXPECT_GE(city->trader_kinds().size(), 2u) << "the chapter's trader is the second";
+    city->reset();
+    EXPECT_FALSE(city->trade_roads().empty());
+    EXPECT_TRUE(std::filesystem::exists(source_path("framelists/fw60/fw60.xml")));
+}
+
 TEST_F(ShippedScenarioData, AvailableBuildingsNameKindsOfTheCity) {
     const Node available = source_xml("xml/common/available_buildings.xml");
     ASSERT_NE(available, nullptr);
