@@ -1,6 +1,7 @@
-// Dealing a 144-tile mahjong layout, retries included, and the refresh of the
-// free tiles that follows every taken pair.
+// Dealing a 144-tile mahjong layout and the largest shipped one, retries
+// included, and the refresh of the free tiles that follows every taken pair.
 #include "cells_game/minigames/rules/MahjongBoard.h"
+#include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -62,9 +65,7 @@ void BM_DealLargestLayout(benchmark::State& state) {
 BENCHMARK(BM_DealLargestLayout)->Unit(benchmark::kMicrosecond);
 
 // The worst and the median deal over 1000 seeds, as counters (milliseconds).
-void BM_DealThousandSeeds(benchmark::State& state) {
-    const MahjongBoard empty = large_board();
-    const auto names = symbols();
+void deal_thousand_seeds(benchmark::State& state, const MahjongBoard& empty, const std::vector<std::string>& names) {
     for (auto _ : state) {
         std::vector<double> times;
         for (uint32_t seed = 1; seed <= 1000; ++seed) {
@@ -83,7 +84,32 @@ void BM_DealThousandSeeds(benchmark::State& state) {
         state.counters["worst_ms"] = times.back();
     }
 }
+
+void BM_DealThousandSeeds(benchmark::State& state) { deal_thousand_seeds(state, large_board(), symbols()); }
 BENCHMARK(BM_DealThousandSeeds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<kx::xml_parser::XMLNode> data_source(const std::string& path) {
+    std::ifstream in(std::string(KX_DATA_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return kx::xml_parser::read_xml(text.str());
+}
+
+// The largest layout the game ships (its third level) with the shipped symbol pictures.
+void BM_DealShippedLargestLayout(benchmark::State& state) {
+    MahjongBoard board;
+    const auto root = data_source("xml/common/mahjong.xml");
+    const auto scene = data_source("scenes/symbols.xml");
+    if (!root || !scene || !board.read_layout(*root, 2).empty()) {
+        state.SkipWithError("the shipped layout is unreadable");
+        return;
+    }
+    std::vector<std::string> names;
+    for (const auto& item : scene->children()) names.push_back(item->attribute_string("name", ""));
+    deal_thousand_seeds(state, board, names);
+    state.counters["slots"] = board.slot_count();
+}
+BENCHMARK(BM_DealShippedLargestLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FreeTileRefresh144(benchmark::State& state) {
     MahjongBoard board = large_board();

@@ -1,22 +1,15 @@
 // Links: minigame_boards kx_xml_parser
 // A hidden-object level file through the XML reader into the choice of the
 // objects of a fixed picture, as the level screen chooses them.
-#include "support/fuzz_support.h"
+#include "support/xml_document.h"
 
 #include "cells_game/minigames/boards/HiddenObjects.h"
-#include "kx/xml_parser/XMLNode.h"
-#include "kx/xml_parser/xml_syntax.h"
 
 #include <set>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::shared_ptr<kx::xml_parser::XMLNode> root;
-    try {
-        root = kx::xml_parser::read_xml(kx_fuzz::text_of(data, size));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    const auto root = kx_fuzz::xml_root(data, size);
     if (!root) return 0;
     static const std::vector<kx::cells_game::HiddenObjectLayer> picture = {
         {"back", true},  {"cup1", true},  {"cup2", false}, {"cup1 -shadow", true}, {"vase", true},

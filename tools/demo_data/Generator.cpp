@@ -112,6 +112,8 @@ void make_option_files(const std::string& sources, DataSet& data) {
     }
 }
 
+std::string cursor_bytes(const Canvas& canvas, int hot_x, int hot_y, const std::string& name);
+
 // Textures drawn from the recipes of data_src/art: <textures> holding
 // <texture name width height kind="ui|branding">shapes</texture>.
 void make_textures(const std::string& sources, DataSet& data) {
@@ -127,6 +129,11 @@ void make_textures(const std::string& sources, DataSet& data) {
                 data.add_disk_file(folders::kBranding + name, canvas.png());
             } else if (kind == "framelist") {
                 data.add_archive_file(folders::kFrameLists + name, canvas.png());
+            } else if (kind == "cursor") {
+                if (name.find('/') != std::string::npos) throw DataError(path + ": a cursor name holds no folder");
+                data.add_disk_file(folders::kCursors + name,
+                                   cursor_bytes(canvas, texture->attribute_int("hot_x", 0),
+                                                texture->attribute_int("hot_y", 0), path + ": " + name));
             } else if (kind == "ui") {
                 data.add_archive_file(folders::kUiTextures + name, canvas.png());
             } else {
@@ -136,8 +143,50 @@ void make_textures(const std::string& sources, DataSet& data) {
     }
 }
 
-// "default.cur": a 32 x 32 arrow with its hot spot at the tip, 32-bit colour
-// with an AND mask, in the icon-directory layout cursor files have.
+// A cursor file: 32-bit colour with an AND mask, in the icon-directory layout
+// cursor files have; checked with the program's own cursor reader.
+std::string cursor_bytes(const Canvas& canvas, int hot_x, int hot_y, const std::string& name) {
+    const int w = canvas.width();
+    const int h = canvas.height();
+    if (w < 1 || h < 1 || w > 255 || h > 255 || hot_x < 0 || hot_y < 0 || hot_x >= w || hot_y >= h) {
+        throw DataError(name + ": a cursor is 1 to 255 pixels a side, its hot spot inside");
+    }
+    std::string bytes;
+    auto u16 = [&bytes](uint32_t v) { bytes += char(v & 255); bytes += char((v >> 8) & 255); };
+    auto u32 = [&u16](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    const uint32_t mask_row = ((uint32_t(w) + 31) / 32) * 4;
+    const uint32_t image_size = 40 + uint32_t(w * h) * 4 + mask_row * uint32_t(h);
+    u16(0); u16(2); u16(1);                                      // directory: cursor, one image
+    bytes += char(w); bytes += char(h); bytes += '\0'; bytes += '\0';
+    u16(uint32_t(hot_x)); u16(uint32_t(hot_y));                  // hot spot
+    u32(image_size); u32(6 + 16);
+    u32(40); u32(uint32_t(w)); u32(uint32_t(h) * 2); u16(1); u16(32); // bitmap header, height doubled
+    u32(0); u32(0); u32(0); u32(0); u32(0); u32(0);
+    for (int y = h - 1; y >= 0; --y) {                           // colour rows, bottom first, BGRA
+        for (int x = 0; x < w; ++x) {
+            unsigned char p[4];
+            canvas.pixel(x, y, p);
+            bytes += char(p[2]); bytes += char(p[1]); bytes += char(p[0]); bytes += char(p[3]);
+        }
+    }
+    for (int y = h - 1; y >= 0; --y) {                           // AND mask: 1 where transparent
+        std::string row(mask_row, '\0');
+        for (int x = 0; x < w; ++x) {
+            unsigned char p[4];
+            canvas.pixel(x, y, p);
+            if (p[3] < 128) row[size_t(x / 8)] = char(row[size_t(x / 8)] | (0x80 >> (x % 8)));
+        }
+        bytes += row;
+    }
+    const auto check = platform::window::read_cursor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!check || check->width != w || check->height != h || check->hot_x != hot_x || check->hot_y != hot_y) {
+        throw DataError(name + ": the cursor reader does not take the cursor written");
+    }
+    return bytes;
+}
+
+// "default.cur": a 32 x 32 arrow with its hot spot at the tip. The other
+// cursors are recipes of data_src/art (kind "cursor").
 void make_cursor(const std::string&, DataSet& data) {
     constexpr int kSide = 32;
     Canvas canvas(kSide, kSide);
@@ -155,39 +204,7 @@ void make_cursor(const std::string&, DataSet& data) {
     cairo_set_source_rgba(cr, 0.1, 0.08, 0.2, 1);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-
-    std::string bytes;
-    auto u16 = [&bytes](uint32_t v) { bytes += char(v & 255); bytes += char((v >> 8) & 255); };
-    auto u32 = [&u16](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-    const uint32_t mask_row = ((kSide + 31) / 32) * 4;
-    const uint32_t image_size = 40 + kSide * kSide * 4 + mask_row * kSide;
-    u16(0); u16(2); u16(1);                                      // directory: cursor, one image
-    bytes += char(kSide); bytes += char(kSide); bytes += '\0'; bytes += '\0';
-    u16(2); u16(1);                                              // hot spot
-    u32(image_size); u32(6 + 16);
-    u32(40); u32(kSide); u32(kSide * 2); u16(1); u16(32);        // bitmap header, height doubled
-    u32(0); u32(0); u32(0); u32(0); u32(0); u32(0);
-    for (int y = kSide - 1; y >= 0; --y) {                       // colour rows, bottom first, BGRA
-        for (int x = 0; x < kSide; ++x) {
-            unsigned char p[4];
-            canvas.pixel(x, y, p);
-            bytes += char(p[2]); bytes += char(p[1]); bytes += char(p[0]); bytes += char(p[3]);
-        }
-    }
-    for (int y = kSide - 1; y >= 0; --y) {                       // AND mask: 1 where transparent
-        std::string row(mask_row, '\0');
-        for (int x = 0; x < kSide; ++x) {
-            unsigned char p[4];
-            canvas.pixel(x, y, p);
-            if (p[3] < 128) row[size_t(x / 8)] = char(row[size_t(x / 8)] | (0x80 >> (x % 8)));
-        }
-        bytes += row;
-    }
-    const auto check = platform::window::read_cursor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (!check || check->width != kSide || check->height != kSide || check->hot_x != 2 || check->hot_y != 1) {
-        throw DataError("the cursor reader does not take the cursor written");
-    }
-    data.add_disk_file(std::string(folders::kCursors) + "default.cur", bytes);
+    data.add_disk_file(std::string(folders::kCursors) + "default.cur", cursor_bytes(canvas, 2, 1, "default.cur"));
 }
 
 std::wstring characters_of_file(const std::string& path) {
@@ -308,6 +325,7 @@ const std::vector<Step>& steps() {
         {"textures", make_textures},
         {"scenes", make_scenes},
         {"hero figures", make_hero_figures},
+        {"picture games", make_picture_games},
         {"animations", make_animations},
         {"frame lists", make_frame_lists},
         {"cursor", make_cursor},

@@ -45,6 +45,9 @@ constexpr const char* kBranding = "screenbranding/";
 // The demo levels' boards (Levels.cpp).
 void make_level_descriptions(const std::string& sources, DataSet& data);
 
+// The jigsaw and spot-the-difference pictures (PictureGames.cpp).
+void make_picture_games(const std::string& sources, DataSet& data);
+
 // The characters every text of the data shows; the full glyph list holds them.
 std::wstring& text_characters();
 

@@ -349,16 +349,6 @@ GroupLook look_of(const std::string& group, const std::string& name) {
     throw DataError("hero.xml: wear " + name + " of group \"" + group + "\" has no place on the figure");
 }
 
-bg::UISceneItem picture_item(const std::string& name, const std::string& texture, int x, int y, int w, int h) {
-    bg::UISceneItem item;
-    item.name = name;
-    item.texture_name = texture;
-    item.placement = {x, y, x + w, y + h};
-    item.source = {0, 0, w, h};
-    item.alpha = 255;
-    return item;
-}
-
 void make_figure(const std::string& scene_name, const XMLNode& section, bool male, DataSet& data) {
     auto scene = std::make_shared<bg::UISceneDescription>();
     scene->set_dimensions(kWidth, kHeight);

@@ -198,6 +198,16 @@ void make_scenes(const std::string& sources, DataSet& data) {
     }
 }
 
+bg::UISceneItem picture_item(const std::string& name, const std::string& texture, int x, int y, int w, int h) {
+    bg::UISceneItem item;
+    item.name = name;
+    item.texture_name = texture;
+    item.placement = {x, y, x + w, y + h};
+    item.source = {0, 0, w, h};
+    item.alpha = 255;
+    return item;
+}
+
 void add_scene(const std::string& name, std::shared_ptr<bg::UISceneDescription> scene, DataSet& data) {
     data.add_archive_file(folders::kScenes + name, serialise(*scene));
     scenes()[name] = std::move(scene);

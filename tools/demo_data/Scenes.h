@@ -31,6 +31,10 @@ void make_scenes(const std::string& sources, DataSet& data);
 // top-level track needs a visibility key (the default keys hide it).
 void make_animations(const std::string& sources, DataSet& data);
 
+// An item drawing the whole texture at the placement, fully opaque.
+kx::base_game::UISceneItem picture_item(const std::string& name, const std::string& texture, int x, int y, int w,
+                                        int h);
+
 // Adds a scene made by code, under its name, to the archive and the made scenes.
 void add_scene(const std::string& name, std::shared_ptr<kx::base_game::UISceneDescription> scene, DataSet& data);
 

@@ -82,6 +82,16 @@ void play_control(const std::shared_ptr<AnimatedControl>& control, const std::st
     if (control && control->animation_instance) play_marker(*control->animation_instance, marker, reverse);
 }
 
+// A new instance of the animation drives the control as its track "control", standing at its start.
+AnimationInstance& own_animation(const std::shared_ptr<AnimatedControl>& control, const std::string& animation) {
+    auto instance = std::make_shared<AnimationInstance>(base_game::get_animation(animation));
+    instance->apply_flags = base_game::kApplyDiscreteColours;
+    instance->bind("control", control);
+    control->animation_instance = instance;
+    instance->apply_at(-1.0f);
+    return *instance;
+}
+
 std::string cut_at_dash(const std::string& name) {
     const size_t cut = name.find(" -");
     return cut == std::string::npos ? name : name.substr(0, cut);
@@ -304,7 +314,7 @@ void BaseCellsLevelScreen::start_level() {
 
     clear_move_preview();
     clear_group_preview();
-    close_paint_panel();
+    drop_paint_panel();
     for (auto* views : {&cell_views_, &object_views_}) {
         for (auto& entry : *views) {
             if (entry.second) BaseControl::detach_from_parent(entry.second.get());
@@ -322,6 +332,7 @@ void BaseCellsLevelScreen::start_level() {
     effect_controls_.clear();
     nervous_.clear();
     swap_preview_ = Vector2l(-1, 0);
+    swap_preview_first_ = Vector2l(-1, 0);
     paint_preview_ = Vector2l(-1, 0);
 }
 
@@ -335,8 +346,18 @@ void BaseCellsLevelScreen::reset_bonus_timer(const std::string& bonus) {
 }
 
 void BaseCellsLevelScreen::update_bonus_panel() {
-    const auto paper = level_scene_ ? level_scene_->find("bonus_papyrus") : nullptr;
-    if (paper) paper->set_visible(bonuses_panel_ && bonuses_panel_->available_count() > 0);
+    if (!level_scene_) return;
+    const int32_t kinds = bonuses_panel_ ? bonuses_panel_->available_count() : 0;
+    const struct {
+        const char* layer;
+        bool shown;
+    } layers[] = {{"bonus_text", kinds > 0},
+                  {"bonus_back", kinds > 0},
+                  {"bonus_papyrus", kinds > 0 && kinds < 5},
+                  {"bonus_papyrus_big", kinds >= 5}};
+    for (const auto& entry : layers) {
+        if (const auto layer = level_scene_->find(entry.layer)) layer->set_visible(entry.shown);
+    }
 }
 
 void BaseCellsLevelScreen::enable_cell_control(const Vector2l& cell) {
@@ -507,6 +528,18 @@ void BaseCellsLevelScreen::on_cell_hover(const Vector2l& cell) {
     hovered_ = cell;
     play_control(view_at(cell_controls_, cell), "activated", false);
     const Vector2l selected = rules_.selected();
+    if (rules_.bonus_mode() == 3) {
+        show_missile_targets(cell);
+        return;
+    }
+    if (rules_.bonus_mode() == 0 && selected.x >= 0 && selected != cell && !rules_.move_under_way() &&
+        rules_.board().at(cell).type == cell_type::simple && !rules_.board().is_fixed_colour(cell)) {
+        preview_swap(selected, cell);
+        swap_preview_first_ = selected;
+        swap_preview_ = cell;
+        show_group_preview(cell);
+        return;
+    }
     if (rules_.bonus_mode() >= 0 || selected.x < 0 || view_at(cell_views_, cell) || !view_at(cell_views_, selected)) {
         return;
     }
@@ -544,6 +577,8 @@ void BaseCellsLevelScreen::on_cell_leave(const Vector2l& cell) {
 
 void BaseCellsLevelScreen::on_cell_click(const Vector2l& cell) {
     if (!cell_enabled_by_scenario(cell)) return;
+    // The rules must read the board as it is, not as a hover preview shows it.
+    clear_click_previews();
     rules_.click_cell(cell);
 }
 
@@ -574,6 +609,21 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     text->set_position(cell_position(cell.x, cell.y) - Vector2f(7.0f, 16.0f));
     text->set_text(std::to_wstring(group.size()));
     group_label_->add_child(text);
+}
+
+void BaseCellsLevelScreen::show_missile_targets(const Vector2l& cell) {
+    clear_group_preview();
+    std::vector<RingCell> rings;
+    rules_.finder().cells_within(cell, rings, 3);
+    const CellsContainer& board = rules_.board();
+    for (const RingCell& ring : rings) {
+        const Vector2l target(ring.x, ring.y);
+        if (board.at(target).type == cell_type::no_cell || board.at(target).blocked != 0) continue;
+        if (const ViewPointer control = view_at(cell_controls_, target)) {
+            group_highlights_.push_back(control);
+            play_control(control, "", false);
+        }
+    }
 }
 
 void BaseCellsLevelScreen::clear_group_preview() {
@@ -987,7 +1037,18 @@ void BaseCellsLevelScreen::queue_strike(const Vector2l& cell, float delay) {
 
 // ------------------------------------------------------------------ bonuses
 
-void BaseCellsLevelScreen::undo_swap_preview() { swap_preview_ = Vector2l(-1, 0); }
+void BaseCellsLevelScreen::preview_swap(const Vector2l& a, const Vector2l& b) {
+    CellsContainer& board = rules_.board();
+    if (!board.contains(a) || !board.contains(b)) return;
+    board.swap_cells(a, b);
+    swap_cell_views(a, b);
+}
+
+void BaseCellsLevelScreen::undo_swap_preview() {
+    if (swap_preview_.x >= 0 && swap_preview_first_.x >= 0) preview_swap(swap_preview_first_, swap_preview_);
+    swap_preview_ = Vector2l(-1, 0);
+    swap_preview_first_ = Vector2l(-1, 0);
+}
 
 void BaseCellsLevelScreen::use_bonus(int32_t id) {
     if (bonuses_panel_) bonuses_panel_->use_bonus(id);
@@ -1005,45 +1066,120 @@ void BaseCellsLevelScreen::swap_cell_views(const Vector2l& a, const Vector2l& b)
     const ViewPointer second = view_at(cell_views_, b);
     cell_views_.erase(index_of(a));
     cell_views_.erase(index_of(b));
-    if (first) {
-        first->set_position(cell_position(b.x, b.y));
-        cell_views_[index_of(b)] = first;
-    }
-    if (second) {
-        second->set_position(cell_position(a.x, a.y));
-        cell_views_[index_of(a)] = second;
-    }
+    auto place = [this](const ViewPointer& view, const Vector2l& cell) {
+        if (!view) return;
+        const Vector2f at = cell_position(cell.x, cell.y);
+        view->set_position(at);
+        cell_views_[index_of(cell)] = view;
+        // A trembling view (an exchange preview) trembles at its new place.
+        for (const Nervous& n : nervous_) {
+            if (n.modifier->control() == view) n.modifier->set_base(at);
+        }
+    };
+    place(first, b);
+    place(second, a);
 }
 
 void BaseCellsLevelScreen::open_paint_panel(const Vector2l& cell, const std::vector<int32_t>& colours) {
-    close_paint_panel();
-    paint_panel_ = std::make_shared<AnimatedControl>(context(), "paint_panel");
+    drop_paint_panel();
+    paint_panel_ = std::make_shared<AnimatedControl>(context(), "paint panel");
+    paint_panel_->set_size(size());
+    play_to_marker(own_animation(paint_panel_, "paint_panel"), "", false);
+
     LayeredControls slots(context(), paint_panel_.get(), base_game::get_ui_scene_description("paint_panel"));
-    paint_panel_->set_size(Vector2f(static_cast<float>(slots.scene_width()), static_cast<float>(slots.scene_height())));
-    LayeredControls items(context(), nullptr, base_game::get_ui_scene_description("paint_panel_items"));
-    for (size_t i = 0; i < colours.size(); ++i) {
-        const auto slot = slots.find(std::to_string(i));
-        const std::string colour_name = rules_.colour_name(colours[i]);
-        const auto item = items.find(colour_name);
-        if (!slot || !item) continue;
-        auto button = std::make_shared<AnimatedControl>(context(), colour_name);
-        BaseControl::Pointer picture = item->clone();
-        picture->set_position(Vector2f());
-        button->set_size(item->size());
-        button->add_child(picture);
-        button->set_position(position_of(*slot));
-        const int32_t colour = colours[i];
-        button->button_up_callback = [this, colour] {
-            // Deferred: the panel goes while its own button handles the release.
-            add_delayed_action([this, colour] { rules_.apply_paint(colour); }, 0.0f);
-        };
-        paint_panel_->add_child(button);
+    const Vector2f shift = cell_position(cell.x, cell.y) -
+                           Vector2f(static_cast<float>(slots.scene_width()), static_cast<float>(slots.scene_height())) * 0.5f;
+    for (const auto& layer : slots.controls()) {
+        layer->set_position(position_of(*layer) + shift);
+        // The panel itself takes the clicks beside the items.
+        layer->hit_transparent = true;
     }
-    paint_panel_->set_position(cell_position(cell.x, cell.y) - paint_panel_->size() * 0.5f);
-    add_child(paint_panel_);
+    LayeredControls items(context(), nullptr, base_game::get_ui_scene_description("paint_panel_items"));
+    for (size_t k = 0; k < colours.size(); ++k) {
+        const auto slot = slots.find(std::to_string(k));
+        const auto item = items.find(rules_.colour_name(colours[k]));
+        if (!slot || !item) continue;
+        auto clone = std::dynamic_pointer_cast<AnimatedControl>(item->clone());
+        if (!clone) continue;
+        slot->set_renderable(nullptr);
+        slot->set_visible(true);
+        clone->set_position(Vector2f());
+        own_animation(clone, "paint_panel_item");
+        const int32_t colour = colours[k];
+        AnimatedControl* raw = clone.get();
+        clone->cursor_enter_callback = [this, cell, colour, raw] { on_paint_item_enter(cell, colour, raw); };
+        clone->cursor_leave_callback = [this, raw] { on_paint_item_leave(raw); };
+        clone->click_callback = [this, colour] { on_paint_item_click(colour); };
+        slot->add_child(clone);
+    }
+    paint_panel_->cursor_enter_callback = [this] { on_paint_panel_enter(); };
+    paint_panel_->click_callback = [this] { on_paint_panel_clicked(); };
+    board_area_->add_child(paint_panel_);
+}
+
+void BaseCellsLevelScreen::on_paint_item_enter(const Vector2l& cell, int32_t colour, AnimatedControl* item) {
+    if (!rules_.board().contains(cell)) return;
+    preview_paint(cell, colour);
+    // The group the new colour would join: the board holds the colour while it is measured.
+    CellRecord& record = rules_.board().at(cell);
+    const int32_t own = record.colour;
+    record.colour = colour;
+    show_group_preview(cell);
+    record.colour = own;
+    if (item && item->animation_instance) play_to_marker(*item->animation_instance, "", false);
+}
+
+void BaseCellsLevelScreen::on_paint_item_leave(AnimatedControl* item) {
+    if (item && item->animation_instance) play_to_marker(*item->animation_instance, "", true);
+}
+
+void BaseCellsLevelScreen::on_paint_panel_enter() {
+    put_back_paint_preview();
+    clear_group_preview();
+}
+
+void BaseCellsLevelScreen::preview_paint(const Vector2l& cell, int32_t colour) {
+    put_back_paint_preview();
+    if (!rules_.board().contains(cell)) return;
+    paint_preview_ = cell;
+    paint_preview_colour_ = rules_.board().at(cell).colour;
+    create_simple_cell(cell, colour);
+}
+
+void BaseCellsLevelScreen::on_paint_item_click(int32_t colour) {
+    const std::string& forced = rules_.forced_paint_colour();
+    if (!forced.empty() && forced != rules_.colour_name(colour)) return;
+    put_back_paint_preview();
+    clear_group_preview();
+    if (rules_.apply_paint(colour)) check_level_complete();
+}
+
+void BaseCellsLevelScreen::on_paint_panel_clicked() {
+    on_paint_panel_enter();
+    rules_.close_paint_panel();
 }
 
 void BaseCellsLevelScreen::close_paint_panel() {
+    const std::shared_ptr<AnimatedControl> panel = paint_panel_;
+    paint_panel_.reset();
+    if (!panel) return;
+    panel->set_enabled(false);
+    if (!panel->animation_instance || !panel->animation_instance->animation) {
+        BaseControl::detach_from_parent(panel.get());
+        return;
+    }
+    std::weak_ptr<AnimatedControl> weak = panel;
+    panel->animation_instance->end_callback = [this, weak] {
+        add_running_delayed_action(
+            [weak] {
+                if (const auto held = weak.lock()) BaseControl::detach_from_parent(held.get());
+            },
+            0.0f);
+    };
+    play_to_marker(*panel->animation_instance, "", true);
+}
+
+void BaseCellsLevelScreen::drop_paint_panel() {
     if (paint_panel_) BaseControl::detach_from_parent(paint_panel_.get());
     paint_panel_.reset();
 }

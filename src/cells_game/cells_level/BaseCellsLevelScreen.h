@@ -64,6 +64,19 @@ public:
     void show_group_preview(const Vector2l& cell);
     void clear_group_preview();
 
+    // Aiming of the bonuses while hovering.
+    void show_missile_targets(const Vector2l& cell);
+    // Exchanges two cells on the board and on screen; applied twice it restores them.
+    void preview_swap(const Vector2l& a, const Vector2l& b);
+    void preview_paint(const Vector2l& cell, int32_t colour);
+
+    // The paint panel's items and the panel itself (a click beside the items).
+    void on_paint_item_enter(const Vector2l& cell, int32_t colour, base_game::AnimatedControl* item);
+    void on_paint_item_leave(base_game::AnimatedControl* item);
+    void on_paint_panel_enter();
+    void on_paint_item_click(int32_t colour);
+    void on_paint_panel_clicked();
+
     // Level start, loss and win.
     void restart_level();
     void on_restart_clicked();
@@ -156,6 +169,10 @@ public:
     size_t nervous_count() const { return nervous_.size(); }
     size_t flight_count() const { return move_controllers_.size(); }
     size_t effect_count() const { return effect_controls_.size(); }
+    const std::vector<ViewPointer>& group_highlights() const { return group_highlights_; }
+    const Vector2l& swap_preview_cell() const { return swap_preview_; }
+    const Vector2l& paint_preview_cell() const { return paint_preview_; }
+    const std::shared_ptr<base_game::AnimatedControl>& paint_panel() const { return paint_panel_; }
 
     static constexpr const char* kResourceGroup = "cells_level_screen";
 
@@ -183,6 +200,7 @@ private:
     // Ends the view's flight or fade: it goes, unless the cell has a newer view.
     void retire_view(const ViewPointer& view);
     void put_back_paint_preview();
+    void drop_paint_panel();
     Nervous* find_nervous(uint32_t id);
     static int32_t index_of(const Vector2l& cell) { return static_cast<int32_t>(cell.x + cell.y * 13); }
     ViewPointer view_at(const std::map<int32_t, ViewPointer>& views, const Vector2l& cell) const;
@@ -220,6 +238,7 @@ private:
     std::vector<std::shared_ptr<ExplosionWaveController>> explosion_waves_;
     std::vector<Nervous> nervous_;
     Vector2l swap_preview_{-1, 0};
+    Vector2l swap_preview_first_{-1, 0};
     Vector2l paint_preview_{-1, 0};
     int32_t paint_preview_colour_ = 0;
     std::shared_ptr<base_game::AnimatedControl> paint_panel_;

@@ -32,6 +32,8 @@ public:
     // Off and faded: the owner drops it.
     bool finished() const { return !on_ && level_ <= rest_level; }
     const std::shared_ptr<user_interface::BaseControl>& control() const { return control_; }
+    // The control was moved elsewhere by its owner: it trembles around that place now.
+    void set_base(const mathematics::Vector2f& base) { base_ = base; }
 
 private:
     std::shared_ptr<user_interface::BaseControl> control_;

@@ -5,7 +5,6 @@
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/flow/number_label.h"
 #include "cells_game/minigames/HOItemsContainer.h"
-#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/rules/MinigameScore.h"
 
@@ -17,8 +16,6 @@
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
-#include "kx/resource_manager/ResourceContextManager.h"
-#include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/system_tools/random.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -67,17 +64,8 @@ void restart_check(const std::shared_ptr<base_game::MaskedControl>& control) {
 } // namespace
 
 BaseHOLevelScreen::BaseHOLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
-    : BaseGameLevelScreen(kind, game_screen), level_(level) {
-    resource_manager::ScopedResourceGroup group(name());
-    if (game_screen) set_position(game_screen->design_offset());
-    build();
-    create_side_panels(*this, *this);
-    // Loads the dialog's resources with the screen's.
-    MinigameResultDialog(nullptr, game_screen, 0, 0, 0, std::string());
-}
-
-BaseHOLevelScreen::~BaseHOLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+    : PictureGameScreen(kind, game_screen), level_(level) {
+    open([this] { build(); });
 }
 
 int32_t BaseHOLevelScreen::type_id() const { return s_type_id; }
@@ -233,10 +221,6 @@ void BaseHOLevelScreen::finish(bool completed) {
 
 void BaseHOLevelScreen::on_skip_clicked() { finish(false); }
 
-void BaseHOLevelScreen::on_result_closed() {
-    add_delayed_action([this] { minigame_back_to_city(game_screen()); }, 0.0f);
-}
-
 void BaseHOLevelScreen::on_hint_clicked() {
     std::vector<Item> candidates;
     for (const Item& item : stage_) {
@@ -251,16 +235,7 @@ void BaseHOLevelScreen::on_hint_clicked() {
 
 void BaseHOLevelScreen::set_hint_available(bool available) {
     hint_available_ = available;
-    if (available) {
-        enable_button_panel(*panel_scene_, "hint");
-        enable_button(*panel_scene_, "hint");
-    } else {
-        disable_button_panel(*panel_scene_, "hint");
-        disable_button(*panel_scene_, "hint");
-    }
-    for (const char* name : {"hint -d", "timer", "time"}) {
-        if (const auto layer = panel_scene_->find(name)) layer->set_visible(!available);
-    }
+    show_hint_button(*panel_scene_, available);
 }
 
 void BaseHOLevelScreen::play_error_sound() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/boards/HiddenObjects.h"
 
 #include <memory>
@@ -26,14 +26,13 @@ class NumericTextControl;
 // The hidden-object mini-game: objects of a layered picture to find from the
 // list under it, error sounds for misses, a hint on a countdown, and the
 // result paid once at the end or on skip.
-class BaseHOLevelScreen : public BaseGameLevelScreen {
+class BaseHOLevelScreen : public PictureGameScreen {
     KX_DECLARE_TYPE_ID();
 
 public:
     using Item = std::shared_ptr<base_game::MaskedControl>;
 
     BaseHOLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
-    ~BaseHOLevelScreen() override;
     int32_t type_id() const override;
 
     void on_update(float dt) override;
@@ -61,7 +60,6 @@ private:
     void register_item(const Item& item);
     void check_level_complete();
     void finish(bool completed);
-    void on_result_closed();
     Item shadow_of(const Item& item) const;
 
     uint32_t level_;

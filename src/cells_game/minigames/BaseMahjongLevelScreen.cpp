@@ -3,7 +3,6 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
-#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -14,8 +13,6 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
-#include "kx/resource_manager/ResourceContextManager.h"
-#include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_references.h"
@@ -38,17 +35,8 @@ AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
 } // namespace
 
 BaseMahjongLevelScreen::BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
-    : BaseGameLevelScreen(kind, game_screen), level_(level) {
-    resource_manager::ScopedResourceGroup group(name());
-    if (game_screen) set_position(game_screen->design_offset());
-    build();
-    create_side_panels(*this, *this);
-    // Loads the dialog's resources with the screen's.
-    MinigameResultDialog(nullptr, game_screen, score_.score(), 0, 0, std::string());
-}
-
-BaseMahjongLevelScreen::~BaseMahjongLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+    : PictureGameScreen(kind, game_screen), level_(level) {
+    open([this] { build(); });
 }
 
 void BaseMahjongLevelScreen::build() {
@@ -273,18 +261,8 @@ void BaseMahjongLevelScreen::on_level_completed() { finish(true); }
 void BaseMahjongLevelScreen::on_skip_clicked() { finish(false); }
 
 bool BaseMahjongLevelScreen::finish(bool completed) {
-    MinigamePayment payment;
-    if (!score_.finish(completed, &payment)) return false;
-    level_completed = completed;
-    pay_and_show_result(*this, game_screen(), payment, 0, std::string(), [this] { on_result_closed(); });
-    return true;
+    return finish_game(score_, completed, 0, std::string(), 0.0f);
 }
-
-void BaseMahjongLevelScreen::on_result_closed() {
-    add_delayed_action([this] { back_to_city(); }, 0.0f);
-}
-
-void BaseMahjongLevelScreen::back_to_city() { minigame_back_to_city(game_screen()); }
 
 void BaseMahjongLevelScreen::on_update(float dt) {
     BaseGameLevelScreen::on_update(dt);

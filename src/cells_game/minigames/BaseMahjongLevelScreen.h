@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/MahjongBoard.h"
 #include "cells_game/minigames/rules/MinigameScore.h"
 
@@ -23,11 +23,10 @@ class NumericTextControl;
 // Mahjong solitaire: pairs of free tiles with equal symbols are taken away
 // until the board is empty. A board without a free pair is dealt again after
 // a message; "skip" ends the level early. The result is paid and shown once.
-class BaseMahjongLevelScreen : public BaseGameLevelScreen {
+class BaseMahjongLevelScreen : public PictureGameScreen {
 public:
     // Built on the loader thread; the level picks the layout of "mahjong.xml".
     BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
-    ~BaseMahjongLevelScreen() override;
 
     void on_update(float dt) override;
 
@@ -35,9 +34,6 @@ public:
     void on_tile_enter(const MahjongPosition& p);
     void on_tile_leave(const MahjongPosition& p);
     void on_skip_clicked();
-    void on_result_closed();
-    // Saves the players, goes on with the city's scenario and shows the city.
-    void back_to_city();
     // Deals the remaining tiles again; a board that cannot be dealt ends the
     // level as "skip" does.
     void reshuffle();

@@ -2,15 +2,12 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "kx/resource_manager/ResourceContextManager.h"
-#include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 
@@ -28,17 +25,8 @@ const char* const kFile = "memories.xml";
 } // namespace
 
 BaseMemoriesLevelScreen::BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
-    : BaseGameLevelScreen(kind, game_screen), level_(level) {
-    resource_manager::ScopedResourceGroup group(name());
-    if (game_screen) set_position(game_screen->design_offset());
-    build();
-    create_side_panels(*this, *this);
-    // Loads the dialog's resources with the screen's.
-    MinigameResultDialog(nullptr, game_screen, 0, 0, 0, std::string());
-}
-
-BaseMemoriesLevelScreen::~BaseMemoriesLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());
+    : PictureGameScreen(kind, game_screen), level_(level) {
+    open([this] { build(); });
 }
 
 void BaseMemoriesLevelScreen::build() {
@@ -122,19 +110,7 @@ void BaseMemoriesLevelScreen::on_pair(int32_t c, int32_t r) {
         spawn_money_effect(*this, effect_moves_, game_.pair_points(), "gold", centre_in(*clicked, this));
         clicked->set_enabled(false);
         if (const auto other = card(first.x, first.y)) other->set_enabled(false);
-        if (click.completed) {
-            // Paid now, so a skip in the delay cannot pay again.
-            MinigamePayment payment;
-            if (game_.score().finish(true, &payment)) {
-                level_completed = true;
-                add_running_delayed_action(
-                    [this, payment] {
-                        pay_and_show_result(*this, game_screen(), payment, game_.best_streak(), std::string(),
-                                            [this] { on_result_closed(); });
-                    },
-                    0.2f);
-            }
-        }
+        if (click.completed) finish_game(game_.score(), true, game_.best_streak(), std::string(), 0.2f);
     } else {
         play_effect_sound("sfx/sfx_item_select.wav");
         if (click.fined && scores_text_) scores_text_->set_value(game_.score().score(), 0.5f);
@@ -156,21 +132,9 @@ void BaseMemoriesLevelScreen::on_pair_animation_ended(mathematics::Vector2<int32
     }
 }
 
-void BaseMemoriesLevelScreen::on_skip_clicked() { show_result(false); }
-
-void BaseMemoriesLevelScreen::show_result(bool completed) {
-    MinigamePayment payment;
-    if (!game_.score().finish(completed, &payment)) return;
-    level_completed = completed;
-    pay_and_show_result(*this, game_screen(), payment, game_.best_streak(), std::string(),
-                        [this] { on_result_closed(); });
+void BaseMemoriesLevelScreen::on_skip_clicked() {
+    finish_game(game_.score(), false, game_.best_streak(), std::string(), 0.0f);
 }
-
-void BaseMemoriesLevelScreen::on_result_closed() {
-    add_delayed_action([this] { back_to_city(); }, 0.0f);
-}
-
-void BaseMemoriesLevelScreen::back_to_city() { minigame_back_to_city(game_screen()); }
 
 void BaseMemoriesLevelScreen::on_update(float dt) {
     BaseGameLevelScreen::on_update(dt);

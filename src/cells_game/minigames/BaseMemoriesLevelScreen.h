@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/MemoriesGame.h"
 
 #include <cstdint>
@@ -22,18 +22,15 @@ class NumericTextControl;
 // The memory game: face-down cards in pairs; two equal cards turned stay
 // open and pay, unequal ones turn back, and misses are fined. The result is
 // paid once, when the last pair is found or "skip" is pressed.
-class BaseMemoriesLevelScreen : public BaseGameLevelScreen {
+class BaseMemoriesLevelScreen : public PictureGameScreen {
 public:
     // Built on the loader thread; the level picks the board of "memories.xml".
     BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
-    ~BaseMemoriesLevelScreen() override;
 
     void on_update(float dt) override;
 
     void on_pair(int32_t c, int32_t r);
     void on_skip_clicked();
-    void on_result_closed();
-    void back_to_city();
 
     const MemoriesGame& game() const { return game_; }
     std::shared_ptr<base_game::AnimatedControl> card(int32_t c, int32_t r) const;
@@ -47,7 +44,6 @@ private:
     void build();
     void create_cards();
     void on_pair_animation_ended(mathematics::Vector2<int32_t> second, mathematics::Vector2<int32_t> first);
-    void show_result(bool completed);
 
     uint32_t level_;
     MemoriesGame game_;

@@ -1,8 +1,10 @@
 #include "cells_game/minigames/minigame_screens.h"
 
+#include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BaseMemoriesLevelScreen.h"
+#include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/menus/menu_support.h"
 
 namespace kx {
@@ -13,6 +15,8 @@ std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::s
     if (kind == "mahjong") return std::make_shared<BaseMahjongLevelScreen>(kind, game_screen, level);
     if (kind == "hog") return std::make_shared<BaseHOLevelScreen>(kind, game_screen, level);
     if (kind == "memory") return std::make_shared<BaseMemoriesLevelScreen>(kind, game_screen, level);
+    if (kind == "puzzle") return std::make_shared<BasePuzzleLevelScreen>(kind, game_screen, level);
+    if (kind == "differences") return std::make_shared<BaseDifferencesLevelScreen>(kind, game_screen, level);
     report_menu_event("no mini-game screen of the kind \"" + kind + "\"");
     return nullptr;
 }

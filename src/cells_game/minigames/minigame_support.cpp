@@ -101,6 +101,19 @@ mathematics::Vector2f centre_in(const user_interface::BaseControl& control, cons
     return point;
 }
 
+void show_hint_button(const base_game::LayeredControls& panel, bool available) {
+    if (available) {
+        enable_button_panel(panel, "hint");
+        enable_button(panel, "hint");
+    } else {
+        disable_button_panel(panel, "hint");
+        disable_button(panel, "hint");
+    }
+    for (const char* name : {"hint -d", "timer", "time"}) {
+        if (const auto layer = panel.find(name)) layer->set_visible(!available);
+    }
+}
+
 void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
                          std::function<void()> on_close) {

@@ -51,6 +51,9 @@ void play_effect_sound(const char* name);
 // The control's centre in the space of one of its ancestors.
 mathematics::Vector2f centre_in(const user_interface::BaseControl& control, const user_interface::BaseControl* ancestor);
 
+// The hint's button live, or dimmed with its countdown ("hint -d", "timer",
+// "time") shown.
+void show_hint_button(const base_game::LayeredControls& panel, bool available);
 // Credits the payment to the hero and shows the result dialog over the screen.
 void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,

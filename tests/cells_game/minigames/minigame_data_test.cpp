@@ -1,3 +1,5 @@
+#include "support/data_source.h"
+
 #include "cells_game/minigames/rules/MahjongBoard.h"
 #include "cells_game/minigames/rules/MemoriesGame.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -15,23 +17,16 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-std::shared_ptr<xml_parser::XMLNode> source_xml(const std::string& path) {
-    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return xml_parser::read_xml(text.str());
-}
-
 // The picture names of the shipped "symbols" scene, in scene order.
 std::vector<std::string> shipped_symbols() {
     std::vector<std::string> names;
-    const auto scene = source_xml("scenes/symbols.xml");
+    const auto scene = test_support::data_source_xml("scenes/symbols.xml");
     for (const auto& item : scene->children()) names.push_back(item->attribute_string("name", ""));
     return names;
 }
 
 TEST(MinigameData, EveryShippedMahjongLayoutDealsAndItsRemovalOrderClearsTheBoard) {
-    const auto root = source_xml("xml/common/mahjong.xml");
+    const auto root = test_support::data_source_xml("xml/common/mahjong.xml");
     const auto names = shipped_symbols();
     const struct {
         int slots;
@@ -73,7 +68,7 @@ TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {
 }
 
 TEST(MinigameData, EveryShippedMemoriesBoardDeals) {
-    const auto root = source_xml("xml/common/memories.xml");
+    const auto root = test_support::data_source_xml("xml/common/memories.xml");
     const auto names = shipped_symbols();
     const int sizes[][2] = {{4, 3}, {5, 4}, {6, 4}};
     for (uint32_t level = 0; level < 3; ++level) {

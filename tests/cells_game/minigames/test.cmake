@@ -4,3 +4,5 @@ if(KX_SANITIZE)
 else()
   target_compile_definitions(${KX_TEST_TARGET} PRIVATE KX_MINIGAME_SEEDS=500)
 endif()
+# The picture games' data test reads the built archive.
+add_dependencies(${KX_TEST_TARGET} demo_data_files)

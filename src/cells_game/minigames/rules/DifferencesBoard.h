@@ -60,6 +60,7 @@ public:
 
     const DifferencesItem* item(const std::string& name) const;
     int32_t remaining() const { return remaining_; }
+    int32_t item_points() const { return item_points_; }
     MinigameScore& score() { return score_; }
     const MinigameScore& score() const { return score_; }
 

@@ -82,6 +82,7 @@ public:
                                                    float right, float bottom);
 
     const std::map<std::string, std::vector<std::shared_ptr<PuzzleGroup>>>& pictures() const { return pictures_; }
+    int32_t item_points() const { return item_points_; }
     MinigameScore& score() { return score_; }
     const MinigameScore& score() const { return score_; }
 

@@ -12,12 +12,17 @@
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/file_system/FileSystemManager.h"
 #include "kx/file_system_pc/PCFileSystem.h"
 #include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/user_interface/CursorManager.h"
 #include "kx/user_interface/Message.h"
+#include "kx/user_interface/UserInterfaceContext.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +220,261 @@ TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) 
     plain.on_cursor_message(release, kx::user_interface::kHit);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+
+// The hero's stock decides which panel paper shows.
+TEST_F(CellsLevelScreen, ThePanelPaperFollowsTheNumberOfBonusKinds) {
+    build();
+    const char* const kinds[] = {"paint", "change_two", "big_explosion", "missile_explosion", "destroy_stones"};
+    const struct {
+        size_t kinds;
+        bool back, small, big;
+    } cases[] = {{0, false, false, false}, {1, true, true, false}, {4, true, true, false}, {5, true, false, true}};
+    for (const auto& c : cases) {
+        game->hero->bonuses.clear();
+        for (size_t i = 0; i < c.kinds; ++i) game->hero->bonuses[kinds[i]] = 2;
+        screen->restart_level();
+        const auto& scene = *screen->level_scene();
+        EXPECT_EQ(scene.find("bonus_text")->is_visible(), c.back) << c.kinds;
+        EXPECT_EQ(scene.find("bonus_back")->is_visible(), c.back) << c.kinds;
+        EXPECT_EQ(scene.find("bonus_papyrus")->is_visible(), c.small) << c.kinds;
+        EXPECT_EQ(scene.find("bonus_papyrus_big")->is_visible(), c.big) << c.kinds;
+    }
+}
+
+TEST_F(CellsLevelScreen, AnAimedMissileLightsItsTargetsUntilTheCursorLeaves) {
+    game->hero->bonuses["missile_explosion"] = 1;
+    build();
+    screen->on_bonus_selected(3);
+    screen->on_cell_hover(Vector2l(6, 6));
+    EXPECT_EQ(screen->group_highlights().size(), 19u); // rings 0 to 2, all on the board
+    screen->on_cell_hover(Vector2l(0, 0));
+    EXPECT_LT(screen->group_highlights().size(), 19u);
+    EXPECT_GE(screen->group_highlights().size(), 7u);
+    screen->on_cell_leave(Vector2l(0, 0));
+    EXPECT_TRUE(screen->group_highlights().empty());
+}
+
+TEST_F(CellsLevelScreen, AnExchangeIsPreviewedWhileHoveredAndDoneOnceByTheClick) {
+    game->hero->bonuses["change_two"] = 1;
+    build();
+    const auto& board = screen->rules().board();
+    auto view_name = [&](long x, long y) {
+        const auto found = screen->cell_views().find(static_cast<int32_t>(x + y * 13));
+        return found == screen->cell_views().end() ? std::string() : found->second->name();
+    };
+    screen->on_bonus_selected(0);
+    click(5, 10); // red
+    EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
+    // A trembling cell shown exchanged trembles at its shown place.
+    screen->make_cell_nervous(1, Vector2l(11, 6), {{2.0f, 0.0f}, {0.0f, 2.0f}});
+    screen->on_cell_hover(Vector2l(11, 6)); // blue
+    EXPECT_EQ(screen->swap_preview_cell(), Vector2l(11, 6));
+    screen->update(0.5f);
+    const auto& shown = screen->cell_views().at(5 + 10 * 13)->local_transform();
+    EXPECT_NEAR(shown(3, 0), BaseCellsLevelScreen::cell_position(5, 10).x, 3.0f);
+    EXPECT_NEAR(shown(3, 1), BaseCellsLevelScreen::cell_position(5, 10).y, 3.0f);
+    EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 2);
+    EXPECT_EQ(view_name(5, 10), "blue");
+    screen->on_cell_leave(Vector2l(11, 6));
+    EXPECT_EQ(screen->swap_preview_cell().x, -1);
+    EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 0);
+    EXPECT_EQ(view_name(5, 10), "red");
+    EXPECT_EQ(view_name(11, 6), "blue");
+
+    screen->on_cell_hover(Vector2l(11, 6));
+    click(11, 6);
+    EXPECT_EQ(board.at(Vector2l(5, 10)).colour, 2);
+    EXPECT_EQ(board.at(Vector2l(11, 6)).colour, 0);
+    EXPECT_EQ(view_name(5, 10), "blue");
+    EXPECT_EQ(view_name(11, 6), "red");
+    EXPECT_EQ(screen->rules().bonus_mode(), -1);
+    EXPECT_EQ(screen->rules().bonuses_used().at("change_two"), 1);
+    // A leave after the click finds no preview to put back.
+    screen->on_cell_leave(Vector2l(11, 6));
+    EXPECT_EQ(view_name(11, 6), "red");
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+// The colour items of an open paint panel, in slot order.
+std::vector<kx::base_game::AnimatedControl*> paint_items(const kx::base_game::AnimatedControl& panel) {
+    std::vector<kx::base_game::AnimatedControl*> items;
+    for (const char* slot : {"0", "1", "2", "3", "4", "5"}) {
+        for (const auto& layer : panel.children()) {
+            if (layer->name() != slot) continue;
+            for (const auto& child : layer->children()) {
+                if (auto item = dynamic_cast<kx::base_game::AnimatedControl*>(child.get())) items.push_back(item);
+            }
+        }
+    }
+    return items;
+}
+
+TEST_F(CellsLevelScreen, ThePaintPanelPreviewsAColourAndABesideClickCancelsTheBonus) {
+    game->hero->bonuses["paint"] = 1;
+    build();
+    auto view_name = [&] { return screen->cell_views().at(5 + 10 * 13)->name(); };
+    screen->on_bonus_selected(1);
+    click(5, 10); // red; the level also has green, blue and yellow
+    ASSERT_TRUE(screen->paint_panel());
+    EXPECT_EQ(screen->paint_panel()->parent(), screen->children().front().get()); // the background plane
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1]->name(), "blue");
+    items[1]->cursor_enter_callback();
+    EXPECT_EQ(view_name(), "blue");
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 0); // only shown
+    items[1]->cursor_leave_callback();
+    screen->paint_panel()->cursor_enter_callback();
+    EXPECT_EQ(view_name(), "red");
+
+    items[1]->cursor_enter_callback();
+    const auto panel = screen->paint_panel();
+    panel->click_callback();
+    EXPECT_FALSE(screen->paint_panel());
+    EXPECT_EQ(view_name(), "red");
+    EXPECT_EQ(screen->rules().bonus_mode(), -1);
+    EXPECT_TRUE(screen->rules().bonuses_used().empty());
+    EXPECT_EQ(screen->bonuses_panel()->bonuses().begin()->second.quantity, 1);
+    // The panel fades out, then goes.
+    EXPECT_TRUE(panel->parent());
+    for (int i = 0; i < 20; ++i) screen->update(0.05f);
+    EXPECT_FALSE(panel->parent());
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+TEST_F(CellsLevelScreen, AForcedPaintColourLocksThePanelUntilItIsChosen) {
+    game->hero->bonuses["paint"] = 1;
+    build();
+    screen->on_scenario_action([] {
+        auto node = std::make_shared<kx::xml_parser::XMLNode>("set_paint_color");
+        node->add_attribute("name", "yellow");
+        return node;
+    }());
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    items[0]->click_callback(); // green
+    screen->paint_panel()->click_callback();
+    ASSERT_TRUE(screen->paint_panel());
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 0);
+    items[2]->cursor_enter_callback();
+    items[2]->click_callback(); // yellow
+    EXPECT_FALSE(screen->paint_panel());
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 3);
+    EXPECT_EQ(screen->cell_views().at(5 + 10 * 13)->name(), "yellow");
+    EXPECT_EQ(screen->paint_preview_cell().x, -1);
+    EXPECT_EQ(screen->rules().bonuses_used().at("paint"), 1);
+    EXPECT_TRUE(screen->rules().forced_paint_colour().empty());
+}
+
+TEST_F(CellsLevelScreen, ThePaintPanelAnswersTheCursorItselfAndThroughItsItems) {
+    game->hero->bonuses["paint"] = 2;
+    build();
+    auto send = [&](int32_t kind, kx::mathematics::Vector2f at) {
+        kx::user_interface::Message message;
+        message.kind = kind;
+        message.x = static_cast<int32_t>(at.x);
+        message.y = static_cast<int32_t>(at.y);
+        screen->dispatch_cursor_message(message, kx::user_interface::kHit);
+    };
+    auto click_at = [&](kx::mathematics::Vector2f at) {
+        send(kx::user_interface::kCursorMove, at);
+        send(kx::user_interface::kLeftButtonDown, at);
+        send(kx::user_interface::kLeftButtonUp, at);
+    };
+    const kx::mathematics::Vector2f cell = BaseCellsLevelScreen::cell_position(5, 10);
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    // Beside the items, within the panel's picture: the bonus is dismissed.
+    click_at(cell);
+    EXPECT_FALSE(screen->paint_panel());
+    EXPECT_EQ(screen->rules().bonus_mode(), -1);
+
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    // The centre of the second item ("blue"): its slot's place in the scene moved onto the cell.
+    const kx::mathematics::Vector2f blue = kx::cells_game::control_position(*items[1]->parent()) + items[1]->size() * 0.5f;
+    send(kx::user_interface::kCursorMove, blue);
+    EXPECT_EQ(screen->paint_preview_cell(), Vector2l(5, 10));
+    click_at(blue);
+    EXPECT_EQ(screen->rules().board().at(Vector2l(5, 10)).colour, 2);
+    EXPECT_EQ(screen->rules().bonuses_used().at("paint"), 1);
+}
+
+TEST_F(CellsLevelScreen, EveryBonusCursorIsACursorFileOfTheData) {
+    build();
+    screen->context()->set_custom_cursors(true);
+    std::vector<std::string> names = {"start_change.cur", "paint.cur", "bomb.cur", "default.cur"};
+    for (const auto& colour : screen->colour_templates()->controls()) names.push_back("change_" + colour->name() + ".cur");
+    for (const std::string& name : names) screen->set_cursor(name);
+    // A file that is absent or unreadable is reported as a miss.
+    EXPECT_EQ(missing, std::vector<std::string>());
+    // Leaving the level takes an aimed bonus's cursor away.
+    const auto& manager = *screen->context()->cursor_manager();
+    screen->set_cursor("default.cur");
+    const auto arrow = manager.current_cursor();
+    screen->on_bonus_selected(3); // the missile's sights
+    ASSERT_NE(manager.current_cursor(), arrow);
+    screen->on_will_disappear();
+    EXPECT_EQ(manager.current_cursor(), arrow);
+}
+
+TEST_F(CellsLevelScreen, TheLastFreeCellLosesAndTheMessageRestartsTheLevel) {
+    build();
+    auto* manager = game->manager();
+    ASSERT_TRUE(manager);
+    manager->push_screen(screen);
+    screen->complete_show(); // without waiting for the fade
+    // Every free cell but one holds a field picture; the red at (5, 10) steps onto it.
+    auto& board = screen->rules().board();
+    for (long y = 0; y < 13; ++y) {
+        for (long x = 0; x < 13; ++x) {
+            if (board.at(Vector2l(x, y)).type == kx::cells_game::cell_type::empty && Vector2l(x, y) != Vector2l(5, 9)) {
+                board.at(Vector2l(x, y)) = {kx::cells_game::cell_type::field_bonus, 0, 0};
+            }
+        }
+    }
+    click(5, 10);
+    click(5, 9);
+    EXPECT_TRUE(screen->rules().lost());
+    const auto message = std::dynamic_pointer_cast<kx::base_game::ClickDialogScreen>(manager->screen_on_view());
+    ASSERT_TRUE(message) << "no restart message over the level";
+    ASSERT_TRUE(message->close_callback);
+    message->close_callback();
+    // The message leaves and the level is on view again.
+    manager->pop_overlay();
+    screen->complete_show();
+    screen->update(0.1f);
+    EXPECT_FALSE(screen->rules().lost());
+    EXPECT_EQ(screen->goals_list()->goals().size(), 2u);
+    EXPECT_EQ(screen->cell_views().size(), 12u);
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+TEST_F(CellsLevelScreen, TheHerosStockFillsThePanelAndACommandEndsARecharge) {
+    game->hero->bonuses["paint"] = 9;
+    game->hero->bonuses["destroy_locks"] = 1;
+    build();
+    const auto& bonuses = screen->bonuses_panel()->bonuses();
+    ASSERT_EQ(bonuses.size(), 2u);
+    const auto& paint = bonuses.at(BaseCellsLevelScreen::bonus_id_by_name("paint"));
+    EXPECT_EQ(paint.quantity, 4); // at most four of a kind on a level
+    EXPECT_EQ(paint.length, 8.0f); // the configuration's "bonuses/paint@time"
+    EXPECT_FALSE(paint.button->is_enabled());
+    auto command = std::make_shared<kx::xml_parser::XMLNode>("reset_bonus_timer");
+    command->add_attribute("name", "paint");
+    screen->on_scenario_action(command);
+    EXPECT_EQ(paint.counter, paint.length);
+    EXPECT_TRUE(paint.button->is_enabled());
+    EXPECT_FALSE(bonuses.at(BaseCellsLevelScreen::bonus_id_by_name("destroy_locks")).button->is_enabled());
 }
 
 } // namespace

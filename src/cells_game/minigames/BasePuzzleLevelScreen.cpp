@@ -1,0 +1,187 @@
+#include "cells_game/minigames/BasePuzzleLevelScreen.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/minigames/minigame_support.h"
+
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/user_interface/Message.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+
+namespace {
+
+const char* const kFile = "puzzles.xml";
+
+} // namespace
+
+PhotoPiecesLayer::PhotoPiecesLayer(user_interface::UserInterfaceContext* context, const std::string& name)
+    : DraggingControl(context, name) {}
+
+void PhotoPiecesLayer::add_piece(const std::shared_ptr<PhotoPiece>& piece) {
+    pieces.push_back(piece);
+    if (!piece->control) return;
+    add_child(piece->control);
+    const Vector2f at = control_position(*piece->control);
+    const Vector2f size = piece->control->size();
+    min_x = std::min(min_x, at.x);
+    min_y = std::min(min_y, at.y);
+    max_x = std::max(max_x, at.x + size.x);
+    max_y = std::max(max_y, at.y + size.y);
+}
+
+BasePuzzleLevelScreen::BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+    : PictureGameScreen(kind, game_screen), level_(level) {
+    open([this] { build(); });
+}
+
+void BasePuzzleLevelScreen::build() {
+    const MinigameBackdrop backdrop = build_minigame_backdrop(*this, "puzzle_minigame_back", [this] { on_skip(); });
+    back_ = backdrop.back;
+    plane_ = backdrop.plane;
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const auto root = file ? file->root() : nullptr;
+    std::vector<std::string> pictures;
+    error_ = root ? board_.read_level(*root, level_, &pictures) : "the file is missing or unreadable";
+    for (size_t i = 0; error_.empty() && i < pictures.size(); ++i) error_ = add_picture(pictures[i]);
+    if (error_.empty()) {
+        scatter_groups();
+    } else {
+        // Only "skip" is live: score 0, no pieces.
+        report_unplayable_level(kFile, level_, error_);
+        for (const auto& entry : groups_) plane_->remove_child(entry.second.get());
+        for (const auto& picture : pictures_) picture->detach_all();
+        groups_.clear();
+        pictures_.clear();
+        board_ = PuzzleBoard();
+    }
+    create_scenario_layer();
+    start_scenario("puzzles_tutorial", false);
+}
+
+std::string BasePuzzleLevelScreen::add_picture(const std::string& scene) {
+    const auto description = base_game::get_ui_scene_description(scene);
+    if (!description) return "no picture scene \"" + scene + "\"";
+    auto picture = std::make_shared<base_game::LayeredControls>(context(), plane_.get(), description);
+    pictures_.push_back(picture);
+    const float w = static_cast<float>(picture->scene_width());
+    const float h = static_cast<float>(picture->scene_height());
+    std::vector<PuzzleLayer> layers;
+    std::vector<std::shared_ptr<base_game::MaskedControl>> piece_controls;
+    for (const auto& layer : picture->controls()) {
+        const Vector2f at = control_position(*layer);
+        layers.push_back({layer->name(), at.x, at.y, layer->size().x, layer->size().y});
+        if (!layer->name().empty() && layer->name()[0] == '-') piece_controls.push_back(layer);
+    }
+    const auto models = board_.add_picture(scene, w, h, layers);
+    for (size_t i = 0; i < models.size() && i < piece_controls.size(); ++i) {
+        const auto& control = piece_controls[i];
+        const auto& model = models[i];
+        auto piece = std::make_shared<PhotoPiece>();
+        piece->control = control;
+        piece->key = model->pieces.front()->key;
+        piece->neighbour_keys = model->pieces.front()->neighbour_keys;
+        control->set_position(control_position(*control) - Vector2f(w / 2.0f, h / 2.0f));
+        user_interface::BaseControl::detach_from_parent(control.get());
+        auto group = std::make_shared<PhotoPiecesLayer>(context(), control->name());
+        group->hit_mode = user_interface::kChildHit;
+        group->anchor_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
+        group->set_size(Vector2f(w, h));
+        group->set_position(Vector2f(w / 2.0f, h / 2.0f));
+        group->model = model;
+        plane_->add_child(group);
+        group->add_piece(piece);
+        PhotoPiecesLayer* raw = group.get();
+        group->drag_start_callback = [this, raw] { on_group_drag_started(*raw); };
+        group->drag_end_callback = [this, raw] { on_piece_dropped(*raw); };
+        group->dragged_callback = [this, raw] { on_group_dragged(*raw); };
+        groups_[model.get()] = group;
+    }
+    return {};
+}
+
+void BasePuzzleLevelScreen::scatter_groups() {
+    ThreadRandomSource random;
+    board_.scatter(plane_->size().x, plane_->size().y, random);
+    for (const auto& entry : groups_) entry.second->set_position(Vector2f(entry.first->x, entry.first->y));
+}
+
+std::vector<std::shared_ptr<PhotoPiecesLayer>> BasePuzzleLevelScreen::groups(const std::string& picture) const {
+    std::vector<std::shared_ptr<PhotoPiecesLayer>> list;
+    const auto found = board_.pictures().find(picture);
+    if (found == board_.pictures().end()) return list;
+    for (const auto& model : found->second) {
+        const auto group = groups_.find(model.get());
+        if (group != groups_.end()) list.push_back(group->second);
+    }
+    return list;
+}
+
+Vector2f BasePuzzleLevelScreen::group_centre(const PhotoPiecesLayer& group) {
+    return control_position(group) + Vector2f((group.min_x + group.max_x) / 2.0f, (group.min_y + group.max_y) / 2.0f);
+}
+
+bool BasePuzzleLevelScreen::group_fits(const PhotoPiecesLayer& a, const PhotoPiecesLayer& b) {
+    return a.model && b.model && PuzzleBoard::group_fits(*a.model, *b.model);
+}
+
+void BasePuzzleLevelScreen::on_group_drag_started(PhotoPiecesLayer& group) {
+    const user_interface::BaseControl* parent = group.parent();
+    if (!parent || parent->children().back().get() == &group) return;
+    play_effect_sound("sfx/sfx_puzzle_item.wav");
+    group.bring_to_front();
+}
+
+void BasePuzzleLevelScreen::on_group_dragged(PhotoPiecesLayer& group) {
+    // The plane is not scaled, so its own space serves for the screen's.
+    const Vector2f move = PuzzleBoard::keep_inside(group_centre(group), 0.0f, 0.0f, plane_->size().x, plane_->size().y);
+    if (move.x != 0.0f || move.y != 0.0f) group.set_position(control_position(group) + move);
+}
+
+void BasePuzzleLevelScreen::on_piece_dropped(PhotoPiecesLayer& group) {
+    if (!group.model || !groups_.count(group.model.get())) return;
+    const Vector2f at = control_position(group);
+    group.model->x = at.x;
+    group.model->y = at.y;
+    const std::vector<PuzzleJoin> joins = board_.drop(group.model);
+    // The plane's top-left corner in the screen's space.
+    const Vector2f plane_origin = centre_in(*plane_, this) - plane_->size() * 0.5f;
+    for (const PuzzleJoin& join : joins) {
+        const auto found = groups_.find(join.joined.get());
+        if (found == groups_.end()) continue;
+        const std::shared_ptr<PhotoPiecesLayer> other = found->second;
+        spawn_money_effect(*this, effect_moves_, board_.item_points(), "gold",
+                           plane_origin + Vector2f(join.effect.x, join.effect.y));
+        play_effect_sound("sfx/sfx_item_select.wav");
+        for (const auto& piece : other->pieces) {
+            if (piece->control) user_interface::BaseControl::detach_from_parent(piece->control.get());
+            group.add_piece(piece);
+        }
+        other->pieces.clear();
+        plane_->remove_child(other.get());
+        groups_.erase(found);
+    }
+    if (joins.empty()) return;
+    play_effect_sound("sfx/sfx_puzzle_item.wav");
+    if (board_.solved()) finish_game(board_.score(), true, 0, minigame_result_name(name(), level_), 0.2f);
+}
+
+void BasePuzzleLevelScreen::on_skip() { finish_game(board_.score(), false, 0, std::string(), 0.0f); }
+
+void BasePuzzleLevelScreen::on_update(float dt) {
+    BaseGameLevelScreen::on_update(dt);
+    update_running_movers(effect_moves_, dt);
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/minigames/PictureGameScreen.h"
+#include "cells_game/minigames/rules/PuzzleBoard.h"
+
+#include "kx/base_game/DraggingControl.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace base_game {
+class LayeredControls;
+class MaskedControl;
+} // namespace base_game
+
+namespace cells_game {
+
+// One jigsaw piece: the picture layer that draws it, its key (picture name +
+// id) and the keys of the pieces it joins.
+class PhotoPiece {
+public:
+    virtual ~PhotoPiece() = default;
+
+    std::shared_ptr<base_game::MaskedControl> control;
+    std::string key;
+    std::vector<std::string> neighbour_keys;
+};
+
+// Pieces dragged together. Each piece keeps its place in the picture's frame,
+// so joined pieces lie exactly in place.
+class PhotoPiecesLayer : public base_game::DraggingControl {
+public:
+    PhotoPiecesLayer(user_interface::UserInterfaceContext* context, const std::string& name);
+
+    // Takes the piece's control as a child and widens the bounding box.
+    void add_piece(const std::shared_ptr<PhotoPiece>& piece);
+
+    std::vector<std::shared_ptr<PhotoPiece>> pieces;
+    // The pieces' box in the group's coordinates.
+    float min_x = 10000.0f;
+    float min_y = 10000.0f;
+    float max_x = 0.0f;
+    float max_y = 0.0f;
+    // The rules' twin of this group.
+    std::shared_ptr<PuzzleGroup> model;
+};
+
+// The jigsaw game: pictures cut into pieces and scattered; a group dropped
+// within 20 pixels of its place beside a fitting group joins it and pays.
+// The result is paid once, when every picture is whole or "skip" is pressed.
+class BasePuzzleLevelScreen : public PictureGameScreen {
+public:
+    // Built on the loader thread; the level picks the pictures of "puzzles.xml".
+    BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+
+    void on_update(float dt) override;
+
+    void on_group_drag_started(PhotoPiecesLayer& group);
+    void on_group_dragged(PhotoPiecesLayer& group);
+    void on_piece_dropped(PhotoPiecesLayer& group);
+    void on_skip();
+
+    // The group's pieces' centre in the plane's space.
+    static mathematics::Vector2f group_centre(const PhotoPiecesLayer& group);
+    static bool group_fits(const PhotoPiecesLayer& a, const PhotoPiecesLayer& b);
+
+    const PuzzleBoard& board() const { return board_; }
+    int32_t score() const { return board_.score().score(); }
+    // The picture's groups in list order.
+    std::vector<std::shared_ptr<PhotoPiecesLayer>> groups(const std::string& picture) const;
+    const std::shared_ptr<user_interface::BaseControl>& plane() const { return plane_; }
+    const std::string& error() const { return error_; }
+    RunningMovers& effect_moves() { return effect_moves_; }
+
+private:
+    void build();
+    // An error text when the picture's scene is missing.
+    std::string add_picture(const std::string& scene);
+    void scatter_groups();
+
+    uint32_t level_;
+    PuzzleBoard board_;
+    std::string error_;
+    std::shared_ptr<base_game::LayeredControls> back_;
+    std::shared_ptr<user_interface::BaseControl> plane_;
+    std::vector<std::shared_ptr<base_game::LayeredControls>> pictures_;
+    std::map<const PuzzleGroup*, std::shared_ptr<PhotoPiecesLayer>> groups_;
+    RunningMovers effect_moves_;
+};
+
+} // namespace cells_game
+} // namespace kx

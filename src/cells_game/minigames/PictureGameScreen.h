@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cells_game/flow/BaseGameLevelScreen.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kx {
+namespace cells_game {
+
+class MinigameScore;
+
+// Base of the picture mini-games: built inside a resource group named after
+// the screen (dropped with it), paid and shown once, and the way back to the
+// city when the result dialog closes.
+class PictureGameScreen : public BaseGameLevelScreen {
+public:
+    ~PictureGameScreen() override;
+
+    // Queues the way back, so the dialog is gone first.
+    void on_result_closed();
+    // Saves the players, goes on with the city's scenario and shows the city.
+    void back_to_city();
+
+protected:
+    PictureGameScreen(const std::string& kind, GameScreen* game_screen);
+
+    // Runs the build inside the screen's resource group at the design offset,
+    // then adds the side panels and loads the result dialog's resources.
+    void open(const std::function<void()>& build);
+    // Ends the game once: pays the score (and the rewards when completed) and
+    // shows the result, after the delay when there is one. The payment is
+    // booked at once, so a skip or drop in the delay pays nothing more. False
+    // when the game had already ended.
+    bool finish_game(MinigameScore& score, bool completed, int32_t third, const std::string& result_name,
+                     float delay);
+};
+
+} // namespace cells_game
+} // namespace kx

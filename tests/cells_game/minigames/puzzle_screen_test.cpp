@@ -1,0 +1,179 @@
+#include "support/MinigameFixture.h"
+
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/minigames/BasePuzzleLevelScreen.h"
+#include "cells_game/minigames/minigame_screens.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+
+// "strip": three pieces in a row, each joining the next; "pair": two pieces.
+const char* const kOnePicture = "<puzzles><level gold='7' silver='3'><strip/></level></puzzles>";
+const char* const kTwoPictures =
+    "<puzzles><a/><b/><level item_scores='5'><strip/><pair/></level></puzzles>";
+
+class PuzzleScreen : public test_support::MinigameFixture {
+protected:
+    void SetUp() override {
+        MinigameFixture::SetUp();
+        put_scene("puzzle_minigame_back", {{"frame", 0, 0, 1024, 60}});
+        put_scene("strip", {{"sky", 0, 0, 300, 100}, {"-1-2", 0, 0, 100, 100}, {"-2-1-3", 100, 0, 100, 100},
+                            {"-3-2", 200, 0, 100, 100}},
+                  300, 100);
+        put_scene("pair", {{"-a-b", 0, 0, 60, 80}, {"-b-a", 60, 0, 60, 80}}, 120, 80);
+    }
+
+    std::shared_ptr<BasePuzzleLevelScreen> open(const std::string& file, uint32_t level = 0) {
+        folder_.write("xml/puzzles.xml", file);
+        manager_->unload(resource_manager::ResourceId("puzzles.xml", resource_manager::CommonXml, 0));
+        auto screen = std::make_shared<BasePuzzleLevelScreen>("puzzle", game.get(), level);
+        screens->switch_screen(screen);
+        run(0.6f);
+        return screen;
+    }
+
+    // Drops the group at the offset from where it fits beside the other.
+    static void drop_beside(BasePuzzleLevelScreen& screen, PhotoPiecesLayer& group, const PhotoPiecesLayer& other,
+                            const Vector2f& offset) {
+        group.set_position(control_position(other) + offset);
+        screen.on_piece_dropped(group);
+    }
+};
+
+TEST_F(PuzzleScreen, PiecesAreCutIntoScatteredGroupsInsideThePlayfield) {
+    auto screen = open(kOnePicture);
+    ASSERT_EQ(screen->error(), "");
+    const auto groups = screen->groups("strip");
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[1]->name(), "-2-1-3");
+    ASSERT_EQ(groups[1]->pieces.size(), 1u);
+    EXPECT_EQ(groups[1]->pieces[0]->key, "strip2");
+    EXPECT_EQ(groups[1]->pieces[0]->neighbour_keys, (std::vector<std::string>{"strip1", "strip3"}));
+    // Each piece keeps its picture place around the group's centred origin.
+    EXPECT_EQ(control_position(*groups[1]->pieces[0]->control), Vector2f(-50.0f, -50.0f));
+    EXPECT_EQ(groups[1]->pieces[0]->control->parent(), groups[1].get());
+    for (const auto& group : groups) {
+        EXPECT_EQ(group->parent(), screen->plane().get());
+        const Vector2f centre = BasePuzzleLevelScreen::group_centre(*group);
+        EXPECT_GE(centre.x - 50.0f, 50.0f - 0.01f);
+        EXPECT_LE(centre.x + 50.0f, screen->plane()->size().x - 50.0f + 0.01f);
+        EXPECT_GE(centre.y - 50.0f, 50.0f - 0.01f);
+    }
+    // The scenery layer stays on the plane.
+    bool sky_on_plane = false;
+    for (const auto& child : screen->plane()->children()) sky_on_plane |= child->name() == "sky";
+    EXPECT_TRUE(sky_on_plane);
+}
+
+TEST_F(PuzzleScreen, JoinsWithinTwentyPixelsMovePiecesAndPayOnceAtTheEnd) {
+    auto screen = open(kOnePicture, 5);
+    auto groups = screen->groups("strip");
+    // 20 pixels off: no join.
+    drop_beside(*screen, *groups[0], *groups[1], Vector2f(20.0f, 0.0f));
+    EXPECT_EQ(screen->groups("strip").size(), 3u);
+    // A non-neighbour never joins, even exactly in place.
+    drop_beside(*screen, *groups[2], *groups[0], Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(screen->groups("strip").size(), 3u);
+    EXPECT_EQ(screen->score(), 0);
+    // The middle piece dropped in place beside both: two joins, paid twice.
+    groups[2]->set_position(control_position(*groups[0]));
+    drop_beside(*screen, *groups[1], *groups[0], Vector2f(19.0f, 0.0f) * 0.7f);
+    ASSERT_EQ(screen->groups("strip").size(), 1u);
+    EXPECT_EQ(screen->groups("strip")[0], groups[1]);
+    EXPECT_EQ(groups[1]->pieces.size(), 3u);
+    EXPECT_EQ(groups[0]->parent(), nullptr);
+    EXPECT_EQ(groups[1]->pieces[2]->control->parent(), groups[1].get());
+    EXPECT_EQ(screen->score(), 4);
+    EXPECT_EQ(screen->effect_moves().size(), 2u);
+    EXPECT_FLOAT_EQ(groups[1]->max_x - groups[1]->min_x, 300.0f);
+    // Skip and drops in the 0.2 s delay pay nothing more.
+    screen->on_skip();
+    screen->on_piece_dropped(*groups[1]);
+    EXPECT_EQ(result(), nullptr);
+    screens->update(0.1f);
+    screens->update(0.15f);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->dialog_name(), "puzzle_2");
+    EXPECT_EQ(game->hero->gold, gold_before + 4 + 7);
+    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    result()->on_close_click();
+    run(0.6f);
+    EXPECT_EQ(game->hero->gold, gold_before + 11);
+}
+
+TEST_F(PuzzleScreen, TwoPicturesEndOnlyWhenBothAreWhole) {
+    auto screen = open(kTwoPictures, 2);
+    ASSERT_EQ(screen->error(), "");
+    auto pair = screen->groups("pair");
+    drop_beside(*screen, *pair[1], *pair[0], Vector2f(0.0f, 12.0f));
+    EXPECT_EQ(screen->groups("pair").size(), 1u);
+    EXPECT_EQ(screen->score(), 5);
+    run(0.5f);
+    EXPECT_EQ(result(), nullptr) << "the strip is still in pieces";
+    auto strip = screen->groups("strip");
+    drop_beside(*screen, *strip[1], *strip[0], Vector2f(0.0f, 0.0f));
+    drop_beside(*screen, *strip[2], *strip[1], Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(screen->score(), 15);
+    run(0.3f);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(game->hero->gold, gold_before + 15 + 10);
+}
+
+TEST_F(PuzzleScreen, DraggingStopsWithTheCentreOnTheEdgeAndPickingUpBringsToFront) {
+    auto screen = open(kOnePicture);
+    auto groups = screen->groups("strip");
+    groups[0]->set_position(Vector2f(-5000.0f, 9000.0f));
+    screen->on_group_dragged(*groups[0]);
+    const Vector2f centre = BasePuzzleLevelScreen::group_centre(*groups[0]);
+    EXPECT_FLOAT_EQ(centre.x, 0.0f);
+    EXPECT_FLOAT_EQ(centre.y, screen->plane()->size().y);
+    screen->on_group_drag_started(*groups[0]);
+    EXPECT_EQ(screen->plane()->children().back(), groups[0]);
+    screen->on_group_drag_started(*groups[0]);
+    EXPECT_EQ(screen->plane()->children().back(), groups[0]);
+}
+
+TEST_F(PuzzleScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
+    auto screen = open(kOnePicture);
+    auto groups = screen->groups("strip");
+    drop_beside(*screen, *groups[1], *groups[0], Vector2f(0.0f, 0.0f));
+    screen->on_skip();
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->dialog_name(), "");
+    EXPECT_EQ(game->hero->gold, gold_before + 2);
+    EXPECT_EQ(game->hero->silver, silver_before);
+    // A drop after the skip joins nothing.
+    drop_beside(*screen, *groups[2], *groups[1], Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(screen->score(), 2);
+    result()->on_close_click();
+    run(0.6f);
+    for (const char* file : {"<puzzles/>", "<puzzles><level/></puzzles>", "<puzzles><level><nowhere/></level></puzzles>"}) {
+        auto broken = open(file);
+        EXPECT_NE(broken->error(), "") << file;
+        EXPECT_TRUE(broken->groups("nowhere").empty());
+        EXPECT_EQ(broken->score(), 0);
+        broken->on_skip();
+        ASSERT_NE(result(), nullptr);
+        result()->on_close_click();
+        run(0.6f);
+    }
+    EXPECT_EQ(game->hero->gold, gold_before + 2);
+}
+
+TEST_F(PuzzleScreen, GameFlowBuildsThePuzzleKind) {
+    folder_.write("xml/puzzles.xml", kOnePicture);
+    EXPECT_NE(std::dynamic_pointer_cast<BasePuzzleLevelScreen>(build_minigame_screen("puzzle", game.get(), 0)),
+              nullptr);
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,220 @@
+#include "support/walk_steps.h"
+
+#include "DemoScene.h"
+#include "WindowApplication.h"
+
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/minigames/BaseDifferencesLevelScreen.h"
+#include "cells_game/minigames/BasePuzzleLevelScreen.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "cells_game/minigames/minigame_support.h"
+#include "kx/base_game/DraggingControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace walk;
+using kx::cells_game::BaseDifferencesLevelScreen;
+using kx::cells_game::BasePuzzleLevelScreen;
+using kx::cells_game::PhotoPiecesLayer;
+using kx::mathematics::Vector2f;
+
+namespace {
+
+template <typename Screen>
+std::shared_ptr<Screen> on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<Screen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+// Shown: it takes clicks.
+bool result_shown(const Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown();
+}
+
+kx::mathematics::Vector2l at(const Vector2f& point) {
+    return kx::mathematics::Vector2l(std::lround(point.x), std::lround(point.y));
+}
+
+// A drag as a player makes it: press, move there in steps, release.
+void drag(const Vector2f& from, const Vector2f& to) {
+    window_demo::push_mouse_move(at(from));
+    window_demo::push_left_button(at(from), true);
+    for (int i = 1; i <= 4; ++i) window_demo::push_mouse_move(at(from + (to - from) * (static_cast<float>(i) / 4.0f)));
+    window_demo::push_left_button(at(to), false);
+}
+
+bool inside_design(const Vector2f& p) { return p.x >= 8.0f && p.y >= 8.0f && p.x <= 1016.0f && p.y <= 760.0f; }
+
+// The next join: a group fitting another, pressed on one of its pieces where
+// nothing lies in front, dropped where it fits.
+bool next_join(const BasePuzzleLevelScreen& screen, Vector2f* from, Vector2f* to) {
+    const auto& plane = *screen.plane();
+    const Vector2f origin = kx::cells_game::centre_in(plane, &screen) - plane.size() * 0.5f;
+    for (const auto& picture : screen.board().pictures()) {
+        const auto groups = screen.groups(picture.first);
+        for (const auto& moving : groups) {
+            for (const auto& still : groups) {
+                if (moving == still || !BasePuzzleLevelScreen::group_fits(*moving, *still)) continue;
+                const Vector2f shift = kx::cells_game::control_position(*still) - kx::cells_game::control_position(*moving);
+                for (const auto& piece : moving->pieces) {
+                    const Vector2f local = kx::cells_game::control_position(*piece->control) + piece->control->size() * 0.5f;
+                    const Vector2f press = origin + kx::cells_game::control_position(*moving) + local;
+                    bool covered = false;
+                    bool behind = true;
+                    for (const auto& child : plane.children()) {
+                        if (child == moving) {
+                            behind = false;
+                            continue;
+                        }
+                        if (behind || !child->is_visible()) continue;
+                        const Vector2f in_child = press - origin - kx::cells_game::control_position(*child);
+                        covered |= child->hit_test(in_child);
+                    }
+                    if (covered || !inside_design(press) || !inside_design(press + shift)) continue;
+                    const Vector2f centre = BasePuzzleLevelScreen::group_centre(*moving) + shift;
+                    if (centre.x < 0.0f || centre.y < 0.0f || centre.x > plane.size().x || centre.y > plane.size().y) {
+                        continue;
+                    }
+                    *from = press;
+                    *to = press + shift;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The next object not yet placed, from its place to its target.
+bool next_object(const BaseDifferencesLevelScreen& screen, Vector2f* from, Vector2f* to) {
+    const auto& plane = *screen.plane();
+    const Vector2f origin = kx::cells_game::centre_in(plane, &screen) - plane.size() * 0.5f;
+    for (const auto& child : plane.children()) {
+        const auto* item = screen.board().item(child->name());
+        if (!item || item->placed || !child->is_enabled()) continue;
+        const Vector2f half = child->size() * 0.5f;
+        *from = origin + kx::cells_game::control_position(*child) + half;
+        *to = origin + Vector2f(item->target.x, item->target.y) + half;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The first jigsaw and the first differences picture from the game flow: the
+// pieces joined and the objects put back by drags (the last one by the hint)
+// until each result shows, then back to the menu (no city yet).
+TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    const std::vector<Step> player = create_player_steps();
+    steps.insert(steps.end(), player.begin(), player.end());
+    steps.push_back({"puzzle from the game flow", [](const Turn& t) { return menu_on_view(t) != nullptr; },
+                     [](const Turn& t) { t.application().game_screen()->go_to_minigame("puzzle", 0); }});
+    steps.push_back({"puzzle shown",
+                     [](const Turn& t) { return on_view<BasePuzzleLevelScreen>(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         auto screen = on_view<BasePuzzleLevelScreen>(t);
+                         if (!screen->error().empty() || screen->groups("puzzle_farm").size() != 12) {
+                             t.application().fail(L"the first jigsaw was not cut into 12 pieces");
+                         }
+                         t.screenshot("puzzle_start");
+                     }});
+    // Eleven joins; the steps after the last find the result on view and wait.
+    for (int join = 0; join < 11; ++join) {
+        steps.push_back({"puzzle drag " + std::to_string(join),
+                         [](const Turn& t) {
+                             return (on_view<BasePuzzleLevelScreen>(t) || result_shown(t)) && t.turns_in_step() > 8;
+                         },
+                         [join](const Turn& t) {
+                             auto screen = on_view<BasePuzzleLevelScreen>(t);
+                             if (!screen) return;
+                             if (screen->groups("puzzle_farm").size() != static_cast<size_t>(12 - join)) {
+                                 t.application().fail(L"a drag did not join its group");
+                                 return;
+                             }
+                             Vector2f from, to;
+                             if (!next_join(*screen, &from, &to)) {
+                                 t.application().fail(L"no group to drag where it fits");
+                                 return;
+                             }
+                             drag(from, to);
+                         }});
+    }
+    steps.push_back({"puzzle result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         t.screenshot("puzzle_result");
+                         t.click(512, 700);
+                     }});
+    steps.push_back({"differences from the game flow",
+                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.application().game_screen()->go_to_minigame("differences", 0); }});
+    steps.push_back({"differences shown",
+                     [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         auto screen = on_view<BaseDifferencesLevelScreen>(t);
+                         if (!screen->error().empty() || screen->board().remaining() != 6) {
+                             t.application().fail(L"the first differences picture has not its six objects");
+                         }
+                         t.screenshot("differences_start");
+                     }});
+    // One drag that misses goes back to the tray.
+    steps.push_back({"differences missed drag",
+                     [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) {
+                         auto screen = on_view<BaseDifferencesLevelScreen>(t);
+                         Vector2f from, to;
+                         if (next_object(*screen, &from, &to)) drag(from, to + Vector2f(0.0f, 60.0f));
+                     }});
+    for (int object = 0; object < 5; ++object) {
+        steps.push_back({"differences drag " + std::to_string(object),
+                         [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 8; },
+                         [object](const Turn& t) {
+                             auto screen = on_view<BaseDifferencesLevelScreen>(t);
+                             if (screen->board().remaining() != 6 - object) {
+                                 t.application().fail(L"a drag onto its outline did not place the object");
+                                 return;
+                             }
+                             Vector2f from, to;
+                             if (!next_object(*screen, &from, &to)) {
+                                 t.application().fail(L"no object left to drag");
+                                 return;
+                             }
+                             drag(from, to);
+                         }});
+    }
+    steps.push_back({"differences hint",
+                     [](const Turn& t) {
+                         auto screen = on_view<BaseDifferencesLevelScreen>(t);
+                         return screen && screen->hint_available();
+                     },
+                     [](const Turn& t) {
+                         auto screen = on_view<BaseDifferencesLevelScreen>(t);
+                         if (screen->board().remaining() != 1) t.application().fail(L"the drags left not one object");
+                         t.screenshot("differences_hint");
+                         const auto button = screen->panel()->find("hint -n");
+                         const Vector2f centre = kx::cells_game::centre_in(*button, screen.get());
+                         t.click(static_cast<int>(centre.x), static_cast<int>(centre.y));
+                     },
+                     4000});
+    steps.push_back({"differences result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         t.screenshot("differences_result");
+                         t.click(512, 700);
+                     }});
+    steps.push_back({"menu after the picture games",
+                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
+    expect_clean(run(settings, steps));
+}
