@@ -22,7 +22,7 @@ std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::s
 }
 
 bool minigame_kind_has_screen(const std::string& kind) {
-    return kind == "mahjong" || kind == "hog" || kind == "memory";
+    return kind == "mahjong" || kind == "hog" || kind == "memory" || kind == "puzzle" || kind == "differences";
 }
 
 } // namespace cells_game

@@ -73,13 +73,13 @@ TEST_F(MinigameOffersTest, AnswersRecordStepsAndLevels) {
 }
 
 TEST_F(MinigameOffersTest, APlayedGameWithoutAScreenIsTakenAsClose) {
-    const CityMinigameOffers::Offer offer{"puzzle", "face2", 4, 2};
+    const CityMinigameOffers::Offer offer{"chess", "face2", 4, 2};
     const CityMinigameOffers::Answer answer =
         offers.answer(progress, offer, true, minigame_kind_has_screen(offer.name));
     EXPECT_FALSE(answer.launch);
     EXPECT_TRUE(answer.continue_scenario);
-    EXPECT_EQ(progress["puzzle"].step, 5);
-    EXPECT_EQ(progress["puzzle"].level, 2);
+    EXPECT_EQ(progress["chess"].step, 5);
+    EXPECT_EQ(progress["chess"].level, 2);
     EXPECT_FALSE(offers.take_return()) << "nothing waits for a game that never started";
 }
 

@@ -88,7 +88,7 @@ TEST_F(CityReturn, TheDevelopersChooserContinuesNothing) {
 }
 
 TEST_F(CityReturn, TheOfferedKindsWithAScreenAreTheOnesBuilt) {
-    for (const char* kind : {"puzzle", "memory", "differences", "mahjong", "hog"}) {
+    for (const char* kind : {"puzzle", "memory", "differences", "mahjong", "hog", "chess", ""}) {
         EXPECT_EQ(build_minigame_screen(kind, game.get(), 0) != nullptr, minigame_kind_has_screen(kind)) << kind;
     }
 }
