@@ -24,6 +24,9 @@ public:
     virtual mathematics::Vector2f build_panel_item_position(const std::string& kind) const = 0;
     // Level number, button states and marks, after a finished quest level.
     virtual void refresh_buttons() {}
+    // A picture game is back: true once when the city's scenario waits on an
+    // offer it made (then the caller continues that scenario).
+    virtual bool take_minigame_return() { return false; }
 };
 
 } // namespace cells_game

@@ -21,5 +21,9 @@ std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::s
     return nullptr;
 }
 
+bool minigame_kind_has_screen(const std::string& kind) {
+    return kind == "mahjong" || kind == "hog" || kind == "memory" || kind == "puzzle" || kind == "differences";
+}
+
 } // namespace cells_game
 } // namespace kx

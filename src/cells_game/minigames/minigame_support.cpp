@@ -2,6 +2,7 @@
 
 #include "cells_game/flow/BaseScreenWithScenario.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
@@ -128,7 +129,9 @@ void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_
 void minigame_back_to_city(GameScreen* game_screen) {
     if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
     if (!game_screen) return;
-    if (const auto city = std::dynamic_pointer_cast<BaseScreenWithScenario>(game_screen->kept_city_screen)) {
+    const auto kept = std::dynamic_pointer_cast<KeptCityScreen>(game_screen->kept_city_screen);
+    const auto city = std::dynamic_pointer_cast<BaseScreenWithScenario>(game_screen->kept_city_screen);
+    if (kept && city && kept->take_minigame_return()) {
         city->run_actions(city->current_phase());
     }
     game_screen->show_city();

@@ -1,0 +1,190 @@
+#include "cells_game/city_screen/CityArchitect.h"
+
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityBuildRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+const BuildingDescription* kind_named(const City& city, const std::string& name) {
+    for (const BuildingDescriptionEntry& entry : city.building_kinds()) {
+        if (entry.name == name) {
+            return entry.description.get();
+        }
+    }
+    return nullptr;
+}
+
+// A draw below total; two draws when one cannot reach every value.
+int64_t draw_below(RandomSource& random, int64_t total) {
+    int64_t value = random.next();
+    if (total > 32768) {
+        value = (value << 15) | random.next();
+    }
+    return value % total;
+}
+
+} // namespace
+
+int32_t CityArchitect::house_level(const BuildingDescription& house, ArchitectSite& site) {
+    int32_t level = 0;
+    for (int32_t l = 0; l < house.levels; ++l) {
+        if (!site.can_build(house.name, l)) {
+            break;
+        }
+        level = l;
+    }
+    return level;
+}
+
+std::vector<CityArchitect::TreeRecord> CityArchitect::ranked_trees(const City& city) {
+    std::vector<TreeRecord> records;
+    for (const BuildingDescriptionEntry& entry : city.building_kinds()) {
+        if (!CityBuildRules::is_tree(entry.name)) {
+            continue;
+        }
+        const BuildingDescription& kind = *entry.description;
+        const uint32_t trees = static_cast<uint32_t>(kind.trees_up_to(0));
+        const uint32_t silver = static_cast<uint32_t>(city.cumulative_level_cost(entry.name, 0).silver);
+        float ratio = std::numeric_limits<float>::quiet_NaN();
+        if (silver != 0) {
+            ratio = static_cast<float>(trees) / static_cast<float>(silver);
+        } else if (trees != 0) {
+            ratio = std::numeric_limits<float>::infinity();
+        }
+        records.push_back(TreeRecord{entry.name, ratio, silver});
+    }
+    std::stable_sort(records.begin(), records.end(), [](const TreeRecord& a, const TreeRecord& b) {
+        const bool a_defined = !std::isnan(a.ratio);
+        const bool b_defined = !std::isnan(b.ratio);
+        if (a_defined != b_defined) {
+            return a_defined;
+        }
+        if (a_defined && a.ratio != b.ratio) {
+            return a.ratio > b.ratio;
+        }
+        return a.silver < b.silver;
+    });
+    return records;
+}
+
+int32_t CityArchitect::build_houses(const City& city, ArchitectSite& site, int32_t amount) {
+    const BuildingDescription* house = kind_named(city, "house");
+    if (!house) {
+        return 0;
+    }
+    int32_t level = house_level(*house, site);
+    int64_t provided = 0;
+    do {
+        if (site.can_build("house", level)) {
+            const bool placed = site.build_near_statue("house", level);
+            const int32_t added = house->peoples_up_to(level);
+            provided += added;
+            if (!placed || added <= 0) {
+                break;
+            }
+        } else if (level == 0) {
+            break;
+        } else {
+            --level;
+        }
+    } while (provided < amount);
+    return static_cast<int32_t>(std::min<int64_t>(provided, INT32_MAX));
+}
+
+int32_t CityArchitect::build_trees(const City& city, ArchitectSite& site, int32_t amount, RandomSource& random) {
+    std::vector<TreeRecord> records = ranked_trees(city);
+    int64_t provided = 0;
+    while (!records.empty()) {
+        if (!site.can_build(records.front().kind, 0)) {
+            records.erase(records.begin());
+            continue;
+        }
+        size_t ties = 1;
+        while (ties < records.size() && records[ties].silver == records.front().silver) {
+            ++ties;
+        }
+        const TreeRecord& chosen = records[static_cast<size_t>(random.next()) % ties];
+        const bool placed = site.build_near_statue(chosen.kind, 0);
+        const int32_t added = city.building_description_by_name(chosen.kind).description->trees_up_to(0);
+        provided += added;
+        if (!placed || added <= 0 || provided >= amount) {
+            break;
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(provided, INT32_MAX));
+}
+
+std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city, const BuildingDescription& kind,
+                                                                RandomSource& random) {
+    std::vector<Cell> cells;
+    const CityMap& grid = *city.grid();
+    const CityBuildRules rules(city);
+    const bool tree = CityBuildRules::is_tree(kind.name);
+    for (int32_t x = 0; x < grid.width; ++x) {
+        for (int32_t y = 0; y < grid.height; ++y) {
+            const int32_t value = grid.at(x, y);
+            if (value == -1 || value != kind.native_cell) {
+                continue;
+            }
+            const Cell cell(x, y);
+            const int32_t orientation = rules.fitting_orientation(kind, cell, random);
+            if (orientation == -1) {
+                continue;
+            }
+            const bool near = CityBuildRules::footprint_near_building(orientation, kind, cell, city.buildings(), city);
+            if (near == tree) {
+                cells.push_back(cell);
+            }
+        }
+    }
+    return cells;
+}
+
+int32_t CityArchitect::statue_weight(int32_t distance) {
+    if (distance < 5) return 20;
+    if (distance < 7) return 10;
+    if (distance < 10) return 5;
+    if (distance < 15) return 2;
+    return 1;
+}
+
+std::vector<int64_t> CityArchitect::statue_weight_sums(const std::vector<Cell>& cells, const City& city) {
+    const std::shared_ptr<BuildingState> statue = city.find_building("statue");
+    std::vector<int64_t> sums;
+    sums.reserve(cells.size());
+    int64_t sum = 0;
+    for (const Cell& cell : cells) {
+        if (statue) {
+            const int64_t dx = std::llabs(int64_t{statue->x} - cell.x);
+            const int64_t dy = std::llabs(int64_t{statue->y} - cell.y);
+            sum += statue_weight(static_cast<int32_t>(std::min<int64_t>(std::max(dx, dy), INT32_MAX)));
+        } else {
+            sum += 1;
+        }
+        sums.push_back(sum);
+    }
+    return sums;
+}
+
+std::optional<size_t> CityArchitect::choose_near_statue(const std::vector<Cell>& cells, const City& city,
+                                                        RandomSource& random) {
+    if (cells.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<int64_t> sums = statue_weight_sums(cells, city);
+    const int64_t r = draw_below(random, sums.back());
+    return static_cast<size_t>(std::upper_bound(sums.begin(), sums.end(), r) - sums.begin());
+}
+
+} // namespace cells_game
+} // namespace kx

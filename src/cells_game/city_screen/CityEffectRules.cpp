@@ -1,0 +1,85 @@
+#include "cells_game/city_screen/CityEffectRules.h"
+
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_screen/CityPeopleRules.h"
+
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+float up_to(RandomSource& random, float x) { return CityPeopleRules::random_up_to(random, x); }
+
+} // namespace
+
+CityEffectRules::Vector2f CityEffectRules::rounded(const Vector2f& point) {
+    return Vector2f(std::floor(point.x + 0.5f), std::floor(point.y + 0.5f));
+}
+
+const std::vector<CityEffectRules::MarkPoint>& CityEffectRules::new_mark_points() {
+    static const std::vector<MarkPoint> points = {
+        {"city_trophies", Vector2f(312.0f, 711.0f)},
+        {"city_shop", Vector2f(235.0f, 711.0f)},
+        {"city_build", Vector2f(160.0f, 711.0f)},
+    };
+    return points;
+}
+
+std::vector<CityEffectRules::Sparkle> CityEffectRules::chapter_start_sparkles(const Vector2f& sign_size,
+                                                                              RandomSource& random) {
+    std::vector<Sparkle> sparkles;
+    for (int32_t i = 0; i < 3; ++i) {
+        const float delay = static_cast<float>(i) - up_to(random, 0.2f);
+        sparkles.push_back(Sparkle{rounded(Vector2f(sign_size.x / 2.0f, sign_size.y / 2.0f)), delay});
+    }
+    return sparkles;
+}
+
+std::optional<int32_t> CityEffectRules::earned_level_sign(int32_t level_number_in_chapter) {
+    const int64_t sign = int64_t{level_number_in_chapter} - 2;
+    if (sign < 0 || sign > 9) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(sign);
+}
+
+std::vector<CityEffectRules::Sparkle> CityEffectRules::level_sign_sparkles(const Vector2f& sign_position,
+                                                                           const Vector2f& sign_size,
+                                                                           RandomSource& random) {
+    std::vector<Sparkle> sparkles;
+    for (int32_t i = 0; i < 3; ++i) {
+        const float delay = 0.7f * static_cast<float>(i) - up_to(random, 0.2f);
+        const float a = up_to(random, 20.0f);
+        const float b = up_to(random, 20.0f);
+        const Vector2f point(sign_position.x + sign_size.x / 2.0f + b - 10.0f,
+                             sign_position.y + sign_size.y / 2.0f + a - 10.0f);
+        sparkles.push_back(Sparkle{rounded(point), delay});
+    }
+    return sparkles;
+}
+
+std::vector<CityEffectRules::Sparkle> CityEffectRules::chapter_out_sparkles(RandomSource& random) {
+    std::vector<Sparkle> sparkles;
+    for (int32_t i = 0; i < 3; ++i) {
+        sparkles.push_back(Sparkle{chapter_out_target(), static_cast<float>(i) + 1.0f - up_to(random, 0.2f)});
+    }
+    return sparkles;
+}
+
+CityEffectRules::Vector2f CityEffectRules::centred_clone(const Vector2f& clone_position, const Vector2f& scene_size,
+                                                         const Vector2f& target_size) {
+    return rounded(Vector2f(clone_position.x - (scene_size.x - target_size.x) / 2.0f,
+                            clone_position.y - (scene_size.y - target_size.y) / 2.0f));
+}
+
+CityEffectRules::Vector2f CityEffectRules::resource_sign_position(const Vector2f& resource_point,
+                                                                  const Vector2f& icon_position,
+                                                                  const Vector2f& scene_size) {
+    return rounded(Vector2f(resource_point.x + icon_position.x - scene_size.x / 2.0f,
+                            resource_point.y + icon_position.y - scene_size.y / 2.0f));
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "kx/mathematics/Vector2.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+
+class RandomSource;
+
+// Where and when the city's one-shot effects play, drawn in the screen's order.
+class CityEffectRules {
+public:
+    using Vector2f = mathematics::Vector2f;
+
+    struct Sparkle {
+        Vector2f point;
+        float delay = 0.0f; // negative: at once
+    };
+
+    // Whole pixels: floor(v + 0.5).
+    static Vector2f rounded(const Vector2f& point);
+
+    // The new-mark flags in the order their sparkles are tried, with their points.
+    struct MarkPoint {
+        const char* flag;
+        Vector2f point;
+    };
+    static const std::vector<MarkPoint>& new_mark_points();
+
+    // The chapter sign's three start sparkles at the centre of a w x h sign.
+    static std::vector<Sparkle> chapter_start_sparkles(const Vector2f& sign_size, RandomSource& random);
+    // The level sign just earned: the sign before the current level's number
+    // in its chapter; none for the first level and past the tenth sign.
+    static std::optional<int32_t> earned_level_sign(int32_t level_number_in_chapter);
+    // Three sparkles within 10 pixels of that sign's centre.
+    static std::vector<Sparkle> level_sign_sparkles(const Vector2f& sign_position, const Vector2f& sign_size,
+                                                    RandomSource& random);
+
+    // The chapter's picture flies to this point in this time; the scenario
+    // goes on when it lands, or after the same time when there is no picture.
+    static Vector2f chapter_out_target() { return Vector2f(284.0f, 734.0f); }
+    static constexpr float kChapterOutSeconds = 3.0f;
+    static std::vector<Sparkle> chapter_out_sparkles(RandomSource& random);
+
+    // A clone of a scene's control centred on a control of another size.
+    static Vector2f centred_clone(const Vector2f& clone_position, const Vector2f& scene_size,
+                                  const Vector2f& target_size);
+    // A building's resource sign: the building's resource point plus the
+    // icon's place in its scene, the scene centred.
+    static Vector2f resource_sign_position(const Vector2f& resource_point, const Vector2f& icon_position,
+                                           const Vector2f& scene_size);
+};
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,152 @@
+#include "cells_game/city_screen/CityPeopleRules.h"
+
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/city_errors.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+using mathematics::Vector2f;
+
+// A draw loop that cannot end for a source stuck off the qualifying kinds.
+constexpr int32_t kDrawsPerKind = 64;
+
+} // namespace
+
+float CityPeopleRules::random_up_to(RandomSource& random, float x) {
+    return static_cast<float>(random.next() % 10001) / 10000.0f * x;
+}
+
+void CityPeopleRules::stand_point_people(const City& city, const BuildingState& state, const BuildingDescription& kind,
+                                         RandomSource& random, std::vector<StandingPerson>& people) {
+    if (state.orientation < 0 || static_cast<size_t>(state.orientation) >= kind.stand_points.size()) {
+        return;
+    }
+    for (const BuildingStandPoint& point : kind.stand_points[static_cast<size_t>(state.orientation)]) {
+        if (random.next() % 100 >= point.weight) {
+            continue;
+        }
+        const Vector2f cell = city_cell_position(state.x + point.x, state.y + point.y);
+        const Vector2f p(cell.x + point.ox, cell.y + point.oy);
+        const float dy = random_up_to(random, 2.0f * point.radius) - point.radius;
+        const float dx = random_up_to(random, 2.0f * point.radius) - point.radius;
+        const Vector2f q(p.x + dx, p.y + dy);
+        int32_t orientation = point.orientation;
+        if (orientation < 0) {
+            orientation = random.next() & 3;
+        }
+        if (city.special_human_kinds().count(point.name) == 0) {
+            report_city_warning("no special human \"" + point.name + "\" for a stand point of \"" + kind.name + "\"");
+            continue;
+        }
+        Vector2f offset(0.0f, 0.0f);
+        if (point.is_pair) {
+            const bool facing_up = orientation == 0 || orientation == 3;
+            const int32_t partner = facing_up ? 3 : 2;
+            orientation = facing_up ? 0 : 1;
+            offset = facing_up ? Vector2f(-7.0f, -5.0f) : Vector2f(-7.0f, 5.0f);
+            people.push_back(StandingPerson{point.name, partner, Vector2f(q.x - offset.x, q.y - offset.y)});
+        }
+        people.push_back(StandingPerson{point.name, orientation, Vector2f(q.x + offset.x, q.y + offset.y)});
+    }
+}
+
+int32_t CityPeopleRules::choose_human_kind(const City& city, RandomSource& random) {
+    const int32_t count = static_cast<int32_t>(city.human_kinds().size());
+    std::vector<bool> qualifies(static_cast<size_t>(count), false);
+    int32_t first = -1;
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string dependency = city.human_dependency(k);
+        qualifies[static_cast<size_t>(k)] = dependency.empty() || city.has_building(dependency);
+        if (qualifies[static_cast<size_t>(k)] && first < 0) {
+            first = k;
+        }
+    }
+    if (first < 0) {
+        return -1;
+    }
+    for (int32_t draw = 0; draw < kDrawsPerKind * count; ++draw) {
+        const int32_t k = random.next() % count;
+        if (qualifies[static_cast<size_t>(k)]) {
+            return k;
+        }
+    }
+    return first;
+}
+
+std::optional<std::pair<size_t, size_t>> CityPeopleRules::choose_doors(size_t n, RandomSource& random) {
+    if (n < 2) {
+        return std::nullopt;
+    }
+    const size_t a = static_cast<size_t>(random.next()) % n;
+    for (int32_t draw = 0; draw < kDrawsPerKind; ++draw) {
+        const size_t b = static_cast<size_t>(random.next()) % n;
+        if (b != a) {
+            return std::make_pair(a, b);
+        }
+    }
+    return std::make_pair(a, (a + 1) % n);
+}
+
+std::optional<CityPeopleRules::TraderWalk> CityPeopleRules::choose_trader(const City& city, RandomSource& random) {
+    if (city.trade_roads().empty() || city.trader_kinds().empty()) {
+        return std::nullopt;
+    }
+    TraderWalk walk;
+    walk.road = static_cast<size_t>(random.next()) % city.trade_roads().size();
+    walk.from_start = (random.next() & 1) != 0;
+    return walk;
+}
+
+std::optional<CityPeopleRules::TraderWalk> CityPeopleRules::choose_chapter_trader(const City& city,
+                                                                                  RandomSource& random) {
+    if (city.trade_roads().empty() || city.trader_kinds().empty()) {
+        return std::nullopt;
+    }
+    TraderWalk walk;
+    walk.road = static_cast<size_t>(random.next()) % city.trade_roads().size();
+    walk.description = city.trader_kinds().size() > 1 ? 1 : 0;
+    return walk;
+}
+
+std::vector<CityPeopleRules::FestivalItem> CityPeopleRules::festival(const std::vector<CityRoadRecord>& trade_roads, int32_t width,
+                                                                     int32_t height) {
+    std::vector<FestivalItem> items;
+    for (const CityRoadRecord& road : trade_roads) {
+        int64_t counter = 0;
+        const int32_t x0 = std::max(std::min(road.start_x, road.end_x), 0);
+        const int32_t x1 = std::min(std::max(road.start_x, road.end_x), width - 1);
+        const int32_t y0 = std::max(std::min(road.start_y, road.end_y), 0);
+        const int32_t y1 = std::min(std::max(road.start_y, road.end_y), height - 1);
+        for (int64_t x = x0; x <= x1; ++x) {
+            for (int64_t y = y0; y <= y1; ++y) {
+                ++counter;
+                const Vector2f point = city_cell_position(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                if (counter % 4 == 0) {
+                    items.push_back(FestivalItem{false, 0, Vector2f(point.x + 10.0f, point.y + 7.0f)});
+                    items.push_back(FestivalItem{false, 1, Vector2f(point.x - 10.0f, point.y - 7.0f)});
+                } else if (counter % 4 == 2) {
+                    items.push_back(FestivalItem{true, 0, point});
+                }
+            }
+        }
+    }
+    return items;
+}
+
+mathematics::Vector2f CityPeopleRules::entrance_point(const mathematics::Vector2f& entrance, RandomSource& random) {
+    const float a = random_up_to(random, 10.0f);
+    const float b = random_up_to(random, 10.0f);
+    return Vector2f(entrance.x + b - 5.0f, entrance.y + a - 5.0f);
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,62 @@
+#include "cells_game/city_screen/CityEffectRules.h"
+#include "support/scripted_random.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+using test::ScriptedRandom;
+
+TEST(CityEffectRulesTest, TheEarnedLevelSignIsTheOneBeforeTheLevelAndNoneFromTheEleventh) {
+    struct Case {
+        int32_t number;
+        std::optional<int32_t> sign;
+    } cases[] = {{1, std::nullopt}, {2, 0}, {3, 1}, {11, 9}, {12, std::nullopt}, {0, std::nullopt},
+                 {-2147483647 - 1, std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(CityEffectRules::earned_level_sign(c.number), c.sign) << c.number;
+}
+
+TEST(CityEffectRulesTest, SparklesDrawDelayThenJitterInOrder) {
+    // Delay draw 10000 (0.2 s early), then a = 20 (10000), b = 0 (0).
+    ScriptedRandom random({10000, 10000, 0, 0, 5000, 5000, 0, 0, 0});
+    const auto sparkles = CityEffectRules::level_sign_sparkles(Vector2f(100.0f, 200.0f), Vector2f(41.0f, 30.0f), random);
+    ASSERT_EQ(sparkles.size(), 3u);
+    EXPECT_FLOAT_EQ(sparkles[0].delay, -0.2f);
+    EXPECT_EQ(sparkles[0].point, Vector2f(111.0f, 225.0f)) << "120.5 - 10 rounds up, 215 + 10";
+    EXPECT_FLOAT_EQ(sparkles[1].delay, 0.7f);
+    EXPECT_EQ(sparkles[1].point, Vector2f(121.0f, 215.0f));
+    EXPECT_FLOAT_EQ(sparkles[2].delay, 1.4f);
+
+    ScriptedRandom start({0, 5000, 10000});
+    const auto chapter = CityEffectRules::chapter_start_sparkles(Vector2f(81.0f, 60.0f), start);
+    ASSERT_EQ(chapter.size(), 3u);
+    EXPECT_EQ(chapter[0].point, Vector2f(41.0f, 30.0f));
+    EXPECT_FLOAT_EQ(chapter[0].delay, 0.0f);
+    EXPECT_FLOAT_EQ(chapter[1].delay, 0.9f);
+    EXPECT_FLOAT_EQ(chapter[2].delay, 1.8f);
+
+    ScriptedRandom out({0});
+    const auto flying = CityEffectRules::chapter_out_sparkles(out);
+    ASSERT_EQ(flying.size(), 3u);
+    EXPECT_EQ(flying[2].point, Vector2f(284.0f, 734.0f));
+    EXPECT_FLOAT_EQ(flying[2].delay, 3.0f);
+}
+
+TEST(CityEffectRulesTest, PlacesOfSignsAndMarks) {
+    EXPECT_EQ(CityEffectRules::centred_clone(Vector2f(10.0f, 20.0f), Vector2f(120.0f, 100.0f), Vector2f(80.0f, 81.0f)),
+              Vector2f(-10.0f, 11.0f)) << "10.5 rounds up";
+    EXPECT_EQ(CityEffectRules::resource_sign_position(Vector2f(300.5f, 200.0f), Vector2f(4.0f, 6.0f),
+                                                      Vector2f(64.0f, 48.0f)),
+              Vector2f(273.0f, 182.0f));
+    const auto& marks = CityEffectRules::new_mark_points();
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_STREQ(marks[0].flag, "city_trophies");
+    EXPECT_EQ(marks[2].point, Vector2f(160.0f, 711.0f));
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,211 @@
+#include "../city_model/support/city_fixtures.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_screen/CityPeopleRules.h"
+#include "support/scripted_random.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+using test::ScriptedRandom;
+using Person = CityPeopleRules::StandingPerson;
+
+std::unique_ptr<City> people_city(const std::string& points, const std::string& traders = "") {
+    test::CityText text;
+    text.buildings = "<b name='well'/><b name='mill'/>";
+    text.building_descs = "<well orientations='2'><level_0/><orientation_0>" + points +
+                          "</orientation_0><orientation_1/></well><mill><level_0/><orientation_0/></mill>";
+    text.humans = "<h name='walker'/><h name='seller'/><h name='miller'/>";
+    text.human_descs = "<walker/><seller dependency='mill'/><miller dependency='mill'/>";
+    text.special_humans = "<s name='chatter'/>";
+    text.special_human_descs = "<chatter/>";
+    std::string document = text.document();
+    const std::string empty = "<traders></traders>";
+    document.replace(document.find(empty), empty.size(), "<traders>" + traders + "</traders>");
+    const std::string descs = "<trader_descs></trader_descs>";
+    document.replace(document.find(descs), descs.size(),
+                     "<trader_descs><camel/><mule/></trader_descs>");
+    return std::make_unique<City>(test::xml_document(document));
+}
+
+std::vector<Person> people_of(const City& city, const BuildingState& state, ScriptedRandom random) {
+    std::vector<Person> people;
+    CityPeopleRules::stand_point_people(city, state, *city.building_description_by_name("well").description, random,
+                                        people);
+    return people;
+}
+
+TEST(CityPeopleRulesTest, StandPointsDrawWeightJitterAndOrientationInOrder) {
+    const auto city = people_city("<point name='chatter' x='1' y='2' ox='3' oy='-4' weight='50' radius='10'/>"
+                                  "<point name='chatter' weight='0' orientation='1'/>"
+                                  "<point name='chatter' orientation='2' weight='100'/>");
+    BuildingState well("well");
+    well.x = 10;
+    well.y = 20;
+    const Vector2f cell = city_cell_position(11, 22);
+    // 49 < 50 stands; dy from 10000 (+10), dx from 0 (-10); orientation 7 & 3.
+    // 99 of weight 0 never stands. The last stands at the well's own cell.
+    const std::vector<Person> people = people_of(*city, well, ScriptedRandom({49, 10000, 0, 7, 99, 3, 5000, 5000}));
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_EQ(people[0].orientation, 3);
+    EXPECT_FLOAT_EQ(people[0].point.x, cell.x + 3.0f - 10.0f);
+    EXPECT_FLOAT_EQ(people[0].point.y, cell.y - 4.0f + 10.0f);
+    EXPECT_EQ(people[1].orientation, 2);
+    EXPECT_EQ(people[1].point, city_cell_position(10, 20)) << "radius 0: exactly the cell point";
+    EXPECT_TRUE(people_of(*city, well, ScriptedRandom({50, 0, 0, 0, 99, 99})).size() == 1u)
+        << "50 is not below the weight 50";
+    well.orientation = 1;
+    EXPECT_TRUE(people_of(*city, well, ScriptedRandom({0})).empty()) << "no points for that orientation";
+    well.orientation = 5;
+    EXPECT_TRUE(people_of(*city, well, ScriptedRandom({0})).empty());
+}
+
+TEST(CityPeopleRulesTest, PairsFaceEachOtherFourteenPixelsApart) {
+    struct Case {
+        int32_t orientation;
+        int32_t partner, person;
+        Vector2f partner_offset, person_offset;
+    } cases[] = {
+        {2, 2, 1, {7.0f, -5.0f}, {-7.0f, 5.0f}},
+        {1, 2, 1, {7.0f, -5.0f}, {-7.0f, 5.0f}},
+        {3, 3, 0, {7.0f, 5.0f}, {-7.0f, -5.0f}},
+        {0, 3, 0, {7.0f, 5.0f}, {-7.0f, -5.0f}},
+    };
+    for (const Case& c : cases) {
+        const auto city = people_city("<point name='chatter' is_pair='true' orientation='" +
+                                      std::to_string(c.orientation) + "'/>");
+        const std::vector<Person> people = people_of(*city, BuildingState("well"), ScriptedRandom({0}));
+        ASSERT_EQ(people.size(), 2u);
+        const Vector2f at = city_cell_position(0, 0);
+        EXPECT_EQ(people[0].orientation, c.partner) << c.orientation;
+        EXPECT_EQ(people[0].point, Vector2f(at.x + c.partner_offset.x, at.y + c.partner_offset.y)) << c.orientation;
+        EXPECT_EQ(people[1].orientation, c.person) << c.orientation;
+        EXPECT_EQ(people[1].point, Vector2f(at.x + c.person_offset.x, at.y + c.person_offset.y)) << c.orientation;
+    }
+}
+
+TEST(CityPeopleRulesTest, AMissingDescriptionIsSkippedAfterItsDraws) {
+    const auto city = people_city("<point name='ghost'/><point name='chatter'/>");
+    test::WarningCapture warnings;
+    // Weight, dy, dx and orientation of the ghost, then of the chatter.
+    const std::vector<Person> people = people_of(*city, BuildingState("well"), ScriptedRandom({0, 0, 0, 1, 0, 0, 0, 2}));
+    ASSERT_EQ(people.size(), 1u);
+    EXPECT_EQ(people[0].orientation, 2);
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_NE(warnings.warnings[0].find("ghost"), std::string::npos);
+}
+
+TEST(CityPeopleRulesTest, WalkersComeOnlyOfKindsWhoseBuildingStands) {
+    auto city = people_city("");
+    ScriptedRandom draws({1, 2, 4, 0});
+    EXPECT_EQ(CityPeopleRules::choose_human_kind(*city, draws), 0) << "1, 2 and 4 (1) need a mill";
+    EXPECT_TRUE(draws.used_up());
+    ScriptedRandom stuck({1});
+    EXPECT_EQ(CityPeopleRules::choose_human_kind(*city, stuck), 0) << "a source stuck on a barred kind ends";
+    test::place(*city, "mill", 0);
+    ScriptedRandom seller({1});
+    EXPECT_EQ(CityPeopleRules::choose_human_kind(*city, seller), 1);
+
+    test::CityText lonely;
+    lonely.humans = "<h name='seller'/>";
+    lonely.human_descs = "<seller dependency='mill'/>";
+    lonely.buildings = "<b name='mill'/>";
+    lonely.building_descs = "<mill><level_0/><orientation_0/></mill>";
+    ScriptedRandom unused({0});
+    EXPECT_EQ(CityPeopleRules::choose_human_kind(*test::make_city(lonely), unused), -1);
+    EXPECT_EQ(CityPeopleRules::choose_human_kind(*test::make_city(test::CityText()), unused), -1) << "no kinds";
+    EXPECT_FALSE(unused.used_up()) << "no draw when nothing qualifies";
+}
+
+TEST(CityPeopleRulesTest, DoorsDifferAndNeedTwo) {
+    ScriptedRandom one({0});
+    EXPECT_FALSE(CityPeopleRules::choose_doors(1, one));
+    EXPECT_FALSE(CityPeopleRules::choose_doors(0, one));
+    ScriptedRandom draws({3, 7, 3, 1});
+    const auto doors = CityPeopleRules::choose_doors(4, draws);
+    ASSERT_TRUE(doors);
+    EXPECT_EQ(*doors, std::make_pair(size_t{3}, size_t{1}));
+}
+
+TEST(CityPeopleRulesTest, TradersTakeARoadEitherWayAndTheChapterTraderFromItsEnd) {
+    const auto city = people_city("", "<t name='camel'/><t name='mule'/>");
+    // No trade roads in the description yet.
+    ScriptedRandom draws({5, 1});
+    EXPECT_FALSE(CityPeopleRules::choose_trader(*city, draws));
+    city->add_trade_road({0, 0}, {0, 9});
+    city->add_trade_road({5, 5}, {9, 5});
+    ScriptedRandom odd({5, 3});
+    auto walk = CityPeopleRules::choose_trader(*city, odd);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->road, 1u);
+    EXPECT_EQ(walk->description, 0u);
+    EXPECT_TRUE(walk->from_start) << "an odd draw walks from the start cell";
+    ScriptedRandom even({4, 2});
+    walk = CityPeopleRules::choose_trader(*city, even);
+    EXPECT_EQ(walk->road, 0u);
+    EXPECT_FALSE(walk->from_start);
+    ScriptedRandom chapter({1, 1});
+    walk = CityPeopleRules::choose_chapter_trader(*city, chapter);
+    EXPECT_EQ(walk->road, 1u);
+    EXPECT_EQ(walk->description, 1u);
+    EXPECT_FALSE(walk->from_start);
+
+    // Seeded, both ways about equally often; the chapter's trader never from the start.
+    SeededRandomSource seeded(17);
+    int32_t from_start = 0;
+    for (int32_t i = 0; i < 2000; ++i) {
+        from_start += CityPeopleRules::choose_trader(*city, seeded)->from_start ? 1 : 0;
+        EXPECT_FALSE(CityPeopleRules::choose_chapter_trader(*city, seeded)->from_start);
+    }
+    EXPECT_GT(from_start, 900);
+    EXPECT_LT(from_start, 1100);
+
+    const auto single = people_city("", "<t name='camel'/>");
+    single->add_trade_road({0, 0}, {0, 9});
+    ScriptedRandom any({0});
+    EXPECT_EQ(CityPeopleRules::choose_chapter_trader(*single, any)->description, 0u) << "the only trader";
+    const auto none = people_city("");
+    none->add_trade_road({0, 0}, {0, 9});
+    EXPECT_FALSE(CityPeopleRules::choose_trader(*none, any)) << "no trader description, no trader";
+    EXPECT_FALSE(CityPeopleRules::choose_chapter_trader(*none, any));
+}
+
+TEST(CityPeopleRulesTest, FestivalDrumsOnEveryFourthCellAndFiresTwoBefore) {
+    const auto items = CityPeopleRules::festival({CityRoadRecord{0, 7, 0, 0}}, 60, 60);
+    struct Expected {
+        bool firework;
+        int32_t orientation;
+        Vector2f point;
+    };
+    const auto at = [](int32_t y, float dx, float dy) {
+        const Vector2f p = city_cell_position(0, y);
+        return Vector2f(p.x + dx, p.y + dy);
+    };
+    const std::vector<Expected> expected{
+        {true, 0, at(1, 0, 0)},  {false, 0, at(3, 10, 7)}, {false, 1, at(3, -10, -7)},
+        {true, 0, at(5, 0, 0)},  {false, 0, at(7, 10, 7)}, {false, 1, at(7, -10, -7)},
+    };
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].firework, expected[i].firework) << i;
+        EXPECT_EQ(items[i].orientation, expected[i].orientation) << i;
+        EXPECT_EQ(items[i].point, expected[i].point) << i;
+    }
+    // Each road counts afresh; a road past the grid is cut to it.
+    const auto cut = CityPeopleRules::festival({CityRoadRecord{-5, 0, 2, 0}, CityRoadRecord{0, 0, 2000000000, 0}}, 60, 60);
+    EXPECT_EQ(cut.size(), 1u + 15u * 3u);
+    EXPECT_TRUE(cut[0].firework);
+    EXPECT_EQ(cut[0].point, city_cell_position(1, 0));
+}
+
+TEST(CityPeopleRulesTest, CharactersStandWithinFivePixelsOfTheDoor) {
+    ScriptedRandom draws({0, 10000});
+    EXPECT_EQ(CityPeopleRules::entrance_point(Vector2f(100.0f, 50.0f), draws), Vector2f(105.0f, 45.0f));
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,226 @@
+// The shipped documents the city's scenario commands read name only what exists.
+#include "../city_model/support/city_fixtures.h"
+#include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/city_screen/CityMinigameOffers.h"
+#include "cells_game/city_screen/CityScenarioCommands.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using Node = std::shared_ptr<xml_parser::XMLNode>;
+
+std::string source_path(const std::string& path) { return std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path; }
+
+std::string source_text(const std::string& path) {
+    std::ifstream in(source_path(path), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// As the data generator reads its sources: comments dropped.
+Node source_xml(const std::string& path) {
+    std::string text = source_text(path);
+    for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start)) {
+        const size_t end = text.find("-->", start);
+        text.erase(start, end == std::string::npos ? std::string::npos : end + 3 - start);
+    }
+    return xml_parser::read_xml(text);
+}
+
+std::set<std::string> child_names(const Node& element) {
+    std::set<std::string> names;
+    if (element) {
+        for (const auto& child : element->children()) names.insert(child->name());
+    }
+    return names;
+}
+
+std::set<std::string> scene_items(const std::string& scene) {
+    std::set<std::string> items;
+    if (const Node root = source_xml("scenes/" + scene + ".xml")) {
+        for (const auto& item : root->children()) items.insert(item->attribute_string("name", ""));
+    }
+    return items;
+}
+
+// "[key]" and "<key>" entries of every dictionary.
+std::set<std::string> dictionary_keys() {
+    std::set<std::string> keys;
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("dictionaries"))) {
+        std::istringstream in(source_text("dictionaries/" + entry.path().filename().string()));
+        for (std::string line; std::getline(in, line);) {
+            if (line.size() > 2 && (line.front() == '[' || line.front() == '<')) keys.insert(line.substr(1, line.size() - 2));
+        }
+    }
+    return keys;
+}
+
+const std::set<std::string> kPictureGames = {"puzzle", "memory", "differences", "mahjong", "hog"};
+
+struct ShippedScenarioData : ::testing::Test {
+    std::unique_ptr<City> city = std::make_unique<City>(test::xml_document(source_text("xml/common/city.xml")));
+
+    std::set<std::string> kinds() const {
+        std::set<std::string> names;
+        for (const auto& entry : city->building_kinds()) names.insert(entry.name);
+        return names;
+    }
+};
+
+TEST_F(ShippedScenarioData, EveryPictureGameIsOfferedByAFaceBesideABuildingOfTheCity) {
+    const Node games = source_xml("xml/common/minigames.xml");
+    ASSERT_NE(games, nullptr);
+    const std::set<std::string> faces = scene_items("faces_full");
+    const std::set<std::string> keys = dictionary_keys();
+    std::set<std::string> offered;
+    for (const auto& offer : games->children()) {
+        const std::string name = offer->attribute_string("name", "");
+        const std::string building = offer->attribute_string("building", "");
+        const std::string face = offer->attribute_string("face", "");
+        EXPECT_EQ(kPictureGames.count(name), 1u) << name;
+        ASSERT_EQ(kinds().count(building), 1u) << building;
+        EXPECT_TRUE(city->building_description_by_name(building).description->buildable) << building;
+        EXPECT_EQ(faces.count(face), 1u) << face << " in faces_full";
+        EXPECT_EQ(keys.count(face), 1u) << face << " in the dictionaries";
+        offered.insert(name);
+    }
+    EXPECT_EQ(offered, kPictureGames);
+    for (const char* face : {"face2", "face5"}) {
+        EXPECT_EQ(faces.count(face), 1u) << face;
+    }
+
+    // With every building standing each game is offered in turn.
+    for (const std::string& kind : kinds()) test::place(*city, kind, 0);
+    CityMinigameOffers::Progress progress;
+    CityMinigameOffers offers;
+    std::set<std::string> turns;
+    for (size_t i = 0; i < kPictureGames.size(); ++i) {
+        const auto offer = CityMinigameOffers::choose(games, *city, progress);
+        ASSERT_TRUE(offer);
+        turns.insert(offer->name);
+        offers.answer(progress, *offer, false, true);
+    }
+    EXPECT_EQ(turns, kPictureGames);
+}
+
+TEST_F(ShippedScenarioData, PeopleAndTheFestivalHaveTheirDescriptions) {
+    for (const auto& entry : city->building_kinds()) {
+        for (const auto& points : entry.description->stand_points) {
+            for (const BuildingStandPoint& point : points) {
+                EXPECT_EQ(city->special_human_kinds().count(point.name), 1u) << entry.name << ": " << point.name;
+            }
+        }
+    }
+    for (size_t k = 0; k < city->human_kinds().size(); ++k) {
+        const std::string dependency = city->human_dependency(static_cast<int32_t>(k));
+        EXPECT_TRUE(dependency.empty() || kinds().count(dependency) == 1) << dependency;
+    }
+    EXPECT_EQ(city->special_human_kinds().count("drummer_big"), 1u);
+    EXPECT_GE(city->trader_kinds().size(), 2u) << "the chapter's trader is the second";
+    city->reset();
+    EXPECT_FALSE(city->trade_roads().empty());
+    EXPECT_TRUE(std::filesystem::exists(source_path("framelists/fw60/fw60.xml")));
+}
+
+TEST_F(ShippedScenarioData, AvailableBuildingsNameKindsOfTheCity) {
+    const Node available = source_xml("xml/common/available_buildings.xml");
+    ASSERT_NE(available, nullptr);
+    for (const std::string& name : child_names(available)) {
+        EXPECT_TRUE(kinds().count(name) == 1 || name == "architect_trees" || name == "architect_workers") << name;
+    }
+}
+
+TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    std::set<std::string> collections;
+    for (const char* sex : {"male", "female"}) {
+        std::function<void(const Node&)> walk = [&](const Node& element) {
+            const std::string collection = element->attribute_string("collection", "");
+            if (!collection.empty()) collections.insert(collection);
+            for (const auto& child : element->children()) walk(child);
+        };
+        if (const Node hero = source_xml("xml/common/hero.xml")) {
+            if (const Node part = hero->child(sex)) walk(part);
+        }
+    }
+    std::set<std::string> bonuses;
+    for (int32_t id = 0; id < CellsLevelRules::bonus_count; ++id) bonuses.insert(CellsLevelRules::bonus_name(id));
+    const std::set<std::string> characters = child_names(source_xml("xml/common/scenario_characters.xml")->child("characters"));
+    const Node chapters = source_xml("xml/common/chapters.xml");
+    const int32_t chapter_count = static_cast<int32_t>(chapters->child("chapters")->children().size());
+    const std::set<std::string> engine = {"animation",     "show_dialog", "hide_dialog",    "hide_dialogs",
+                                          "set_control_state", "set_button_state", "sound", "add_event",
+                                          "add_male_event", "add_female_event", "wait_for_events"};
+    const std::set<std::string> kind_names = kinds();
+    const auto kind = [&](const std::string& name, const std::string& where) {
+        EXPECT_EQ(kind_names.count(name), 1u) << where << ": kind \"" << name << "\"";
+    };
+
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        const bool city_scenario = title.rfind("level_in_", 0) == 0 || title.rfind("level_out_", 0) == 0 ||
+                                   title.rfind("level_retry_", 0) == 0;
+        std::vector<Node> lists;
+        if (const Node list = scenario->child("default")) lists.push_back(list);
+        if (const Node phases = scenario->child("phases")) {
+            for (const auto& phase : phases->children()) lists.push_back(phase);
+        }
+        for (const Node& list : lists) {
+            for (const auto& action : list->children()) {
+                const std::string& name = action->name();
+                const std::string where = title + "/" + list->name() + "/" + name;
+                if (city_scenario) {
+                    EXPECT_TRUE(engine.count(name) == 1 || find_city_command(name)) << where << " is no command";
+                }
+                if (!find_city_command(name)) continue;
+                const auto text = [&](const char* attribute) { return action->attribute_string(attribute, ""); };
+                if (name == "enable_prototype_group" || name == "set_alowed_building") kind(text("name"), where);
+                if (name == "skip_if" || name == "check_for_architect") kind(text("building"), where);
+                if (name == "enable_group") {
+                    EXPECT_EQ(city->group_names().count(text("name")), 1u) << where;
+                }
+                if (name == "start_minigame") {
+                    EXPECT_EQ(kPictureGames.count(action->attribute_string("name", "puzzle")), 1u) << where;
+                }
+                if (name == "unlock_collection" || name == "gift_collection") {
+                    EXPECT_EQ(collections.count(text("collection")), 1u) << where << " " << text("collection");
+                }
+                if (name == "gift_bonuses" || name == "check_for_architect") {
+                    for (const auto& child : action->children()) {
+                        EXPECT_EQ(bonuses.count(child->attribute_string("name", "")), 1u) << where;
+                    }
+                }
+                if (name == "show_character") {
+                    EXPECT_EQ(characters.count(text("name")), 1u) << where;
+                }
+                if (name == "show_chapter_out_effect" && action->find_attribute("index")) {
+                    const int32_t index = action->attribute_int("index", 0);
+                    EXPECT_TRUE(index >= 1 && index <= chapter_count) << where;
+                }
+                if (name == "set_exclusive_cell") {
+                    const int32_t x = action->attribute_int("x", -1);
+                    const int32_t y = action->attribute_int("y", -1);
+                    EXPECT_TRUE((x == -1 && y == -1) || city->grid()->contains(x, y)) << where;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
