@@ -1,6 +1,6 @@
 // The shop on the demo catalogue: building the whole screen with its scenes
-// and pictures cached (aim: under 100 ms). Run with SDL_VIDEODRIVER=dummy
-// KX_HEADLESS=1, pinned to one core.
+// and pictures cached (aim: under 100 ms), and without them. Run with
+// SDL_VIDEODRIVER=dummy KX_HEADLESS=1, pinned to one core.
 #include "support/started_program.h"
 
 #include "cells_game/flow/GameScreen.h"
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,14 +31,26 @@ void BM_ShopBuild(benchmark::State& state) {
         return;
     }
     auto game = program.application->game_screen();
-    // One shop stays alive so that its pictures stay cached for the others.
-    auto kept = std::make_shared<kx::cells_game::ShopScreen>(game.get(), false);
+    const bool warm = state.range(0) != 0;
+    using kx::cells_game::ShopScreen;
+    // A shop that goes unloads the "shop_screen" group, live shops or not: a
+    // warm build needs every shop since the last load alive, so they are kept
+    // and let go in batches outside the timing, the cache loaded again after.
+    std::vector<std::shared_ptr<ShopScreen>> built{std::make_shared<ShopScreen>(game.get(), false)};
     for (auto _ : state) {
-        auto shop = std::make_shared<kx::cells_game::ShopScreen>(game.get(), false);
+        auto shop = std::make_shared<ShopScreen>(game.get(), false);
         benchmark::DoNotOptimize(shop.get());
+        if (!warm) continue;
+        built.push_back(std::move(shop));
+        if (built.size() < 16) continue;
+        state.PauseTiming();
+        built.clear();
+        built.push_back(std::make_shared<ShopScreen>(game.get(), false));
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShopBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1: warm caches (the aim); 0: each build loads the group again, as after leaving the shop.
+BENCHMARK(BM_ShopBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
