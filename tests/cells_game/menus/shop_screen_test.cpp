@@ -274,6 +274,28 @@ TEST_F(ShopScreenTest, TrophiesByChapter) {
     EXPECT_FALSE(game->new_items.at("city_shop"));
 }
 
+// What the shop loaded into its group is gone from the caches once it goes.
+TEST_F(ShopScreenTest, TheShopGroupLeavesNothingCached) {
+    std::weak_ptr<ShopScreen> gone;
+    {
+        auto shop = open(false);
+        gone = shop;
+        screens->pop_screen();
+    }
+    run(2.0f);
+    ASSERT_TRUE(gone.expired());
+    size_t ids = 0;
+    for (const auto& group : manager_->closed_groups()) {
+        if (group.name != "shop_screen") continue;
+        for (const auto& id : group.ids) {
+            ++ids;
+            const auto context = manager_->context_for(id);
+            EXPECT_FALSE(context && context->contains(id)) << id.name;
+        }
+    }
+    EXPECT_GT(ids, 0u);
+}
+
 // The trophy's tooltip fades in and out through the city's holder, and goes
 // with the shop.
 TEST_F(ShopScreenTest, TrophyTooltipsFadeThroughTheCityHolder) {
