@@ -5,6 +5,8 @@
 
 #include "kx/file_system/FileSystemManager.h"
 #include "kx/file_system_pc/PCFileSystem.h"
+#include "kx/image/Image.h"
+#include "kx/user_interface_pc/Window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,5 +38,17 @@ struct StartedProgram {
         std::filesystem::remove_all(home);
     }
 };
+
+// The share of pixels not black when the control is drawn alone: shows that
+// a measured frame draws what it claims to.
+inline double drawn_share(kx::user_interface_pc::Window& window,
+                          const std::shared_ptr<kx::user_interface::BaseControl>& control) {
+    const auto picture = window.render_to_image(control);
+    if (!picture || picture->pixels().empty()) return 0.0;
+    size_t lit = 0;
+    const auto& pixels = picture->pixels();
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) lit += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+    return static_cast<double>(lit) / static_cast<double>(pixels.size() / 4);
+}
 
 } // namespace bench_support

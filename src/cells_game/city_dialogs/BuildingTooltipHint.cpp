@@ -1,5 +1,6 @@
 #include "cells_game/city_dialogs/BuildingTooltipHint.h"
 
+#include "cells_game/city_dialogs/city_dialog_data.h"
 #include "cells_game/city_dialogs/city_dialog_support.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/flow/GameScreen.h"
@@ -29,8 +30,8 @@ const char* const kPages[] = {"building_tooltip_hints_res",  "building_tooltip_h
 
 std::shared_ptr<xml_parser::XMLNode> hint_entry(const std::string& key) {
     const auto file = xml_parser::common_xml_file("tooltip_hints.xml");
-    if (!file || !file->root()) return {};
-    return file->root()->child(key);
+    if (!file) return {};
+    return tooltip_hint_entry(*file, key);
 }
 
 } // namespace
@@ -48,8 +49,7 @@ void BuildingTooltipHint::place_at(const std::string& key) {
     const auto entry = hint_entry(key);
     if (!entry) return;
     const Vector2f centring = owner_ ? owner_->design_offset() : Vector2f();
-    set_position(Vector2f(entry->attribute_float("x", 0.0f) + entry->attribute_float("ox", 0.0f) * centring.x,
-                          entry->attribute_float("y", 0.0f) + entry->attribute_float("oy", 0.0f) * centring.y));
+    set_position(tooltip_hint_position(*entry, centring));
 }
 
 void BuildingTooltipHint::place_at_panel_item(const std::string& key, const std::string& building) {
@@ -60,7 +60,7 @@ void BuildingTooltipHint::place_at_panel_item(const std::string& key, const std:
         if (const auto city = std::dynamic_pointer_cast<KeptCityScreen>(owner_->kept_city_screen))
             item = city->build_panel_item_position(building);
     }
-    set_position(item + Vector2f(entry->attribute_float("x", 0.0f), entry->attribute_float("y", 0.0f)));
+    set_position(item + tooltip_hint_position(*entry, Vector2f()));
 }
 
 void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, const std::wstring& value) {

@@ -1,5 +1,6 @@
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 
+#include "cells_game/city_dialogs/city_dialog_data.h"
 #include "cells_game/city_dialogs/city_dialog_support.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/City.h"
@@ -32,8 +33,8 @@ std::shared_ptr<xml_parser::XMLNode> find_dialog_step(const xml_parser::XMLFile&
 
 std::shared_ptr<xml_parser::XMLNode> available_buildings_entry(const std::string& name) {
     const auto file = xml_parser::common_xml_file("available_buildings.xml");
-    if (!file || !file->root()) return {};
-    return file->root()->child(name);
+    if (!file) return {};
+    return available_buildings_entry(*file, name);
 }
 
 std::wstring bonus_rhythm_text(int32_t step) {
@@ -213,7 +214,7 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameScreen* owner, const Layere
     if (building.empty()) return;
     const auto entry = available_buildings_entry(building);
     if (entry) {
-        character_block(entry->attribute_string("face", "face2"));
+        character_block(available_building_face(*entry));
     } else {
         empty_holder(*own_layers_, "face");
     }
@@ -234,7 +235,7 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameScreen* owner, const Layere
     yield_lines(building);
 
     if (entry) {
-        const std::string key = entry->attribute_string("resource", "available_" + building);
+        const std::string key = available_building_text_key(*entry, "available_" + building);
         rich_text_block(&key);
     } else {
         rich_text_block(nullptr);
@@ -282,8 +283,8 @@ NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameScreen* owner, const std:
     show_layer(*own_layers_, kind);
     const auto entry = available_buildings_entry(kind);
     if (entry) {
-        character_block(entry->attribute_string("face", "face2"));
-        const std::string key = entry->attribute_string("resource", kind);
+        character_block(available_building_face(*entry));
+        const std::string key = available_building_text_key(*entry, kind);
         rich_text_block(&key);
     } else {
         empty_holder(*own_layers_, "face");

@@ -1,5 +1,6 @@
 #include "cells_game/menus/ShopScreen.h"
 
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_dialogs/YesNoCancelDialog.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/flow/GameScreen.h"
@@ -16,7 +17,6 @@
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
-#include "kx/base_game/BaseTooltipHolderControl.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/HierarchyAnimationTrack.h"
 #include "kx/base_game/LayeredControls.h"
@@ -92,19 +92,6 @@ MaskView mask_view(const std::shared_ptr<MaskedControl>& layer) {
 std::unique_lock<std::recursive_mutex> game_data_lock() {
     return std::unique_lock<std::recursive_mutex>(base_game::ProfilesManagerProvider::save_mutex());
 }
-
-// Shows its tooltip while the holder is hovered; stands in for the city's
-// fading holder, which does not exist yet.
-class PlainTooltipHolder : public base_game::BaseTooltipHolderControl {
-public:
-    PlainTooltipHolder(user_interface::UserInterfaceContext* context, base_game::BaseScreenControl* screen)
-        : BaseTooltipHolderControl(context, "building_tooltip", screen) {}
-    void on_tooltip_set(const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) override {
-        if (tooltip) tooltip->set_visible(false);
-    }
-    void on_tooltip_shown() override { tooltip()->set_visible(true); }
-    void on_tooltip_hidden() override { tooltip()->set_visible(false); }
-};
 
 } // namespace
 
@@ -691,11 +678,7 @@ void ShopScreen::set_up_trophies(LayeredControls& trophies) {
         auto tooltip = std::make_shared<TrophyTooltipControl>(
             context(), "trophy_tooltip",
             base_game::localized_text(base_game::global_dictionary(), "artifact_" + number, 1));
-        auto holder = std::make_shared<PlainTooltipHolder>(context(), this);
-        holder->set_tooltip(tooltip);
-        holder->set_size(trophy->size());
-        holder->hit_transparent = true;
-        trophy->add_child(holder);
+        attach_tooltip_holder(trophy, "building_tooltip", this, tooltip);
         trophy->set_enabled(true);
         const auto hover = attach_control_animation(trophy, "city_building");
         park_at(*hover, "appear");

@@ -1,9 +1,5 @@
 #include "cells_game/menus/cabinet_rules.h"
 
-#include "cells_game/flow/game_resources.h"
-
-#include "kx/xml_parser/XMLNode.h"
-
 #include <cmath>
 
 namespace kx {
@@ -17,10 +13,6 @@ float clamp_axis(float target, float ground, float viewport_position, float view
     if (target < lowest) return lowest;
     if (target > viewport_position) return viewport_position;
     return target;
-}
-
-int32_t int_attribute(const xml_parser::XMLNode* node, const char* name) {
-    return node ? node->attribute_int(name, 0) : 0;
 }
 
 } // namespace
@@ -37,16 +29,6 @@ GroundMove scroll_ground_move(const mathematics::Vector2f& position, const mathe
     move.rest = mathematics::Vector2f(target.x - move.whole.x, target.y - move.whole.y);
     return move;
 }
-
-std::wstring cabinet_row_date(const xml_parser::XMLNode* snapshot, size_t row,
-                              const std::function<std::wstring(const std::string&)>& translate) {
-    if (row == 0) return translate("cabinet_today");
-    const std::wstring month = translate("cabinet_mon_" + std::to_string(int_attribute(snapshot, "month")));
-    return L"[" + std::to_wstring(int_attribute(snapshot, "day")) + L" " + month + L" " +
-           std::to_wstring(int_attribute(snapshot, "year")) + L"]";
-}
-
-bool is_safe_snapshot_name(const std::string& name) { return !name.empty() && is_file_safe_account_id(name); }
 
 FaceIndices random_face_mouth_first(const FaceCounts& counts) {
     FaceIndices face;

@@ -1,5 +1,6 @@
 #include "support/MenuFixture.h"
 
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_dialogs/YesNoCancelDialog.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/WearItem.h"
@@ -271,6 +272,69 @@ TEST_F(ShopScreenTest, TrophiesByChapter) {
     shop->on_trophies_tab();
     EXPECT_EQ(game->artifacts.size(), 3u);
     EXPECT_FALSE(game->new_items.at("city_shop"));
+}
+
+// What the shop loaded into its group is gone from the caches once it goes.
+TEST_F(ShopScreenTest, TheShopGroupLeavesNothingCached) {
+    std::weak_ptr<ShopScreen> gone;
+    {
+        auto shop = open(false);
+        gone = shop;
+        screens->pop_screen();
+    }
+    run(2.0f);
+    ASSERT_TRUE(gone.expired());
+    size_t ids = 0;
+    for (const auto& group : manager_->closed_groups()) {
+        if (group.name != "shop_screen") continue;
+        for (const auto& id : group.ids) {
+            ++ids;
+            const auto context = manager_->context_for(id);
+            EXPECT_FALSE(context && context->contains(id)) << id.name;
+        }
+    }
+    EXPECT_GT(ids, 0u);
+}
+
+// The trophy's tooltip fades in and out through the city's holder, and goes
+// with the shop.
+TEST_F(ShopScreenTest, TrophyTooltipsFadeThroughTheCityHolder) {
+    put_animation("tooltip_control", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.25f, 1.0f}}));
+    put_scene("trophy_tooltip", {{"back", 0, 0, 160, 40}}, 160, 40);
+    auto shop = open(true, "3_1");
+    std::vector<std::shared_ptr<TooltipHolderControl>> holders;
+    std::vector<const user_interface::BaseControl*> pending{shop->trophies_panel.get()};
+    while (!pending.empty()) {
+        const user_interface::BaseControl* control = pending.back();
+        pending.pop_back();
+        for (const auto& child : control->children()) {
+            if (const auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child)) holders.push_back(holder);
+            pending.push_back(child.get());
+        }
+    }
+    ASSERT_EQ(holders.size(), 2u);
+    const auto holder = holders.front();
+    EXPECT_EQ(holder->name(), "building_tooltip");
+    const auto tip = std::dynamic_pointer_cast<TrophyTooltipControl>(holder->tooltip_control());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->parent(), shop->tooltips_layer().get());
+    EXPECT_FALSE(tip->is_visible());
+    holder->on_tooltip_shown();
+    shop->update(0.1f);
+    EXPECT_TRUE(tip->is_visible());
+    EXPECT_LT(tip->colour().a, 1.0f);
+    shop->update(0.3f);
+    EXPECT_EQ(tip->colour().a, 1.0f);
+    holder->on_tooltip_hidden();
+    shop->update(0.5f);
+    EXPECT_FALSE(tip->is_visible());
+    screens->pop_screen();
+    holders.clear();
+    std::weak_ptr<ShopScreen> gone = shop;
+    shop.reset();
+    run(2.0f);
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(tip->parent(), nullptr);
 }
 
 } // namespace

@@ -71,7 +71,12 @@ int32_t XMLNode::attribute_int(const std::string& name, int32_t default_value) c
 
 float XMLNode::attribute_float(const std::string& name, float default_value) const {
     const XMLNodeAttribute* attribute = find_attribute(name);
-    return attribute ? static_cast<float>(parse_double(attribute->value())) : default_value;
+    if (!attribute) return default_value;
+    // Beyond the float range the conversion is undefined: infinity, as the C library reads it.
+    const double value = parse_double(attribute->value());
+    if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 bool XMLNode::attribute_bool(const std::string& name, bool default_value) const {

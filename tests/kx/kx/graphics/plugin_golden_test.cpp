@@ -54,6 +54,37 @@ TEST_P(PluginGoldenTest, TexturedTintedQuadMatchesTheGoldenPicture) {
     EXPECT_LE(worst, kx_test::golden_tolerance(GetParam())) << "see the test output folder";
 }
 
+// A wallpaper asks for 1024 x 768 from a window of 800 x 600: the copy stays
+// inside the back buffer and the rest of the picture is black.
+TEST_P(PluginGoldenTest, CaptureBeyondASmallerBackBufferIsBlackThere) {
+    kx_test::unload_plugin(module_, device_);
+    SDL_DestroyWindow(window_);
+    window_ = kx_test::create_plugin_window(GetParam(), 800, 600);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    std::string why;
+    ASSERT_TRUE(kx_test::load_plugin(GetParam(), 800, 600, window_, module_, device_, why)) << why;
+    device_->set_clear_color(Color4f(0.0f, 1.0f, 0.0f, 1.0f));
+    device_->clear(kClearColor, 1.0f, 0);
+    const auto picture = device_->capture_back_buffer(Vector2l(0, 0), Vector2l(1024, 768));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width(), 1024);
+    ASSERT_EQ(picture->height(), 768);
+    // Bottom row first: back-buffer row y is picture row 767 - y.
+    const auto green_at = [&](int x, int y) { return picture->pixels()[(size_t(767 - y) * 1024 + x) * 4 + 1]; };
+    const auto sum_at = [&](int x, int y) {
+        const uint8_t* p = &picture->pixels()[(size_t(767 - y) * 1024 + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    for (const auto& inside : {std::make_pair(0, 0), std::make_pair(799, 0), std::make_pair(0, 599),
+                               std::make_pair(799, 599)}) {
+        EXPECT_EQ(green_at(inside.first, inside.second), 255) << inside.first << "," << inside.second;
+    }
+    for (const auto& outside : {std::make_pair(800, 0), std::make_pair(0, 600), std::make_pair(1023, 767),
+                                std::make_pair(800, 599), std::make_pair(799, 600)}) {
+        EXPECT_EQ(sum_at(outside.first, outside.second), 0) << outside.first << "," << outside.second;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginGoldenTest, ::testing::ValuesIn(kx_test::golden_plugins()),
                          [](const auto& info) { return info.param; });
 

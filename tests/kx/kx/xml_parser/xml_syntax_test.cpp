@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -150,7 +151,7 @@ TEST(XmlNodeTest, AttributeGettersReadLikeTheCLibrary) {
     xp::XMLNode node("n");
     const char* values[][2] = {{"i1", " 42abc"}, {"i2", "-7"}, {"i3", "+3"}, {"i4", "abc"}, {"i5", ""},
                                {"i6", "99999999999"}, {"i7", "-99999999999"}, {"f1", "2.5"}, {"f2", " -1e3x"},
-                               {"f3", "x"}, {"f4", ".5"}, {"b1", "true"}, {"b2", "1"}, {"b3", "TRUE"}, {"b4", "True"}};
+                               {"f3", "x"}, {"f4", ".5"}, {"f5", "1e300"}, {"f6", "-1e300"}, {"b1", "true"}, {"b2", "1"}, {"b3", "TRUE"}, {"b4", "True"}};
     for (auto& v : values) {
         node.add_attribute(v[0], v[1]);
     }
@@ -163,7 +164,13 @@ TEST(XmlNodeTest, AttributeGettersReadLikeTheCLibrary) {
         EXPECT_EQ(node.attribute_int(c.name, 11), c.expected) << c.name;
     }
     struct FloatCase { const char* name; float expected; };
-    const FloatCase floats[] = {{"f1", 2.5f}, {"f2", -1000.0f}, {"f3", 0.0f}, {"f4", 0.5f}, {"i2", -7.0f},
+    const FloatCase floats[] = {{"f1", 2.5f},
+                                {"f2", -1000.0f},
+                                {"f3", 0.0f},
+                                {"f4", 0.5f},
+                                {"f5", std::numeric_limits<float>::infinity()},
+                                {"f6", -std::numeric_limits<float>::infinity()},
+                                {"i2", -7.0f},
                                 {"missing", 1.25f}};
     for (const FloatCase& c : floats) {
         EXPECT_FLOAT_EQ(node.attribute_float(c.name, 1.25f), c.expected) << c.name;

@@ -1,0 +1,56 @@
+#include "cells_game/city_dialogs/city_dialog_data.h"
+
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kx::mathematics::Vector2f;
+using kx::xml_parser::XMLFile;
+using namespace kx::cells_game;
+
+XMLFile document(const std::string& text) { return XMLFile(kx::xml_parser::read_xml(text)); }
+
+TEST(CityDialogData, AvailableBuildingEntriesGiveFaceAndTextWithTheDialogsDefaults) {
+    const XMLFile file = document("<root><house face='face1'/><well/><architect_workers resource='w'/></root>");
+    struct Case {
+        const char* name;
+        bool found;
+        const char* face;
+        const char* key;
+    };
+    for (const Case& c : {Case{"house", true, "face1", "available_house"}, Case{"well", true, "face2", "available_well"},
+                          Case{"architect_workers", true, "face2", "w"}, Case{"mill", false, "", ""},
+                          Case{"", false, "", ""}}) {
+        const auto entry = available_buildings_entry(file, c.name);
+        ASSERT_EQ(entry != nullptr, c.found) << c.name;
+        if (!entry) continue;
+        EXPECT_EQ(available_building_face(*entry), c.face) << c.name;
+        EXPECT_EQ(available_building_text_key(*entry, std::string("available_") + c.name), c.key) << c.name;
+    }
+    EXPECT_EQ(available_buildings_entry(XMLFile(), "house"), nullptr);
+}
+
+TEST(CityDialogData, HintPositionsFollowTheirShareOfTheCentringAndStayFinite) {
+    const XMLFile file = document(
+        "<root><plain x='620' y='560'/><centred x='620' y='560' ox='1' oy='0.5'/>"
+        "<huge x='1e999' y='-1e999' ox='inf' oy='nan'/><text x='left' y=''/></root>");
+    const Vector2f centring(128, 128);
+    struct Case {
+        const char* key;
+        float x, y;
+    };
+    for (const Case& c : {Case{"plain", 620, 560}, Case{"centred", 748, 624}, Case{"huge", 0, 0}, Case{"text", 0, 0}}) {
+        const auto entry = tooltip_hint_entry(file, c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        const Vector2f at = tooltip_hint_position(*entry, centring);
+        EXPECT_FLOAT_EQ(at.x, c.x) << c.key;
+        EXPECT_FLOAT_EQ(at.y, c.y) << c.key;
+    }
+    EXPECT_EQ(tooltip_hint_entry(file, "missing"), nullptr);
+    EXPECT_EQ(tooltip_hint_entry(XMLFile(), "plain"), nullptr);
+}
+
+} // namespace

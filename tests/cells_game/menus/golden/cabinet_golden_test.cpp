@@ -1,0 +1,84 @@
+// The cabinet and the chapter map as the player sees them, drawn through the
+// real plug-in from the program's data against reference pictures.
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/menus/MapScreen.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface_pc/Window.h"
+
+#include "golden_application.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+using namespace kx::cells_game;
+using kx::mathematics::Vector2f;
+
+class CabinetGolden : public ::testing::Test {
+protected:
+    // A folder of its own: ctest runs the cases side by side.
+    kx::test_support::GoldenApplication golden{std::string("cabinet_golden_") +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+
+    GameScreen& game() { return *golden.application().game_screen(); }
+    void expect(const std::shared_ptr<kx::user_interface::BaseControl>& control, const std::string& name) {
+        kx::test_support::expect_menu_golden(golden.application().window()->render_to_image(control),
+                                             "cabinet_" + name, "");
+    }
+    // Settled at full colour, its fades played out.
+    static void settle(kx::base_game::BaseScreenControl& screen) {
+        screen.on_will_appear();
+        screen.set_colour(kx::image::Color4f(1, 1, 1, 1));
+        screen.update_world_colours();
+        for (int step = 0; step < 10; ++step) screen.update(0.1f);
+        screen.on_did_appear();
+        screen.update(0.0f);
+    }
+};
+
+TEST_F(CabinetGolden, CabinetAndItsStoredCities) {
+    ASSERT_TRUE(golden.started());
+    game().hero->reset();
+    game().hero->name = L"Ada";
+    game().hero->set_account_id("golden");
+    game().local_time = [] {
+        std::tm day{};
+        day.tm_year = 111;
+        day.tm_mon = 2;
+        day.tm_mday = 5;
+        return day;
+    };
+    kx::system_tools::seed_random(9);
+    auto empty = std::make_shared<CabinetScreen>(&game());
+    settle(*empty);
+    expect(empty, "screen");
+
+    game().save_snapshot();
+    game().save_snapshot();
+    ASSERT_EQ(game().completed_cities.size(), 2u);
+    auto cabinet = std::make_shared<CabinetScreen>(&game());
+    settle(*cabinet);
+    cabinet->on_cities();
+    for (int step = 0; step < 10; ++step) cabinet->update(0.1f);
+    expect(cabinet, "cities");
+}
+
+TEST_F(CabinetGolden, ChapterMapAtItsStartAndDragged) {
+    ASSERT_TRUE(golden.started());
+    kx::system_tools::seed_random(9);
+    auto map = std::make_shared<MapScreen>(&game());
+    settle(*map);
+    expect(map, "map_start");
+    map->on_drag_start(Vector2f(600, 400));
+    map->on_drag(Vector2f(300, 400), Vector2f(-300, 0));
+    map->on_drag_end(Vector2f(300, 400));
+    map->update(0.1f);
+    expect(map, "map_dragged");
+}
+
+} // namespace

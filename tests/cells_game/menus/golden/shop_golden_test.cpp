@@ -1,0 +1,91 @@
+// The shop as the player sees it, drawn through the real plug-in from the
+// program's data against reference pictures: the wear page, the bubble of a
+// wear the purse cannot pay, the purchase question and the trophies revealed.
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/menus/ShopScreen.h"
+#include "cells_game/menus/WearBuyConfirmation.h"
+#include "cells_game/menus/shop_rules.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface_pc/Window.h"
+
+#include "golden_application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kx::cells_game;
+
+class ShopGolden : public ::testing::Test {
+protected:
+    // A folder of its own: ctest runs the cases side by side.
+    kx::test_support::GoldenApplication golden{std::string("shop_golden_") +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+
+    GameScreen& game() { return *golden.application().game_screen(); }
+    void expect(const std::shared_ptr<kx::user_interface::BaseControl>& control, const std::string& name) {
+        kx::test_support::expect_menu_golden(golden.application().window()->render_to_image(control), "shop_" + name,
+                                             "");
+    }
+    // Built on a seeded generator and settled at full colour, its fades played out.
+    std::shared_ptr<ShopScreen> open(bool trophies_tab) {
+        kx::system_tools::seed_random(3);
+        auto shop = std::make_shared<ShopScreen>(&game(), trophies_tab);
+        settle(*shop);
+        return shop;
+    }
+    static void settle(kx::base_game::BaseScreenControl& screen) {
+        screen.on_will_appear();
+        screen.set_colour(kx::image::Color4f(1, 1, 1, 1));
+        screen.update_world_colours();
+        for (int step = 0; step < 20; ++step) screen.update(0.1f);
+        screen.on_did_appear();
+        screen.update(0.0f);
+    }
+};
+
+TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
+    ASSERT_TRUE(golden.started());
+    // A new game (its "market_0" dialog shows) with the later collections on sale.
+    game().hero->reset();
+    for (const char* chapter : {"chapter_2", "chapter_3"}) game().hero->unlock_collection(chapter);
+    auto shop = open(false);
+    expect(shop, "wear_page");
+
+    // The first wear of the page the purse cannot pay, hovered: its bubble shows.
+    std::shared_ptr<WearItem> dear, cheap;
+    for (const auto& group : shop->offered_wears)
+        for (const auto& wear : group.second) {
+            const bool affordable = is_affordable(*game().hero, *wear);
+            if (!affordable && !dear) dear = wear;
+            if (affordable && !cheap && !game().hero->is_wear_bought(wear->name)) cheap = wear;
+        }
+    ASSERT_TRUE(dear && cheap);
+    shop->show_group(dear->group);
+    const auto& items = shop->item_controls[dear->name];
+    ASSERT_FALSE(items.empty());
+    items.front()->cursor_enter_callback();
+    for (int step = 0; step < 10; ++step) shop->update(0.05f);
+    expect(shop, "bubble");
+    items.front()->cursor_leave_callback();
+
+    auto question = std::make_shared<WearBuyConfirmation>(&game(), cheap);
+    settle(*question);
+    expect(question, "buy_question");
+}
+
+TEST_F(ShopGolden, TrophiesRevealTheFirstArtefact) {
+    ASSERT_TRUE(golden.started());
+    game().hero->reset();
+    auto& levels = *game().levels_manager;
+    for (size_t i = 0; i < levels.levels.size(); ++i)
+        if (levels.levels[i].name == "2_1") levels.set_current_index(static_cast<int32_t>(i));
+    auto shop = open(true);
+    expect(shop, "trophies");
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The previews of a stored game as the player sees them, and the wallpaper
+// pictures as their callback receives them, drawn through the real plug-in
+// from the program's data against reference pictures.
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/previews/CityPreviewScreen.h"
+#include "cells_game/previews/HeroPreviewScreen.h"
+#include "cells_game/previews/wallpaper_file.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface_pc/Window.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "platform/desktop/RecordingDesktop.h"
+
+#include "../../menus/golden/golden_application.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using namespace kx::cells_game;
+using kx::mathematics::Vector2f;
+
+void expect_golden(const std::shared_ptr<kx::image::Image>& picture, const std::string& name) {
+    kx::test_support::expect_golden_picture(
+        picture, std::string(KX_TEST_SOURCE_DIR) + "/cells_game/previews/golden/data/" + name + ".png",
+        std::string(KX_TEST_OUTPUT_DIR) + "/previews_" + name + ".png");
+}
+
+class PreviewsGolden : public ::testing::Test {
+protected:
+    // A folder of its own: ctest runs the cases side by side.
+    kx::test_support::GoldenApplication golden{std::string("previews_golden_") +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+
+    GameScreen& game() { return *golden.application().game_screen(); }
+    kx::user_interface_pc::Window& window() { return *golden.application().window(); }
+
+    // The new game of a hero or heroine as its snapshot, the draws seeded.
+    std::shared_ptr<kx::xml_parser::XMLNode> snapshot(bool male) {
+        game().hero->reset();
+        game().hero->is_male = male;
+        auto root = std::make_shared<kx::xml_parser::XMLNode>("game_data");
+        game().write_snapshot_data(*root);
+        kx::system_tools::seed_random(5);
+        return root;
+    }
+    // The picture a wallpaper press hands its callback at the next turn.
+    std::shared_ptr<kx::image::Image> wallpaper_picture() {
+        std::shared_ptr<kx::image::Image> delivered;
+        game().capture_callback = [&delivered](const std::shared_ptr<kx::image::Image>& picture) {
+            delivered = picture;
+        };
+        golden.application().tick();
+        return delivered;
+    }
+};
+
+TEST_F(PreviewsGolden, CityPreviewAfterItsScrollAndItsWallpaper) {
+    ASSERT_TRUE(golden.started());
+    auto preview = std::make_shared<CityPreviewScreen>(&game(), snapshot(true));
+    for (int i = 0; i < 25; ++i) preview->update(0.1f);
+    // The new game's city stands around ground point (819, 740), away from the opening point.
+    preview->drag_ground(Vector2f(2000.0f - 819.0f, 1000.0f - 740.0f));
+    expect_golden(window().render_to_image(preview), "city_preview");
+    preview->on_wallpaper();
+    expect_golden(wallpaper_picture(), "city_wallpaper");
+}
+
+TEST_F(PreviewsGolden, HeroAndHeroinePreviewsAndTheirWallpapers) {
+    ASSERT_TRUE(golden.started());
+    for (const bool male : {true, false}) {
+        const std::string who = male ? "hero" : "heroine";
+        auto preview = std::make_shared<HeroPreviewScreen>(&game(), snapshot(male));
+        preview->update(0.0f);
+        expect_golden(window().render_to_image(preview), who + "_preview");
+        preview->on_wallpaper();
+        expect_golden(wallpaper_picture(), who + "_wallpaper");
+    }
+}
+
+// A recording desktop whose calls outlive it.
+class SharedRecordingDesktop : public platform::desktop::RecordingDesktop {
+public:
+    explicit SharedRecordingDesktop(std::vector<std::string>& out) : out_(out) {}
+    ~SharedRecordingDesktop() override { out_.insert(out_.end(), calls.begin(), calls.end()); }
+
+private:
+    std::vector<std::string>& out_;
+};
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The press only leaves a request; the next main-loop turn takes it once.
+TEST_F(PreviewsGolden, WallpaperPressesAreTakenOnceAtTheNextTurn) {
+    ASSERT_TRUE(golden.started());
+    std::vector<std::string> calls;
+    set_wallpaper_desktop_factory([&calls] { return std::make_unique<SharedRecordingDesktop>(calls); });
+    struct Restore {
+        ~Restore() { set_wallpaper_desktop_factory(nullptr); }
+    } restore;
+    const auto applied = [&calls] {
+        return std::count(calls.begin(), calls.end(), std::string("system_parameters_info 20 0 null 3"));
+    };
+    game().hero->account_id = "p1";
+    const auto saved = snapshot(true);
+    auto preview = std::make_shared<CityPreviewScreen>(&game(), saved);
+    const auto find_file = [](const std::string& name) {
+        const std::filesystem::path home = std::getenv("XDG_DATA_HOME");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+            if (entry.path().filename() == name) return entry.path();
+        return std::filesystem::path();
+    };
+
+    // Two presses in one frame: one picture, one desktop change.
+    preview->on_wallpaper();
+    preview->on_wallpaper();
+    EXPECT_TRUE(game().has_capture_request());
+    EXPECT_TRUE(find_file("p1_city_wallpaper.bmp").empty());
+    golden.application().tick();
+    golden.application().tick();
+    const std::filesystem::path city = find_file("p1_city_wallpaper.bmp");
+    ASSERT_FALSE(city.empty());
+    EXPECT_EQ(std::filesystem::file_size(city), 2359350u);
+    EXPECT_EQ(applied(), 1);
+    EXPECT_FALSE(game().has_capture_request());
+
+    // A second press writes the picture again over whatever stood there.
+    std::ofstream(city, std::ios::binary) << "old";
+    preview->on_wallpaper();
+    golden.application().tick();
+    EXPECT_EQ(std::filesystem::file_size(city), 2359350u);
+    EXPECT_EQ(applied(), 2);
+
+    // A write that fails keeps the old picture whole and changes no setting.
+    const std::string before = file_bytes(city);
+    std::filesystem::create_directories(city.string() + ".tmp/blocked");
+    preview->on_wallpaper();
+    golden.application().tick();
+    EXPECT_EQ(file_bytes(city), before);
+    EXPECT_EQ(applied(), 2);
+
+    // The hero's picture beside the city's.
+    auto hero = std::make_shared<HeroPreviewScreen>(&game(), saved);
+    hero->on_wallpaper();
+    golden.application().tick();
+    const std::filesystem::path portrait = find_file("p1_hero_wallpaper.bmp");
+    ASSERT_FALSE(portrait.empty());
+    EXPECT_EQ(std::filesystem::file_size(portrait), 1898550u);
+    EXPECT_TRUE(std::filesystem::exists(city));
+    EXPECT_EQ(applied(), 3);
+}
+
+} // namespace
