@@ -2,6 +2,8 @@
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
+#include "support/minigame_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,12 +16,7 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-std::string source_text(const std::string& path) {
-    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string source_text(const std::string& path) { return test_support::data_source_text(path); }
 
 // Keys of three-form entries ("-key-" and three lines).
 std::set<std::string> three_form_keys(const std::string& dictionary) {
