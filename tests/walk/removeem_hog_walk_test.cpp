@@ -4,6 +4,7 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
@@ -38,6 +39,11 @@ std::shared_ptr<RemoveEmLevelScreen> removeem_on_view(const Turn& t) {
 std::shared_ptr<BaseHOLevelScreen> hog_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<BaseHOLevelScreen>(t.screen_on_view());
     return screen && screen->is_shown() ? screen : nullptr;
+}
+
+bool cabinet_shown(const Turn& t) {
+    auto cabinet = std::dynamic_pointer_cast<kx::cells_game::CabinetScreen>(t.screen_on_view());
+    return cabinet && cabinet->is_shown();
 }
 
 bool result_shown(const Turn& t) {
@@ -80,7 +86,7 @@ BaseHOLevelScreen::Item reachable_item(const BaseHOLevelScreen& screen) {
 } // namespace
 
 // RemoveEm from the main menu's button: one group removed by a click, then
-// back to the menu by the board's own button; the hidden-object game from the
+// to the cabinet by the board's own button; the hidden-object game from the
 // game flow: one object found, skipped to the result, back to the menu.
 TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     Settings settings;
@@ -121,8 +127,8 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                          t.click(kBoardMenuX, kBoardMenuY);
                      }});
 
-    steps.push_back({"hidden objects from the game flow",
-                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"cabinet after RemoveEm, hidden objects from the game flow",
+                     [](const Turn& t) { return cabinet_shown(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", 0); }});
     steps.push_back({"hidden objects shown", [](const Turn& t) { return hog_on_view(t) && t.turns_in_step() > 40; },
                      [](const Turn& t) {

@@ -220,13 +220,18 @@ void LinesLevelScreen::put_ball(const Cell& cell, int32_t value) {
     const auto& prototypes = ball_prototypes_->controls();
     if (value < 1 || static_cast<size_t>(value) > prototypes.size()) return;
     const auto& prototype = prototypes[static_cast<size_t>(value - 1)];
-    ball = prototype->clone();
-    ball->anchor_flags = kCentred;
+    // The picture sits centred in a holder, so that the ball swells about its middle.
+    auto animated = std::make_shared<base_game::AnimatedControl>(context(), prototype->name());
+    animated->set_size(prototype->size());
+    animated->anchor_flags = kCentred;
+    BaseControl::Pointer picture = prototype->clone();
+    picture->set_position(prototype->size() * -0.5f);
+    picture->set_enabled(false);
+    animated->add_child(picture);
+    ball = animated;
     ball->set_position(cell_position(cell.x, cell.y) + control_position(*prototype));
     ball->set_enabled(false);
     ball_containers_[static_cast<size_t>(value - 1)]->add_child(ball);
-    auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(ball);
-    if (!animated) return;
     auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("dna_cell"));
     instance->bind("control", ball);
     instance->apply_flags = base_game::kApplyDiscreteColours | base_game::kApplyLinearPart;

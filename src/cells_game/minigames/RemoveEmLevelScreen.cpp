@@ -73,7 +73,7 @@ void RemoveEmLevelScreen::build_scene() {
     background_plane_ = std::make_shared<user_interface::BaseControl>("background plane", context());
     add_child(background_plane_);
     ScoreBoard board = build_score_board(*this, *background_plane_, "removeem_level", "removeem", best_rows_,
-                                         [this] { go_to_main_menu(); }, [this] { new_game(); });
+                                         [this] { leave_to_cabinet(); }, [this] { new_game(); });
     background_scene_ = board.background;
     board_scene_ = board.board;
     score_text_ = board.score_text;
@@ -125,10 +125,9 @@ void RemoveEmLevelScreen::build_scene() {
     if (!game_screen()->profile_marks["removeem"]) start_scenario("removeem_tutorial", true);
 }
 
-void RemoveEmLevelScreen::go_to_main_menu() {
+void RemoveEmLevelScreen::leave_to_cabinet() {
     save_profiles();
-    // Until a cabinet exists the way out is the main menu.
-    game_screen()->go_to_main_menu();
+    game_screen()->go_to_cabinet();
 }
 
 bool RemoveEmLevelScreen::on_board(const Cell& place) const {
@@ -348,7 +347,7 @@ void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
             } else if (play_again) {
                 new_game();
             } else {
-                go_to_main_menu();
+                leave_to_cabinet();
             }
         },
         0.0f);
