@@ -4,7 +4,9 @@
 
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/minigames/LinesLevelScreen.h"
+#include "cells_game/minigames/LinesResultDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr int kOfficeX = 180, kOfficeY = 485;
 constexpr int kCabinetButtonX = 140, kCabinetLinesY = 333, kCabinetBackY = 713;
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
+// The result dialog's "quit" and the best-scores table's "close".
+constexpr int kQuitResultX = 622, kQuitResultY = 505, kBestCloseX = 512, kBestCloseY = 622;
 
 std::shared_ptr<CabinetScreen> cabinet_on_view(const Turn& t) {
     auto cabinet = std::dynamic_pointer_cast<CabinetScreen>(t.screen_on_view());
@@ -35,6 +39,12 @@ std::shared_ptr<LinesLevelScreen> lines_on_view(const Turn& t) {
 
 kx::mathematics::Vector2f on_screen(const LinesLevelScreen& screen, const LinesLevelScreen::Cell& cell) {
     return kx::cells_game::control_position(screen) + LinesLevelScreen::cell_position(cell.x, cell.y);
+}
+
+template <class T>
+std::shared_ptr<T> shown(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<T>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
 }
 
 void click_cell(const Turn& t, const LinesLevelScreen& screen, const LinesLevelScreen::Cell& cell) {
@@ -64,7 +74,8 @@ Move find_move(LinesLevelScreen& screen) {
 } // namespace
 
 // Lines from the cabinet's button: a ball chosen and moved by two clicks,
-// then the board's "main_menu" back to the cabinet and on to the menu.
+// the board's "main_menu" back to the cabinet; Lines again, played to its end:
+// result, best scores with the new row lit, "quit" to the cabinet, the menu.
 TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     Settings settings;
     settings.folder = folder();
@@ -119,15 +130,51 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          t.screenshot("lines_moved");
                          t.click(kBoardMenuX, kBoardMenuY);
                      }});
-    steps.push_back({"cabinet after lines", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"cabinet after lines, lines again",
+                     [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          t.screenshot("lines_back_in_cabinet");
-                         t.click(kCabinetButtonX, kCabinetBackY);
+                         t.click(kCabinetButtonX, kCabinetLinesY);
                      }});
+    // The walk's hook lays a board with one free cell (no two neighbours
+    // alike); a move leaves one free cell, its new ball fills it and ends the game.
+    steps.push_back({"lines nearly full", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 30; },
+                     [](const Turn& t) {
+                         auto screen = lines_on_view(t);
+                         for (int32_t y = 0; y < 12; ++y) {
+                             for (int32_t x = 0; x < 12; ++x) screen->set_cell({x, y}, (x + 2 * y) % 5 + 1);
+                         }
+                         screen->set_cell({11, 11}, 0);
+                         click_cell(t, *screen, {10, 11});
+                     }});
+    steps.push_back({"last move", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 10; },
+                     [](const Turn& t) { click_cell(t, *lines_on_view(t), {11, 11}); }});
+    steps.push_back({"lines result",
+                     [](const Turn& t) {
+                         return shown<kx::cells_game::LinesResultDialog>(t) && t.turns_in_step() > 30;
+                     },
+                     [](const Turn& t) {
+                         t.screenshot("lines_result");
+                         t.click(kQuitResultX, kQuitResultY);
+                     }});
+    steps.push_back({"lines best scores",
+                     [](const Turn& t) { return shown<kx::cells_game::HiscoresScreen>(t) && t.turns_in_step() > 30; },
+                     [](const Turn& t) {
+                         auto table = shown<kx::cells_game::HiscoresScreen>(t);
+                         const auto& sizes = table->entry_font_sizes();
+                         if (sizes.empty() || sizes.front() != kx::cells_game::HiscoresScreen::kHighlightFontSize) {
+                             t.application().fail(L"the new score's row is not lit");
+                         }
+                         t.screenshot("lines_best_scores");
+                         t.click(kBestCloseX, kBestCloseY);
+                     }});
+    steps.push_back({"cabinet after the game", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) { t.click(kCabinetButtonX, kCabinetBackY); }});
     steps.push_back({"menu after lines", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
-    for (const char* shot : {"lines_start", "lines_path_preview", "lines_moved", "lines_back_in_cabinet"}) {
+    for (const char* shot : {"lines_start", "lines_path_preview", "lines_moved", "lines_back_in_cabinet", "lines_result",
+                             "lines_best_scores"}) {
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     }
 }
