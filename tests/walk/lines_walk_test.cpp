@@ -2,6 +2,7 @@
 
 #include "WindowApplication.h"
 
+#include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/HiscoresScreen.h"
@@ -25,6 +26,8 @@ constexpr int kOfficeX = 180, kOfficeY = 485;
 constexpr int kCabinetButtonX = 140, kCabinetLinesY = 333, kCabinetBackY = 713;
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
 // The result dialog's "quit" and the best-scores table's "close".
+// The tutorial message's "close", its panel raised to the top of the screen.
+constexpr int kTutorialCloseX = 740, kTutorialCloseY = 208;
 constexpr int kQuitResultX = 622, kQuitResultY = 505, kBestCloseX = 512, kBestCloseY = 622;
 
 std::shared_ptr<CabinetScreen> cabinet_on_view(const Turn& t) {
@@ -73,7 +76,7 @@ Move find_move(LinesLevelScreen& screen) {
 
 } // namespace
 
-// Lines from the cabinet's button: a ball chosen and moved by two clicks,
+// Lines from the cabinet's button: the tutorial's line; a ball chosen and moved by two clicks,
 // the board's "main_menu" back to the cabinet; Lines again, played to its end:
 // result, best scores with the new row lit, "quit" to the cabinet, the menu.
 TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
@@ -90,7 +93,35 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                      [](const Turn& t) { t.click(kOfficeX, kOfficeY); }});
     steps.push_back({"cabinet, lines", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) { t.click(kCabinetButtonX, kCabinetLinesY); }});
-    steps.push_back({"lines shown", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 30; },
+    // The first visit runs the tutorial: a ball picked, moved into a line, the last message closed.
+    steps.push_back({"lines tutorial", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 30; },
+                     [](const Turn& t) {
+                         t.screenshot("lines_tutorial");
+                         click_cell(t, *lines_on_view(t), {2, 11});
+                     }});
+    steps.push_back({"tutorial ball picked", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) {
+                         auto screen = lines_on_view(t);
+                         if (!(screen->selected_cell() == LinesLevelScreen::Cell(2, 11))) {
+                             t.application().fail(L"the tutorial's ball was not picked");
+                         }
+                         click_cell(t, *screen, {2, 9});
+                     }});
+    steps.push_back({"tutorial line",
+                     [](const Turn& t) {
+                         auto screen = lines_on_view(t);
+                         return screen && !screen->moving() && t.turns_in_step() > 60;
+                     },
+                     [](const Turn& t) {
+                         if (lines_on_view(t)->score() != 20) t.application().fail(L"the tutorial's line did not score 20");
+                         t.screenshot("lines_tutorial_line");
+                         t.click(kTutorialCloseX, kTutorialCloseY);
+                     }});
+    steps.push_back({"lines shown",
+                     [](const Turn& t) {
+                         return lines_on_view(t) && t.application().game_screen()->profile_marks["lines"] &&
+                                t.turns_in_step() > 20;
+                     },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          t.screenshot("lines_start");
@@ -173,7 +204,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     steps.push_back({"menu after lines", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
-    for (const char* shot : {"lines_start", "lines_path_preview", "lines_moved", "lines_back_in_cabinet", "lines_result",
+    for (const char* shot : {"lines_tutorial", "lines_tutorial_line", "lines_start", "lines_path_preview", "lines_moved", "lines_back_in_cabinet", "lines_result",
                              "lines_best_scores"}) {
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     }
