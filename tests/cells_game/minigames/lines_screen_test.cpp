@@ -224,6 +224,27 @@ TEST_F(LinesScreen, StepsComeFromLinesXmlAndMainMenuLeavesForTheCabinet) {
     EXPECT_TRUE(game->change_in_progress());
 }
 
+TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
+    auto screen = open();
+    clear_board(*screen);
+    screen->set_cell(Cell(3, 4), 2);
+    screen->set_cell(Cell(6, 4), 3);
+    const auto click_at = [this](const Cell& cell, float dx) {
+        const mathematics::Vector2f p = LinesLevelScreen::cell_position(cell.x, cell.y);
+        const int x = static_cast<int>(p.x + dx), y = static_cast<int>(p.y);
+        for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+            screens->dispatch_cursor_message(user_interface::Message::at(kind, x, y), user_interface::kHit);
+    };
+    command(*screen, "enable_cells", {{"value", "false"}});
+    click_at(Cell(3, 4), 0.0f);
+    EXPECT_EQ(screen->selected_cell().x, -1) << "a disabled cell takes no click";
+    command(*screen, "enable_cell", {{"x", "3"}, {"y", "4"}});
+    click_at(Cell(3, 4), 18.0f);
+    EXPECT_EQ(screen->selected_cell(), Cell(3, 4)) << "the cell answers up to its right edge";
+    click_at(Cell(6, 4), 0.0f);
+    EXPECT_EQ(screen->selected_cell(), Cell(3, 4)) << "its neighbours stay disabled";
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
