@@ -245,6 +245,31 @@ TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
     EXPECT_EQ(screen->selected_cell(), Cell(3, 4)) << "its neighbours stay disabled";
 }
 
+TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
+    // The game's reader takes no comments; the data tool drops them, as here.
+    std::string scenarios = test_support::data_source_text("xml/common/scenario.xml");
+    scenarios.erase(0, scenarios.find("-->") + 3);
+    folder_.write("xml/scenario.xml", scenarios);
+    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    game->profile_marks["lines"] = false;
+    auto screen = open();
+    EXPECT_TRUE(screen->cell_control(Cell(2, 11))->is_enabled());
+    EXPECT_FALSE(screen->cell_control(Cell(2, 9))->is_enabled());
+    screen->on_cell_click(Cell(2, 11));
+    EXPECT_TRUE(screen->cell_control(Cell(2, 9))->is_enabled());
+    screen->on_cell_click(Cell(2, 9));
+    run(0.5f);
+    EXPECT_EQ(screen->score(), 20);
+    EXPECT_TRUE(screen->cell_control(Cell(7, 7))->is_enabled());
+
+    game->profile_marks["lines"] = false;
+    auto skipped = open();
+    ASSERT_FALSE(skipped->cell_control(Cell(7, 7))->is_enabled());
+    skipped->skip_phase();
+    EXPECT_TRUE(skipped->cell_control(Cell(7, 7))->is_enabled()) << "a skipped tutorial leaves no cell disabled";
+    EXPECT_TRUE(game->profile_marks["lines"]);
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
