@@ -4,6 +4,7 @@
 
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
@@ -29,6 +30,8 @@ constexpr int kRemoveEmX = 180, kRemoveEmY = 361;
 // The RemoveEm board's "main_menu" button and the mini-games' "skip".
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
 constexpr int kSkipX = 944, kSkipY = 730;
+// The tutorial message's "close", its panel raised to the top of the screen.
+constexpr int kTutorialCloseX = 740, kTutorialCloseY = 208;
 
 std::shared_ptr<RemoveEmLevelScreen> removeem_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<RemoveEmLevelScreen>(t.screen_on_view());
@@ -38,6 +41,11 @@ std::shared_ptr<RemoveEmLevelScreen> removeem_on_view(const Turn& t) {
 std::shared_ptr<BaseHOLevelScreen> hog_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<BaseHOLevelScreen>(t.screen_on_view());
     return screen && screen->is_shown() ? screen : nullptr;
+}
+
+bool cabinet_shown(const Turn& t) {
+    auto cabinet = std::dynamic_pointer_cast<kx::cells_game::CabinetScreen>(t.screen_on_view());
+    return cabinet && cabinet->is_shown();
 }
 
 bool result_shown(const Turn& t) {
@@ -79,8 +87,8 @@ BaseHOLevelScreen::Item reachable_item(const BaseHOLevelScreen& screen) {
 
 } // namespace
 
-// RemoveEm from the main menu's button: one group removed by a click, then
-// back to the menu by the board's own button; the hidden-object game from the
+// RemoveEm from the main menu's button: the tutorial's group removed by a click, then
+// to the cabinet by the board's own button; the hidden-object game from the
 // game flow: one object found, skipped to the result, back to the menu.
 TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     Settings settings;
@@ -98,14 +106,9 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                      [](const Turn& t) {
                          auto screen = removeem_on_view(t);
                          t.screenshot("removeem_start");
-                         const auto& groups = screen->game().groups();
                          balls_before = balls_on(*screen);
-                         for (const auto& group : groups) {
-                             if (group.size() < 2) continue;
-                             click_at(t, kx::cells_game::centre_in(*screen->place_control(group.front()), screen.get()));
-                             return;
-                         }
-                         t.application().fail(L"a new RemoveEm board without a group");
+                         // The first visit's tutorial lets only its own group take the click.
+                         click_at(t, kx::cells_game::centre_in(*screen->place_control({6, 11}), screen.get()));
                      }});
     steps.push_back({"removeem group removed",
                      [](const Turn& t) {
@@ -118,11 +121,17 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                              t.application().fail(L"the clicked group was not removed");
                          }
                          t.screenshot("removeem_group_removed");
-                         t.click(kBoardMenuX, kBoardMenuY);
+                         t.click(kTutorialCloseX, kTutorialCloseY);
                      }});
+    steps.push_back({"removeem tutorial closed",
+                     [](const Turn& t) {
+                         return removeem_on_view(t) && t.application().game_screen()->profile_marks["removeem"] &&
+                                t.turns_in_step() > 20;
+                     },
+                     [](const Turn& t) { t.click(kBoardMenuX, kBoardMenuY); }});
 
-    steps.push_back({"hidden objects from the game flow",
-                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"cabinet after RemoveEm, hidden objects from the game flow",
+                     [](const Turn& t) { return cabinet_shown(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", 0); }});
     steps.push_back({"hidden objects shown", [](const Turn& t) { return hog_on_view(t) && t.turns_in_step() > 40; },
                      [](const Turn& t) {

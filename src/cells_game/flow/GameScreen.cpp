@@ -19,6 +19,7 @@
 #include "cells_game/menus/OptionsScreen.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
+#include "cells_game/minigames/LinesLevelScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "cells_game/minigames/QuestLevelScreen.h"
@@ -350,6 +351,15 @@ void GameScreen::on_minigame_loaded(const Screen& screen) {
 
 void GameScreen::go_to_removeem_level() {
     request_change([this]() -> Screen { return std::make_shared<RemoveEmLevelScreen>(this); },
+                   [this](const Screen& screen) {
+                       manager()->switch_screen(screen);
+                       base_game::play_music_theme("themes/cells_level_theme.ogg");
+                   },
+                   false);
+}
+
+void GameScreen::go_to_lines_level() {
+    request_change([this]() -> Screen { return std::make_shared<LinesLevelScreen>(this); },
                    [this](const Screen& screen) {
                        manager()->switch_screen(screen);
                        base_game::play_music_theme("themes/cells_level_theme.ogg");

@@ -103,6 +103,7 @@ public:
     Screen load_minigame(const std::string& kind, uint32_t level);
     void on_minigame_loaded(const Screen& screen);
     void go_to_removeem_level();
+    void go_to_lines_level();
     // The shop, on its trophies page when asked (the city's trophies button).
     void go_to_shop(bool trophies_tab);
     Screen load_shop(bool trophies_tab);

@@ -243,7 +243,7 @@ void CabinetScreen::on_map() {
 
 void CabinetScreen::on_lines() {
     play_button_sound();
-    report_menu_event("the Lines level does not exist yet");
+    owner_->go_to_lines_level();
 }
 
 void CabinetScreen::on_removeem() {

@@ -43,9 +43,9 @@ MainMenuScreen::MainMenuScreen(GameScreen* owner) : CommonScreenControl(owner->c
 
     wire("campaign", &MainMenuScreen::on_campaign);
     hide_button_panel(*layers_, "campaign", true);
-    setup_button(*layers_, "lines", [] {
+    setup_button(*layers_, "lines", [this] {
         play_button_sound();
-        report_menu_event("the Lines level does not exist yet");
+        owner_->go_to_lines_level();
     });
     hide_button_panel(*layers_, "lines", true);
     setup_button(*layers_, "removeem", [this] {

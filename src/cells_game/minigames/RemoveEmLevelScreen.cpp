@@ -11,6 +11,7 @@
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/RemoveEmTooltips.h"
 #include "cells_game/minigames/ball_board.h"
+#include "cells_game/minigames/score_board.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -41,32 +42,6 @@ namespace {
 const char* const kGroup = "removeem_level_screen";
 constexpr int32_t kSize = RemoveEmCellsUtils::kSize;
 
-image::Color4f rgb(float r, float g, float b) { return image::Color4f(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
-
-std::shared_ptr<NumericTextControl> panel_number(user_interface::UserInterfaceContext* context,
-                                                 const base_game::LayeredControls& scene, const std::string& panel,
-                                                 const image::Color4f& colour) {
-    const auto layer = required_layer(scene, panel, "removeem_level");
-    if (!layer) return nullptr;
-    layer->set_visible(true);
-    clear_layer_picture(scene, panel);
-    auto text = std::make_shared<NumericTextControl>(context, "text", "Lithos Pro", 22, false);
-    text->alignment_flags = user_interface::BaseControl::kAnchorLeft | user_interface::BaseControl::kAnchorVerticalCentre;
-    text->set_colour(colour);
-    text->set_size(layer->size());
-    text->set_enabled(false);
-    layer->add_child(text);
-    return text;
-}
-
-int32_t best_local_score(const std::shared_ptr<Hero>& hero) {
-    if (!hero) return 0;
-    const std::shared_ptr<Hiscores> scores = hero->local_hiscores();
-    const auto table = scores->tables.find("removeem");
-    if (table == scores->tables.end() || table->second.empty()) return 0;
-    return static_cast<int32_t>(std::min<uint32_t>(table->second.front(), INT32_MAX));
-}
-
 } // namespace
 
 RemoveEmLevelScreen::RemoveEmLevelScreen(GameScreen* game_screen)
@@ -96,26 +71,14 @@ RemoveEmLevelScreen::~RemoveEmLevelScreen() {
 int32_t RemoveEmLevelScreen::type_id() const { return s_type_id; }
 
 void RemoveEmLevelScreen::build_scene() {
-    BoardScenes scenes = build_board_scenes(*this, "removeem_level");
-    background_plane_ = scenes.plane;
-    background_scene_ = scenes.background;
-    board_scene_ = scenes.board;
-    setup_button(*board_scene_, "main_menu", [this] {
-        play_button_sound();
-        go_to_main_menu();
-    });
-    setup_button(*board_scene_, "restart", [this] {
-        play_button_sound();
-        new_game();
-    });
-    setup_button(*board_scene_, "hiscores", [this] {
-        play_button_sound();
-        if (screens_manager())
-            screens_manager()->push_overlay(std::make_shared<HiscoresScreen>(game_screen(), nullptr, best_rows_, -1));
-    });
-    hide_button_panel(*board_scene_, "hiscores", true);
-
-    loop_board_flares(*this, *board_scene_, "lines_flares");
+    background_plane_ = std::make_shared<user_interface::BaseControl>("background plane", context());
+    add_child(background_plane_);
+    ScoreBoard board = build_score_board(*this, background_plane_, "removeem_level", "removeem", best_rows_,
+                                         [this] { leave_to_cabinet(); }, [this] { new_game(); });
+    background_scene_ = board.background;
+    board_scene_ = board.board;
+    score_text_ = board.score_text;
+    best_text_ = board.best_text;
 
     ball_prototypes_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
                                                                     base_game::get_ui_scene_description("remove_balls"));
@@ -140,32 +103,14 @@ void RemoveEmLevelScreen::build_scene() {
         }
     }
 
-    score_text_ = panel_number(context(), *board_scene_, "gold -p", rgb(6, 6, 132));
-    best_text_ = panel_number(context(), *board_scene_, "hiscores_bar -p", rgb(1, 1, 93));
-    if (const auto chapter = required_layer(*board_scene_, "chapter -p", "removeem_level")) {
-        chapter->set_visible(true);
-        clear_layer_picture(*board_scene_, "chapter -p");
-        auto name = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 18, false);
-        name->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
-        name->set_colour(rgb(1, 1, 105));
-        name->set_size(chapter->size());
-        name->set_enabled(false);
-        name->set_text(game_screen()->hero ? game_screen()->hero->name : std::wstring());
-        chapter->add_child(name);
-    }
-    show_button_panel(*board_scene_, "hiscores", false);
-    if (const auto& hero = game_screen()->hero) {
-        add_local_hiscore_rows(best_rows_, "removeem", hero->account_id + ".local_hiscores", hero->account_id);
-    }
     new_game();
     create_scenario_layer();
     if (!game_screen()->profile_marks["removeem"]) start_scenario("removeem_tutorial", true);
 }
 
-void RemoveEmLevelScreen::go_to_main_menu() {
+void RemoveEmLevelScreen::leave_to_cabinet() {
     save_profiles();
-    // Until a cabinet exists the way out is the main menu.
-    game_screen()->go_to_main_menu();
+    game_screen()->go_to_cabinet();
 }
 
 bool RemoveEmLevelScreen::on_board(const Cell& place) const {
@@ -194,7 +139,7 @@ void RemoveEmLevelScreen::show_score(int32_t value, float seconds) {
 void RemoveEmLevelScreen::new_game() {
     over_ = false;
     show_score(0, -1.0f);
-    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero), -1.0f);
+    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero, "removeem"), -1.0f);
     for (auto& ball : balls_) {
         if (ball) user_interface::BaseControl::detach_from_parent(ball.get());
         ball.reset();
@@ -238,15 +183,7 @@ void RemoveEmLevelScreen::play_place_marker(const Cell& place, bool forward, con
 }
 
 void RemoveEmLevelScreen::enable_cell(const Cell& place) {
-    const auto control = place_control(place);
-    if (!control) return;
-    control->set_enabled(true);
-    if (!control->animation_instance) return;
-    base_game::AnimationInstance& instance = *control->animation_instance;
-    const std::shared_ptr<base_game::Animation>& animation = instance.animation;
-    if (animation && animation->has_marker("disabled")) instance.time = animation->marker_time("disabled");
-    instance.reverse = false;
-    instance.play_to_marker("enabled");
+    if (const auto control = place_control(place)) enable_board_cell(*control);
 }
 
 void RemoveEmLevelScreen::on_place_enter(const Cell& place) {
@@ -372,7 +309,7 @@ void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
             } else if (play_again) {
                 new_game();
             } else {
-                go_to_main_menu();
+                leave_to_cabinet();
             }
         },
         0.0f);

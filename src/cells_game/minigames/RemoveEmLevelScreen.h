@@ -64,7 +64,7 @@ public:
 
 private:
     void build_scene();
-    void go_to_main_menu();
+    void leave_to_cabinet();
     void move_ball(const RemoveEmMove& move);
     int32_t place_index(const Cell& place) const { return static_cast<int32_t>(place.x + place.y * 12); }
     void play_place_marker(const Cell& place, bool forward, const char* marker);

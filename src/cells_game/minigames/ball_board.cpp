@@ -19,17 +19,23 @@ namespace kx {
 namespace cells_game {
 
 BoardScenes build_board_scenes(user_interface::BaseControl& screen, const std::string& board_scene) {
+    auto plane = std::make_shared<user_interface::BaseControl>("background plane", screen.context());
+    screen.add_child(plane);
+    return build_board_scenes_on(plane, board_scene);
+}
+
+BoardScenes build_board_scenes_on(const std::shared_ptr<user_interface::BaseControl>& plane,
+                                  const std::string& board_scene) {
     BoardScenes scenes;
-    scenes.plane = std::make_shared<user_interface::BaseControl>("background plane", screen.context());
-    screen.add_child(scenes.plane);
+    scenes.plane = plane;
     scenes.background = std::make_shared<base_game::LayeredControls>(
-        screen.context(), scenes.plane.get(),
+        plane->context(), plane.get(),
         base_game::get_ui_scene_description("back_" + std::to_string(system_tools::random_int() % 6)));
     disable_unmarked_layers(*scenes.background);
-    scenes.board = std::make_shared<base_game::LayeredControls>(screen.context(), scenes.plane.get(),
+    scenes.board = std::make_shared<base_game::LayeredControls>(plane->context(), plane.get(),
                                                                 base_game::get_ui_scene_description(board_scene));
     disable_unmarked_layers(*scenes.board);
-    fit_control_to_layers(*scenes.board, *scenes.plane);
+    fit_control_to_layers(*scenes.board, *plane);
     disable_all_layers(*scenes.board);
     return scenes;
 }

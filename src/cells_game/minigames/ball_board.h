@@ -36,6 +36,9 @@ struct BoardScenes {
 // the board's scene on it, the plane sized to the board's scene; only the
 // board's "-n" layers stay enabled, and those too are disabled for the buttons' set-up.
 BoardScenes build_board_scenes(user_interface::BaseControl& screen, const std::string& board_scene);
+// The same on a plane the caller made.
+BoardScenes build_board_scenes_on(const std::shared_ptr<user_interface::BaseControl>& plane,
+                                  const std::string& board_scene);
 
 // The animation's "$" copies made over the scene, every layer bound, kept as
 // the screen's running animation "flares" and restarted at each end.

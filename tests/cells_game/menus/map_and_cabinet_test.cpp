@@ -356,17 +356,16 @@ TEST_F(MapAndCabinet, HiscoreButtonsShowTheirOwnTableOverTheCabinet) {
     }
 }
 
-TEST_F(MapAndCabinet, RemoveEmStartsItsLevelAndLinesIsLogged) {
+TEST_F(MapAndCabinet, LinesAndRemoveEmStartTheirLevels) {
     game->profile_marks["removeem"] = true;
-    auto cabinet = show_cabinet();
-    events.clear();
-    test_support::click(*cabinet->layers(), "lines");
-    EXPECT_FALSE(game->change_in_progress());
-    EXPECT_FALSE(events.empty());
-    test_support::click(*cabinet->layers(), "removeem");
-    EXPECT_TRUE(game->change_in_progress());
-    finish_change();
-    EXPECT_EQ(top_name(), "remove_em");
+    game->profile_marks["lines"] = true;
+    for (const char* button : {"lines", "removeem"}) {
+        auto cabinet = show_cabinet();
+        test_support::click(*cabinet->layers(), button);
+        EXPECT_TRUE(game->change_in_progress()) << button;
+        finish_change();
+        EXPECT_EQ(top_name(), std::string(button) == "lines" ? "lines" : "remove_em");
+    }
 }
 
 TEST_F(MapAndCabinet, FaceEditorStepsWrapKeepZeroCountsAndResetToTheKeptFace) {

@@ -161,12 +161,14 @@ TEST_F(MainMenu, QuitSavesAndEnds) {
     EXPECT_TRUE(std::filesystem::exists(folder_.native("user/default.pm")));
 }
 
-TEST_F(MainMenu, RemoveEmAsksForItsLevelAndLinesIsOnlyLogged) {
+TEST_F(MainMenu, LinesAsksForItsLevel) {
     auto menu = show();
-    events.clear();
     click(*menu->layers(), "lines");
-    EXPECT_FALSE(game->change_in_progress());
-    EXPECT_FALSE(events.empty());
+    EXPECT_TRUE(game->change_in_progress());
+}
+
+TEST_F(MainMenu, RemoveEmAsksForItsLevel) {
+    auto menu = show();
     click(*menu->layers(), "removeem");
     EXPECT_TRUE(game->change_in_progress());
 }

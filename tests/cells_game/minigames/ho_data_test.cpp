@@ -2,8 +2,11 @@
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
+#include "support/minigame_test_support.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,12 +17,7 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-std::string source_text(const std::string& path) {
-    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string source_text(const std::string& path) { return test_support::data_source_text(path); }
 
 // Keys of three-form entries ("-key-" and three lines).
 std::set<std::string> three_form_keys(const std::string& dictionary) {
@@ -58,6 +56,30 @@ TEST(HiddenObjectData, EveryLevelHasEnoughObjectsAndEveryObjectHasItsWords) {
             EXPECT_EQ(scene->children()[static_cast<size_t>(index)]->attribute_string("mask", ""), "auto") << name;
             EXPECT_EQ(keys.count("hog_" + hidden_object_base_name(name)), 1u) << name;
         }
+    }
+}
+
+// The hidden-object panel is drawn over the table's scene: none of its
+// pictures may hide the table's "skip" button.
+TEST(HiddenObjectData, ThePanelLeavesTheSkipButtonInSight) {
+    const auto table = xml_parser::read_xml(source_text("scenes/common_minigames_back.xml"));
+    const auto panel = xml_parser::read_xml(source_text("scenes/hog_back.xml"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(panel, nullptr);
+    std::shared_ptr<xml_parser::XMLNode> skip;
+    for (const auto& item : table->children()) {
+        if (item->attribute_string("name", "") == "skip -n") skip = item;
+    }
+    ASSERT_NE(skip, nullptr);
+    const auto box = [](const xml_parser::XMLNode& item) {
+        const int x = item.attribute_int("x", 0), y = item.attribute_int("y", 0);
+        return std::array<int, 4>{x, y, x + item.attribute_int("w", 0), y + item.attribute_int("h", 0)};
+    };
+    const std::array<int, 4> s = box(*skip);
+    for (const auto& item : panel->children()) {
+        const std::array<int, 4> p = box(*item);
+        const bool overlap = p[0] < s[2] && s[0] < p[2] && p[1] < s[3] && s[1] < p[3];
+        EXPECT_FALSE(overlap) << item->attribute_string("name", "");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "../menus/support/MenuFixture.h"
+#include "support/minigame_test_support.h"
 
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/Hiscores.h"
@@ -47,10 +48,7 @@ protected:
 
     static void command(RemoveEmLevelScreen& screen, const std::string& name,
                         const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
-        auto node = std::make_shared<xml_parser::XMLNode>();
-        node->set_name(name);
-        for (const auto& a : attributes) node->add_attribute(a.first, a.second);
-        EXPECT_TRUE(screen.on_scenario_action(node));
+        test_support::scenario_command(screen, name, attributes);
     }
 
     // No two neighbours alike, then one pair at the bottom left.

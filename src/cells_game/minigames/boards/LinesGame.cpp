@@ -74,8 +74,9 @@ int32_t LinesGame::new_balls_count() const {
     if (free >= row->max_spaces) {
         return high;
     }
-    const float r = static_cast<float>(static_cast<uint32_t>(free - row->min_spaces)) /
-                    static_cast<float>(static_cast<uint32_t>(row->max_spaces - row->min_spaces));
+    // Unsigned differences: any pair of counts read from the file stays defined.
+    const float r = static_cast<float>(static_cast<uint32_t>(free) - static_cast<uint32_t>(row->min_spaces)) /
+                    static_cast<float>(static_cast<uint32_t>(row->max_spaces) - static_cast<uint32_t>(row->min_spaces));
     return low + static_cast<int32_t>(static_cast<float>(static_cast<uint32_t>(high - low)) * r);
 }
 

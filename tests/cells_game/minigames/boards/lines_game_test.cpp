@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 
 #ifndef KX_BOARD_GAME_SEEDS
@@ -69,6 +70,7 @@ TEST(LinesSteps, NewBallsCount) {
         {"max cells below min cells", {{0, 5, 10, 100, 4, 2}}, 64, 4},
         {"max cells below min cells, open", {{0, 5, 10, 100, 4, 2}}, 144, 4},
         {"only a later row", {{3, 5, 10, 100, 1, 5}}, 144, 4},
+        {"spaces at the ends of the range", {{0, 5, INT32_MIN, INT32_MAX, 1, 5}}, 64, 3},
     };
     for (const Case& c : cases) {
         LinesGame game(c.rows, 8);

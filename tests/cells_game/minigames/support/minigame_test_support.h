@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cells_game/flow/BaseScreenWithScenario.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kx {
+namespace test_support {
+
+// A file of the demo data's sources, as text.
+inline std::string data_source_text(const std::string& path) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Hands the screen one scenario command; the board games always go on.
+inline void scenario_command(cells_game::BaseScreenWithScenario& screen, const std::string& name,
+                             const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
+    auto node = std::make_shared<xml_parser::XMLNode>();
+    node->set_name(name);
+    for (const auto& a : attributes) node->add_attribute(a.first, a.second);
+    EXPECT_TRUE(screen.on_scenario_action(node));
+}
+
+} // namespace test_support
+} // namespace kx
