@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -115,6 +116,15 @@ TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
                 for (size_t j = i + 1; j < wears.size(); ++j)
                     EXPECT_TRUE(pairs.count({wears[i], wears[j]})) << wears[i] << " / " << wears[j];
         }
+        // A long piece clashes with one of another wardrobe group, so the shop asks before dressing it.
+        std::map<std::string, std::string> group_of;
+        for (const auto& [group, wears] : groups)
+            for (const auto& wear : wears) group_of[wear] = group;
+        const bool across = std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+            return group_of.count(pair.first) && group_of.count(pair.second) &&
+                   group_of[pair.first] != group_of[pair.second];
+        });
+        EXPECT_TRUE(across);
     }
 }
 
