@@ -8,12 +8,88 @@
 #include <new>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#if defined(__has_include)
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define KX_HAVE_SINGLE_THREADED 1
+#endif
+#endif
+
 namespace kx {
 namespace xml_parser {
 
 namespace {
 
+// True while the process has only one thread (glibc knows; a thread cannot
+// start in the middle of our operation), as the standard library's own
+// shared_ptr counts it.
+bool single_threaded() {
+#ifdef KX_HAVE_SINGLE_THREADED
+    return __libc_single_threaded != 0;
+#else
+    return false;
+#endif
+}
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Scanning: the first byte of [p, end) equal to a or b (or end). Indentation
+// and names run to tens of bytes, so sixteen are tried at once.
+inline const char* first_of(const char* p, const char* end, char a, char b) {
+    // Most runs are short: plain bytes first.
+    for (const char* stop = p + 8; p < end && p < stop; ++p) {
+        if (*p == a || *p == b) {
+            return p;
+        }
+    }
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != a && *p != b) {
+        ++p;
+    }
+    return p;
+}
+
+// The first byte of [p, end) that is not white space (or end).
+inline const char* first_non_space(const char* p, const char* end) {
+    for (const char* stop = p + 4; p < end && p < stop; ++p) {
+        if (!is_space(*p)) {
+            return p;
+        }
+    }
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const int mask = ~_mm_movemask_epi8(space) & 0xFFFF;
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && is_space(*p)) {
+        ++p;
+    }
+    return p;
+}
 
 // The elements and attributes of one document come from one arena: a bump
 // of a pointer instead of a heap allocation each, and no heap frees. Every
@@ -55,7 +131,15 @@ private:
     ~Arena() = default;
 
     void drop(uint64_t n) {
-        if (references_.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        uint64_t before;
+        if (single_threaded()) {
+            // No other thread to see the count: a plain decrement.
+            before = references_.load(std::memory_order_relaxed);
+            references_.store(before - n, std::memory_order_relaxed);
+        } else {
+            before = references_.fetch_sub(n, std::memory_order_acq_rel);
+        }
+        if (before == n) {
             delete this;
         }
     }
@@ -87,6 +171,7 @@ struct RawAttribute {
     const char* name_end;
     const char* value;
     const char* value_end;
+    bool escaped; // holds a '&'
 };
 
 // Values are short: a plain loop beats a library call.
@@ -135,7 +220,7 @@ XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>&
     const ArenaAllocator<XMLNodeAttribute> allocator(arena);
     for (const RawAttribute& a : raw) {
         const size_t name_size = static_cast<size_t>(a.name_end - a.name);
-        if (has_escape(a.value, a.value_end)) {
+        if (a.escaped) {
             out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, std::string(a.name, name_size),
                                                                  decode_value(a.value, a.value_end)));
         } else {
@@ -178,10 +263,7 @@ public:
 
         raw_.clear();
         while (byte(p) != '/' && *p != '>') {
-            const char* attribute_end = p;
-            while (attribute_end < end_ && *attribute_end != ' ' && *attribute_end != '=') {
-                ++attribute_end;
-            }
+            const char* attribute_end = first_of(p, end_, ' ', '=');
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
@@ -189,15 +271,22 @@ public:
             p = step(p);
             // A value ends at the quote that opened it, so it may hold the other.
             const char* value_end = p;
+            bool escaped = false;
             if (quote == '\'' || quote == '"') {
-                value_end = find(p, quote);
-            } else {
-                while (value_end < end_ && *value_end != '\'' && *value_end != '"') {
-                    ++value_end;
+                // The scan notes an escape on its way to the closing quote.
+                need(p);
+                value_end = first_of(p, end_, quote, '&');
+                if (value_end < end_ && *value_end == '&') {
+                    escaped = true;
+                    value_end = first_of(value_end, end_, quote, quote);
                 }
                 need(value_end);
+            } else {
+                value_end = first_of(p, end_, '\'', '"');
+                need(value_end);
+                escaped = has_escape(p, value_end);
             }
-            raw_.push_back(RawAttribute{name, attribute_end, p, value_end});
+            raw_.push_back(RawAttribute{name, attribute_end, p, value_end, escaped});
             p = skip_space(value_end + 1);
         }
         if (!raw_.empty()) {
@@ -268,12 +357,7 @@ private:
         return static_cast<const char*>(found);
     }
 
-    const char* skip_space(const char* p) const {
-        while (p < end_ && is_space(*p)) {
-            ++p;
-        }
-        return p;
-    }
+    const char* skip_space(const char* p) const { return first_non_space(p, end_); }
 
     const char* end_;
     Arena* arena_;

@@ -69,6 +69,29 @@ TEST(XmlReaderTest, ReadsTheDialect) {
     }
 }
 
+// The reader scans runs of bytes in blocks: every length and every place of
+// an escape around the block edges must read as byte by byte.
+TEST(XmlReaderTest, RunsOfEveryLengthReadTheSame) {
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string run(length, 'v');
+        const std::string name = "n" + run;
+        const std::string indent = " " + std::string(length, ' ') + "\t\r\n";
+        const std::string text = "<" + name + indent + "k" + run + indent + "=" + indent + "'" + run + "' q=\"" + run +
+                                 "'\">" + indent + "<c/>" + indent + "</" + name + ">";
+        const std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
+        EXPECT_EQ(dump(*root), name + "[k" + run + "=" + run + ",q=" + run + "'](c)") << length;
+        for (size_t at = 0; at <= length; ++at) {
+            std::string escaped = run;
+            escaped.insert(at, "&quot;");
+            const std::string one = "<a v='" + escaped + "' w='" + run + "&'/>";
+            std::string expected = run;
+            expected.insert(at, "\"");
+            EXPECT_EQ(dump(*xp::read_xml(one)), "a[v=" + expected + ",w=" + run + "&]") << one;
+            EXPECT_THROW(xp::read_xml(one.substr(0, one.find("' w"))), std::out_of_range) << one;
+        }
+    }
+}
+
 TEST(XmlReaderTest, TextThatEndsTooEarlyIsAnOutOfRangeError) {
     const char* cases[] = {"", "   ", "no tag at all", "<a", "<a x='1", "<a x", "<a>", "<a><b/>", "<a><b>",
                            "<a x='1' ", "<a>text"};
