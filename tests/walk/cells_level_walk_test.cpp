@@ -1,6 +1,7 @@
-// The campaign from the main menu: a new game, the intro skipped, the first
-// hexagon level through the game-flow screen, its greeting closed, two moves
-// played with the mouse, the result dialog closed and the main menu again.
+// The campaign from the main menu: a new game, the intro skipped, "play" in
+// the city, the first hexagon level, its greeting closed, two moves played
+// with the mouse, the result dialog closed, the city and the main menu again.
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -77,6 +78,9 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              return intro && intro->is_shown() && t.turns_in_step() > 10;
          },
          [](const Turn& t) { t.click(940, 722); }}, // "skip"
+        close_city_dialog("the city's greeting", "story"),
+        {"play from the city", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
+         [](const Turn& t) { click_city_button(t, "play"); }},
         close_dialog("story"),
         close_dialog("tutorial"),
         {"first level ready",
@@ -130,10 +134,12 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              t.screenshot("cells_level_result");
              t.click(512, 700);
          }},
-        {"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
-         [](const Turn& t) { t.click(kQuitX, kQuitY); }},
     };
     steps.insert(steps.end(), level.begin(), level.end());
+    const std::vector<Step> back = city_to_menu_steps("city after the level");
+    steps.insert(steps.end(), back.begin(), back.end());
+    steps.push_back({"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     const Result result = run(settings, steps);
     expect_clean(result);
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/cells_level_result.png"));

@@ -345,6 +345,56 @@ TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {
     EXPECT_EQ(control_position(*city->ground), Vector2f(1024 - 3600, 768 - 2000)) << "stops at the edge";
 }
 
+// The city's level phases: "level_out_1_1" waits for an event; its end moves
+// the campaign on once; a retry keeps the level.
+const char* const kScenario =
+    "<root><scenarios>"
+    "<level_out_1_1><phases><reward><add_event name='seen'/><wait_for_events/></reward></phases></level_out_1_1>"
+    "<level_retry_1_1><phases><again><add_event name='seen'/><wait_for_events/></again></phases></level_retry_1_1>"
+    "</scenarios></root>";
+
+TEST_F(CityScreenTest, AWonLevelPlaysItsScenarioThenAdvancesOnce) {
+    files->put(resource_manager::CommonXml, "scenario.xml", kScenario);
+    const auto screen = game->load_city();
+    auto city = std::dynamic_pointer_cast<CityScreen>(screen);
+    ASSERT_TRUE(city);
+    EXPECT_EQ(game->kept_city_screen, screen);
+    EXPECT_EQ(city->road_graph().roads().size(), 1u) << "built from the model on the loader's side";
+    game->levels_manager->current_index = 0;
+    game->game_phase = GameScreen::kLevelOut;
+    city->on_level_out();
+    ASSERT_TRUE(city->scenario());
+    EXPECT_EQ(city->scenario()->name(), "level_out_1_1");
+    EXPECT_EQ(game->levels_manager->current_index, 0);
+    city->fire_event("seen");
+    EXPECT_FALSE(city->scenario());
+    EXPECT_EQ(game->levels_manager->current_index, 1);
+    EXPECT_EQ(game->game_phase, GameScreen::kLevelIn);
+    // A second end (another scenario in "level_in") does not advance again.
+    city->on_level_in();
+    EXPECT_EQ(game->levels_manager->current_index, 1);
+
+    game->game_phase = GameScreen::kLevelRetry;
+    game->levels_manager->current_index = 0;
+    city->on_level_retry();
+    ASSERT_TRUE(city->scenario());
+    EXPECT_EQ(city->scenario()->name(), "level_retry_1_1");
+    city->fire_event("seen");
+    EXPECT_EQ(game->levels_manager->current_index, 0);
+    game->kept_city_screen.reset();
+}
+
+TEST_F(CityScreenTest, TheCityLeavesNothingOfItsOwnCached) {
+    {
+        auto city = make_city();
+        const auto scenes = manager->context_for_type(resource_manager::UiScene);
+        EXPECT_TRUE(scenes->contains(resource_manager::ResourceId("city_buttons", resource_manager::UiScene, 0)));
+    }
+    const auto scenes = manager->context_for_type(resource_manager::UiScene);
+    for (const char* scene : {"city_buttons", "city_stats", "city_build_panel", "city_cell"})
+        EXPECT_FALSE(scenes->contains(resource_manager::ResourceId(scene, resource_manager::UiScene, 0))) << scene;
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
