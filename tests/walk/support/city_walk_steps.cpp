@@ -2,6 +2,7 @@
 
 #include "WindowApplication.h"
 
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
@@ -41,6 +42,31 @@ Step close_city_dialog(const std::string& what, const std::string& dialog) {
                 if (found == city->dialogs().end() || !found->second->is_visible()) return;
                 if (const auto close = found->second->panel_layers()->find("close -n")) click_centre(t, *close);
             }};
+}
+
+Step close_level_dialog(const std::string& name) {
+    const auto level_on_view = [](const Turn& t) {
+        auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(t.screen_on_view());
+        return level && level->is_shown() ? level : nullptr;
+    };
+    return {"close the level's " + name + " dialog",
+            [name, level_on_view](const Turn& t) {
+                auto level = level_on_view(t);
+                if (!level || t.turns_in_step() < 40) return false;
+                const auto found = level->dialogs().find(name);
+                return found != level->dialogs().end() && found->second->is_visible();
+            },
+            [name, level_on_view](const Turn& t) {
+                const auto dialog = level_on_view(t)->dialogs().at(name);
+                if (const auto close = dialog->panel_layers()->find("close -n")) click_centre(t, *close);
+            }};
+}
+
+std::vector<Step> play_from_the_city_steps() {
+    return {close_city_dialog("the city's greeting", "story"),
+            {"play from the city", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
+             [](const Turn& t) { click_city_button(t, "play"); }},
+            close_level_dialog("story"), close_level_dialog("tutorial")};
 }
 
 std::vector<Step> city_to_menu_steps(const std::string& what) {
