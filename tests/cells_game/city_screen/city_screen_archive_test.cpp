@@ -105,6 +105,10 @@ struct ShippedCity : test::CityResourceScope {
     }
 };
 
+// The buttons of "city_buttons" that the screen wires (no "facebook": nothing online is built).
+const std::set<std::string> kCityButtons = {"cancel_unroad", "cancel_build", "cancel_move", "build", "shop",
+                                            "trophies",      "play",         "hide",        "main_menu", "quest"};
+
 TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
     Archive archive;
     std::vector<std::string> stats = {"chapter", "silver", "silver_bar", "gold", "gold_bar",
@@ -112,10 +116,9 @@ TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
     for (int i = 0; i < 10; ++i) stats.push_back("level_" + std::to_string(i));
     std::vector<std::string> buttons = {"build -e", "shop -e", "trophies -e", "level_numbers -p", "level_numbers -n",
                                         "level_numbers -t", "play -f", "quest -f"};
-    for (const char* name : {"cancel_unroad", "cancel_build", "cancel_move", "build", "shop", "trophies", "play",
-                             "hide", "main_menu", "quest"}) {
-        buttons.push_back(std::string(name) + " -n");
-        buttons.push_back(std::string(name) + " -p");
+    for (const std::string& name : kCityButtons) {
+        buttons.push_back(name + " -n");
+        buttons.push_back(name + " -p");
     }
     std::vector<std::string> panel = {"road -n", "unroad -n"};
     for (const char* group : {"group_0", "group_1", "group_2"})
@@ -162,6 +165,12 @@ TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
     const auto items = archive.scene("city_buttons");
     EXPECT_FALSE(items.count("facebook -n")) << "nothing online is built";
     for (const char* mark : {"build -e", "shop -e", "trophies -e"}) EXPECT_TRUE(items.at(mark).hidden) << mark;
+    // A lit face stays where the scene put it, over the others, unless a wired button moves it into its panel.
+    for (const auto& [name, item] : items) {
+        const size_t suffix = name.rfind(" -o");
+        if (suffix == std::string::npos || suffix + 3 != name.size() || item.texture_name.empty()) continue;
+        EXPECT_TRUE(kCityButtons.count(name.substr(0, suffix))) << name;
+    }
     for (const char* face : {"build -n", "play -n", "main_menu -n"}) {
         EXPECT_FALSE(items.at(face).hidden) << face;
         EXPECT_TRUE(archive.has("pc/en/textures/" + items.at(face).mask_name)) << face;
