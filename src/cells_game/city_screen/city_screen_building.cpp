@@ -105,6 +105,8 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     const auto fill_item = [&](BuildPanelItemControl& item, LayeredControls& layers, const std::string& picture) {
         if (const auto preview = layers.find("item_preview -p")) {
             preview->set_renderable(nullptr);
+            // A picture larger than the box stays inside it.
+            preview->clip_children = true;
             if (const auto source = building_previews ? building_previews->find_or_suffixed(picture) : nullptr) {
                 const auto copy = source->clone();
                 const Vector2f at = (preview->size() - copy->size()) * 0.5f;
