@@ -1,6 +1,7 @@
-// The campaign from the main menu: a new game, the intro skipped, the first
-// hexagon level through the game-flow screen, its greeting closed, two moves
-// played with the mouse, the result dialog closed and the main menu again.
+// The campaign from the main menu: a new game, the intro skipped, "play" in
+// the city, the first hexagon level, its greeting closed, two moves played
+// with the mouse, the result dialog closed, the city and the main menu again.
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -29,33 +30,10 @@ std::shared_ptr<BaseCellsLevelScreen> level_on_view(const Turn& t) {
     return level && level->is_shown() ? level : nullptr;
 }
 
-// The centre of a control in the design area.
-void click_control(const Turn& t, kx::user_interface::BaseControl& control) {
-    const auto& m = control.world_transform();
-    const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
-    t.click(static_cast<int>(m(3, 0) - origin.x + control.size().x / 2),
-            static_cast<int>(m(3, 1) - origin.y + control.size().y / 2));
-}
-
 void click_cell(const Turn& t, long x, long y, bool move_only = false) {
     const kx::mathematics::Vector2f p = BaseCellsLevelScreen::cell_position(x, y);
     if (move_only) t.move_to(static_cast<int>(p.x), static_cast<int>(p.y));
     else t.click(static_cast<int>(p.x), static_cast<int>(p.y));
-}
-
-// Closes the scenario dialog of that name once its panel has come in.
-Step close_dialog(const std::string& name) {
-    return {"close the level's " + name + " dialog",
-            [name](const Turn& t) {
-                auto level = level_on_view(t);
-                if (!level || t.turns_in_step() < 40) return false;
-                const auto found = level->dialogs().find(name);
-                return found != level->dialogs().end() && found->second->is_visible();
-            },
-            [name](const Turn& t) {
-                const auto dialog = level_on_view(t)->dialogs().at(name);
-                if (const auto close = dialog->panel_layers()->find("close -n")) click_control(t, *close);
-            }};
 }
 
 } // namespace
@@ -77,8 +55,11 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              return intro && intro->is_shown() && t.turns_in_step() > 10;
          },
          [](const Turn& t) { t.click(940, 722); }}, // "skip"
-        close_dialog("story"),
-        close_dialog("tutorial"),
+    };
+    steps.insert(steps.end(), level.begin(), level.end());
+    const std::vector<Step> play = play_from_the_city_steps();
+    steps.insert(steps.end(), play.begin(), play.end());
+    const std::vector<Step> moves = {
         {"first level ready",
          [](const Turn& t) {
              auto level = level_on_view(t);
@@ -130,10 +111,12 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              t.screenshot("cells_level_result");
              t.click(512, 700);
          }},
-        {"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
-         [](const Turn& t) { t.click(kQuitX, kQuitY); }},
     };
-    steps.insert(steps.end(), level.begin(), level.end());
+    steps.insert(steps.end(), moves.begin(), moves.end());
+    const std::vector<Step> back = city_to_menu_steps("city after the level");
+    steps.insert(steps.end(), back.begin(), back.end());
+    steps.push_back({"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     const Result result = run(settings, steps);
     expect_clean(result);
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/cells_level_result.png"));

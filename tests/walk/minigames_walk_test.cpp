@@ -1,3 +1,4 @@
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -90,7 +91,7 @@ bool next_card(const kx::cells_game::BaseMemoriesLevelScreen& screen, int* colum
 } // namespace
 
 // The first mahjong layout and the first memories board from the menu: every
-// pair taken by clicks until the result shows, then back to the menu (no city yet).
+// pair taken by clicks until the result shows, then the city and the menu.
 TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     Settings settings;
     settings.folder = folder();
@@ -138,6 +139,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                          t.screenshot("mahjong_result");
                          t.click(512, 700);
                      }});
+    for (const Step& step : city_to_menu_steps("city after mahjong")) steps.push_back(step);
     steps.push_back({"memories from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("memory", 0); }});
     steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.turns_in_step() > 20; },
@@ -167,6 +169,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                          t.screenshot("memories_result");
                          t.click(512, 700);
                      }});
+    for (const Step& step : city_to_menu_steps("city after memories")) steps.push_back(step);
     steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));

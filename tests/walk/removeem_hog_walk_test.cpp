@@ -1,3 +1,4 @@
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -158,6 +159,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                          t.screenshot("hog_result");
                          t.click(512, 700);
                      }});
+    for (const Step& step : city_to_menu_steps("city after the hidden objects")) steps.push_back(step);
     steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));

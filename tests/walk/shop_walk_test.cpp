@@ -2,6 +2,7 @@
 // shows its hint, an affordable one is bought and worn, a bought wear is put
 // on over a clash through the question, the face editor turns the nose, and a
 // restart finds the same clothes and purses.
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -151,8 +152,10 @@ std::vector<Step> shopping_steps() {
 }
 
 std::vector<Step> quit_steps() {
-    return {{"menu after the shop", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 30; },
-             [](const Turn& t) { t.click(kQuitX, kQuitY); }}};
+    std::vector<Step> steps = city_to_menu_steps("city after the shop");
+    steps.push_back({"menu after the shop", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 30; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
+    return steps;
 }
 
 } // namespace

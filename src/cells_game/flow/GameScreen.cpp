@@ -2,6 +2,7 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/flow/FastLoadingScreen.h"
@@ -272,9 +273,23 @@ void GameScreen::start_new_game() {
 
 void GameScreen::continue_game() { go_to_city(); }
 
-// Until the city screen exists the city's place is taken by the level it
-// would start: the current level of the campaign.
-void GameScreen::go_to_city() { go_to_cells_level(); }
+void GameScreen::go_to_city() {
+    request_change([this] { return load_city(); }, [this](const Screen& city) { on_city_loaded(city); }, false);
+}
+
+GameScreen::Screen GameScreen::load_city() {
+    auto city = std::make_shared<CityScreen>(this);
+    city->rebuild_from_city();
+    kept_city_screen = city;
+    return city;
+}
+
+void GameScreen::on_city_loaded(const Screen&) {
+    kept_main_menu_screen.reset();
+    kept_intro_screen.reset();
+    show_city();
+    dispatch_game_phase();
+}
 
 void GameScreen::go_to_cells_level() {
     request_change([this] { return load_cells_level(); },
@@ -294,7 +309,7 @@ void GameScreen::on_cells_level_loaded(const Screen& level) {
 
 void GameScreen::show_city() {
     if (!kept_city_screen) {
-        go_to_main_menu();
+        go_to_city();
         return;
     }
     manager()->switch_screen(kept_city_screen);
@@ -326,7 +341,7 @@ void GameScreen::on_preview_loaded(const Screen& preview) {
 
 void GameScreen::return_to_city() {
     if (!kept_city_screen) {
-        go_to_main_menu();
+        go_to_city();
         return;
     }
     if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();

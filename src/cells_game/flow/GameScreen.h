@@ -70,8 +70,7 @@ public:
     void load_start_screens();
     void on_start_screens_loaded();
 
-    // Screen changes of the menus. The city screen does not exist yet: the
-    // city rows go back to the main menu while no city screen is kept.
+    // Screen changes of the menus.
     void go_to_intro(bool then_city);
     void on_intro_finished(bool then_city);
     void go_to_main_menu();
@@ -92,6 +91,8 @@ public:
     void start_new_game();
     void continue_game();
     void go_to_city();
+    Screen load_city();
+    void on_city_loaded(const Screen& city);
     // The hexagon level of the current level record; saves the profiles first.
     void go_to_cells_level();
     Screen load_cells_level();

@@ -40,14 +40,7 @@ CityPreviewScreen::CityPreviewScreen(GameScreen* owner_, std::shared_ptr<xml_par
     SavedCityGround made = make_back_ground(context());
     ground = made.ground;
     back_layers = made.back;
-    add_child(ground);
-    ground->set_linear_part(1.0f, 0.0f, 0.0f, 1.0f);
-    made.ripples->end_callback = [instance = std::weak_ptr<base_game::AnimationInstance>(made.ripples)] {
-        if (const auto ripples = instance.lock()) restart_after_random_delay(ripples, 0.0f, 2.0f);
-    };
-    made.ripples->end_time = -1.0f;
-    made.ripples->playing = true;
-    running_animations["ripples"] = made.ripples;
+    show_back_ground(*this, made);
     scroller = std::make_shared<base_game::ScrollingControl>(context(), "scrolling control");
     scroller->set_size(size());
     scroller->scroll_callback = [this](const Vector2f&, const Vector2f& offset) { drag_ground(offset); };

@@ -6,6 +6,7 @@
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreenControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/user_interface/BaseControl.h"
@@ -33,6 +34,17 @@ SavedCityGround make_back_ground(user_interface::UserInterfaceContext* context) 
     for (const auto& layer : made.back->controls()) made.ripples->bind(layer->name(), layer);
     made.ripples->apply_at(-1.0f);
     return made;
+}
+
+void show_back_ground(base_game::BaseScreenControl& screen, SavedCityGround& made) {
+    screen.add_child(made.ground);
+    made.ground->set_linear_part(1.0f, 0.0f, 0.0f, 1.0f);
+    made.ripples->end_callback = [instance = std::weak_ptr<base_game::AnimationInstance>(made.ripples)] {
+        if (const auto ripples = instance.lock()) base_game::BaseScreenControl::restart_after_random_delay(ripples, 0.0f, 2.0f);
+    };
+    made.ripples->end_time = -1.0f;
+    made.ripples->playing = true;
+    screen.running_animations["ripples"] = made.ripples;
 }
 
 void add_layout_layers(SavedCityGround& made, SavedCityLayout& layout) {

@@ -7,6 +7,7 @@
 namespace kx {
 namespace base_game {
 class AnimationInstance;
+class BaseScreenControl;
 class LayeredControls;
 } // namespace base_game
 namespace user_interface {
@@ -28,6 +29,8 @@ struct SavedCityGround {
 };
 
 SavedCityGround make_back_ground(user_interface::UserInterfaceContext* context);
+// Adds the ground to the screen and runs the ripples there, each restarting after a random pause.
+void show_back_ground(base_game::BaseScreenControl& screen, SavedCityGround& made);
 // Adds the layout's layers to the ground, in drawing order.
 void add_layout_layers(SavedCityGround& ground, SavedCityLayout& layout);
 

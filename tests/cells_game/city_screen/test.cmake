@@ -6,3 +6,5 @@ else()
 endif()
 # The shipped default grid for the data test.
 target_link_libraries(${KX_TEST_TARGET} PRIVATE kx_city_map_data)
+# The archive test reads the built data.
+add_dependencies(${KX_TEST_TARGET} demo_data_files)

@@ -1,0 +1,513 @@
+#include "cells_game/city_screen/CityScreen.h"
+
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_dialogs/InfoDialogs.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityHuman.h"
+#include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_screen/ChaptersDescription.h"
+#include "cells_game/city_screen/city_screen_rules.h"
+#include "cells_game/city_screen/city_screen_warm_up.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/menu_support.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/Dictionary.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MoveControlModifier.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/ScrollingControl.h"
+#include "kx/base_game/random_up_to.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/base_game/temporary_file.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ResourceType.h"
+#include "kx/resource_manager/ScopedResourceGroup.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using mathematics::Vector2f;
+
+namespace {
+
+const char* const kGroup = "city_screen";
+
+void play_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
+
+ChaptersDescription chapters() {
+    const auto document = xml_parser::common_xml_file("chapters.xml");
+    return ChaptersDescription(document ? document->root() : nullptr);
+}
+
+template <typename Person>
+void drop_finished(std::vector<std::shared_ptr<Person>>& people, ZOrderingControlsContainer* depth,
+                   user_interface::BaseControl* shadow, float dt) {
+    for (auto it = people.begin(); it != people.end();) {
+        Person& person = **it;
+        person.update(dt);
+        if (person.keys.empty()) {
+            person.remove_from_containers(depth);
+            it = people.erase(it);
+            continue;
+        }
+        if (person.pending) {
+            person.remove_from_containers(depth);
+            person.add_to_containers(depth, shadow);
+        }
+        ++it;
+    }
+}
+
+template <typename Person>
+void drop_inactive(std::vector<std::shared_ptr<Person>>& people, ZOrderingControlsContainer* depth) {
+    for (auto it = people.begin(); it != people.end();) {
+        if ((*it)->active) {
+            ++it;
+            continue;
+        }
+        (*it)->remove_from_containers(depth);
+        it = people.erase(it);
+    }
+}
+
+} // namespace
+
+CityScreen::CityScreen(GameScreen* game_) : BaseScreenWithScenario("city screen", game_), game(game_) {
+    random_percent = static_cast<int32_t>(static_cast<uint32_t>(system_tools::random_int()) % 100u);
+    new_mark_timer = 5.0f + base_game::random_up_to(5.0f);
+    resource_manager::ScopedResourceGroup group(kGroup);
+    set_size(game->size());
+    open_city(game->hero->city);
+    build_ui();
+    create_scenario_layer();
+    warm_up_city_resources(*this);
+    const auto document = xml_parser::common_xml_file("scenario_characters.xml");
+    const auto root = document ? document->root() : nullptr;
+    if (const auto list = root ? root->child("characters") : nullptr) {
+        for (const auto& element : list->children()) {
+            auto character = std::make_shared<ScenarioCharacter>(context());
+            character->load(*element);
+            character->add_to_containers(z_orderer.get(), shadow_layer.get());
+            character->hide();
+            scenario_characters[element->name()] = character;
+        }
+    }
+    scroll_to(Vector2f(2000.0f, 1000.0f), 2.0f);
+}
+
+CityScreen::~CityScreen() {
+    if (const auto ripples = running_animation("ripples")) ripples->end_callback = nullptr;
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+}
+
+City& CityScreen::city() const { return *city_; }
+
+void CityScreen::open_city(const std::shared_ptr<City>& city) {
+    if (city_ == city && road_graph_) return;
+    city_ = city;
+    road_graph_ = std::make_unique<CityRoadGraph>(*city_);
+}
+
+void CityScreen::rebuild_from_city() {
+    // A new game gives the hero a new city.
+    open_city(game->hero->city);
+    resource_effects.clear();
+    if (bonus_layer) bonus_layer->remove_all_children();
+    for (const auto& walker : walkers) walker->remove_from_containers(z_orderer.get());
+    for (const auto& trader : traders) trader->remove_from_containers(z_orderer.get());
+    for (const auto& view : building_views) view->remove_from_containers(z_orderer.get());
+    walkers.clear();
+    traders.clear();
+    building_views.clear();
+    city().load_grid();
+    road_graph().rebuild_road_graph();
+    redraw_road_tiles();
+    rebuild_building_views();
+    spawn_standing_humans();
+}
+
+mathematics::Vector2f CityScreen::build_panel_item_position(const std::string& kind) const {
+    for (const auto& row : kind_rows)
+        if (row->name() == kind) return control_position(*row);
+    return Vector2f(0.0f, 0.0f);
+}
+
+// ------------------------------------------------------------------ level handlers
+
+void CityScreen::on_level_in() {
+    const LevelsManager& levels = *game->levels_manager;
+    refresh_level_signs(false, false);
+    if (levels.current_level_number() == 1) add_delayed_action([this] { play_chapter_sign_effect(); }, 0.0f);
+    new_mark_timer = 0.0f;
+    rebuild_resource_effects();
+    start_scenario("level_in_" + levels.current_level().name, false);
+}
+
+void CityScreen::on_level_out() {
+    const LevelsManager& levels = *game->levels_manager;
+    play_blocked = false;
+    refresh_level_signs(true, levels.current_level_number() == 1);
+    add_delayed_action([this] { play_level_sign_effect(); }, 0.0f);
+    start_scenario("level_out_" + levels.current_level().name, false);
+}
+
+void CityScreen::on_level_retry() {
+    refresh_level_signs(false, false);
+    start_scenario("level_retry_" + game->levels_manager->current_level().name, false);
+}
+
+// ------------------------------------------------------------------ update and input
+
+void CityScreen::on_update(float dt) {
+    BaseScreenWithScenario::on_update(dt);
+    if (!manual_scroll_disabled) scroll_by(scroll_velocity * dt);
+    if (!scenario() && !editing) {
+        new_mark_timer -= dt;
+        if (new_mark_timer <= 0.0f) {
+            play_new_mark_effects();
+            new_mark_timer = 5.0f + base_game::random_up_to(5.0f);
+        }
+    }
+    update_running_movers(movers, dt);
+    drop_inactive(standing_people, z_orderer.get());
+    drop_inactive(effect_people, z_orderer.get());
+    for (auto it = fireworks.begin(); it != fireworks.end();) {
+        (*it)->update(dt);
+        if ((*it)->active) {
+            ++it;
+            continue;
+        }
+        (*it)->remove_from_containers(z_orderer.get());
+        it = fireworks.erase(it);
+    }
+    walker_timer -= dt;
+    if (walker_timer <= 0.0f) {
+        walker_timer = 2.0f + base_game::random_up_to(2.0f);
+        if (walkers.size() < std::min<uint32_t>(3 * city().inhabited_building_count(), 30)) spawn_random_human();
+    }
+    drop_finished(walkers, z_orderer.get(), shadow_layer.get(), dt);
+    trader_timer -= dt;
+    if (trader_timer <= 0.0f && city().has_building("market")) {
+        trader_timer = 10.0f + base_game::random_up_to(5.0f);
+        if (!traders_paused) spawn_trader();
+    }
+    drop_finished(traders, z_orderer.get(), shadow_layer.get(), dt);
+}
+
+void CityScreen::on_cursor_message(const user_interface::Message& message, int32_t hit_state) {
+    BaseScreenWithScenario::on_cursor_message(message, hit_state);
+    if (message.kind != user_interface::kRightButtonUp || !is_enabled() || !developer_cheats()) return;
+    if (auto* manager = screens_manager()) {
+        manager->push_overlay(std::make_shared<MinigamesDialog>(
+            [this](const std::string& kind, uint32_t level) { launch_minigame(kind, level); }, game));
+    }
+}
+
+void CityScreen::on_will_appear() {
+    refresh_hero_look();
+    refresh_stats_texts();
+    fire_event("on_will_appear");
+}
+
+void CityScreen::on_did_appear() { fire_event("on_did_appear"); }
+
+void CityScreen::on_scenario_start() {
+    for (const auto& character : scenario_characters) character.second->hide();
+    set_button_state("buttons", "facebook", false, false, false, false);
+    place_landmark_characters();
+}
+
+void CityScreen::on_scenario_end() {
+    for (const Animated& portrait : {hero_portrait, heroine_portrait}) {
+        if (!portrait || !portrait->animation_instance) continue;
+        portrait->animation_instance->reverse = true;
+        portrait->animation_instance->end_time = -1.0f;
+        portrait->animation_instance->playing = true;
+    }
+    manual_scroll_disabled = false;
+    for (const auto& character : scenario_characters) character.second->hide();
+    place_landmark_characters();
+    for (const Animated& sign : level_progress_sign_controls) sign->set_visible(true);
+    if (chapter_sign) chapter_sign->set_visible(true);
+    for (const LevelCharacter& placed : chapters().level_characters(game->levels_manager->current_level().name)) {
+        const auto found = scenario_characters.find(placed.name);
+        if (found == scenario_characters.end()) continue;
+        found->second->show();
+        found->second->set_position(Vector2f(placed.x, placed.y));
+    }
+    refresh_buttons();
+    game->advance_after_level();
+}
+
+// ------------------------------------------------------------------ new-item marks
+
+void CityScreen::attach_new_mark(const std::string& button, const std::string& key) {
+    if (!buttons_scene) return;
+    const auto mark = buttons_scene->find(button + " -e");
+    const auto panel = buttons_scene->find(button + " -p");
+    if (!mark || !panel) return;
+    const Vector2f at = control_position(*mark) - control_position(*panel);
+    user_interface::BaseControl::detach_from_parent(mark.get());
+    mark->set_position(at);
+    mark->hide();
+    mark->disable();
+    panel->add_child(mark);
+    new_marks[key] = mark;
+}
+
+void CityScreen::refresh_new_mark(const std::string& key) {
+    const auto mark = new_marks.find(key);
+    if (mark == new_marks.end() || !mark->second) return;
+    const auto flag = game->new_items.find(key);
+    const bool shown = flag != game->new_items.end() && flag->second;
+    if (mark->second->is_visible() != shown) mark->second->set_visible(shown);
+}
+
+void CityScreen::set_new_mark(const std::string& key, bool value) {
+    game->new_items[key] = value;
+    refresh_new_mark(key);
+}
+
+// ------------------------------------------------------------------ ways out
+
+void CityScreen::main_menu_clicked() {
+    if (scenario()) end_scenario();
+    play_effect("sfx/sfx_button.wav");
+    game->go_to_main_menu();
+}
+
+void CityScreen::shop_clicked() {
+    fire_event("on_shop");
+    play_effect("sfx/sfx_button.wav");
+    set_new_mark("city_shop", false);
+    game->go_to_shop(false);
+}
+
+void CityScreen::trophies_clicked() {
+    fire_event("on_trophies");
+    play_effect("sfx/sfx_button.wav");
+    set_new_mark("city_trophies", false);
+    game->go_to_shop(true);
+}
+
+void CityScreen::play_clicked() {
+    fire_event("on_play");
+    if (play_blocked) return;
+    play_effect("sfx/sfx_button.wav");
+    save_and_play();
+}
+
+// The quest level is not built: the button stays hidden (refresh_buttons) and a
+// press only reports its event.
+void CityScreen::quest_clicked() {
+    fire_event("on_quest_button");
+    play_effect("sfx/sfx_button.wav");
+}
+
+void CityScreen::save_and_play() {
+    traders_paused = false;
+    for (const auto& person : effect_people) person->hide();
+    for (const auto& firework : fireworks) firework->stop();
+    auto root = std::make_shared<xml_parser::XMLNode>("root");
+    game->write_snapshot_data(*root);
+    auto document = std::make_shared<xml_parser::XMLFile>(root);
+    const resource_manager::ResourceId id("screensaver", resource_manager::NetDataXml, 0);
+    document->set_id(id);
+    if (const auto manager = resource_manager::resource_context_manager()) {
+        manager->unload(id);
+        base_game::replace_through_temporary_file(*manager->stream_manager(), id, "screensaver.tmp",
+                                                  [&document](std::ostream& out) {
+                                                      document->save(out);
+                                                      return static_cast<bool>(out);
+                                                  });
+    }
+    game->go_to_cells_level();
+}
+
+// ------------------------------------------------------------------ scrolling and stats
+
+void CityScreen::on_ground_pressed(const Vector2f& point) {
+    press_point = point;
+    dragged = false;
+}
+
+void CityScreen::on_ground_dragged(const Vector2f& point, const Vector2f& delta) {
+    if (manual_scroll_disabled) return;
+    scroll_by(delta);
+    if (city_press_is_drag(press_point, point)) dragged = true;
+}
+
+void CityScreen::on_ground_released() {
+    add_running_delayed_action([this] { clear_drag_flag(); }, 0.0f);
+}
+
+void CityScreen::scroll_by(const Vector2f& delta) {
+    if (!ground || !view) return;
+    const CityScrollStep step = city_scroll_step(control_position(*ground), delta, scroll_remainder,
+                                                 control_position(*view), view->size(), ground->size());
+    ground->set_position(Vector2f(static_cast<float>(step.position.x), static_cast<float>(step.position.y)));
+    scroll_remainder = step.remainder;
+    keep_context_menu_on_screen();
+}
+
+void CityScreen::scroll_to(const Vector2f& map_point, float seconds) {
+    if (!ground || !view) return;
+    const Vector2f origin = control_position(*view);
+    const Vector2f v = view->size();
+    const Vector2f g = ground->size();
+    Vector2f target(v.x / 2.0f - map_point.x, v.y / 2.0f - map_point.y);
+    const auto clamp = [](float value, float low, float high) {
+        if (value < low) return low;
+        if (value > high) return high;
+        return value;
+    };
+    target.x = std::trunc(clamp(target.x, origin.x + v.x - g.x, origin.x));
+    target.y = std::trunc(clamp(target.y, origin.y + v.y - g.y, origin.y));
+    movers.push_back(std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds));
+}
+
+void CityScreen::keep_context_menu_on_screen() {
+    if (!open_context_menu || !ground) return;
+    const Vector2f g = control_position(*ground);
+    Vector2f d = context_menu_anchor;
+    if (g.x + d.x < 0.0f) d.x = -g.x;
+    if (g.y + d.y < 0.0f) d.y = -g.y;
+    const Vector2f menu = open_context_menu->size();
+    if (g.x + d.x + menu.x > size().x) d.x = size().x - g.x - menu.x;
+    if (g.y + d.y + menu.y > size().y) d.y = size().y - g.y - menu.y;
+    open_context_menu->set_position(d);
+}
+
+void CityScreen::refresh_stats_texts() {
+    const Hero& hero = *game->hero;
+    const auto set = [](const std::shared_ptr<user_interface::TrueTypeTextControl>& text, int64_t value) {
+        if (text) text->set_text(std::to_wstring(value));
+    };
+    set(gold_text, hero.gold);
+    set(silver_text, hero.silver);
+    set(people_text, city().free_peoples());
+    set(trees_text, city().free_trees());
+}
+
+void CityScreen::set_play_face(const std::string& name) {
+    if (!play_face_slot) return;
+    play_face_slot->remove_all_children();
+    if (name.empty() || !small_faces) return;
+    const auto face = small_faces->find(name);
+    if (!face) return;
+    const auto copy = face->clone();
+    copy->set_visible(true);
+    play_face_slot->add_child(copy);
+}
+
+void CityScreen::on_scroll_velocity(const Vector2f& velocity) {
+    if (!dragged) scroll_velocity = velocity;
+}
+
+// ------------------------------------------------------------------ buttons and signs
+
+void CityScreen::set_buttons(const std::vector<std::string>& names, bool visible, bool enabled) {
+    for (const std::string& name : names) set_button_state("buttons", name, visible, enabled, false, false);
+}
+
+void CityScreen::refresh_buttons() {
+    if (level_digits) {
+        hide_all_layers(*level_digits);
+        const int32_t n = game->levels_manager->current_index + 1;
+        for (const std::string& name : level_digit_names(n, static_cast<bool>(level_digits->find("100"))))
+            if (const auto digit = level_digits->find(name)) digit->set_visible(true);
+    }
+    if (play_face_slot) play_face_slot->set_visible(true);
+    set_buttons({"main_menu", "play", "facebook"}, true, true);
+    const LevelsManager& levels = *game->levels_manager;
+    const bool quest = levels.quests.count(levels.current_index) != 0 && !game->is_quest_completed;
+    if (quest_face_slot) quest_face_slot->set_visible(quest);
+    set_buttons({"quest"}, quest, quest);
+    const bool shop = city().has_building("statue") || city().has_building("palace");
+    set_buttons({"shop", "trophies"}, shop, shop);
+    for (const char* key : {"city_build", "city_shop", "city_trophies"}) refresh_new_mark(key);
+    set_play_face(chapters().level_face(levels.current_level().name));
+}
+
+void CityScreen::hide_city_buttons() {
+    if (level_digits) hide_all_layers(*level_digits);
+    set_buttons({"main_menu", "shop", "trophies", "quest", "play", "facebook"}, false, false);
+    if (play_face_slot) play_face_slot->hide();
+    if (quest_face_slot) quest_face_slot->hide();
+}
+
+void CityScreen::refresh_level_signs(bool after_win, bool previous_chapter) {
+    refresh_buttons();
+    const LevelsManager& levels = *game->levels_manager;
+    ChapterSigns signs;
+    if (chapters().chapter_signs(chapter_element_index(levels.current_chapter(), previous_chapter), signs))
+        build_progress_signs(signs.sign, signs.progress_sign, signs.progress_text_resource);
+    const int32_t lit = lit_progress_signs(levels.current_level_number(), after_win);
+    for (size_t i = 0; i < level_progress_sign_controls.size(); ++i) {
+        const auto& instance = level_progress_sign_controls[i]->animation_instance;
+        if (!instance) continue;
+        instance->end_time = -1.0f;
+        instance->reverse = static_cast<int32_t>(i) >= lit;
+        instance->playing = true;
+    }
+}
+
+void CityScreen::build_progress_signs(const std::string& sign, const std::string& progress_sign,
+                                      const std::string& text_resource) {
+    const std::wstring word =
+        text_resource.empty() ? std::wstring() : base_game::localized_text(base_game::global_dictionary(), text_resource, 1);
+    const auto progress = level_progress_signs_scene ? level_progress_signs_scene->find(progress_sign) : nullptr;
+    for (size_t i = 0; i < level_progress_sign_controls.size(); ++i) {
+        const Animated& control = level_progress_sign_controls[i];
+        control->remove_all_children();
+        if (progress) {
+            const auto copy = progress->clone();
+            copy->set_visible(true);
+            control->add_child(copy);
+        }
+        if (i >= word.size()) continue;
+        auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
+        text->alignment_flags = 18;
+        text->set_size(control->size());
+        text->set_text(word.substr(i, 1));
+        control->add_child(text);
+        if (const auto& instance = control->animation_instance) {
+            instance->unbind("text");
+            instance->bind("text", text);
+            instance->apply_at(-1.0f);
+        }
+    }
+    if (!chapter_sign || !chapter_signs_scene) return;
+    chapter_sign->remove_all_children();
+    const auto picture = chapter_signs_scene->find(sign);
+    if (!picture) return;
+    const auto copy = picture->clone();
+    const Vector2f scene(static_cast<float>(chapter_signs_scene->scene_width()),
+                         static_cast<float>(chapter_signs_scene->scene_height()));
+    copy->set_position_rounded(control_position(*picture) - (scene - chapter_sign->size()) * 0.5f);
+    copy->set_visible(true);
+    chapter_sign->add_child(copy);
+}
+
+void CityScreen::launch_minigame(const std::string& kind, uint32_t level) {
+    if (kind.empty()) return;
+    add_delayed_action([this, kind, level] { game->go_to_minigame(kind, level); }, 0.0f);
+}
+
+} // namespace cells_game
+} // namespace kx

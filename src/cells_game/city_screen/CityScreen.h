@@ -1,0 +1,266 @@
+#pragma once
+
+#include "cells_game/city_screen/CityRoadGraph.h"
+#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/flow/BaseScreenWithScenario.h"
+#include "cells_game/flow/KeptCityScreen.h"
+#include "kx/mathematics/Vector2.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace base_game {
+class AnimatedControl;
+class LayeredControls;
+class ScrollingControl;
+} // namespace base_game
+namespace user_interface {
+class TrueTypeTextControl;
+} // namespace user_interface
+
+namespace cells_game {
+
+class Building;
+class BuildingBuyTooltipControl;
+class BuildingDescription;
+class BuildPanelItemControl;
+class City;
+class CityHuman;
+class CityParticle;
+class CityStandHuman;
+class CityTrader;
+class CloudsControl;
+class NumericTextControl;
+class ScenarioCharacter;
+class ZOrderingControlsContainer;
+struct BuildingState;
+
+// The player's city between levels: roads, buildings, the build menu and the
+// buttons that lead on. Kept by the game-flow screen while the player visits
+// levels, the shop and the mini-games.
+class CityScreen : public BaseScreenWithScenario, public KeptCityScreen {
+public:
+    using Control = std::shared_ptr<user_interface::BaseControl>;
+    using Animated = std::shared_ptr<base_game::AnimatedControl>;
+    using Layers = std::shared_ptr<base_game::LayeredControls>;
+    using Cell = mathematics::Vector2l;
+
+    struct CountBadge {
+        std::string kind;
+        Control badge;
+        std::shared_ptr<NumericTextControl> text;
+    };
+
+    explicit CityScreen(GameScreen* game);
+    ~CityScreen() override;
+
+    // KeptCityScreen.
+    void on_level_in() override;
+    void on_level_out() override;
+    void on_level_retry() override;
+    void rebuild_from_city() override;
+    mathematics::Vector2f build_panel_item_position(const std::string& kind) const override;
+
+    // Lifecycle, update and navigation.
+    void on_update(float dt) override;
+    void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override;
+    void on_will_appear() override;
+    void on_did_appear() override;
+    bool on_scenario_action(const Element& action) override;
+    void on_scenario_start() override;
+    void on_scenario_end() override;
+    void main_menu_clicked();
+    void shop_clicked();
+    void trophies_clicked();
+    void play_clicked();
+    void quest_clicked();
+    void save_and_play();
+    void attach_new_mark(const std::string& button, const std::string& key);
+    void refresh_new_mark(const std::string& key);
+    void set_new_mark(const std::string& key, bool value);
+
+    // Layout.
+    void build_ui();
+    void add_build_group(const base_game::LayeredControls& panel, const std::string& group);
+
+    // Scrolling, stats and effects.
+    void on_ground_pressed(const mathematics::Vector2f& point);
+    void on_ground_dragged(const mathematics::Vector2f& point, const mathematics::Vector2f& delta);
+    void on_ground_released();
+    void clear_drag_flag() { dragged = false; }
+    void scroll_by(const mathematics::Vector2f& delta);
+    void scroll_to(const mathematics::Vector2f& map_point, float seconds);
+    void keep_context_menu_on_screen();
+    void refresh_stats_texts();
+    void set_play_face(const std::string& name);
+    void on_scroll_velocity(const mathematics::Vector2f& velocity);
+
+    // Build panel and affordability.
+    void add_build_panel_row(const std::string& kind, const std::string& group);
+    void select_build_group(const std::string& group);
+    void close_level_selectors();
+    void open_level_selector(const std::string& kind);
+    bool can_build(const std::string& kind, int32_t level) const;
+
+    // Placement and building views.
+    int32_t fitting_orientation(const BuildingDescription& kind, const Cell& cell) const;
+    void show_placement_grid();
+    void follow_pointer(const mathematics::Vector2f& point);
+    void preview_at_cell(int32_t x, int32_t y, int32_t orientation);
+    void commit_placement(int32_t x, int32_t y, int32_t orientation, bool finish);
+    void commit_pending_placement();
+    void register_building(const std::shared_ptr<Building>& view, bool add_to_city);
+    std::shared_ptr<Building> create_building_view(const std::shared_ptr<BuildingState>& state);
+    void rebuild_building_views();
+    bool footprint_clear_of_buildings(int32_t orientation, const BuildingDescription& kind, const Cell& cell) const;
+    bool footprint_near_building(int32_t orientation, const BuildingDescription& kind, const Cell& cell) const;
+
+    // Build menu.
+    void show_build_menu();
+    void hide_build_menu();
+    void enter_edit_mode(bool building);
+    void leave_edit_mode();
+    void select_prototype(const std::string& kind, int32_t level);
+
+    // Road mode.
+    void on_road_button();
+    void on_unroad_button();
+    void on_cancel_road_button();
+    uint32_t start_road_mask(const Cell& cell) const;
+    void show_start_road_markers();
+    void on_start_road_point(int32_t x, int32_t y, uint32_t mask);
+    void show_end_road_markers(int32_t x, int32_t y, uint32_t mask);
+    void preview_road(int32_t sx, int32_t sy, int32_t ex, int32_t ey);
+    void on_end_road_point(int32_t sx, int32_t sy, int32_t ex, int32_t ey);
+    void show_removable_roads();
+    void ask_remove_road(const CityRoadGraph::Segment& segment);
+    void remove_road(int32_t result, const CityRoadGraph::Segment& segment);
+    void hide_marker_layer();
+    void redraw_road_tiles();
+
+    // Signs and buttons.
+    void refresh_buttons();
+    void hide_city_buttons();
+    void refresh_level_signs(bool after_win, bool previous_chapter);
+    void build_progress_signs(const std::string& sign, const std::string& progress_sign,
+                              const std::string& text_resource);
+
+    // Filled by the second part of the city screen; nothing until then.
+    void on_building_clicked(const std::shared_ptr<Building>& view);
+    void close_context_menu();
+    void spawn_random_human();
+    void spawn_trader();
+    void spawn_standing_humans();
+    void refresh_hero_look();
+    void rebuild_resource_effects();
+    void setup_resource_sign(const std::shared_ptr<Building>& view);
+    void play_new_mark_effects();
+    void play_chapter_sign_effect();
+    void play_level_sign_effect();
+    void place_landmark_characters();
+    void launch_minigame(const std::string& kind, uint32_t level);
+
+    City& city() const;
+    CityRoadGraph& road_graph() const { return *road_graph_; }
+
+    GameScreen* game;
+    std::shared_ptr<ZOrderingControlsContainer> placement_container;
+    Animated road_preview_layer;
+    Animated marker_layer;
+    std::shared_ptr<ZOrderingControlsContainer> z_orderer;
+    Animated shadow_layer;
+    Animated road_tile_layer;
+    Animated city_scenario_layer;
+    Control ground;
+    std::shared_ptr<CloudsControl> clouds;
+    Animated effects_layer;
+    Control hint_layer;
+    std::shared_ptr<base_game::ScrollingControl> view;
+    Animated context_menu_layer;
+    Control open_context_menu;
+    Animated bonus_layer;
+    Control quest_face_slot;
+    Control play_face_slot;
+    Control level_number_slot;
+    Animated build_menu;
+    Animated hero_portrait;
+    Animated heroine_portrait;
+    Layers building_previews;
+    Layers small_faces;
+    Layers road_tiles;
+    Layers collectable_icons;
+    Layers stats_scene;
+    Layers buttons_scene;
+    Layers level_digits;
+    Layers level_progress_signs_scene;
+    Layers chapter_signs_scene;
+    Layers hero_figure;
+    Layers hero_face;
+    Layers heroine_figure;
+    Layers heroine_face;
+    Layers back_scene;
+    Layers build_panel_scene;
+    RunningMovers movers;
+    std::shared_ptr<user_interface::TrueTypeTextControl> gold_text;
+    std::shared_ptr<user_interface::TrueTypeTextControl> silver_text;
+    std::shared_ptr<user_interface::TrueTypeTextControl> people_text;
+    std::shared_ptr<user_interface::TrueTypeTextControl> trees_text;
+    std::map<std::string, Animated> group_panels;
+    std::map<std::string, Animated> level_selectors;
+    std::map<std::string, Control> group_tabs;
+    std::vector<std::shared_ptr<BuildPanelItemControl>> build_items;
+    std::vector<std::shared_ptr<BuildPanelItemControl>> kind_rows;
+    std::map<std::string, Control> group_active_tabs;
+    std::map<std::string, Control> group_idle_tabs;
+    bool manual_scroll_disabled = false;
+    bool dragged = false;
+    mathematics::Vector2f press_point;
+    std::shared_ptr<Building> prototype;
+    mathematics::Vector2f scroll_velocity;
+    mathematics::Vector2f scroll_remainder;
+    std::vector<std::shared_ptr<BuildingBuyTooltipControl>> buy_tooltips;
+    std::vector<std::shared_ptr<CityHuman>> walkers;
+    std::vector<std::shared_ptr<CityStandHuman>> standing_people;
+    std::vector<std::shared_ptr<CityTrader>> traders;
+    std::vector<std::shared_ptr<CityParticle>> fireworks;
+    float walker_timer = 0.0f;
+    float trader_timer = 0.0f;
+    mathematics::Vector2f context_menu_anchor;
+    std::vector<std::shared_ptr<Building>> building_views;
+    std::vector<Animated> level_progress_sign_controls;
+    Animated chapter_sign;
+    bool play_blocked = false;
+    bool context_menu_held_open = false;
+    Cell moved_cell{-1, -1};
+    bool moving_building = false;
+    int32_t random_percent = 0;
+    std::map<std::string, Control> new_marks;
+    std::vector<CountBadge> count_badges;
+    float new_mark_timer = 0.0f;
+    bool editing = false;
+    Cell exclusive_cell{-1, -1};
+    std::string allowed_building;
+    std::map<Building*, Control> resource_effects;
+    bool traders_paused = false;
+    std::vector<std::shared_ptr<CityStandHuman>> effect_people;
+    std::map<std::string, std::shared_ptr<ScenarioCharacter>> scenario_characters;
+
+    // The marker layer's pointer-move handler of the current mode.
+    std::function<void(const mathematics::Vector2f&)> marker_move_handler;
+
+private:
+    void open_city(const std::shared_ptr<City>& city);
+    void set_buttons(const std::vector<std::string>& names, bool visible, bool enabled);
+    void finish_city_edit();
+
+    std::shared_ptr<City> city_;
+    std::unique_ptr<CityRoadGraph> road_graph_;
+};
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,539 @@
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/city_errors.h"
+#include "cells_game/city_screen/CityBuildRules.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_screen/city_screen_rules.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/Dictionary.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <cmath>
+
+namespace kx {
+namespace cells_game {
+
+using base_game::AnimatedControl;
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+
+namespace {
+
+void play_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
+
+std::shared_ptr<user_interface::TrueTypeTextControl> panel_text(user_interface::BaseControl& holder, int32_t size,
+                                                                const image::Color4f& colour,
+                                                                const std::wstring& text) {
+    auto label = std::make_shared<user_interface::TrueTypeTextControl>(holder.context(), "text", "Lithos Pro", size, false);
+    label->alignment_flags = 17;
+    label->set_colour(colour);
+    label->set_size(holder.size());
+    label->set_text(text);
+    holder.add_child(label);
+    label->update_world_colours();
+    return label;
+}
+
+// Moves the control into the holder, keeping where it stands on screen.
+void move_into(const std::shared_ptr<base_game::MaskedControl>& control, user_interface::BaseControl& holder) {
+    if (!control) return;
+    const Vector2f at = control_position(*control) - control_position(holder);
+    user_interface::BaseControl::detach_from_parent(control.get());
+    control->set_position(at);
+    holder.add_child(control);
+}
+
+void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, bool reverse) {
+    if (!instance) return;
+    instance->reverse = reverse;
+    instance->end_time = -1.0f;
+    instance->playing = true;
+}
+
+void save_profiles() {
+    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ build panel
+
+bool CityScreen::can_build(const std::string& kind, int32_t level) const {
+    return CityBuildRules(city()).can_build(kind, level, game->hero->gold, game->hero->silver);
+}
+
+void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
+    if (group.empty()) return;
+    const auto& entry = city().building_description_by_name(kind);
+    const auto panel = group_panels.find(group);
+    if (panel == group_panels.end()) {
+        report_city_warning("city screen: the kind \"" + kind + "\" has no panel for its group \"" + group + "\"");
+        return;
+    }
+    const BuildingDescription& description = *entry.description;
+    auto* ui = context();
+    const std::wstring title = base_game::localized_text(base_game::global_dictionary(), kind, 1);
+    const auto hint_anchor = [this, ui] {
+        auto anchor = make_hint_control(ui);
+        anchor->set_size(hint_layer->size());
+        hint_layer->add_child(anchor);
+        return anchor;
+    };
+    const auto empty_tooltip = [&](int32_t level) {
+        const size_t l = static_cast<size_t>(level);
+        return description.trees_up_to(level) == 0 && description.peoples_up_to(level) == 0 &&
+               (l >= description.bonus_values.size() || description.bonus_values[l].empty());
+    };
+    // The picture, name and price layers shared by rows and level buttons.
+    const auto fill_item = [&](BuildPanelItemControl& item, LayeredControls& layers, const std::string& picture) {
+        if (const auto preview = layers.find("item_preview -p")) {
+            preview->set_renderable(nullptr);
+            // A picture larger than the box stays inside it.
+            preview->clip_children = true;
+            if (const auto source = building_previews ? building_previews->find_or_suffixed(picture) : nullptr) {
+                const auto copy = source->clone();
+                const Vector2f at = (preview->size() - copy->size()) * 0.5f;
+                copy->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
+                copy->set_visible(true);
+                preview->add_child(copy);
+            }
+        }
+        if (const auto name = layers.find("item_name -p")) {
+            name->set_renderable(nullptr);
+            panel_text(*name, panel_name_font_size(title), image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f),
+                       title);
+        }
+        (void)item;
+    };
+    const auto price_panel = [&](LayeredControls& layers, int32_t level, bool show) {
+        const auto price = layers.find("item_price -p");
+        if (!price) return false;
+        const BuildingLevelCost p = city().cumulative_level_cost(kind, level);
+        const bool gold = panel_price_in_gold(p);
+        const auto gold_sign = layers.find("gold_price_sign");
+        const auto silver_sign = layers.find("silver_price_sign");
+        if (gold_sign) gold_sign->set_visible(gold);
+        if (silver_sign) silver_sign->set_visible(!gold);
+        move_into(gold_sign, *price);
+        move_into(silver_sign, *price);
+        price->set_renderable(nullptr);
+        if (show) {
+            const std::string text = panel_price_text(p);
+            panel_text(*price, 18, image::Color4f(0.0f, 0.0f, 0.0f, 1.0f), std::wstring(text.begin(), text.end()));
+        }
+        return true;
+    };
+
+    auto row = std::make_shared<BuildPanelItemControl>(kind, this, 0);
+    auto row_layers = std::make_shared<LayeredControls>(ui, row.get(), base_game::get_ui_scene_description("city_build_panel_item"));
+    fit_control_to_layers(*row_layers, *row);
+    disable_all_layers(*row_layers);
+    if (const auto mark = row_layers->find("new -c")) new_marks[kind] = mark;
+    if (panel_has_count_badge(description)) {
+        CountBadge badge{kind, row_layers->find("indicator"), nullptr};
+        if (const auto count = row_layers->find("buildings_count")) {
+            count->set_visible(true);
+            count->set_renderable(nullptr);
+            auto text = std::make_shared<NumericTextControl>(ui, "text", "Arial", 12, true);
+            text->alignment_flags = 18;
+            text->set_colour(image::Color4f(220.0f / 255.0f, 239.0f / 255.0f, 248.0f / 255.0f, 1.0f));
+            text->set_size(count->size());
+            count->add_child(text);
+            text->update_world_colours();
+            badge.text = text;
+            if (badge.badge) move_into(count, *badge.badge);
+        }
+        count_badges.push_back(badge);
+    }
+    const float row_height = row->size().y;
+    row->set_position(Vector2f(0.0f, static_cast<float>(panel->second->children().size()) * row_height));
+    panel->second->add_child(row);
+    build_items.push_back(row);
+    kind_rows.push_back(row);
+    fill_item(*row, *row_layers, kind + " -0");
+    if (!row_layers->find("item_price -p")) return;
+    const auto tooltip = [&](BuildPanelItemControl& item, int32_t level, bool empty) {
+        auto made = std::make_shared<BuildingBuyTooltipControl>(kind, building_previews, game, level, hint_anchor(), empty);
+        item.set_tooltip(made);
+        buy_tooltips.push_back(made);
+    };
+    if (description.levels <= 1) {
+        price_panel(*row_layers, 0, true);
+        tooltip(*row, 0, empty_tooltip(0));
+        row->click_callback = [this, kind] { select_prototype(kind, 0); };
+        return;
+    }
+    tooltip(*row, 0, true);
+    if (const auto price = row_layers->find("item_price -p")) price->hide();
+    LayeredControls expand(ui, row.get(), base_game::get_ui_scene_description("city_build_panel_item_exp"));
+    if (const auto over = expand.find("button-over")) {
+        auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("button"));
+        instance->apply_flags = 16;
+        instance->bind("control", over);
+        instance->apply_at(-1.0f);
+        row->animation_instance = instance;
+        row->cursor_enter_callback = [instance] { play_whole(instance, false); };
+        row->cursor_leave_callback = [instance] { play_whole(instance, true); };
+    }
+    disable_all_layers(expand);
+    row->click_callback = [this, kind] { open_level_selector(kind); };
+
+    auto selector = std::make_shared<AnimatedControl>(ui, kind);
+    auto opening = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("build_menu"));
+    opening->apply_flags = 16;
+    opening->bind("control", selector);
+    opening->apply_at(-1.0f);
+    selector->animation_instance = opening;
+    selector->hit_mode = user_interface::kChildHit;
+    LayeredControls sub(ui, selector.get(), base_game::get_ui_scene_description("city_build_subpanel"));
+    fit_control_to_layers(sub, *selector);
+    disable_all_layers(sub);
+    const float y = control_position(*panel->second).y + control_position(*row).y + row_height / 2.0f -
+                    selector->size().y / 2.0f;
+    selector->set_position(Vector2f(330.0f, std::trunc(y)));
+    selector->disable();
+    level_selectors[kind] = selector;
+    build_menu->add_child(selector);
+    for (int32_t level = 0; level < description.levels; ++level) {
+        auto button = std::make_shared<BuildPanelItemControl>(kind, this, level);
+        build_items.push_back(button);
+        tooltip(*button, level, empty_tooltip(level));
+        LayeredControls layers(ui, button.get(), base_game::get_ui_scene_description("city_build_panel_item"));
+        fit_control_to_layers(layers, *button);
+        disable_all_layers(layers);
+        button->set_position(Vector2f(38.0f, 18.0f + static_cast<float>(level) * button->size().y));
+        fill_item(*button, layers, kind + " -" + std::to_string(level));
+        price_panel(layers, level, true);
+        button->click_callback = [this, kind, level] { select_prototype(kind, level); };
+        selector->add_child(button);
+    }
+}
+
+void CityScreen::select_build_group(const std::string& group) {
+    for (auto& panel : group_panels) panel.second->hide();
+    for (auto& tab : group_active_tabs)
+        if (tab.second) tab.second->hide();
+    for (auto& tab : group_idle_tabs)
+        if (tab.second) tab.second->set_visible(true);
+    if (const auto panel = group_panels.find(group); panel != group_panels.end()) panel->second->set_visible(true);
+    if (const auto idle = group_idle_tabs.find(group); idle != group_idle_tabs.end() && idle->second) idle->second->hide();
+    if (const auto active = group_active_tabs.find(group); active != group_active_tabs.end() && active->second)
+        active->second->set_visible(true);
+    close_level_selectors();
+}
+
+void CityScreen::close_level_selectors() {
+    for (auto& selector : level_selectors) {
+        selector.second->disable();
+        play_whole(selector.second->animation_instance, true);
+    }
+}
+
+void CityScreen::open_level_selector(const std::string& kind) {
+    fire_event("on_select_prototype_group_" + kind);
+    close_level_selectors();
+    const auto selector = level_selectors.find(kind);
+    if (selector != level_selectors.end()) {
+        selector->second->set_enabled(true);
+        play_whole(selector->second->animation_instance, false);
+    }
+    play_effect("sfx/sfx_build_menu.wav");
+}
+
+// ------------------------------------------------------------------ build menu
+
+void CityScreen::show_build_menu() {
+    play_effect("sfx/sfx_build_menu.wav");
+    editing = true;
+    set_new_mark("city_build", false);
+    build_menu->set_enabled(true);
+    set_buttons({"build"}, false, false);
+    set_buttons({"hide"}, true, true);
+    hide_city_buttons();
+    hide_marker_layer();
+    road_preview_layer->remove_all_children();
+    close_context_menu();
+    if (prototype) prototype->remove_from_containers(placement_container.get());
+    std::map<std::string, float> offsets;
+    for (int32_t i = 0;; ++i) {
+        const std::string group = city().group_name_at(i);
+        if (group.empty()) break;
+        offsets[group] = 0.0f;
+    }
+    for (const auto& row : kind_rows) {
+        const std::string& kind = row->building_name;
+        const std::string group = city().group_of_building(kind);
+        float& offset = offsets[group];
+        row->set_position(Vector2f(0.0f, std::floor(offset + 0.5f)));
+        const BuildingDescription& description = *city().building_description_by_name(kind).description;
+        const auto selector = level_selectors.find(kind);
+        const auto panel = group_panels.find(group);
+        if (description.levels > 1 && selector != level_selectors.end() && panel != group_panels.end()) {
+            const float y = control_position(*panel->second).y + offset + row->size().y / 2.0f -
+                            selector->second->size().y / 2.0f;
+            selector->second->set_position(Vector2f(330.0f, std::floor(y + 0.5f)));
+        }
+        const bool full = description.count > 0 && city().building_count(kind) >= static_cast<uint32_t>(description.count);
+        row->set_visible(!full);
+        if (!full) offset += row->size().y;
+    }
+    for (const CountBadge& badge : count_badges) {
+        const uint32_t n = city().building_count(badge.kind);
+        if (badge.badge) badge.badge->set_visible(n > 0);
+        if (n > 0 && badge.text) badge.text->set_value(static_cast<int32_t>(n), -1.0f);
+    }
+    for (const auto& tooltip : buy_tooltips) tooltip->refresh();
+    for (const auto& item : build_items) {
+        item->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, can_build(item->building_name, item->level) ? 1.0f : 0.5f));
+        item->update_world_colours();
+    }
+    play_whole(build_menu->animation_instance, false);
+    fire_event("on_build_button");
+}
+
+void CityScreen::hide_build_menu() {
+    hide_marker_layer();
+    if (prototype) prototype->remove_from_containers(placement_container.get());
+    set_buttons({"build"}, true, true);
+    set_buttons({"hide", "cancel_move", "cancel_build", "cancel_unroad"}, false, false);
+    build_menu->disable();
+    play_whole(build_menu->animation_instance, true);
+    close_level_selectors();
+    fire_event("on_hide_button");
+    refresh_level_signs(false, false);
+    editing = false;
+}
+
+void CityScreen::enter_edit_mode(bool building) {
+    set_buttons({"cancel_build"}, building, building);
+    set_buttons({"cancel_unroad"}, !building, !building);
+    editing = true;
+    set_buttons({"build", "hide"}, false, false);
+    build_menu->disable();
+    play_whole(build_menu->animation_instance, true);
+    close_level_selectors();
+}
+
+void CityScreen::leave_edit_mode() {
+    set_buttons({"cancel_build", "cancel_unroad"}, false, false);
+    show_build_menu();
+}
+
+void CityScreen::select_prototype(const std::string& kind, int32_t level) {
+    if (!can_build(kind, level)) return;
+    set_new_mark(kind, false);
+    enter_edit_mode(true);
+    if (prototype) prototype->remove_from_containers(placement_container.get());
+    const auto& entry = city().building_description_by_name(kind);
+    prototype = std::make_shared<Building>(context(), entry.description, std::make_shared<BuildingState>(kind));
+    if (level != 0) prototype->set_level_and_orientation(level, 0);
+    prototype->add_to_containers(placement_container.get(), nullptr);
+    show_placement_grid();
+    fire_event("on_select_prototype_" + kind + "_" + std::to_string(level));
+}
+
+// ------------------------------------------------------------------ placement
+
+int32_t CityScreen::fitting_orientation(const BuildingDescription& kind, const Cell& cell) const {
+    ThreadRandomSource random;
+    return CityBuildRules(city()).fitting_orientation(kind, cell, random);
+}
+
+void CityScreen::show_placement_grid() {
+    hide_marker_layer();
+    marker_move_handler = [this](const Vector2f& point) { follow_pointer(point); };
+    marker_layer->set_enabled(true);
+    if (!prototype) return;
+    const BuildingDescription& kind = *prototype->description;
+    const auto& grid = city().grid();
+    const bool tree = CityBuildRules::is_tree(kind.name);
+    const std::string scene = tree ? "city_cell_tree" : kind.has_orientations ? "city_cell" : "city_cell_simple";
+    const auto description = base_game::get_ui_scene_description(scene);
+    for (int32_t x = 0; x < grid->width; ++x) {
+        for (int32_t y = 0; y < grid->height; ++y) {
+            if (!CityRoadGraph::cell_allowed(Cell(x, y), exclusive_cell) || grid->at(x, y) != kind.native_cell) continue;
+            const int32_t o = fitting_orientation(kind, Cell(x, y));
+            if (o < 0) continue;
+            auto marker = std::make_shared<AnimatedControl>(context(), "cell");
+            LayeredControls layers(context(), marker.get(), description);
+            fit_control_to_layers(layers, *marker);
+            if (scene == "city_cell")
+                if (const auto shown = layers.find(std::to_string(o))) shown->set_visible(true);
+            marker->hit_mode = user_interface::kChildHit;
+            marker->set_position(city_cell_position(x, y) - marker->size() * 0.5f);
+            marker->click_callback = [this, x, y, o] { commit_placement(x, y, o, false); };
+            marker->cursor_enter_callback = [this, x, y, o] { preview_at_cell(x, y, o); };
+            marker_layer->add_child(marker);
+        }
+    }
+}
+
+void CityScreen::follow_pointer(const Vector2f& point) {
+    if (!prototype) return;
+    placement_container->set_colour(image::Color4f(0.0f, 0.0f, 1.0f, 0.5f));
+    placement_container->update_world_colours();
+    prototype->set_screen_position(point - control_position(*ground));
+}
+
+void CityScreen::preview_at_cell(int32_t x, int32_t y, int32_t orientation) {
+    if (!prototype) return;
+    placement_container->set_colour(image::Color4f(0.0f, 1.0f, 0.0f, 0.5f));
+    placement_container->update_world_colours();
+    prototype->remove_from_containers(placement_container.get());
+    if (orientation != prototype->state->orientation)
+        prototype->set_level_and_orientation(prototype->state->level, orientation);
+    prototype->set_cell(x, y);
+    prototype->add_to_containers(placement_container.get(), nullptr);
+}
+
+void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, bool finish) {
+    if (dragged || !CityRoadGraph::cell_allowed(Cell(x, y), exclusive_cell) || !prototype) return;
+    exclusive_cell = Cell(-1, -1);
+    play_effect("sfx/sfx_construct.wav");
+    fire_event("on_build_" + std::to_string(x) + "_" + std::to_string(y));
+    const std::shared_ptr<Building> placed = prototype;
+    const BuildingDescription& kind = *placed->description;
+    if (orientation < 0) orientation = fitting_orientation(kind, Cell(x, y));
+    if (orientation < 0) return;
+    placed->remove_from_containers(placement_container.get());
+    if (orientation != placed->state->orientation) placed->set_level_and_orientation(placed->state->level, orientation);
+    placed->set_cell(x, y);
+    const std::string name = placed->state->name;
+    const int32_t level = placed->state->level;
+    const BuildingLevelCost cost = city().cumulative_level_cost(name, level);
+    // The new building is paid only while it is still affordable.
+    const bool paid = !moving_building && can_build(name, level);
+    register_building(placed, true);
+    // The prototype became the placed building: the build menu must not take it out of the city.
+    prototype.reset();
+    hide_marker_layer();
+    if (moving_building) {
+        std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+        if (const auto provider = base_game::ProfilesManagerProvider::instance())
+            if (provider->manager()) provider->manager()->set_save_enabled(true);
+        fire_event("on_move_" + name + "_" + std::to_string(level));
+        moving_building = false;
+        set_buttons({"cancel_move"}, false, false);
+        set_buttons({"build"}, true, true);
+        moved_cell = Cell(-1, -1);
+    } else {
+        const Vector2f at = city_cell_position(x, y) + control_position(*ground);
+        if (paid) {
+            if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at);
+            else spawn_money_effect(*this, movers, -cost.silver, "silver", at);
+            game->hero->gold -= cost.gold;
+            game->hero->silver -= cost.silver;
+        }
+        fire_event("on_build_" + name + "_" + std::to_string(level));
+        if (finish) {
+            set_buttons({"cancel_move"}, false, false);
+            set_buttons({"build"}, true, true);
+        } else if (can_build(name, level) && !kind.is_single) {
+            prototype = std::make_shared<Building>(context(), placed->description, std::make_shared<BuildingState>(name));
+            if (level != 0) prototype->set_level_and_orientation(level, 0);
+            prototype->add_to_containers(placement_container.get(), nullptr);
+            show_placement_grid();
+        } else {
+            leave_edit_mode();
+        }
+    }
+    finish_city_edit();
+    save_profiles();
+    rebuild_resource_effects();
+    spawn_standing_humans();
+    refresh_stats_texts();
+}
+
+void CityScreen::finish_city_edit() { road_graph().finish_edit(); }
+
+void CityScreen::commit_pending_placement() {
+    if (moved_cell.x >= 0 && moved_cell.y >= 0 && prototype) {
+        const Cell cell = moved_cell;
+        // The building goes back whatever the drag and the exclusive cell say,
+        // in the orientation it had when none fits.
+        const bool was_dragged = dragged;
+        const Cell exclusive = exclusive_cell;
+        dragged = false;
+        exclusive_cell = Cell(-1, -1);
+        const int32_t fits = fitting_orientation(*prototype->description, cell);
+        commit_placement(cell.x, cell.y, fits >= 0 ? fits : prototype->state->orientation, false);
+        dragged = was_dragged;
+        if (exclusive.x >= 0) exclusive_cell = exclusive;
+    }
+    if (const auto provider = base_game::ProfilesManagerProvider::instance()) {
+        std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+        if (provider->manager()) provider->manager()->set_save_enabled(true);
+    }
+    moving_building = false;
+    moved_cell = Cell(-1, -1);
+}
+
+void CityScreen::register_building(const std::shared_ptr<Building>& view, bool add_to_city) {
+    const BuildingState& state = *view->state;
+    const auto o = static_cast<size_t>(state.orientation);
+    if (o < view->description->bind_cells.size()) {
+        for (const BuildingBindCell& bind : view->description->bind_cells[o]) {
+            if (bind.cell != CityMap::kRoad) continue;
+            const auto point = road_graph().connection_point_at(Cell(state.x + bind.x, state.y + bind.y), false);
+            view->entrances.push_back(point);
+            road_graph().add_entrance_point(point);
+            break;
+        }
+    }
+    view->add_to_containers(z_orderer.get(), shadow_layer.get());
+    if (view->diffuse_layer) {
+        std::weak_ptr<Building> weak = view;
+        view->diffuse_layer->click_callback = [this, weak] {
+            if (const auto building = weak.lock()) on_building_clicked(building);
+        };
+        view->attach_tooltip(this);
+    }
+    if (add_to_city) city().buildings().push_back(view->state);
+    city().mark_footprint(state);
+    building_views.push_back(view);
+}
+
+std::shared_ptr<Building> CityScreen::create_building_view(const std::shared_ptr<BuildingState>& state) {
+    const auto& entry = city().building_description_by_name(state->name);
+    // A saved building that fits nowhere any more keeps its saved orientation.
+    const int32_t o = fitting_orientation(*entry.description, Cell(state->x, state->y));
+    if (o >= 0) state->orientation = o;
+    auto view = std::make_shared<Building>(context(), entry.description, state);
+    register_building(view, false);
+    setup_resource_sign(view);
+    return view;
+}
+
+void CityScreen::rebuild_building_views() {
+    const City::BuildingList states = city().buildings();
+    for (const auto& state : states) create_building_view(state);
+}
+
+bool CityScreen::footprint_clear_of_buildings(int32_t orientation, const BuildingDescription& kind,
+                                              const Cell& cell) const {
+    return CityBuildRules::footprint_clear_of_buildings(orientation, kind, cell, city().buildings(), city());
+}
+
+bool CityScreen::footprint_near_building(int32_t orientation, const BuildingDescription& kind, const Cell& cell) const {
+    return CityBuildRules::footprint_near_building(orientation, kind, cell, city().buildings(), city());
+}
+
+} // namespace cells_game
+} // namespace kx

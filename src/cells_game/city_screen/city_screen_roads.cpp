@@ -1,0 +1,200 @@
+#include "cells_game/city_dialogs/CityQuestions.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/UISceneDescription.h"
+
+#include <set>
+
+namespace kx {
+namespace cells_game {
+
+using base_game::AnimatedControl;
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+
+namespace {
+
+void save_profiles() {
+    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+}
+
+// A marker "cell" of the scene, hit through its children, centred on the cell.
+std::shared_ptr<AnimatedControl> make_marker(user_interface::UserInterfaceContext* context,
+                                             const std::shared_ptr<base_game::UISceneDescription>& scene, int32_t x,
+                                             int32_t y) {
+    auto marker = std::make_shared<AnimatedControl>(context, "cell");
+    LayeredControls layers(context, marker.get(), scene);
+    fit_control_to_layers(layers, *marker);
+    marker->hit_mode = user_interface::kChildHit;
+    marker->set_position(city_cell_position(x, y) - marker->size() * 0.5f);
+    return marker;
+}
+
+void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, bool reverse) {
+    if (!instance) return;
+    instance->reverse = reverse;
+    instance->end_time = -1.0f;
+    instance->playing = true;
+}
+
+} // namespace
+
+void CityScreen::on_road_button() {
+    enter_edit_mode(false);
+    show_start_road_markers();
+    fire_event("on_road");
+}
+
+void CityScreen::on_unroad_button() {
+    enter_edit_mode(false);
+    show_removable_roads();
+    fire_event("on_unroad");
+}
+
+void CityScreen::on_cancel_road_button() {
+    leave_edit_mode();
+    fire_event("on_cancel_road");
+}
+
+uint32_t CityScreen::start_road_mask(const Cell& cell) const { return road_graph().start_road_mask(cell); }
+
+void CityScreen::hide_marker_layer() {
+    marker_layer->remove_all_children();
+    marker_layer->disable();
+}
+
+void CityScreen::redraw_road_tiles() {
+    road_tile_layer->remove_all_children();
+    if (!road_tiles) return;
+    const auto& grid = city().grid();
+    for (const auto& tile : road_tiles->controls()) {
+        const Vector2f own = control_position(*tile);
+        for (int32_t x = 0; x < grid->width; ++x) {
+            for (int32_t y = 0; y < grid->height; ++y) {
+                if (grid->at(x, y) != CityMap::kRoad || road_graph().road_tile_key(x, y) != tile->name()) continue;
+                const auto copy = tile->clone();
+                copy->set_position(city_cell_position(x, y) - Vector2f(44.0f, 17.0f) + own);
+                road_tile_layer->add_child(copy);
+            }
+        }
+    }
+}
+
+void CityScreen::show_start_road_markers() {
+    marker_move_handler = nullptr;
+    marker_layer->set_enabled(true);
+    marker_layer->remove_all_children();
+    const auto scene = base_game::get_ui_scene_description("city_start_road_cell");
+    for (const auto& start : road_graph().start_road_cells(exclusive_cell)) {
+        const Cell cell = start.first;
+        const uint32_t mask = start.second;
+        auto marker = make_marker(context(), scene, cell.x, cell.y);
+        marker->button_down_callback = [this, cell, mask] { on_start_road_point(cell.x, cell.y, mask); };
+        marker_layer->add_child(marker);
+    }
+}
+
+void CityScreen::on_start_road_point(int32_t x, int32_t y, uint32_t mask) {
+    if (dragged || !CityRoadGraph::cell_allowed(Cell(x, y), exclusive_cell)) return;
+    exclusive_cell = Cell(-1, -1);
+    hide_marker_layer();
+    show_end_road_markers(x, y, mask);
+    fire_event("start_road_point");
+}
+
+void CityScreen::show_end_road_markers(int32_t sx, int32_t sy, uint32_t mask) {
+    marker_move_handler = [this](const Vector2f&) { road_preview_layer->remove_all_children(); };
+    marker_layer->set_enabled(true);
+    marker_layer->remove_all_children();
+    const auto horizontal = base_game::get_ui_scene_description("city_end_road_cell_a");
+    const auto vertical = base_game::get_ui_scene_description("city_end_road_cell_b");
+    for (const CityRoadGraph::EndCell& end : road_graph().end_road_cells(Cell(sx, sy), mask)) {
+        const Cell cell = end.cell;
+        auto marker = make_marker(context(), end.horizontal ? horizontal : vertical, cell.x, cell.y);
+        marker->button_up_callback = [this, sx, sy, cell] { on_end_road_point(sx, sy, cell.x, cell.y); };
+        marker->cursor_enter_callback = [this, sx, sy, cell] { preview_road(sx, sy, cell.x, cell.y); };
+        marker_layer->add_child(marker);
+    }
+}
+
+void CityScreen::preview_road(int32_t sx, int32_t sy, int32_t ex, int32_t ey) {
+    road_preview_layer->remove_all_children();
+    const auto tile = road_tiles ? road_tiles->find("0") : nullptr;
+    if (!tile) return;
+    const Vector2f own = control_position(*tile);
+    for_each_rectangle_cell(Cell(sx, sy), Cell(ex, ey), [&](const Cell& cell) {
+        const auto copy = tile->clone();
+        copy->set_position(city_cell_position(cell.x, cell.y) - Vector2f(44.0f, 17.0f) + own);
+        road_preview_layer->add_child(copy);
+    });
+}
+
+void CityScreen::on_end_road_point(int32_t sx, int32_t sy, int32_t ex, int32_t ey) {
+    if (dragged || !CityRoadGraph::cell_allowed(Cell(ex, ey), exclusive_cell)) return;
+    exclusive_cell = Cell(-1, -1);
+    road_preview_layer->remove_all_children();
+    road_graph().add_road_segment(Cell(sx, sy), Cell(ex, ey), false, true);
+    road_graph().finish_edit();
+    hide_marker_layer();
+    redraw_road_tiles();
+    show_start_road_markers();
+    fire_event("end_road_point");
+    save_profiles();
+}
+
+void CityScreen::show_removable_roads() {
+    marker_move_handler = nullptr;
+    marker_layer->set_enabled(true);
+    marker_layer->remove_all_children();
+    const auto scene = base_game::get_ui_scene_description("city_cell");
+    const auto highlight = base_game::get_animation("city_road");
+    for (const CityRoadGraph::Segment& segment : road_graph().roads()) {
+        if (segment->is_base || !road_graph().is_removable(*segment)) continue;
+        auto road = std::make_shared<AnimatedControl>(context(), "road");
+        road->set_size(marker_layer->size());
+        road->hit_mode = user_interface::kChildHit;
+        marker_layer->add_child(road);
+        for (const Cell& cell : road_graph().removal_cells(*segment)) road->add_child(make_marker(context(), scene, cell.x, cell.y));
+        auto instance = std::make_shared<base_game::AnimationInstance>(highlight);
+        instance->apply_flags = 16;
+        instance->bind("control", road);
+        instance->apply_at(-1.0f);
+        road->animation_instance = instance;
+        std::weak_ptr<Road> weak = segment;
+        road->click_callback = [this, weak] {
+            if (const auto listed = weak.lock()) ask_remove_road(listed);
+        };
+        road->cursor_enter_callback = [instance] { play_whole(instance, false); };
+        road->cursor_leave_callback = [instance] { play_whole(instance, true); };
+    }
+}
+
+void CityScreen::ask_remove_road(const CityRoadGraph::Segment& segment) {
+    auto dialog = std::make_shared<RoadDeleteDialog>(game);
+    std::weak_ptr<Road> weak = segment;
+    dialog->on_result = [this, weak](int result) {
+        if (const auto listed = weak.lock()) remove_road(result, listed);
+    };
+    if (auto* manager = screens_manager()) manager->push_overlay(dialog);
+}
+
+void CityScreen::remove_road(int32_t result, const CityRoadGraph::Segment& segment) {
+    if (result != 1) return;
+    fire_event("on_remove_road");
+    // A second dialog on a segment already gone does nothing more.
+    if (!road_graph().remove_road(segment)) return;
+    redraw_road_tiles();
+    show_removable_roads();
+    save_profiles();
+}
+
+} // namespace cells_game
+} // namespace kx

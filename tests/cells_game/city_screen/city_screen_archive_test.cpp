@@ -1,0 +1,382 @@
+// The built archive and the campaign give the city screen every scene, layer,
+// animation, font, sound, picture and scenario step it looks up.
+#include "../city_model/support/city_fixtures.h"
+#include "cells_game/city_screen/CityBuildRules.h"
+#include "cells_game/city_screen/city_screen_rules.h"
+#include "default_city_map.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/HierarchyAnimationTrack.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/render_system/BaseFontsManager.h"
+#include "kx/resource_manager/ResourceType.h"
+#include "kx/system_tools/text.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using Element = std::shared_ptr<xml_parser::XMLNode>;
+
+std::string source_file(const std::string& path) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sources carry comments, which the generator drops.
+Element source_xml(const std::string& path) {
+    std::string text = source_file(path);
+    for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start))
+        text.erase(start, text.find("-->", start) + 3 - start);
+    return xml_parser::read_xml(text);
+}
+
+struct Archive {
+    file_system_pc::PCZipFileSystem files{system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
+
+    bool has(const std::string& path) { return static_cast<bool>(files.open_input_stream(system_tools::from_utf8(path))); }
+    // Items by name; empty for a missing or unreadable scene.
+    std::map<std::string, base_game::UISceneItem> scene(const std::string& name) {
+        std::map<std::string, base_game::UISceneItem> found;
+        const auto stream = files.open_input_stream(system_tools::from_utf8("pc/en/scenes/" + name));
+        if (!stream) return found;
+        base_game::UISceneDescription description;
+        description.load(*stream);
+        if (!description.readable()) return found;
+        for (const auto& item : description.items()) found[item.name] = item;
+        return found;
+    }
+    // Null for a missing or unreadable animation.
+    std::shared_ptr<base_game::Animation> animation(const std::string& name) {
+        const auto stream = files.open_input_stream(system_tools::from_utf8("pc/common/animations/" + name));
+        if (!stream) return nullptr;
+        auto animation = std::make_shared<base_game::Animation>();
+        animation->load(*stream);
+        return animation->is_readable() ? animation : nullptr;
+    }
+};
+
+// Keys of every dictionary: a line "<key>", "[key]" or "-key-" followed by its forms.
+std::set<std::string> dictionary_keys() {
+    std::set<std::string> keys;
+    for (const char* name : {"city", "scenario", "architect", "levels", "tutorials"}) {
+        std::istringstream lines(source_file(std::string("dictionaries/") + name + ".dictionary.txt"));
+        int forms_left = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (forms_left > 0) {
+                --forms_left;
+                continue;
+            }
+            if (line.size() < 3) continue;
+            forms_left = line[0] == '-' ? 3 : line[0] == '<' ? 2 : 1;
+            keys.insert(line.substr(1, line.size() - 2));
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> level_names() {
+    std::vector<std::string> names;
+    const Element levels = source_xml("xml/common/levels.xml")->child("levels");
+    for (const Element& level : levels->children())
+        names.push_back(level->attribute_string("name", ""));
+    return names;
+}
+
+struct ShippedCity : test::CityResourceScope {
+    std::unique_ptr<City> city;
+    ShippedCity() {
+        files->put(resource_manager::CityMap, "default.city_map", default_city_map_text());
+        auto document = std::make_shared<xml_parser::XMLFile>();
+        std::istringstream text(source_file("xml/common/city.xml"));
+        document->load(text);
+        city = std::make_unique<City>(document);
+        city->reset();
+    }
+};
+
+// The buttons of "city_buttons" that the screen wires (no "facebook": nothing online is built).
+const std::set<std::string> kCityButtons = {"cancel_unroad", "cancel_build", "cancel_move", "build", "shop",
+                                            "trophies",      "play",         "hide",        "main_menu", "quest"};
+
+TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
+    Archive archive;
+    std::vector<std::string> stats = {"chapter", "silver", "silver_bar", "gold", "gold_bar",
+                                      "people", "people_bar", "trees", "trees_bar"};
+    for (int i = 0; i < 10; ++i) stats.push_back("level_" + std::to_string(i));
+    std::vector<std::string> buttons = {"build -e", "shop -e", "trophies -e", "level_numbers -p", "level_numbers -n",
+                                        "level_numbers -t", "play -f", "quest -f"};
+    for (const std::string& name : kCityButtons) {
+        buttons.push_back(name + " -n");
+        buttons.push_back(name + " -p");
+    }
+    std::vector<std::string> panel = {"road -n", "unroad -n"};
+    for (const char* group : {"group_0", "group_1", "group_2"})
+        for (const char* suffix : {" -n", " -a", " -u"}) panel.push_back(group + std::string(suffix));
+    const std::vector<std::pair<std::string, std::vector<std::string>>> scenes = {
+        {"city_stats", stats},
+        {"city_hero", {"male -c -p", "female -c -p"}},
+        {"city_buttons", buttons},
+        {"city_build_panel", panel},
+        {"city_build_panel_item",
+         {"new -c", "indicator", "buildings_count", "item_preview -p", "item_name -p", "item_price -p",
+          "gold_price_sign", "silver_price_sign"}},
+        {"city_build_panel_item_exp", {"button-over"}},
+        {"city_build_subpanel", {}},
+        {"city_cell", {"0", "1", "2", "3"}},
+        {"city_cell_tree", {}},
+        {"city_cell_simple", {}},
+        {"city_start_road_cell", {}},
+        {"city_end_road_cell_a", {}},
+        {"city_end_road_cell_b", {}},
+        {"particles_new1", {"spark", "glow"}},
+        {"particles_new2", {"spark", "glow"}},
+        {"destroy_building_particle", {"dust", "stone"}},
+        {"building_context_menu", {"upgrade -n", "destroy -n", "move -n", "close -n", "price", "gold", "silver"}},
+        {"building_context_menu_special", {"upgrade -n", "destroy -n", "close -n", "price", "gold", "silver"}},
+        {"building_upgrade_tooltip_max", {}},
+        {"building_money", {"price", "gold", "silver"}},
+        {"road_0", {"0"}},
+        {"buildings_preview", {}},
+        {"msg_delete_road", {}},
+    };
+    for (const auto& [name, layers] : scenes) {
+        SCOPED_TRACE(name);
+        const auto items = archive.scene(name);
+        ASSERT_FALSE(items.empty());
+        for (const std::string& layer : layers) EXPECT_TRUE(items.count(layer)) << layer;
+        // A marker is hit through its picture.
+        if (name.rfind("city_cell", 0) == 0 || name.find("road_cell") != std::string::npos) {
+            ASSERT_TRUE(items.count("cell"));
+            EXPECT_TRUE(archive.has("pc/en/textures/" + items.at("cell").mask_name));
+        }
+    }
+    // The face of a button shows; its mark waits for its flag.
+    const auto items = archive.scene("city_buttons");
+    EXPECT_FALSE(items.count("facebook -n")) << "nothing online is built";
+    for (const char* mark : {"build -e", "shop -e", "trophies -e"}) EXPECT_TRUE(items.at(mark).hidden) << mark;
+    // A lit face stays where the scene put it, over the others, unless a wired button moves it into its panel.
+    for (const auto& [name, item] : items) {
+        const size_t suffix = name.rfind(" -o");
+        if (suffix == std::string::npos || suffix + 3 != name.size() || item.texture_name.empty()) continue;
+        EXPECT_TRUE(kCityButtons.count(name.substr(0, suffix))) << name;
+    }
+    for (const char* face : {"build -n", "play -n", "main_menu -n"}) {
+        EXPECT_FALSE(items.at(face).hidden) << face;
+        EXPECT_TRUE(archive.has("pc/en/textures/" + items.at(face).mask_name)) << face;
+    }
+}
+
+TEST(CityScreenArchive, AnimationsFontsSoundsFrameListsAndDocumentsExist) {
+    Archive archive;
+    const std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> animations = {
+        {"progress_sign", {"control", "text"}, ""},
+        {"male_scenario", {"control"}, ""},
+        {"female_scenario", {"control"}, ""},
+        {"build_menu", {"control"}, "default_end"},
+        {"city_road", {"control"}, ""},
+        {"city_bonus", {"control"}, "did_appear"},
+        {"building_destroy", {"dust", "stone"}, ""},
+        {"common_effect", {"spark", "glow"}, ""},
+        {"common_effect2", {"spark", "glow"}, ""},
+        {"common_effect3", {"spark", "glow"}, ""},
+        {"button", {"control"}, "default_end"},
+        {"building_money", {"control"}, "default_end"},
+        {"ripples", {}, ""},
+    };
+    for (const auto& [name, tracks, marker] : animations) {
+        SCOPED_TRACE(name);
+        const auto animation = archive.animation(name);
+        ASSERT_TRUE(animation);
+        std::set<std::string> names;
+        for (const auto& track : animation->tracks()) names.insert(track->name());
+        for (const std::string& track : tracks) EXPECT_TRUE(names.count(track)) << track;
+        if (!marker.empty()) {
+            EXPECT_TRUE(animation->has_marker(marker));
+        }
+    }
+    using render_system::BaseFontsManager;
+    const std::tuple<const char*, int32_t, bool> fonts[] = {
+        {"Lithos Pro", 16, false}, {"Lithos Pro", 18, false}, {"Lithos Pro", 22, false},
+        {"Lithos Pro", 41, true},  {"Arial", 12, true}};
+    for (const auto& [face, size, numeric] : fonts) {
+        EXPECT_TRUE(archive.has("pc/common/fonts/" +
+                                BaseFontsManager::font_file_name(face, size, render_system::kFontStyleRegular, numeric)))
+            << face << " " << size;
+    }
+    for (const char* sound : {"sfx/sfx_construct.wav", "sfx/sfx_silver_coin_select.wav", "sfx/sfx_build_menu.wav",
+                              "sfx/sfx_button.wav", "themes/city_0_theme.ogg", "themes/city_1_theme.ogg"})
+        EXPECT_TRUE(archive.has(std::string("pc/common/sounds/") + sound)) << sound;
+    for (const char* list : {"fw60/fw60", "fw30/fw30"}) EXPECT_TRUE(archive.has(std::string("pc/en/framelists/") + list)) << list;
+    for (const char* document : {"chapters.xml", "scenario.xml", "available_buildings.xml", "minigames.xml",
+                                 "scenario_characters.xml"})
+        EXPECT_TRUE(archive.has(std::string("pc/common/xml/") + document)) << document;
+}
+
+TEST(CityScreenArchive, EveryFaceSignDigitAndIconNamedExists) {
+    Archive archive;
+    const Element chapters = source_xml("xml/common/chapters.xml");
+    const auto faces = archive.scene("faces_small");
+    EXPECT_TRUE(faces.count("face5") && faces.count("face9"));
+    const auto signs = archive.scene("chapters_signs");
+    const auto progress = archive.scene("level_progress_signs");
+    const std::set<std::string> keys = dictionary_keys();
+    const Element chapter_list = chapters->child("chapters");
+    for (const Element& chapter : chapter_list->children()) {
+        EXPECT_TRUE(signs.count(chapter->attribute_string("sign", "1")));
+        EXPECT_TRUE(progress.count(chapter->attribute_string("progress_sign", "star")));
+        const std::string word = chapter->attribute_string("progress_text_resource", "");
+        EXPECT_TRUE(word.empty() || keys.count(word)) << word;
+    }
+    for (const std::string& level : level_names()) {
+        const Element element = chapters->child("levels")->child("level_" + level);
+        ASSERT_TRUE(element) << level;
+        EXPECT_TRUE(faces.count(element->attribute_string("face", "face5"))) << level;
+    }
+
+    const auto digits = archive.scene("level_numbers");
+    const size_t level_count = level_names().size();
+    for (int32_t n : {1, 9, 10, 37, 99, 100, int32_t(level_count)}) {
+        const auto names = level_digit_names(n, digits.count("100") > 0);
+        EXPECT_FALSE(names.empty()) << n;
+        for (const std::string& name : names) EXPECT_TRUE(digits.count(name)) << n << " " << name;
+    }
+    for (const auto& digit : digits) EXPECT_TRUE(digit.second.hidden) << digit.first;
+
+    ShippedCity shipped;
+    const auto icons = archive.scene("city_collectable_icons");
+    EXPECT_TRUE(icons.count("text"));
+    const auto previews = archive.scene("buildings_preview");
+    for (const BuildingDescriptionEntry& entry : shipped.city->building_kinds()) {
+        const BuildingDescription& kind = *entry.description;
+        for (const std::string& bonus : kind.bonus_values)
+            EXPECT_TRUE(bonus.empty() || icons.count(bonus)) << entry.name << " " << bonus;
+        if (!kind.buildable) continue;
+        EXPECT_TRUE(keys.count(entry.name)) << entry.name;
+        for (int32_t level = 0; level < kind.levels; ++level) {
+            const std::string name = entry.name + " -" + std::to_string(level);
+            EXPECT_TRUE(previews.count(name) || previews.count(name + " -x")) << name;
+        }
+    }
+}
+
+// Every level has its three city scenarios; each dialog's text, its look and its face exist.
+TEST(CityScreenArchive, CampaignHasTheCityStepsOfEveryLevel) {
+    Archive archive;
+    const Element scenarios = source_xml("xml/common/scenario.xml")->child("scenarios");
+    const Element texts = source_xml("xml/en/scenario_rtd.xml");
+    std::set<std::string> entries;
+    for (const Element& entry : texts->children()) entries.insert(entry->attribute_string("name", ""));
+    const std::set<std::string> keys = dictionary_keys();
+    const auto faces = archive.scene("faces_full");
+    const auto pointers = archive.scene("pointers");
+    for (const std::string& level : level_names()) {
+        for (const char* prefix : {"level_in_", "level_out_", "level_retry_"}) {
+            const std::string name = prefix + level;
+            SCOPED_TRACE(name);
+            const Element scenario = scenarios->child(name);
+            ASSERT_TRUE(scenario);
+            ASSERT_TRUE(scenario->child("phases"));
+            const Element phases = scenario->child("phases");
+            ASSERT_FALSE(phases->children().empty());
+            for (const Element& phase : phases->children()) {
+                for (const Element& action : phase->children()) {
+                    if (action->name() != "show_dialog") continue;
+                    EXPECT_TRUE(faces.count(action->attribute_string("face", "")));
+                    const std::string pointer = action->attribute_string("pointer", "");
+                    EXPECT_TRUE(pointer.empty() || pointers.count(pointer)) << pointer;
+                    for (const Element& page : action->children()) {
+                        const std::string key = page->attribute_string("resource", "");
+                        EXPECT_TRUE(keys.count(key)) << key;
+                        EXPECT_TRUE(entries.count(key)) << key;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// What the city screen reports, for the shipped kinds and the 60 x 60 grid.
+bool city_event_can_fire(const std::string& event, const City& city) {
+    static const std::set<std::string> fixed = {
+        "on_will_appear", "on_did_appear", "on_shop",  "on_trophies",     "on_play",          "on_quest_button",
+        "on_build_button", "on_hide_button", "on_road", "on_unroad",      "on_cancel_road",   "start_road_point",
+        "end_road_point", "on_remove_road"};
+    if (fixed.count(event)) return true;
+    const auto decimal_below = [](const std::string& text, int32_t limit) {
+        if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+        return std::stoi(text) < limit;
+    };
+    for (const BuildingDescriptionEntry& entry : city.building_kinds()) {
+        const BuildingDescription& kind = *entry.description;
+        if (kind.buildable && kind.levels > 1 && event == "on_select_prototype_group_" + entry.name) return true;
+        for (const char* prefix : {"on_select_prototype_", "on_build_", "on_move_"}) {
+            const std::string head = prefix + entry.name + "_";
+            if (event.rfind(head, 0) != 0) continue;
+            const bool placed = std::string(prefix) == "on_move_" || kind.buildable;
+            if (placed && decimal_below(event.substr(head.size()), kind.levels)) return true;
+        }
+    }
+    const std::string cell = event.rfind("on_build_", 0) == 0 ? event.substr(9) : std::string();
+    const size_t split = cell.find('_');
+    return split != std::string::npos && decimal_below(cell.substr(0, split), city.grid()->width) &&
+           decimal_below(cell.substr(split + 1), city.grid()->height);
+}
+
+TEST(CityScreenArchive, EveryAwaitedEventCanFireAndEachTutorialStepIsAffordable) {
+    ShippedCity shipped;
+    const City& city = *shipped.city;
+    EXPECT_TRUE(city_event_can_fire("on_build_house_2", city));
+    EXPECT_TRUE(city_event_can_fire("on_build_12_59", city));
+    EXPECT_TRUE(city_event_can_fire("on_select_prototype_group_house", city));
+    for (const char* never : {"on_build_house_3", "on_build_60_1", "on_select_prototype_nothing_0",
+                              "on_select_prototype_group_well", "on_buid_button", "on_build_house_"})
+        EXPECT_FALSE(city_event_can_fire(never, city)) << never;
+
+    const Element scenarios = source_xml("xml/common/scenario.xml")->child("scenarios");
+    const Element common = source_xml("xml/common/hero.xml")->child("common");
+    ASSERT_TRUE(common);
+    int64_t gold = common->attribute_int("gold", 0), silver = common->attribute_int("silver", 0);
+    const CityBuildRules rules(city);
+    const Element levels = source_xml("xml/common/levels.xml")->child("levels");
+    for (const Element& level : levels->children()) {
+        const std::string name = level->attribute_string("name", "");
+        for (const char* prefix : {"level_in_", "level_out_", "level_retry_"}) {
+            const Element phases = scenarios->child(prefix + name)->child("phases");
+            for (const Element& phase : phases->children()) {
+                for (const Element& action : phase->children()) {
+                    if (action->name().find("event") == std::string::npos || action->name() == "wait_for_events")
+                        continue;
+                    const std::string event = action->attribute_string("name", "");
+                    EXPECT_TRUE(city_event_can_fire(event, city)) << prefix << name << ": " << event;
+                    // A step that asks for a building is paid from what the earlier levels gave.
+                    const std::string chosen = "on_select_prototype_";
+                    if (event.rfind(chosen, 0) != 0 || event.rfind(chosen + "group_", 0) == 0) continue;
+                    const size_t split = event.rfind('_');
+                    const std::string kind = event.substr(chosen.size(), split - chosen.size());
+                    const int32_t at = std::stoi(event.substr(split + 1));
+                    EXPECT_TRUE(rules.can_build(kind, at, gold, silver)) << prefix << name << ": " << event;
+                    const BuildingLevelCost cost = city.cumulative_level_cost(kind, at);
+                    gold -= cost.gold;
+                    silver -= cost.silver;
+                }
+            }
+        }
+        gold += level->attribute_int("gold", 0);
+        silver += level->attribute_int("silver", 0);
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

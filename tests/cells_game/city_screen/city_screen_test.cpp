@@ -1,0 +1,400 @@
+#include "../city_model/support/city_fixtures.h"
+#include "../flow/support/GameFixture.h"
+#include "../flow/support/SceneData.h"
+
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/Road.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using mathematics::Vector2f;
+using test_support::Layer;
+using Cell = mathematics::Vector2l;
+
+// A base road along row 10 from column 2 to 12; houses (door below), a
+// single palace, a three-level tower, a free well and a kind of no known group.
+test::CityText screen_city() {
+    test::CityText text;
+    text.common = "<common peoples='10' trees='4'>"
+                  "<base_road start_x='2' start_y='10' end_x='12' end_y='10'/>"
+                  "</common>";
+    text.buildings = "<b name='house' group='group_0'/><b name='palace' group='group_0'/>"
+                     "<b name='tower' group='group_1'/><b name='well' group='group_2'/><b name='shed' group='other'/>";
+    text.building_descs =
+        "<house orientations='1'><layers resource='test_house' has_shadow='true'/><level_0 gold='100'/>"
+        "<orientation_0 dimensions_x='1' dimensions_y='1'><bind x='0' y='1'/></orientation_0></house>"
+        "<palace count='1' is_single='true'><level_0 silver='30'/><orientation_0/></palace>"
+        "<tower levels='3'><level_0 gold='100'/><level_1 gold='50'/><level_2 gold='30'/><orientation_0/></tower>"
+        "<well><level_0/><orientation_0/></well>"
+        "<shed><level_0/><orientation_0/></shed>";
+    return text;
+}
+
+std::vector<Layer> button_layers(const std::vector<std::string>& names) {
+    std::vector<Layer> layers;
+    int x = 0;
+    for (const std::string& name : names) {
+        for (const char* part : {" -p", " -n"}) layers.push_back({name + part, x, 700, 40, 40});
+        x += 50;
+    }
+    return layers;
+}
+
+class CityScreenTest : public test_support::GameFixture {
+protected:
+    CityScreenTest() {
+        files->put(resource_manager::CommonXml, "city.xml", screen_city().document());
+        scene("city_back", 3600, 2000, {{"ground", 0, 0, 3600, 2000}});
+        std::vector<Layer> buttons = button_layers(
+            {"cancel_unroad", "cancel_build", "cancel_move", "build", "shop", "trophies", "play", "hide", "main_menu", "quest"});
+        buttons.push_back({"build -e", 30, 700, 10, 10});
+        buttons.push_back({"level_numbers -p", 300, 700, 40, 30});
+        buttons.push_back({"level_numbers -t", 300, 700, 40, 30});
+        buttons.push_back({"play -f", 310, 700, 20, 20});
+        buttons.push_back({"quest -f", 460, 700, 20, 20});
+        scene("city_buttons", 1024, 768, buttons);
+        std::vector<Layer> digits;
+        for (const char* d : {"1", "2", "3", "7", "10", "30", "00", "07"}) digits.push_back({d, 0, 0, 10, 10, true});
+        scene("level_numbers", 40, 30, digits);
+        std::vector<Layer> stats{{"gold"}, {"gold_bar"}, {"silver"}, {"people"}, {"trees"}, {"chapter", 400, 0, 120, 100}};
+        for (int i = 0; i < 10; ++i) stats.push_back({"level_" + std::to_string(i), 200 + 40 * i, 10, 38, 38});
+        scene("city_stats", 1024, 768, stats);
+        scene("city_build_panel", 372, 690,
+              {{"group_0 -n"}, {"group_0 -a"}, {"group_0 -u"}, {"group_1 -n"}, {"group_2 -u"}, {"road -n"}, {"unroad -n"}});
+        scene("city_build_panel_item", 336, 100,
+              {{"new -c"}, {"indicator", 290, 54, 36, 36}, {"buildings_count", 292, 56, 32, 32},
+               {"item_preview -p", 4, 4, 110, 92}, {"item_name -p", 120, 10, 206, 34},
+               {"gold_price_sign", 122, 58, 28, 28, true}, {"silver_price_sign", 122, 58, 28, 28, true},
+               {"item_price -p", 154, 54, 120, 36}});
+        scene("city_build_subpanel", 394, 336, {{"back", 0, 0, 394, 336}});
+        scene("city_build_panel_item_exp", 336, 100, {{"button-over"}});
+        for (const char* marker : {"city_cell", "city_cell_simple", "city_cell_tree", "city_start_road_cell",
+                                   "city_end_road_cell_a", "city_end_road_cell_b"})
+            scene(marker, 88, 34, {{"cell", 0, 0, 88, 34}});
+        std::vector<Layer> tiles;
+        for (int key = 0; key < 16; ++key) tiles.push_back({std::to_string(key), 0, 0, 88, 34});
+        scene("road_0", 88, 34, tiles);
+        scene("test_house", 88, 80, {{"0_0", 0, 0, 88, 80}, {"0_0 -sh", 0, 0, 88, 80}});
+        scene("faces_small", 64, 64, {{"face5", 4, 4, 56, 56, true}, {"face9", 4, 4, 56, 56, true}});
+        make_game();
+        game->hero->city->reset();
+        game->hero->gold = 1000;
+        game->hero->silver = 1000;
+    }
+    void scene(const std::string& name, uint32_t w, uint32_t h, const std::vector<Layer>& layers) {
+        files->put(resource_manager::UiScene, name, test_support::scene_bytes(w, h, layers));
+    }
+    std::shared_ptr<CityScreen> make_city() {
+        auto city = std::make_shared<CityScreen>(game.get());
+        city->rebuild_from_city();
+        return city;
+    }
+    static bool shown(const CityScreen& city, const std::string& button) {
+        return is_button_visible(*city.buttons_scene, button);
+    }
+    static size_t markers(const CityScreen& city) { return city.marker_layer->children().size(); }
+};
+
+TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    auto city = make_city();
+    EXPECT_EQ(city->ground->size(), Vector2f(3600, 2000));
+    EXPECT_EQ(city->road_graph().roads().size(), 2u) << "the door's point splits the base road";
+    EXPECT_EQ(city->road_tile_layer->children().size(), 11u) << "one tile per road cell";
+    ASSERT_EQ(city->building_views.size(), 1u);
+    EXPECT_EQ(city->road_graph().entrances().size(), 1u) << "the house's door on the road";
+    EXPECT_NE(city->game->hero->city->grid()->at(5, 9) & CityMap::kBuildingBit, 0);
+    // Rows for the kinds of the three groups only, in description order.
+    std::vector<std::string> rows;
+    for (const auto& row : city->kind_rows) rows.push_back(row->name());
+    EXPECT_EQ(rows, (std::vector<std::string>{"house", "palace", "tower", "well"}));
+    EXPECT_EQ(city->build_items.size(), 4u + 3u) << "rows and the tower's three level buttons";
+    ASSERT_EQ(city->level_selectors.count("tower"), 1u);
+    EXPECT_EQ(city->level_selectors["tower"]->children().size(), 1u + 3u);
+    EXPECT_FALSE(city->group_tabs.count("group_2")) << "no tab control, still a panel";
+    EXPECT_TRUE(city->group_panels.count("group_2"));
+    EXPECT_EQ(city->build_panel_item_position("well"), Vector2f(0, 0)) << "first row of its panel";
+    EXPECT_EQ(city->build_panel_item_position("palace"), Vector2f(0, 100));
+    EXPECT_EQ(city->build_panel_item_position("shed"), Vector2f(0, 0));
+    // Count badges only for kinds that cost gold.
+    std::vector<std::string> badges;
+    for (const auto& badge : city->count_badges) badges.push_back(badge.kind);
+    EXPECT_EQ(badges, (std::vector<std::string>{"house", "tower"}));
+    EXPECT_EQ(city->level_progress_sign_controls.size(), 10u);
+    ASSERT_TRUE(city->gold_text);
+    city->refresh_stats_texts();
+    EXPECT_EQ(city->gold_text->text(), L"1000");
+
+    // A rebuild (a new game) starts again from the model.
+    game->hero->city->buildings().clear();
+    city->rebuild_from_city();
+    EXPECT_TRUE(city->building_views.empty());
+    EXPECT_EQ(city->road_tile_layer->children().size(), 11u);
+}
+
+TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {
+    auto city = make_city();
+    game->levels_manager->current_index = 2;
+    city->refresh_buttons();
+    std::vector<std::string> lit;
+    for (const auto& digit : city->level_digits->controls())
+        if (digit->is_visible()) lit.push_back(digit->name());
+    EXPECT_EQ(lit, (std::vector<std::string>{"3"}));
+    EXPECT_TRUE(shown(*city, "play"));
+    EXPECT_FALSE(shown(*city, "shop")) << "no statue nor palace yet";
+    ASSERT_EQ(city->play_face_slot->children().size(), 1u);
+    EXPECT_EQ(city->play_face_slot->children()[0]->name(), "face5");
+    test::place(*game->hero->city, "palace", 0, 20, 20);
+    city->refresh_buttons();
+    EXPECT_TRUE(shown(*city, "shop"));
+    EXPECT_TRUE(shown(*city, "trophies"));
+    city->hide_city_buttons();
+    EXPECT_FALSE(shown(*city, "play"));
+    EXPECT_FALSE(city->play_face_slot->is_visible());
+    // The build button's new mark follows the game's flag.
+    game->new_items["city_build"] = true;
+    city->refresh_new_mark("city_build");
+    EXPECT_TRUE(city->new_marks.at("city_build")->is_visible());
+    city->show_build_menu();
+    EXPECT_FALSE(city->new_marks.at("city_build")->is_visible());
+    EXPECT_FALSE(game->new_items["city_build"]);
+}
+
+TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
+    test::place(*game->hero->city, "palace", 0, 30, 30);
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    game->hero->gold = 120;
+    auto city = make_city();
+    city->show_build_menu();
+    EXPECT_TRUE(city->editing);
+    EXPECT_TRUE(shown(*city, "hide"));
+    EXPECT_FALSE(shown(*city, "build"));
+    EXPECT_FALSE(city->build_panel_item_position("palace") == Vector2f(0, 100) &&
+                 city->kind_rows[1]->is_visible());
+    EXPECT_FALSE(city->kind_rows[1]->is_visible()) << "the single palace stands";
+    EXPECT_EQ(city->build_panel_item_position("tower"), Vector2f(0, 0));
+    ASSERT_EQ(city->count_badges.size(), 2u);
+    EXPECT_TRUE(city->count_badges[0].badge->is_visible());
+    EXPECT_EQ(city->count_badges[0].text->shown_value(), 1);
+    EXPECT_FALSE(city->count_badges[1].badge->is_visible());
+    for (const auto& item : city->build_items) {
+        const bool affordable =
+            item->building_name != "palace" && (item->building_name != "tower" || item->level == 0);
+        EXPECT_EQ(item->colour().a, affordable ? 1.0f : 0.5f) << item->building_name << " " << item->level;
+    }
+    city->select_prototype("tower", 1);
+    EXPECT_FALSE(city->prototype) << "150 gold is more than the purse";
+    city->hide_build_menu();
+    EXPECT_FALSE(city->editing);
+    EXPECT_TRUE(shown(*city, "build"));
+}
+
+TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
+    auto city = make_city();
+    city->movers.clear();
+    city->show_build_menu();
+    city->select_prototype("house", 0);
+    ASSERT_TRUE(city->prototype);
+    EXPECT_TRUE(shown(*city, "cancel_build"));
+    // A house needs the road below its cell: the cells of row 9 over the road.
+    EXPECT_EQ(markers(*city), 11u);
+    city->preview_at_cell(4, 9, 0);
+    EXPECT_EQ(city->placement_container->colour().g, 1.0f);
+    city->dragged = true;
+    city->commit_placement(4, 9, 0, false);
+    EXPECT_TRUE(city->building_views.empty()) << "a click that ends a drag places nothing";
+    city->dragged = false;
+    const auto placed = city->prototype;
+    city->commit_placement(4, 9, 0, false);
+    ASSERT_EQ(city->building_views.size(), 1u);
+    EXPECT_EQ(city->building_views[0], placed);
+    EXPECT_EQ(game->hero->gold, 900);
+    EXPECT_EQ(city->movers.size(), 1u) << "the money effect rises";
+    EXPECT_EQ(game->hero->city->buildings().size(), 1u);
+    ASSERT_TRUE(city->prototype) << "another house is affordable";
+    EXPECT_NE(city->prototype, placed);
+    EXPECT_EQ(markers(*city), 10u);
+    // Opening the menu takes the new prototype out, never the placed house.
+    city->show_build_menu();
+    ASSERT_TRUE(placed->diffuse_layer && placed->shadow_layer);
+    city->update(0.01f);
+    EXPECT_EQ(placed->diffuse_layer->parent(), city->z_orderer.get());
+    EXPECT_EQ(placed->shadow_layer->parent(), city->shadow_layer.get());
+    // A kind bought while the purse still holds it, placed after the purse
+    // was spent elsewhere, is placed without taking money the hero lacks.
+    city->select_prototype("house", 0);
+    game->hero->gold = 50;
+    city->commit_placement(6, 9, 0, false);
+    EXPECT_EQ(game->hero->gold, 50);
+    EXPECT_EQ(city->building_views.size(), 2u);
+    EXPECT_FALSE(city->prototype) << "nothing more is affordable: the menu opens again";
+    EXPECT_TRUE(shown(*city, "hide"));
+    EXPECT_EQ(city->building_views[1]->shadow_layer->parent(), city->shadow_layer.get()) << "the menu kept its shadow";
+}
+
+TEST_F(CityScreenTest, ASingleKindEndsThePlacement) {
+    auto city = make_city();
+    city->show_build_menu();
+    city->select_prototype("palace", 0);
+    ASSERT_TRUE(city->prototype);
+    city->commit_placement(30, 30, -1, false);
+    EXPECT_EQ(game->hero->silver, 970);
+    EXPECT_FALSE(city->prototype);
+    EXPECT_EQ(markers(*city), 0u);
+    EXPECT_TRUE(shown(*city, "hide")) << "back in the build menu";
+    // A free kind pays nothing; the next one is offered again.
+    city->select_prototype("well", 0);
+    city->commit_placement(40, 40, -1, false);
+    EXPECT_EQ(game->hero->silver, 970);
+    EXPECT_TRUE(city->prototype);
+}
+
+TEST_F(CityScreenTest, CancelledMovePutsTheBuildingBackAndSavesAgain) {
+    const auto state = test::place(*game->hero->city, "house", 0, 5, 9);
+    auto city = make_city();
+    ASSERT_EQ(city->building_views.size(), 1u);
+    // What a move does before the player chooses a cell.
+    auto moved = city->building_views[0];
+    moved->remove_from_containers(city->z_orderer.get());
+    city->building_views.clear();
+    game->hero->city->remove_building(state);
+    city->prototype = moved;
+    city->moving_building = true;
+    city->moved_cell = Cell(5, 9);
+    city->dragged = true;
+    city->exclusive_cell = Cell(1, 1);
+    city->commit_pending_placement();
+    ASSERT_EQ(city->building_views.size(), 1u);
+    EXPECT_EQ(city->building_views[0]->state->x, 5);
+    EXPECT_EQ(game->hero->city->buildings().size(), 1u);
+    EXPECT_EQ(game->hero->gold, 1000) << "a move pays nothing";
+    EXPECT_FALSE(city->moving_building);
+    EXPECT_EQ(city->moved_cell, Cell(-1, -1));
+}
+
+TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
+    auto city = make_city();
+    city->show_build_menu();
+    city->on_road_button();
+    EXPECT_TRUE(shown(*city, "cancel_unroad"));
+    EXPECT_EQ(markers(*city), 11u) << "each base road cell offers a start";
+    city->on_start_road_point(7, 10, city->start_road_mask(Cell(7, 10)));
+    ASSERT_GT(markers(*city), 0u);
+    city->preview_road(7, 10, 7, 14);
+    EXPECT_EQ(city->road_preview_layer->children().size(), 5u);
+    city->on_end_road_point(7, 10, 7, 14);
+    EXPECT_TRUE(city->road_preview_layer->children().empty());
+    EXPECT_EQ(game->hero->city->roads().size(), 3u) << "the base road split where the new one leaves it";
+    EXPECT_EQ(city->road_tile_layer->children().size(), 15u);
+    EXPECT_GT(markers(*city), 11u) << "fresh start markers on the new road too";
+    city->on_cancel_road_button();
+    city->on_unroad_button();
+    ASSERT_EQ(city->marker_layer->children().size(), 1u) << "only the new dead end, never the base road";
+    CityRoadGraph::Segment segment;
+    for (const auto& road : city->road_graph().roads())
+        if (!road->is_base) segment = road;
+    ASSERT_TRUE(segment);
+    city->remove_road(0, segment);
+    EXPECT_EQ(game->hero->city->roads().size(), 3u) << "no: nothing removed";
+    city->remove_road(1, segment);
+    EXPECT_EQ(game->hero->city->roads().size(), 1u) << "the base halves merged again";
+    EXPECT_EQ(city->road_tile_layer->children().size(), 11u);
+    city->remove_road(1, segment);
+    EXPECT_EQ(game->hero->city->roads().size(), 1u) << "a second answer on a gone road does nothing";
+    EXPECT_EQ(markers(*city), 0u);
+}
+
+TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {
+    auto city = make_city();
+    city->movers.clear();
+    for (int i = 0; i < 4; ++i) city->scroll_by(Vector2f(-0.25f, 0.0f));
+    EXPECT_EQ(control_position(*city->ground), Vector2f(-1, 0));
+    city->scroll_by(Vector2f(9000.0f, 9000.0f));
+    EXPECT_EQ(control_position(*city->ground), Vector2f(0, 0));
+    city->on_ground_pressed(Vector2f(100, 100));
+    city->on_ground_dragged(Vector2f(108, 100), Vector2f(-8, 0));
+    EXPECT_FALSE(city->dragged);
+    city->on_ground_dragged(Vector2f(112, 100), Vector2f(-4, 0));
+    EXPECT_TRUE(city->dragged);
+    city->manual_scroll_disabled = true;
+    city->on_ground_dragged(Vector2f(200, 100), Vector2f(-88, 0));
+    EXPECT_EQ(control_position(*city->ground), Vector2f(-12, 0));
+    city->scroll_to(Vector2f(3590, 1990), 1.0f);
+    for (int i = 0; i < 20; ++i) city->on_update(0.1f);
+    EXPECT_EQ(control_position(*city->ground), Vector2f(1024 - 3600, 768 - 2000)) << "stops at the edge";
+}
+
+// The city's level phases: "level_out_1_1" waits for an event; its end moves
+// the campaign on once; a retry keeps the level.
+const char* const kScenario =
+    "<root><scenarios>"
+    "<level_out_1_1><phases><reward><add_event name='seen'/><wait_for_events/></reward></phases></level_out_1_1>"
+    "<level_retry_1_1><phases><again><add_event name='seen'/><wait_for_events/></again></phases></level_retry_1_1>"
+    "</scenarios></root>";
+
+TEST_F(CityScreenTest, AWonLevelPlaysItsScenarioThenAdvancesOnce) {
+    files->put(resource_manager::CommonXml, "scenario.xml", kScenario);
+    const auto screen = game->load_city();
+    auto city = std::dynamic_pointer_cast<CityScreen>(screen);
+    ASSERT_TRUE(city);
+    EXPECT_EQ(game->kept_city_screen, screen);
+    EXPECT_EQ(city->road_graph().roads().size(), 1u) << "built from the model on the loader's side";
+    game->levels_manager->current_index = 0;
+    game->game_phase = GameScreen::kLevelOut;
+    city->on_level_out();
+    ASSERT_TRUE(city->scenario());
+    EXPECT_EQ(city->scenario()->name(), "level_out_1_1");
+    EXPECT_EQ(game->levels_manager->current_index, 0);
+    city->fire_event("seen");
+    EXPECT_FALSE(city->scenario());
+    EXPECT_EQ(game->levels_manager->current_index, 1);
+    EXPECT_EQ(game->game_phase, GameScreen::kLevelIn);
+    // A second end (another scenario in "level_in") does not advance again.
+    city->on_level_in();
+    EXPECT_EQ(game->levels_manager->current_index, 1);
+
+    game->game_phase = GameScreen::kLevelRetry;
+    game->levels_manager->current_index = 0;
+    city->on_level_retry();
+    ASSERT_TRUE(city->scenario());
+    EXPECT_EQ(city->scenario()->name(), "level_retry_1_1");
+    city->fire_event("seen");
+    EXPECT_EQ(game->levels_manager->current_index, 0);
+    game->kept_city_screen.reset();
+}
+
+TEST_F(CityScreenTest, TheCityLeavesNothingOfItsOwnCached) {
+    {
+        auto city = make_city();
+        const auto scenes = manager->context_for_type(resource_manager::UiScene);
+        EXPECT_TRUE(scenes->contains(resource_manager::ResourceId("city_buttons", resource_manager::UiScene, 0)));
+    }
+    const auto scenes = manager->context_for_type(resource_manager::UiScene);
+    for (const char* scene : {"city_buttons", "city_stats", "city_build_panel", "city_cell"})
+        EXPECT_FALSE(scenes->contains(resource_manager::ResourceId(scene, resource_manager::UiScene, 0))) << scene;
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,296 @@
+// The campaign through the city: a new game to the city, the first level won
+// and its reward shown, a house built and a road laid with the second level's
+// tutorial, quit; after a restart "campaign", "no" finds the same city, purse
+// and level.
+#include "support/city_walk_steps.h"
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/CellsLevelResultDialog.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/menus/IntroScreen.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace walk;
+
+namespace {
+
+using kx::cells_game::BaseCellsLevelScreen;
+using kx::cells_game::CityScreen;
+
+// What the first run left, for the second.
+struct Kept {
+    int32_t gold = -1, silver = -1, level = -1;
+    size_t buildings = 0, roads = 0;
+};
+Kept kept;
+// The walk runs the program in a process of its own: the first run leaves
+// what it kept in this file for the second.
+std::string kept_file;
+
+void write_kept() {
+    std::ofstream out(kept_file);
+    out << kept.gold << ' ' << kept.silver << ' ' << kept.level << ' ' << kept.buildings << ' ' << kept.roads;
+}
+
+Kept read_kept() {
+    Kept read;
+    std::ifstream in(kept_file);
+    in >> read.gold >> read.silver >> read.level >> read.buildings >> read.roads;
+    return read;
+}
+
+std::shared_ptr<BaseCellsLevelScreen> level_on_view(const Turn& t) {
+    auto level = std::dynamic_pointer_cast<BaseCellsLevelScreen>(t.screen_on_view());
+    return level && level->is_shown() ? level : nullptr;
+}
+
+void click_cell(const Turn& t, long x, long y) {
+    const kx::mathematics::Vector2f p = BaseCellsLevelScreen::cell_position(x, y);
+    t.click(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+// The first child of the marker layer whose centre lies in the open part of
+// the view: right of the build menu, below the tutorial's dialog.
+std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
+    for (const auto& marker : city.marker_layer->children()) {
+        auto& control = *marker;
+        const auto& m = control.world_transform();
+        const float x = m(3, 0) + control.size().x / 2;
+        const float y = m(3, 1) + control.size().y / 2;
+        if (x > 420 && x < 800 && y > 380 && y < 600) return marker;
+    }
+    return nullptr;
+}
+
+void click_marker(const Turn& t, bool hover_only) {
+    auto city = city_on_view(t);
+    const auto marker = city ? marker_in_view(*city) : nullptr;
+    if (!marker) {
+        t.application().fail(L"no marker in the open part of the city");
+        return;
+    }
+    const auto& m = marker->world_transform();
+    const int x = static_cast<int>(m(3, 0) + marker->size().x / 2);
+    const int y = static_cast<int>(m(3, 1) + marker->size().y / 2);
+    if (hover_only) t.move_to(x, y);
+    else t.click(x, y);
+}
+
+bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
+
+kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_screen()->hero->city; }
+
+std::vector<Step> new_game_steps() {
+    return {
+        {"campaign from the menu", [](const Turn& t) { return menu_on_view(t) != nullptr; },
+         [](const Turn& t) { t.click(180, 175); }},
+        {"intro skipped",
+         [](const Turn& t) {
+             auto intro = std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view());
+             return intro && intro->is_shown() && t.turns_in_step() > 10;
+         },
+         [](const Turn& t) { t.click(940, 722); }},
+        {"the city of a new game", [](const Turn& t) { return city_ready(t, 80); },
+         [](const Turn& t) {
+             t.screenshot("city");
+             kept.buildings = city_model(t).buildings().size();
+             if (city_on_view(t)->road_graph().roads().empty()) t.application().fail(L"a new game's city has no roads");
+         }},
+    };
+}
+
+std::vector<Step> first_level_steps() {
+    return {
+        {"first level ready",
+         [](const Turn& t) {
+             auto level = level_on_view(t);
+             return level && !level->scenario() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) { click_cell(t, 5, 10); }},
+        {"first move", [](const Turn& t) { return t.turns_in_step() > 5; }, [](const Turn& t) { click_cell(t, 5, 7); }},
+        {"second cell", [](const Turn& t) { return level_on_view(t) && t.turns_in_step() > 40; },
+         [](const Turn& t) { click_cell(t, 11, 10); }},
+        {"second move", [](const Turn& t) { return t.turns_in_step() > 5; }, [](const Turn& t) { click_cell(t, 11, 7); }},
+        {"level won",
+         [](const Turn& t) {
+             auto dialog = std::dynamic_pointer_cast<kx::cells_game::CellsLevelResultDialog>(t.screen_on_view());
+             return dialog && dialog->is_shown() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) { t.click(512, 700); }},
+    };
+}
+
+std::vector<Step> city_steps() {
+    return {
+        {"the reward in the city",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (!city || t.turns_in_step() < 60) return false;
+             const auto story = city->dialogs().find("story");
+             return story != city->dialogs().end() && story->second->is_visible();
+         },
+         [](const Turn& t) {
+             t.screenshot("city_reward");
+             auto city = city_on_view(t);
+             if (const auto close = city->dialogs().at("story")->panel_layers()->find("close -n")) click_centre(t, *close);
+         }},
+        {"the second level's tutorial", [](const Turn& t) { return city_ready(t, 60); },
+         [](const Turn& t) {
+             auto game = t.application().game_screen();
+             if (game->levels_manager->current_index != 1 || game->game_phase != kx::cells_game::GameScreen::kLevelIn)
+                 t.application().fail(L"the won level did not move the campaign on");
+             click_city_button(t, "build");
+         }},
+        {"build menu open", [](const Turn& t) { return city_ready(t, 40) && city_on_view(t)->editing; },
+         [](const Turn& t) {
+             t.screenshot("city_build_menu");
+             auto city = city_on_view(t);
+             for (const auto& row : city->kind_rows)
+                 if (row->name() == "house") click_centre(t, *row);
+         }},
+        {"house levels open", [](const Turn& t) { return city_ready(t, 30); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             const auto selector = city->level_selectors.find("house");
+             if (selector == city->level_selectors.end()) return;
+             for (const auto& child : selector->second->children())
+                 if (auto item = std::dynamic_pointer_cast<kx::cells_game::BuildPanelItemControl>(child))
+                     if (item->level == 0) click_centre(t, *item);
+         }},
+        {"house chosen",
+         [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->prototype != nullptr; },
+         [](const Turn& t) { click_marker(t, true); }},
+        {"grid hovered", [](const Turn& t) { return city_ready(t, 10); },
+         [](const Turn& t) {
+             t.screenshot("city_hovered_grid");
+             kept.silver = t.application().game_screen()->hero->silver;
+             click_marker(t, false);
+         }},
+        {"house built", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             auto game = t.application().game_screen();
+             if (city_model(t).buildings().size() != kept.buildings + 1 || game->hero->silver >= kept.silver)
+                 t.application().fail(L"the house was not built or not paid");
+             auto city = city_on_view(t);
+             if (city->prototype) click_city_button(t, "cancel_build");
+         }},
+        {"road mode", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) {
+             const auto road = city_on_view(t)->build_panel_scene->find("road -n");
+             if (road) click_centre(t, *road);
+         }},
+        {"the roads brought into view", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (city->marker_layer->children().empty()) return;
+             const auto& marker = *city->marker_layer->children().front();
+             const auto at = kx::cells_game::control_position(marker) + marker.size() * 0.5f;
+             city->scroll_to(at - kx::mathematics::Vector2f(0.0f, 100.0f), 0.3f);
+         }},
+        {"start marker", [](const Turn& t) { return city_ready(t, 40); }, [](const Turn& t) { click_marker(t, false); }},
+        {"end marker hovered", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             kept.roads = city_model(t).roads().size();
+             click_marker(t, true);
+         }},
+        {"road previewed", [](const Turn& t) { return city_ready(t, 10); },
+         [](const Turn& t) {
+             t.screenshot("city_road_preview");
+             click_marker(t, false);
+         }},
+        {"road laid", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"no road was laid");
+             click_city_button(t, "cancel_unroad");
+         }},
+        {"menu again", [](const Turn& t) { return city_ready(t, 40); }, [](const Turn& t) { click_city_button(t, "hide"); }},
+        close_city_dialog("the tutorial's end", "tutorial"),
+        {"leave the city", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) {
+             auto game = t.application().game_screen();
+             kept = Kept{game->hero->gold, game->hero->silver, game->levels_manager->current_index,
+                         city_model(t).buildings().size(), city_model(t).roads().size()};
+             write_kept();
+             click_city_button(t, "main_menu");
+         }},
+        {"quit", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) { t.click(kQuitX, kQuitY); }},
+    };
+}
+
+std::vector<Step> second_run_steps() {
+    return {
+        {"campaign again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) { t.click(180, 175); }},
+        {"no new game",
+         [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.turns_in_step() > 40; },
+         [](const Turn& t) { t.click(512, 444); }},
+        {"the same city", [](const Turn& t) { return city_ready(t, 80); },
+         [](const Turn& t) {
+             t.screenshot("city_after_restart");
+             auto game = t.application().game_screen();
+             kept = read_kept();
+             const Kept now{game->hero->gold, game->hero->silver, game->levels_manager->current_index,
+                            city_model(t).buildings().size(), city_model(t).roads().size()};
+             if (now.gold != kept.gold || now.silver != kept.silver || now.level != kept.level ||
+                 now.buildings != kept.buildings || now.roads != kept.roads || city_on_view(t)->building_views.size() != kept.buildings)
+                 t.application().fail(L"the restart lost the city, the purse or the level: " + std::to_wstring(now.gold) + L" " +
+                                      std::to_wstring(now.silver) + L" " + std::to_wstring(now.level) + L" " +
+                                      std::to_wstring(now.buildings) + L" " + std::to_wstring(now.roads) + L" / " +
+                                      std::to_wstring(kept.gold) + L" " + std::to_wstring(kept.silver) + L" " +
+                                      std::to_wstring(kept.level) + L" " + std::to_wstring(kept.buildings) + L" " +
+                                      std::to_wstring(kept.roads));
+         }},
+        close_city_dialog("the tutorial again", "tutorial"),
+        {"leave", [](const Turn& t) { return city_ready(t, 30); }, [](const Turn& t) { click_city_button(t, "main_menu"); }},
+        {"quit again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) { t.click(kQuitX, kQuitY); }},
+    };
+}
+
+bool file_below(const std::string& folder, const std::string& name) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name) return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(WalkTest, CityBuildsAHouseAndARoadAndKeepsThemAfterARestart) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::filesystem::create_directories(settings.folder);
+    kept_file = settings.folder + "/kept.txt";
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list :
+         {create_player_steps(), new_game_steps(), play_from_the_city_steps(), first_level_steps(), city_steps()}) steps.insert(steps.end(), list.begin(), list.end());
+    expect_clean(run(settings, steps));
+    for (const char* shot : {"city", "city_reward", "city_build_menu", "city_hovered_grid", "city_road_preview"})
+        EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
+    EXPECT_TRUE(file_below(settings.folder, "screensaver")) << "play writes the snapshot";
+
+    settings.output = folder() + "/screenshots_again";
+    steps = start_up_steps();
+    for (const Step& step : second_run_steps()) steps.push_back(step);
+    expect_clean(run(settings, steps));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/city_after_restart.png"));
+}

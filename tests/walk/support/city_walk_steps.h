@@ -1,0 +1,36 @@
+#pragma once
+// Steps in the city screen shared by the walks that pass through it.
+#include "Walk.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+class CityScreen;
+} // namespace cells_game
+namespace user_interface {
+class BaseControl;
+} // namespace user_interface
+} // namespace kx
+
+namespace walk {
+
+std::shared_ptr<kx::cells_game::CityScreen> city_on_view(const Turn& t);
+// A click on the centre of a control (design area).
+void click_centre(const Turn& t, kx::user_interface::BaseControl& control);
+// A click on the city button's hit area ("play", "build", "main_menu", ...).
+void click_city_button(const Turn& t, const std::string& button);
+// Once the city is shown (what's_next names it), its scenario dialog of that
+// name is closed when one came in.
+Step close_city_dialog(const std::string& what, const std::string& dialog);
+// The level's scenario dialog of that name closed once it came in.
+Step close_level_dialog(const std::string& name);
+// The city's greeting closed, "play", and the level's story and tutorial closed.
+std::vector<Step> play_from_the_city_steps();
+// The city after a level, a mini-game or the shop: its story closed, then
+// "main_menu"; the walk goes on in the main menu.
+std::vector<Step> city_to_menu_steps(const std::string& what);
+
+} // namespace walk
