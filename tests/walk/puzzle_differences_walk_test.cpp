@@ -1,3 +1,4 @@
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "DemoScene.h"
@@ -111,7 +112,7 @@ bool next_object(const BaseDifferencesLevelScreen& screen, Vector2f* from, Vecto
 
 // The first jigsaw and the first differences picture from the game flow: the
 // pieces joined and the objects put back by drags (the last one by the hint)
-// until each result shows, then back to the menu (no city yet).
+// until each result shows, then the city and the menu.
 TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     Settings settings;
     settings.folder = folder();
@@ -157,6 +158,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          t.screenshot("puzzle_result");
                          t.click(512, 700);
                      }});
+    for (const Step& step : city_to_menu_steps("city after the puzzle")) steps.push_back(step);
     steps.push_back({"differences from the game flow",
                      [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("differences", 0); }});
@@ -213,6 +215,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          t.screenshot("differences_result");
                          t.click(512, 700);
                      }});
+    for (const Step& step : city_to_menu_steps("city after the differences")) steps.push_back(step);
     steps.push_back({"menu after the picture games",
                      [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});

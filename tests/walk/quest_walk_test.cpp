@@ -1,3 +1,4 @@
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -72,9 +73,9 @@ QuestBoard::Cell best_click(const QuestBoard& board) {
 
 } // namespace
 
-// The quest level from the game flow (no city screen yet): groups under the
+// The quest level from the game flow: groups under the
 // items are clicked until both goals are collected, then the result closes
-// and the way back ends in the main menu.
+// and the way back ends in the city, then the main menu.
 TEST_F(WalkTest, QuestLevelIsWonByClicks) {
     Settings settings;
     settings.folder = folder();
@@ -125,6 +126,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          }
                          t.click(512, 700);
                      }});
+    for (const Step& step : city_to_menu_steps("city after the quest")) steps.push_back(step);
     steps.push_back({"menu after the quest", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) {
                          if (!t.application().game_screen()->is_quest_completed) {
