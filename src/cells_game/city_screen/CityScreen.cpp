@@ -312,11 +312,10 @@ void CityScreen::play_clicked() {
     save_and_play();
 }
 
-// The quest level is not built: the button stays hidden (refresh_buttons) and a
-// press only reports its event.
 void CityScreen::quest_clicked() {
     fire_event("on_quest_button");
     play_effect("sfx/sfx_button.wav");
+    if (game) game->go_to_quest_level();
 }
 
 void CityScreen::save_and_play() {
