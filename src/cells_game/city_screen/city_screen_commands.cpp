@@ -1,4 +1,5 @@
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
@@ -14,7 +15,9 @@ namespace {
 bool screen_runs(const std::string& name) {
     static const char* const kRun[] = {"disable_manual_scroll_city", "enable_manual_scroll_city", "scroll_city",
                                        "set_city_play_face", "play_current_level", "block",
-                                       "set_exclusive_cell", "set_alowed_building", "hide_build_menu"};
+                                       "set_exclusive_cell", "set_alowed_building", "hide_build_menu",
+                                       "disable_prototype_groups", "enable_prototype_groups",
+                                       "enable_prototype_group", "disable_groups", "enable_groups", "enable_group"};
     for (const char* run : kRun) {
         if (name == run) return true;
     }
@@ -46,11 +49,27 @@ int32_t CityScreen::current_chapter() const {
     return game && game->levels_manager ? game->levels_manager->current_chapter() : 0;
 }
 
+void CityScreen::disable_prototype_groups() {
+    for (const auto& item : build_items) item->disable();
+}
+
+void CityScreen::enable_prototype_groups(const std::optional<std::string>& only) {
+    for (const auto& item : build_items) {
+        if (!only || item->name() == *only) item->set_enabled(true);
+    }
+}
+
+void CityScreen::disable_groups() {
+    for (const auto& tab : group_tabs) tab.second->disable();
+}
+
+void CityScreen::enable_groups(const std::optional<std::string>& only) {
+    for (const auto& tab : group_tabs) {
+        if (!only || tab.first == *only) tab.second->set_enabled(true);
+    }
+}
+
 // Not run by the screen yet (see screen_runs).
-void CityScreen::disable_prototype_groups() {}
-void CityScreen::enable_prototype_groups(const std::optional<std::string>&) {}
-void CityScreen::disable_groups() {}
-void CityScreen::enable_groups(const std::optional<std::string>&) {}
 void CityScreen::show_hero(bool) {}
 void CityScreen::unlock_collection(const std::string&) {}
 void CityScreen::gift_collection(const std::string&) {}

@@ -1,8 +1,12 @@
 #include "support/city_screen_fixture.h"
 
+#include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -34,6 +38,23 @@ TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
     EXPECT_EQ(city->exclusive_cell, Cell(5, 9)) << "a cell off the grid is ignored";
     EXPECT_TRUE(run(*city, "<set_exclusive_cell/>"));
     EXPECT_EQ(city->exclusive_cell, Cell(-1, -1));
+
+    const auto enabled = [&](const std::string& kind) {
+        std::vector<bool> states;
+        for (const auto& item : city->build_items)
+            if (item->name() == kind) states.push_back(item->is_enabled());
+        return states;
+    };
+    EXPECT_TRUE(run(*city, "<disable_prototype_groups/>"));
+    EXPECT_TRUE(run(*city, "<enable_prototype_group name='house'/>"));
+    EXPECT_EQ(enabled("house"), std::vector<bool>{true});
+    EXPECT_EQ(enabled("tower"), (std::vector<bool>{false, false, false, false})) << "its row and level buttons";
+    EXPECT_TRUE(run(*city, "<enable_prototype_groups/>"));
+    EXPECT_EQ(enabled("tower"), (std::vector<bool>{true, true, true, true}));
+    EXPECT_TRUE(run(*city, "<disable_groups/>"));
+    EXPECT_TRUE(run(*city, "<enable_group name='group_1'/>"));
+    EXPECT_FALSE(city->group_tabs.at("group_0")->is_enabled());
+    EXPECT_TRUE(city->group_tabs.at("group_1")->is_enabled());
 
     EXPECT_TRUE(run(*city, "<disable_manual_scroll_city/>"));
     EXPECT_TRUE(city->manual_scroll_disabled);
