@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/CityRoadGraph.h"
+#include "cells_game/city_screen/CityScenarioCommands.h"
 #include "cells_game/city_screen/money_effect.h"
 #include "cells_game/flow/BaseScreenWithScenario.h"
 #include "cells_game/flow/KeptCityScreen.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ struct BuildingState;
 // The player's city between levels: roads, buildings, the build menu and the
 // buttons that lead on. Kept by the game-flow screen while the player visits
 // levels, the shop and the mini-games.
-class CityScreen : public BaseScreenWithScenario, public KeptCityScreen {
+class CityScreen : public BaseScreenWithScenario, public KeptCityScreen, public CityCommandHandler {
 public:
     using Control = std::shared_ptr<user_interface::BaseControl>;
     using Animated = std::shared_ptr<base_game::AnimatedControl>;
@@ -97,7 +99,7 @@ public:
     void scroll_to(const mathematics::Vector2f& map_point, float seconds);
     void keep_context_menu_on_screen();
     void refresh_stats_texts();
-    void set_play_face(const std::string& name);
+    void set_play_face(const std::string& name) override;
     void on_scroll_velocity(const mathematics::Vector2f& velocity);
 
     // Build panel and affordability.
@@ -122,7 +124,7 @@ public:
 
     // Build menu.
     void show_build_menu();
-    void hide_build_menu();
+    void hide_build_menu() override;
     void enter_edit_mode(bool building);
     void leave_edit_mode();
     void select_prototype(const std::string& kind, int32_t level);
@@ -164,6 +166,40 @@ public:
     void play_level_sign_effect();
     void place_landmark_characters();
     void launch_minigame(const std::string& kind, uint32_t level);
+
+    // CityCommandHandler; the commands that need what the screen does not
+    // have yet do nothing.
+    void set_manual_scroll_disabled(bool disabled) override;
+    void scroll_city(const mathematics::Vector2f& centre, float time) override;
+    void play_current_level() override;
+    void disable_prototype_groups() override;
+    void enable_prototype_groups(const std::optional<std::string>& only) override;
+    void disable_groups() override;
+    void enable_groups(const std::optional<std::string>& only) override;
+    void set_play_blocked(bool blocked) override;
+    void set_context_menu_held_open(bool held) override;
+    void show_hero(bool forward) override;
+    void unlock_collection(const std::string& collection) override;
+    void gift_collection(const std::string& collection) override;
+    void gift_bonuses(const std::vector<std::string>& bonuses) override;
+    void show_character(const std::string& name, bool show, std::optional<float> x, std::optional<float> y) override;
+    void show_progress(bool visible) override;
+    bool check_available_buildings() override;
+    bool check_resources() override;
+    bool check_minigame(bool need_sync) override;
+    void queue_minigame_offer(const std::string& name, int32_t step, int32_t level, const std::string& face) override;
+    int32_t current_chapter() const override;
+    void queue_chapter_out_effect(int32_t chapter) override;
+    void queue_complete_game() override;
+    void queue_next_step(float delay) override;
+    bool architect_prize_due(const std::string& building, int32_t level) const override;
+    void add_architect_prize(int32_t level, const std::string& building) override;
+    void queue_architect_dialog(const std::string& resource, const std::vector<ArchitectPrize>& prizes) override;
+    bool cell_in_grid(int32_t x, int32_t y) const override;
+    void set_exclusive_cell(int32_t x, int32_t y) override;
+    void set_allowed_building(const std::string& name) override;
+    bool has_building(const std::string& name) const override;
+    void queue_skip_phase() override;
 
     City& city() const;
     CityRoadGraph& road_graph() const { return *road_graph_; }

@@ -1,13 +1,12 @@
 #include "cells_game/city_screen/CityScreen.h"
 
 // The operations of the city screen's second part (context menu, walkers and
-// traders, signs and effects, hero look, scenario commands). Until that part
-// is built they do nothing and the scenario keeps the base's answer.
+// traders, signs and effects, hero look). Until that part
+// is built they do nothing.
 
 namespace kx {
 namespace cells_game {
 
-bool CityScreen::on_scenario_action(const Element& action) { return BaseScreenWithScenario::on_scenario_action(action); }
 void CityScreen::on_building_clicked(const std::shared_ptr<Building>&) {}
 void CityScreen::close_context_menu() {}
 void CityScreen::spawn_random_human() {}

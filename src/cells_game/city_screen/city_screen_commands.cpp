@@ -1,0 +1,92 @@
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_model/CityMap.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+// The commands whose handlers the screen has. The others would wait for a
+// delayed action that nothing queues yet, so the base answers them.
+bool screen_runs(const std::string& name) {
+    static const char* const kRun[] = {"disable_manual_scroll_city", "enable_manual_scroll_city", "scroll_city",
+                                       "set_city_play_face", "play_current_level", "block",
+                                       "set_exclusive_cell", "set_alowed_building", "hide_build_menu",
+                                       "disable_prototype_groups", "enable_prototype_groups",
+                                       "enable_prototype_group", "disable_groups", "enable_groups", "enable_group"};
+    for (const char* run : kRun) {
+        if (name == run) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CityScreen::on_scenario_action(const Element& action) {
+    if (action && screen_runs(action->name())) return run_city_command(*action, *this);
+    return BaseScreenWithScenario::on_scenario_action(action);
+}
+
+void CityScreen::set_manual_scroll_disabled(bool disabled) { manual_scroll_disabled = disabled; }
+void CityScreen::scroll_city(const mathematics::Vector2f& centre, float time) { scroll_to(centre, time); }
+void CityScreen::play_current_level() { save_and_play(); }
+void CityScreen::set_play_blocked(bool blocked) { play_blocked = blocked; }
+void CityScreen::set_context_menu_held_open(bool held) { context_menu_held_open = held; }
+void CityScreen::set_exclusive_cell(int32_t x, int32_t y) { exclusive_cell = Cell(x, y); }
+void CityScreen::set_allowed_building(const std::string& name) { allowed_building = name; }
+
+bool CityScreen::cell_in_grid(int32_t x, int32_t y) const {
+    return city_ && city_->grid() && city_->grid()->contains(x, y);
+}
+
+bool CityScreen::has_building(const std::string& name) const { return city_ && city_->has_building(name); }
+
+int32_t CityScreen::current_chapter() const {
+    return game && game->levels_manager ? game->levels_manager->current_chapter() : 0;
+}
+
+void CityScreen::disable_prototype_groups() {
+    for (const auto& item : build_items) item->disable();
+}
+
+void CityScreen::enable_prototype_groups(const std::optional<std::string>& only) {
+    for (const auto& item : build_items) {
+        if (!only || item->name() == *only) item->set_enabled(true);
+    }
+}
+
+void CityScreen::disable_groups() {
+    for (const auto& tab : group_tabs) tab.second->disable();
+}
+
+void CityScreen::enable_groups(const std::optional<std::string>& only) {
+    for (const auto& tab : group_tabs) {
+        if (!only || tab.first == *only) tab.second->set_enabled(true);
+    }
+}
+
+// Not run by the screen yet (see screen_runs).
+void CityScreen::show_hero(bool) {}
+void CityScreen::unlock_collection(const std::string&) {}
+void CityScreen::gift_collection(const std::string&) {}
+void CityScreen::gift_bonuses(const std::vector<std::string>&) {}
+void CityScreen::show_character(const std::string&, bool, std::optional<float>, std::optional<float>) {}
+void CityScreen::show_progress(bool) {}
+bool CityScreen::check_available_buildings() { return true; }
+bool CityScreen::check_resources() { return true; }
+bool CityScreen::check_minigame(bool) { return true; }
+void CityScreen::queue_minigame_offer(const std::string&, int32_t, int32_t, const std::string&) {}
+void CityScreen::queue_chapter_out_effect(int32_t) {}
+void CityScreen::queue_complete_game() {}
+void CityScreen::queue_next_step(float) {}
+bool CityScreen::architect_prize_due(const std::string&, int32_t) const { return false; }
+void CityScreen::add_architect_prize(int32_t, const std::string&) {}
+void CityScreen::queue_architect_dialog(const std::string&, const std::vector<ArchitectPrize>&) {}
+void CityScreen::queue_skip_phase() {}
+
+} // namespace cells_game
+} // namespace kx
