@@ -173,7 +173,9 @@ LinesMoveOutcome LinesGame::finish_move(const LinesCellsUtils::Cell& landed, Ran
     }
     ++step_;
     chain_count_ = 0;
-    const int32_t k = new_balls_count();
+    // More tries than free cells only repeat the last one: a huge count read from the
+    // file would otherwise spin through billions of them on a full board.
+    const int32_t k = std::min(new_balls_count(), board_->free_count() + 1);
     for (int32_t i = 0; i < k; ++i) {
         LinesSpawn spawn;
         const bool goes_on = spawn_ball(random, &spawn);

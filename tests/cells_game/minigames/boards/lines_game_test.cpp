@@ -79,6 +79,16 @@ TEST(LinesSteps, NewBallsCount) {
     }
 }
 
+TEST(LinesSteps, AHugeBallCountStopsAtTheFreeCells) {
+    // A damaged file's count far beyond the board: the move fills what it can and returns.
+    LinesGame game({{0, 5, 0, 0, INT32_MAX, INT32_MAX}}, 8);
+    leave_free(game, 3);
+    SeededRandomSource random(5);
+    const LinesMoveOutcome outcome = game.finish_move(Cell(0, 0), random);
+    EXPECT_LE(outcome.spawned.size(), 3u);
+    EXPECT_TRUE(outcome.game_over || game.board().free_count() > 0);
+}
+
 TEST(LinesSteps, ColoursAreBoundedByTheTableAndThePictures) {
     struct Case {
         std::vector<LinesStepRow> rows;
