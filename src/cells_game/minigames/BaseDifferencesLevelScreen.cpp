@@ -71,12 +71,7 @@ void BaseDifferencesLevelScreen::build() {
     plane_->set_position(Vector2f(63.0f, 3.0f));
     plane_->set_size(Vector2f(900.0f, 700.0f));
     setup_button(*back_, "skip", [this] { on_skip_clicked(); });
-    if (const auto back = back_->find("back")) {
-        back->set_renderable(nullptr);
-        back->set_visible(true);
-        back->set_enabled(true);
-        back->add_child(plane_);
-    }
+    host_in_back_layer(*back_, plane_);
     panel_ = std::make_shared<base_game::LayeredControls>(context(), this,
                                                           base_game::get_ui_scene_description("differences_back"));
     disable_all_layers(*panel_);

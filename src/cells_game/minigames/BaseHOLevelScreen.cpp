@@ -86,12 +86,7 @@ void BaseHOLevelScreen::build() {
     for (int i = 0; i < 4; ++i) {
         if (const auto border = back_->find("$hog_borders -" + std::to_string(i))) border->set_visible(true);
     }
-    if (const auto back = back_->find("back")) {
-        back->set_renderable(nullptr);
-        back->set_visible(true);
-        back->set_enabled(true);
-        back->add_child(plane_);
-    }
+    host_in_back_layer(*back_, plane_);
     panel_scene_ = std::make_shared<base_game::LayeredControls>(context(), this,
                                                                 base_game::get_ui_scene_description("hog_back"));
     disable_all_layers(*panel_scene_);

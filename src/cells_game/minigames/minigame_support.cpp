@@ -101,6 +101,15 @@ mathematics::Vector2f centre_in(const user_interface::BaseControl& control, cons
     return point;
 }
 
+void host_in_back_layer(const base_game::LayeredControls& scene, const std::shared_ptr<user_interface::BaseControl>& plane) {
+    if (const auto back = scene.find("back")) {
+        back->set_renderable(nullptr);
+        back->set_visible(true);
+        back->set_enabled(true);
+        back->add_child(plane);
+    }
+}
+
 void show_hint_button(const base_game::LayeredControls& panel, bool available) {
     if (available) {
         enable_button_panel(panel, "hint");

@@ -51,6 +51,8 @@ void play_effect_sound(const char* name);
 // The control's centre in the space of one of its ancestors.
 mathematics::Vector2f centre_in(const user_interface::BaseControl& control, const user_interface::BaseControl* ancestor);
 
+// The scene's "back" layer, bare, shown and enabled, takes the plane as its child.
+void host_in_back_layer(const base_game::LayeredControls& scene, const std::shared_ptr<user_interface::BaseControl>& plane);
 // The hint's button live, or dimmed with its countdown ("hint -d", "timer",
 // "time") shown.
 void show_hint_button(const base_game::LayeredControls& panel, bool available);
