@@ -253,7 +253,9 @@ bool WindowApplication::init(InstanceHandle instance) {
 void WindowApplication::tick() {
     if (!window_) return;
     window_->process_messages();
-    if (game_screen_ && game_screen_->has_capture_request()) {
+    // A capture asked for while the window is inactive waits for its return;
+    // the rest of the turn runs, so drivers that never activate still play.
+    if (game_screen_ && game_screen_->has_capture_request() && window_->is_active()) {
         game_screen_->deliver_capture(window_->render_to_image(game_screen_->capture_control));
     }
     window_->update();
