@@ -246,11 +246,7 @@ TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
 }
 
 TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
-    // The game's reader takes no comments; the data tool drops them, as here.
-    std::string scenarios = test_support::data_source_text("xml/common/scenario.xml");
-    for (size_t open = scenarios.find("<!--"); open != std::string::npos; open = scenarios.find("<!--", open))
-        scenarios.erase(open, scenarios.find("-->", open) + 3 - open);
-    folder_.write("xml/scenario.xml", scenarios);
+    folder_.write("xml/scenario.xml", test_support::shipped_scenarios());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
     game->profile_marks["lines"] = false;
     auto screen = open();

@@ -22,6 +22,18 @@ inline std::string data_source_text(const std::string& path) {
     return text.str();
 }
 
+// A document's text as the game gets it: the data tool drops the comments
+// the game's reader does not take.
+inline std::string without_comments(std::string text) {
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open)) {
+        const size_t close = text.find("-->", open);
+        text.erase(open, close == std::string::npos ? std::string::npos : close + 3 - open);
+    }
+    return text;
+}
+
+inline std::string shipped_scenarios() { return without_comments(data_source_text("xml/common/scenario.xml")); }
+
 // Hands the screen one scenario command; the board games always go on.
 inline void scenario_command(cells_game::BaseScreenWithScenario& screen, const std::string& name,
                              const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
