@@ -246,7 +246,11 @@ TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
 }
 
 TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
-    folder_.write("xml/scenario.xml", test_support::shipped_scenarios());
+    // The game's reader takes no comments; the data tool drops them, as here.
+    std::string scenarios = test_support::data_source_text("xml/common/scenario.xml");
+    for (size_t open = scenarios.find("<!--"); open != std::string::npos; open = scenarios.find("<!--", open))
+        scenarios.erase(open, scenarios.find("-->", open) + 3 - open);
+    folder_.write("xml/scenario.xml", scenarios);
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
     game->profile_marks["lines"] = false;
     auto screen = open();

@@ -167,10 +167,10 @@ void read_shipped_dictionaries(base_game::Dictionary& dictionary) {
 
 // These screens run only the engine's own actions: any other would be passed over.
 TEST_F(PictureGamesData, EachKindsTutorialIsOneClosedPageWhoseTextsAndFaceExist) {
-    const auto scenarios = xml_parser::read_xml(test_support::shipped_scenarios());
+    const auto scenarios = xml_parser::read_xml(test_support::shipped_scenarios_text());
     ASSERT_NE(scenarios, nullptr);
     const auto texts =
-        xml_parser::read_xml(test_support::without_comments(test_support::data_source_text("xml/en/scenario_rtd.xml")));
+        xml_parser::read_xml(test_support::data_source_text_without_comments("xml/en/scenario_rtd.xml"));
     ASSERT_NE(texts, nullptr);
     base_game::Dictionary dictionary;
     read_shipped_dictionaries(dictionary);

@@ -37,7 +37,7 @@ protected:
 
     // The shipped scenarios and a tutorial panel with its close button.
     void use_shipped_tutorials() {
-        folder_.write("xml/scenario.xml", shipped_scenarios());
+        folder_.write("xml/scenario.xml", shipped_scenarios_text());
         manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
         put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"face", 226, 514, 124, 124}, {"name", 226, 644, 150, 30},
                                      {"base", 386, 514, 410, 150}, {"close -p", 684, 676, 112, 44},

@@ -22,17 +22,16 @@ inline std::string data_source_text(const std::string& path) {
     return text.str();
 }
 
-// A document's text as the game gets it: the data tool drops the comments
-// the game's reader does not take.
-inline std::string without_comments(std::string text) {
-    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open)) {
-        const size_t close = text.find("-->", open);
-        text.erase(open, close == std::string::npos ? std::string::npos : close + 3 - open);
-    }
+// A data source as the game reads it: the data tool drops the comments the
+// game's reader does not take.
+inline std::string data_source_text_without_comments(const std::string& path) {
+    std::string text = data_source_text(path);
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) + 3 - open);
     return text;
 }
 
-inline std::string shipped_scenarios() { return without_comments(data_source_text("xml/common/scenario.xml")); }
+inline std::string shipped_scenarios_text() { return data_source_text_without_comments("xml/common/scenario.xml"); }
 
 // Hands the screen one scenario command; the board games always go on.
 inline void scenario_command(cells_game::BaseScreenWithScenario& screen, const std::string& name,
