@@ -1,4 +1,5 @@
 #include "support/city_walk_steps.h"
+#include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -31,6 +32,8 @@ namespace {
 
 // Clicks the walk may spend on the board before the quest must be won.
 constexpr int kClickBudget = 150;
+// The tutorial message's "close", its panel at the foot of the screen.
+constexpr int kTutorialCloseX = 740, kTutorialCloseY = 698;
 
 std::shared_ptr<QuestLevelScreen> quest_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<QuestLevelScreen>(t.screen_on_view());
@@ -91,7 +94,10 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          gold_before = t.application().game_screen()->hero->gold;
                          t.application().game_screen()->go_to_quest_level();
                      }});
-    steps.push_back({"quest shown", [](const Turn& t) { return quest_on_view(t) && t.turns_in_step() > 30; },
+    // The first quest's message holds the board until its button closes it.
+    steps.push_back(close_tutorial_step<QuestLevelScreen>("quest shown", 30, "quest_tutorial", kTutorialCloseX,
+                                                          kTutorialCloseY));
+    steps.push_back({"quest tutorial closed", tutorial_closed<QuestLevelScreen>,
                      [](const Turn& t) {
                          auto screen = quest_on_view(t);
                          t.screenshot("quest_start");
