@@ -1,10 +1,12 @@
 #pragma once
-// The one-page tutorial of a mini-game screen, closed as a player closes it.
+// The first visit's tutorial page of a screen with scenarios, closed as a
+// player closes it.
 #include "Walk.h"
 #include "city_walk_steps.h"
 
 #include "WindowApplication.h"
 
+#include "cells_game/flow/BaseScreenWithScenario.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
 #include "kx/base_game/LayeredControls.h"
 
@@ -41,6 +43,33 @@ template <class Screen>
 bool tutorial_over(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<Screen>(t.screen_on_view());
     return screen && !screen->scenario() && screen->dialogs().count("tutorial") == 0;
+}
+
+template <class Screen>
+std::shared_ptr<Screen> scenario_screen_on_view(const Turn& t) {
+    auto screen = std::dynamic_pointer_cast<Screen>(t.screen_on_view());
+    return screen && screen->is_shown() ? screen : nullptr;
+}
+
+// Waits `turns` on the screen, fails without a "tutorial" message, saves `shot`, clicks (x, y).
+template <class Screen>
+Step close_tutorial_step(const std::string& name, long turns, const std::string& shot, int x, int y) {
+    return {name,
+            [turns](const Turn& t) { return scenario_screen_on_view<Screen>(t) && t.turns_in_step() > turns; },
+            [shot, x, y](const Turn& t) {
+                if (!scenario_screen_on_view<Screen>(t)->dialogs().count("tutorial")) {
+                    t.application().fail(L"the first visit showed no tutorial");
+                }
+                t.screenshot(shot);
+                t.click(x, y);
+            }};
+}
+
+// The message gone and its scenario ended.
+template <class Screen>
+bool tutorial_closed(const Turn& t) {
+    auto screen = scenario_screen_on_view<Screen>(t);
+    return screen && screen->dialogs().empty() && !screen->scenario() && t.turns_in_step() > 20;
 }
 
 } // namespace walk
