@@ -34,7 +34,7 @@ std::string person(const std::string& name, const std::string& attributes, int o
 // The base road along row 10 from column 2 to 12 and a trade road of 8 cells
 // down column 20. Houses have their door below and a guard at their cell;
 // "seller" walks only once a tower stands.
-test::CityText people_city(bool with_drummer) {
+test::CityText people_city(bool with_drummer, bool with_walker) {
     test::CityText text;
     text.common = "<common peoples='10' trees='4'>"
                   "<base_road start_x='2' start_y='10' end_x='12' end_y='10'/>"
@@ -50,7 +50,7 @@ test::CityText people_city(bool with_drummer) {
         "<orientation_0 dimensions_x='1' dimensions_y='1'><bind x='0' y='1'/></orientation_0></palace>"
         "<tower><level_0/><orientation_0/></tower>"
         "<statue><layers resource='test_house'/><level_0/><orientation_0/></statue>";
-    text.humans = "<h name='walker'/><h name='seller'/>";
+    text.humans = with_walker ? "<h name='walker'/><h name='seller'/>" : "<h name='seller'/>";
     text.human_descs = person("walker", "walk_speed='10'", 4) + person("seller", "walk_speed='20' dependency='tower'", 4);
     text.special_humans = "<human name='guard'/>";
     text.special_human_descs = person("guard", "", 4);
@@ -63,8 +63,8 @@ test::CityText people_city(bool with_drummer) {
 
 class CityScreenPeopleTest : public CityScreenTest {
 protected:
-    void use_city(bool with_traders = true, bool with_drummer = true) {
-        std::string document = people_city(with_drummer).document();
+    void use_city(bool with_traders = true, bool with_drummer = true, bool with_walker = true) {
+        std::string document = people_city(with_drummer, with_walker).document();
         if (with_traders) {
             const auto replace = [&](const std::string& from, const std::string& to) {
                 document.replace(document.find(from), from.size(), to);
@@ -111,6 +111,14 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
         speeds.insert(city->walkers.back()->speed);
     }
     EXPECT_EQ(speeds, (std::set<float>{10.0f, 20.0f})) << "with a tower the seller walks too";
+
+    // Only the seller's kind and no tower: no kind qualifies and the draw ends.
+    use_city(true, true, false);
+    house(3);
+    house(8);
+    city = make_city();
+    city->spawn_random_human();
+    EXPECT_TRUE(city->walkers.empty());
 }
 
 TEST_F(CityScreenPeopleTest, TheUpdateKeepsAtMostThreeWalkersPerInhabitedBuilding) {
