@@ -121,12 +121,28 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
     EXPECT_TRUE(city->walkers.empty());
 }
 
+TEST_F(CityScreenPeopleTest, DoorsOfSeparateRoadsGiveWalkersNoRouteAndTheUpdateDropsThem) {
+    use_city();
+    house(3);
+    game->hero->city->add_road({20, 20}, {25, 20}, false);
+    house(22, 19);
+    auto city = make_city();
+    ASSERT_EQ(city->road_graph().entrances().size(), 2u);
+    for (int i = 0; i < 5; ++i) city->spawn_random_human();
+    ASSERT_EQ(city->walkers.size(), 5u);
+    for (const auto& walker : city->walkers) EXPECT_TRUE(walker->keys.empty());
+    city->walker_timer = 100.0f;
+    city->on_update(0.0f);
+    EXPECT_TRUE(city->walkers.empty());
+}
+
 TEST_F(CityScreenPeopleTest, TheUpdateKeepsAtMostThreeWalkersPerInhabitedBuilding) {
     use_city();
     house(3);
     house(8);
     auto city = make_city();
     const uint32_t cap = std::min<uint32_t>(3 * city->city().inhabited_building_count(), 30);
+    ASSERT_GT(cap, 0u);
     for (int i = 0; i < 40; ++i) {
         city->walker_timer = 0.0f;
         city->on_update(0.0f);
@@ -190,7 +206,22 @@ TEST_F(CityScreenPeopleTest, StandingPeopleStandAtTheirPointsAndAreRolledAgain) 
     ASSERT_EQ(city->standing_people.size(), 4u);
     for (int i = 0; i < 60; ++i) city->update(0.1f);
     ASSERT_EQ(city->standing_people.size(), 2u) << "the hidden people leave the list";
-    for (const auto& person : first) EXPECT_EQ(std::count(city->standing_people.begin(), city->standing_people.end(), person), 0);
+    const auto kept = [&](const std::vector<std::shared_ptr<CityStandHuman>>& people) {
+        size_t n = 0;
+        for (const auto& person : people) n += std::count(city->standing_people.begin(), city->standing_people.end(), person);
+        return n;
+    };
+    EXPECT_EQ(kept(first), 0u);
+
+    // Placing a house rolls every standing person of the city again.
+    city->show_build_menu();
+    city->select_prototype("house", 0);
+    ASSERT_TRUE(city->prototype);
+    const auto second = city->standing_people;
+    city->commit_placement(5, 9, 0, false);
+    city->update(0.1f);
+    EXPECT_EQ(city->standing_people.size(), 3u);
+    EXPECT_EQ(kept(second), 0u);
 }
 
 TEST_F(CityScreenPeopleTest, FestivalPutsDrummerPairsAndFireworksOnTheTradeRoad) {
