@@ -152,9 +152,8 @@ void BM_CityScreenFrameWithPeople(benchmark::State& state) {
         return;
     }
     CityScreen& city = *program.city;
-    for (int i = 0; i < 4; ++i) city.spawn_trader();
-    city.spawn_chapter_trader();
     city.start_festival();
+    for (int i = 0; i < 4; ++i) city.spawn_trader();
     int frame = 0;
     for (auto _ : state) {
         while (city.walkers.size() < 30 && !city.road_graph().entrances().empty()) city.spawn_random_human();

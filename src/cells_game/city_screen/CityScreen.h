@@ -293,6 +293,7 @@ public:
     // Walkers, traders, standing people, the festival and the characters.
     void spawn_human(int32_t kind);
     void spawn_chapter_trader();
+    // The traders leave, the chapter's trader comes; drummers and fireworks on the trade roads.
     void start_festival();
     std::shared_ptr<RoadConnectionPoint> first_entrance_of(const std::string& kind) const;
     void place_character_at_entrance(const std::string& kind, const std::string& character);

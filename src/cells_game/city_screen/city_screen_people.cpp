@@ -96,6 +96,8 @@ void CityScreen::spawn_standing_humans() {
 }
 
 void CityScreen::start_festival() {
+    for (const auto& trader : traders) trader->disappear();
+    spawn_chapter_trader();
     const auto& descriptions = city().special_human_kinds();
     const auto drummer = descriptions.find("drummer_big");
     const auto& grid = city().grid();

@@ -224,10 +224,15 @@ TEST_F(CityScreenPeopleTest, StandingPeopleStandAtTheirPointsAndAreRolledAgain) 
     EXPECT_EQ(kept(second), 0u);
 }
 
-TEST_F(CityScreenPeopleTest, FestivalPutsDrummerPairsAndFireworksOnTheTradeRoad) {
+TEST_F(CityScreenPeopleTest, FestivalSendsTheChapterTraderAndPutsDrummerPairsAndFireworksOnTheTradeRoad) {
     use_city();
     auto city = make_city();
+    city->spawn_trader();
+    const auto earlier = city->traders.front();
     city->start_festival();
+    EXPECT_FALSE(earlier->shown) << "the traders leave";
+    ASSERT_EQ(city->traders.size(), 2u);
+    EXPECT_EQ(picture(city->traders.back()->current()->diffuse).substr(0, 6), "donkey") << "the chapter's trader comes";
     // Eight cells: fireworks on the 2nd and 6th, drummer pairs on the 4th and 8th.
     ASSERT_EQ(city->fireworks.size(), 2u);
     ASSERT_EQ(city->effect_people.size(), 4u);

@@ -37,7 +37,6 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     city->rebuild_from_city();
     for (int i = 0; i < 30; ++i) city->spawn_random_human();
     for (int i = 0; i < 3; ++i) city->spawn_trader();
-    city->spawn_chapter_trader();
     city->start_festival();
     // The view over the city's centre, at once.
     city->movers.clear();
