@@ -285,37 +285,45 @@ TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
 
 TEST_F(CityScreenPeopleTest, HeroFigureWearsWhatIsDressedAndTheChosenFace) {
     scene("city_hero", 300, 300, {{"male -c -p", 0, 0, 200, 300}, {"female -c -p", 0, 0, 200, 300}});
-    scene("tarvo", 200, 300, {{"face", 50, 10, 100, 100}, {"hat", 0, 0}, {"coat", 0, 0}});
-    scene("tarvo_face", 100, 100, {{"noses_0"}, {"noses_1"}, {"lips_0"}, {"eyes_0"}, {"eyes_1"}});
-    Hero& hero = *game->hero;
-    hero.wears.clear();
-    hero.dressed_wears.clear();
-    for (const char* name : {"hat", "coat", "boots"}) {
-        auto item = std::make_shared<WearItem>();
-        item->name = name;
-        hero.wears.push_back(item);
+    for (const char* figure : {"tarvo", "tarvina"}) {
+        scene(figure, 200, 300, {{"face", 50, 10, 100, 100}, {"hat", 0, 0}, {"coat", 0, 0}});
+        scene(std::string(figure) + "_face", 100, 100, {{"noses_0"}, {"noses_1"}, {"lips_0"}, {"eyes_0"}, {"eyes_1"}});
     }
-    hero.dressed_wears.push_back(hero.wears[0]);
-    hero.nose_index = 1;
-    hero.mouth_index = 3; // no such part
-    hero.eyes_index = 0;
-    auto city = make_city();
-    ASSERT_TRUE(city->hero_figure && city->hero_face);
-    test::WarningCapture warnings;
-    city->on_will_appear();
-    EXPECT_TRUE(city->hero_figure->find("hat")->is_visible());
-    EXPECT_FALSE(city->hero_figure->find("coat")->is_visible());
-    std::vector<std::string> shown;
-    for (const auto& part : city->hero_face->controls())
-        if (part->is_visible()) shown.push_back(part->name());
-    EXPECT_EQ(shown, (std::vector<std::string>{"noses_1", "eyes_0"}));
-    EXPECT_EQ(warnings.warnings, std::vector<std::string>{"no face part \"lips_3\" for the hero's figure"});
+    for (const bool male : {true, false}) {
+        SCOPED_TRACE(male ? "hero" : "heroine");
+        Hero& hero = *game->hero;
+        hero.is_male = male;
+        hero.wears.clear();
+        hero.dressed_wears.clear();
+        for (const char* name : {"hat", "coat", "boots"}) {
+            auto item = std::make_shared<WearItem>();
+            item->name = name;
+            hero.wears.push_back(item);
+        }
+        hero.dressed_wears.push_back(hero.wears[0]);
+        hero.nose_index = 1;
+        hero.mouth_index = 3; // no such part
+        hero.eyes_index = 0;
+        auto city = make_city();
+        const auto& figure = male ? city->hero_figure : city->heroine_figure;
+        const auto& face = male ? city->hero_face : city->heroine_face;
+        ASSERT_TRUE(figure && face);
+        test::WarningCapture warnings;
+        city->on_will_appear();
+        EXPECT_TRUE(figure->find("hat")->is_visible());
+        EXPECT_FALSE(figure->find("coat")->is_visible());
+        std::vector<std::string> shown;
+        for (const auto& part : face->controls())
+            if (part->is_visible()) shown.push_back(part->name());
+        EXPECT_EQ(shown, (std::vector<std::string>{"noses_1", "eyes_0"}));
+        EXPECT_EQ(warnings.warnings, std::vector<std::string>{"no face part \"lips_3\" for the hero's figure"});
 
-    hero.dressed_wears.clear();
-    hero.dressed_wears.push_back(hero.wears[1]);
-    city->on_will_appear();
-    EXPECT_FALSE(city->hero_figure->find("hat")->is_visible()) << "undressed: hidden at the next appearance";
-    EXPECT_TRUE(city->hero_figure->find("coat")->is_visible());
+        hero.dressed_wears.clear();
+        hero.dressed_wears.push_back(hero.wears[1]);
+        city->on_will_appear();
+        EXPECT_FALSE(figure->find("hat")->is_visible()) << "undressed: hidden at the next appearance";
+        EXPECT_TRUE(figure->find("coat")->is_visible());
+    }
 }
 
 } // namespace
