@@ -38,6 +38,7 @@ class CityStandHuman;
 class CityTrader;
 class CloudsControl;
 class NumericTextControl;
+class RoadConnectionPoint;
 class ScenarioCharacter;
 class ZOrderingControlsContainer;
 struct BuildingState;
@@ -289,7 +290,21 @@ public:
     // The marker layer's pointer-move handler of the current mode.
     std::function<void(const mathematics::Vector2f&)> marker_move_handler;
 
+    // Walkers, traders, standing people, the festival and the characters.
+    void spawn_human(int32_t kind);
+    void spawn_chapter_trader();
+    // The traders leave, the chapter's trader comes; drummers and fireworks on the trade roads.
+    void start_festival();
+    std::shared_ptr<RoadConnectionPoint> first_entrance_of(const std::string& kind) const;
+    void place_character_at_entrance(const std::string& kind, const std::string& character);
+    void place_character_near_building(const std::string& kind, const std::string& character,
+                                       const mathematics::Vector2f& offset);
+    void place_character(const mathematics::Vector2f& point, const std::string& character);
+
 private:
+    void spawn_trader_walk(bool chapter);
+    void add_standing_person(std::vector<std::shared_ptr<CityStandHuman>>& list, int32_t orientation,
+                             const xml_parser::XMLNode& description, const mathematics::Vector2f& point);
     void open_city(const std::shared_ptr<City>& city);
     void set_buttons(const std::vector<std::string>& names, bool visible, bool enabled);
     void finish_city_edit();
