@@ -303,15 +303,7 @@ XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>&
 class Reader {
 public:
     Reader(const char* begin, const char* end) : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))) {}
-    ~Reader() {
-        arena_->finish_reading();
-        finished_.clear();
-        raw_.clear();
-        if (finished_.capacity() > kKeptRoom || raw_.capacity() > kKeptRoom) {
-            finished_.shrink_to_fit();
-            raw_.shrink_to_fit();
-        }
-    }
+    ~Reader() { arena_->finish_reading(); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -436,23 +428,10 @@ private:
 
     const char* skip_space(const char* p) const { return first_non_space(p, end_); }
 
-    // The working lists keep their room from one document to the next on
-    // each thread: growing them past a kilobyte would make malloc sweep its
-    // small free blocks (those of the last tree freed), every document.
-    struct Scratch {
-        std::vector<std::shared_ptr<XMLNode>> finished;
-        std::vector<RawAttribute> raw;
-    };
-    static Scratch& scratch() {
-        thread_local Scratch lists;
-        return lists;
-    }
-    static constexpr size_t kKeptRoom = 4096;
-
     const char* end_;
     Arena* arena_;
-    std::vector<std::shared_ptr<XMLNode>>& finished_ = scratch().finished;
-    std::vector<RawAttribute>& raw_ = scratch().raw;
+    std::vector<std::shared_ptr<XMLNode>> finished_;
+    std::vector<RawAttribute> raw_;
 };
 
 size_t quotes_in(const std::string& value) {
