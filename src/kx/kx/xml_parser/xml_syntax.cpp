@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -92,68 +91,6 @@ inline const char* first_non_space(const char* p, const char* end) {
     return p;
 }
 
-struct Chunk {
-    char* bytes;
-    size_t size;
-};
-
-// Arena chunks go back to this store, not to the heap: handing a large
-// block back to malloc makes it sweep all its small free blocks (the lists
-// and long values of the tree just freed), and the next document then gets
-// its small blocks through malloc's slow path. The store keeps the largest
-// few chunks up to a limit.
-class ChunkStore {
-public:
-    // A kept chunk of `size` to four times `size` bytes (its size in `size`), or a new one.
-    char* take(size_t& size) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (size_t i = 0; i < chunks_.size(); ++i) {
-                if (chunks_[i].size >= size && chunks_[i].size / 4 <= size) {
-                    const Chunk found = chunks_[i];
-                    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(i));
-                    kept_ -= found.size;
-                    size = found.size;
-                    return found.bytes;
-                }
-            }
-        }
-        return static_cast<char*>(::operator new(size));
-    }
-    void give(char* bytes, size_t size) {
-        Chunk out{bytes, size};
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (size <= kMaxKept) {
-                chunks_.push_back(out);
-                kept_ += size;
-                out = Chunk{nullptr, 0};
-                // Over the limit the smallest go.
-                while (chunks_.size() > kMaxChunks || kept_ > kMaxKept) {
-                    const auto smallest = std::min_element(
-                        chunks_.begin(), chunks_.end(), [](const Chunk& a, const Chunk& b) { return a.size < b.size; });
-                    ::operator delete(smallest->bytes);
-                    kept_ -= smallest->size;
-                    chunks_.erase(smallest);
-                }
-            }
-        }
-        ::operator delete(out.bytes);
-    }
-    static ChunkStore& instance() {
-        // Never destroyed: trees may be freed while the process ends.
-        static ChunkStore* store = new ChunkStore;
-        return *store;
-    }
-
-private:
-    static constexpr size_t kMaxChunks = 8;
-    static constexpr size_t kMaxKept = size_t(64) << 20;
-    std::mutex mutex_;
-    std::vector<Chunk> chunks_;
-    size_t kept_ = 0;
-};
-
 // The elements and attributes of one document come from one arena: a bump
 // of a pointer instead of a heap allocation each, and no heap frees. Every
 // allocation holds a count on the arena, which goes when the last of them
@@ -172,18 +109,16 @@ public:
     void* allocate(size_t size, size_t align) {
         size_t at = (used_ + align - 1) & ~(align - 1);
         if (chunks_.empty() || at + size > chunk_size_) {
-            // Few large chunks, each twice the last.
+            // Few large chunks: freeing each one makes the heap tidy up.
             chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : chunk_size_ * 2, size + align);
-            chunks_.reserve(chunks_.size() + 1);
-            char* bytes = ChunkStore::instance().take(chunk_size_);
-            chunks_.push_back(Chunk{bytes, chunk_size_});
-            at = (reinterpret_cast<uintptr_t>(chunks_.back().bytes) % align) == 0
+            chunks_.emplace_back(new char[chunk_size_]);
+            at = (reinterpret_cast<uintptr_t>(chunks_.back().get()) % align) == 0
                      ? 0
-                     : align - reinterpret_cast<uintptr_t>(chunks_.back().bytes) % align;
+                     : align - reinterpret_cast<uintptr_t>(chunks_.back().get()) % align;
         }
         used_ = at + size;
         ++pending_;
-        return chunks_.back().bytes + at;
+        return chunks_.back().get() + at;
     }
     void release() { drop(1); }
     // The reader is done: its allocations now count, its bias goes.
@@ -193,11 +128,7 @@ private:
     static constexpr uint64_t kBias = uint64_t(1) << 62;
 
     explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
-    ~Arena() {
-        for (const Chunk& chunk : chunks_) {
-            ChunkStore::instance().give(chunk.bytes, chunk.size);
-        }
-    }
+    ~Arena() = default;
 
     void drop(uint64_t n) {
         uint64_t before;
@@ -215,7 +146,7 @@ private:
 
     std::atomic<uint64_t> references_{kBias};
     uint64_t pending_ = 0;
-    std::vector<Chunk> chunks_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunk_size_;
     size_t used_ = 0;
 };

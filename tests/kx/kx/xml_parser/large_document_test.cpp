@@ -55,27 +55,4 @@ TEST(LargeDocument, ReadsToTheSameTreeAndWritesTheSameBytes) {
     EXPECT_EQ(again, text);
 }
 
-// Freed trees hand their memory on to the next documents read: trees still
-// alive keep theirs untouched, while others are read and freed around them.
-TEST(LargeDocument, TreesStayIntactWhileOthersAreReadAndFreed) {
-    const std::string& text = xml_test::large_document();
-    const std::string small = "<a k='a value longer than sixteen bytes'>\n  <b/>\n</a>\n";
-    std::shared_ptr<xp::XMLNode> kept = xp::read_xml(text);
-    std::shared_ptr<xp::XMLNode> other;
-    for (int round = 0; round < 3; ++round) {
-        std::shared_ptr<xp::XMLNode> first = xp::read_xml(round % 2 ? small : text);
-        other = xp::read_xml(text);
-        std::shared_ptr<xp::XMLNode> little = xp::read_xml(small);
-        first.reset();
-        std::string written;
-        xp::write_xml(written, *little);
-        EXPECT_EQ(written, small);
-    }
-    for (const auto& tree : {kept, other}) {
-        std::string written;
-        xp::write_xml(written, *tree);
-        EXPECT_EQ(written, text);
-    }
-}
-
 } // namespace
