@@ -171,8 +171,8 @@ TEST_F(WallpaperRequests, WallpaperPressesAreTakenOnceAtTheNextTurn) {
     EXPECT_EQ(applied(), 3);
 }
 
-// A press while the window is inactive waits, the game running on, until the
-// window is active again; then it is taken once.
+// A press while the window is inactive waits, the game standing still, until
+// the window is active again; then it is taken once.
 TEST_F(WallpaperRequests, AnInactiveWindowsPressWaitsForItsReturn) {
     ASSERT_TRUE(golden.started());
     const auto focus = [this](Uint8 what) {
@@ -185,14 +185,18 @@ TEST_F(WallpaperRequests, AnInactiveWindowsPressWaitsForItsReturn) {
     auto preview = std::make_shared<CityPreviewScreen>(&game(), snapshot(true));
     focus(SDL_WINDOWEVENT_FOCUS_LOST);
     preview->on_wallpaper();
+    bool updated = false;
+    game().add_running_delayed_action([&updated] { updated = true; }, 0.0f);
     for (int i = 0; i < 3; ++i) golden.application().tick();
     EXPECT_TRUE(game().has_capture_request());
+    EXPECT_FALSE(updated);
     EXPECT_TRUE(find_file("p1_city_wallpaper.bmp").empty());
     EXPECT_EQ(applied(), 0);
 
     focus(SDL_WINDOWEVENT_FOCUS_GAINED);
     golden.application().tick();
     golden.application().tick();
+    EXPECT_TRUE(updated);
     EXPECT_FALSE(game().has_capture_request());
     EXPECT_FALSE(find_file("p1_city_wallpaper.bmp").empty());
     EXPECT_EQ(applied(), 1);
