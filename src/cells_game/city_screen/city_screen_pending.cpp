@@ -7,8 +7,6 @@
 namespace kx {
 namespace cells_game {
 
-void CityScreen::on_building_clicked(const std::shared_ptr<Building>&) {}
-void CityScreen::close_context_menu() {}
 void CityScreen::spawn_random_human() {}
 void CityScreen::spawn_trader() {}
 void CityScreen::spawn_standing_humans() {}
