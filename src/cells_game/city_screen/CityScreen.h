@@ -321,6 +321,8 @@ public:
     void credit_architect_prizes(const std::vector<ArchitectPrize>& prizes);
     // The waiting scenario step goes on.
     void continue_scenario();
+    // The open menu's upgrade hint, taken out of the hint layer with the menu.
+    Animated context_menu_hint;
 
 private:
     void open_city(const std::shared_ptr<City>& city);

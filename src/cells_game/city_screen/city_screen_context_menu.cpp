@@ -146,11 +146,11 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
             menu_tooltip(*this, *menu, *button, "building_upgrade_tooltip_max",
                          std::make_shared<SimpleTooltipControl>(context(), "building_upgrade_tooltip_max"));
     } else if (const auto button = layers->find("upgrade -n")) {
-        auto anchor = make_hint_control(context());
-        anchor->set_size(hint_layer->size());
-        hint_layer->add_child(anchor);
-        const auto tooltip =
-            std::make_shared<BuildingUpgradeTooltipControl>(kind.name, building_previews, game, next, anchor);
+        context_menu_hint = make_hint_control(context());
+        context_menu_hint->set_size(hint_layer->size());
+        hint_layer->add_child(context_menu_hint);
+        const auto tooltip = std::make_shared<BuildingUpgradeTooltipControl>(kind.name, building_previews, game, next,
+                                                                             context_menu_hint);
         menu_tooltip(*this, *menu, *button, "building_upgrade_tooltip", tooltip)->hit_transparent = true;
     }
 
@@ -188,6 +188,8 @@ void CityScreen::close_context_menu() {
     context_menu_layer->clear_pressed();
     context_menu_layer->remove_all_children();
     open_context_menu.reset();
+    if (context_menu_hint) user_interface::BaseControl::detach_from_parent(context_menu_hint.get());
+    context_menu_hint.reset();
 }
 
 bool CityScreen::building_still_standing(const std::shared_ptr<Building>& view) const {

@@ -128,6 +128,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
     test::place(*game->hero->city, "well", 0, 40, 40);
     test::place(*game->hero->city, "shed", 0, 44, 40);
     auto city = make_city();
+    const size_t hints = city->hint_layer->children().size();
     struct Case {
         const char* kind;
         bool menu;
@@ -173,8 +174,9 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
                                 }) != c.holders.end();
             EXPECT_EQ(has_holder(*city, holder), wanted) << holder;
         }
-        // Only one menu at a time.
+        // Only one menu at a time, with one upgrade hint at the most.
         EXPECT_EQ(city->context_menu_layer->children().size(), 1u);
+        EXPECT_EQ(city->hint_layer->children().size(), hints + (c.upgrade ? 1u : 0u));
     }
     // A silver-only next level shows its silver.
     view_of(*city, "tower2")->state->level = 0;
