@@ -29,7 +29,8 @@ namespace {
 test::CityText menu_city() {
     test::CityText text = screen_city();
     text.buildings +=
-        "<b name='statue' group='group_2'/><b name='tower2' group='group_1'/><b name='mill' group='group_1'/>";
+        "<b name='statue' group='group_2'/><b name='tower2' group='group_1'/><b name='mill' group='group_1'/>"
+        "<b name='tree_kush_palm1' group='group_2'/>";
     text.building_descs =
         "<house orientations='1'><layers resource='test_house' has_shadow='true'/><level_0 gold='100' peoples='4'/>"
         "<orientation_0 dimensions_x='1' dimensions_y='1'><bind x='0' y='1'/></orientation_0></house>"
@@ -40,7 +41,8 @@ test::CityText menu_city() {
         "<shed><level_0><r name='well' level='0' count='1'/></level_0><orientation_0/></shed>"
         "<statue destroyable='false'><level_0/><orientation_0/></statue>"
         "<tower2 levels='2'><level_0 silver='40'/><level_1 silver='60'/><orientation_0/></tower2>"
-        "<mill><level_0 workers='20'/><orientation_0/></mill>";
+        "<mill><level_0 workers='20'/><orientation_0/></mill>"
+        "<tree_kush_palm1><level_0 silver='10' trees='2'/><orientation_0/></tree_kush_palm1>";
     return text;
 }
 
@@ -410,6 +412,37 @@ TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
     EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "each on its own cell";
     EXPECT_TRUE(std::find(cells.begin(), cells.end(), Cell(5, 9)) != cells.end()) << "the moved house is back";
     EXPECT_TRUE(city->play_blocked) << "the scenario went on";
+}
+
+TEST_F(CityContextMenuTest, TheArchitectsAnswerBuildsOrPointsToTheKind) {
+    struct Case {
+        const char* key;
+        bool build;
+        const char* group; // shown after a "close"
+        bool house_new;
+        int32_t houses, trees;
+    };
+    const Case cases[] = {{"architect_workers", false, "group_0", true, 0, 0},
+                          {"architect_trees", false, "group_2", false, 0, 0},
+                          {"architect_trees", true, "", false, 0, 2},
+                          {"architect_workers", true, "", false, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.build ? " build" : " close"));
+        game->hero->city = test::make_city(menu_city());
+        game->hero->city->reset();
+        test::place(*game->hero->city, "statue", 0, 7, 3);
+        game->new_items.clear();
+        auto city = make_city();
+        // 3 trees or 5 residents missing: trees of 2, houses of 4.
+        city->architect_build(c.build, c.key, c.trees ? 3 : 5);
+        EXPECT_EQ(count_of(*game->hero->city, "house"), c.houses);
+        EXPECT_EQ(count_of(*game->hero->city, "tree_kush_palm1"), c.trees);
+        EXPECT_EQ(game->new_items["city_build"], !c.build);
+        EXPECT_EQ(game->new_items["house"], c.house_new);
+        if (!c.build) {
+            EXPECT_TRUE(city->group_panels.at(c.group)->is_visible());
+        }
+    }
 }
 
 TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
