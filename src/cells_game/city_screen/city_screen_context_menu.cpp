@@ -288,6 +288,8 @@ void CityScreen::remove_vanished_building(const std::shared_ptr<Building>& view)
     view->remove_from_containers(z_orderer.get());
     const auto found = std::find(building_views.begin(), building_views.end(), view);
     if (found != building_views.end()) building_views.erase(found);
+    // The signs are keyed by view: none may outlive its building.
+    rebuild_resource_effects();
     spawn_standing_humans();
 }
 
