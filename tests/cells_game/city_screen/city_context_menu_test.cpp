@@ -355,6 +355,17 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
     EXPECT_EQ(city->exclusive_cell, Cell(1, 1)) << "the scenario's cell stays";
     EXPECT_EQ(game->hero->gold, 1000);
+
+    // The scenario's "hide_build_menu" during a move puts the building back too.
+    city->dragged = false;
+    city->on_building_clicked(house);
+    menu_layers(*city)->find("move -n")->click_callback();
+    ASSERT_TRUE(city->moving_building);
+    EXPECT_TRUE(city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>")));
+    EXPECT_FALSE(city->moving_building);
+    EXPECT_TRUE(saving_on());
+    ASSERT_EQ(game->hero->city->buildings().size(), 2u);
+    EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
 }
 
 TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
