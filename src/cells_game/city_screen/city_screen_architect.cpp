@@ -74,11 +74,14 @@ void CityScreen::queue_architect_dialog(const std::string& resource, const std::
 }
 
 void CityScreen::open_architect_dialog(const std::string& step, const std::vector<ArchitectPrize>& prizes) {
+    // A screen that cannot show the dialog answers "close", so the scenario never waits for ever.
+    auto* manager = screens_manager();
+    if (!manager) return credit_architect_prizes(prizes);
     std::vector<ArchitectDialog::BonusIcon> icons;
     for (const ArchitectPrize& prize : prizes) icons.push_back({prize.count, prize.bonus});
     auto dialog = std::make_shared<ArchitectDialog>(game, icons, step,
                                                     [this, prizes](int) { credit_architect_prizes(prizes); });
-    if (auto* manager = screens_manager()) manager->push_overlay(dialog);
+    manager->push_overlay(dialog);
 }
 
 void CityScreen::credit_architect_prizes(const std::vector<ArchitectPrize>& prizes) {
@@ -87,16 +90,19 @@ void CityScreen::credit_architect_prizes(const std::vector<ArchitectPrize>& priz
 }
 
 void CityScreen::open_available_building_dialog(const std::string& kind) {
-    if (!building_previews) return;
+    auto* manager = screens_manager();
+    if (!manager || !building_previews) return on_available_building_result(0, kind);
     auto dialog = std::make_shared<AvailableBuildingDialog>(
         game, *building_previews, kind, [this, kind](int result) { on_available_building_result(result, kind); });
-    if (auto* manager = screens_manager()) manager->push_overlay(dialog);
+    manager->push_overlay(dialog);
 }
 
 void CityScreen::open_build_resources_dialog(const std::string& key, int32_t amount) {
+    auto* manager = screens_manager();
+    if (!manager) return on_build_resources_result(0, key, amount);
     auto dialog = std::make_shared<NeedBuildResourcesDialog>(
         game, key, [this, key, amount](int result) { on_build_resources_result(result, key, amount); });
-    if (auto* manager = screens_manager()) manager->push_overlay(dialog);
+    manager->push_overlay(dialog);
 }
 
 void CityScreen::on_available_building_result(int32_t result, const std::string& kind) {
