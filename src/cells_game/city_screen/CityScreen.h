@@ -301,6 +301,41 @@ public:
                                        const mathematics::Vector2f& offset);
     void place_character(const mathematics::Vector2f& point, const std::string& character);
 
+    // Building context menu: hover, menu, upgrade, destroy and move.
+    void bind_building_handlers(const std::shared_ptr<Building>& view);
+    void on_building_pointer_enter(const std::shared_ptr<Building>& view);
+    void on_building_pointer_leave(const std::shared_ptr<Building>& view);
+    void open_building_menu(const std::shared_ptr<Building>& view);
+    void on_context_menu_background_clicked();
+    void on_upgrade_clicked(const std::shared_ptr<Building>& view);
+    void on_upgrade_confirmed(int32_t result, const std::shared_ptr<Building>& view);
+    void on_destroy_clicked(const std::shared_ptr<Building>& view);
+    void on_destroy_confirmed(int32_t result, const std::shared_ptr<Building>& view);
+    void on_move_clicked(const std::shared_ptr<Building>& view);
+    void remove_vanished_building(const std::shared_ptr<Building>& view);
+    void spawn_destroy_particles(const mathematics::Vector2f& point);
+    // A move in progress ends as "cancel_move" ends it.
+    void end_move();
+    // Whether a confirmation still concerns a building on the screen and in the City.
+    bool building_still_standing(const std::shared_ptr<Building>& view) const;
+
+    // Architect and availability dialogs.
+    void open_architect_dialog(const std::string& step, const std::vector<ArchitectPrize>& prizes);
+    void open_available_building_dialog(const std::string& kind);
+    void open_build_resources_dialog(const std::string& key, int32_t amount);
+    void on_available_building_result(int32_t result, const std::string& kind);
+    void on_build_resources_result(int32_t result, const std::string& key, int32_t amount);
+    void build_available_building(bool build, const std::string& kind);
+    void architect_build(bool build, const std::string& key, int32_t amount);
+    // Places the kind on one of the cells, near the statue by preference;
+    // false when nothing was placed.
+    bool place_near_statue(const std::vector<Cell>& cells, const std::string& kind, int32_t level);
+    void credit_architect_prizes(const std::vector<ArchitectPrize>& prizes);
+    // The waiting scenario step goes on.
+    void continue_scenario();
+    // The open menu's upgrade hint, taken out of the hint layer with the menu.
+    Animated context_menu_hint;
+
 private:
     void spawn_trader_walk(bool chapter);
     void add_standing_person(std::vector<std::shared_ptr<CityStandHuman>>& list, int32_t orientation,

@@ -7,8 +7,6 @@
 namespace kx {
 namespace cells_game {
 
-void CityScreen::on_building_clicked(const std::shared_ptr<Building>&) {}
-void CityScreen::close_context_menu() {}
 void CityScreen::rebuild_resource_effects() {}
 void CityScreen::setup_resource_sign(const std::shared_ptr<Building>&) {}
 void CityScreen::play_new_mark_effects() {}
