@@ -17,7 +17,10 @@ bool screen_runs(const std::string& name) {
                                        "set_city_play_face", "play_current_level", "block",
                                        "set_exclusive_cell", "set_alowed_building", "hide_build_menu",
                                        "disable_prototype_groups", "enable_prototype_groups",
-                                       "enable_prototype_group", "disable_groups", "enable_groups", "enable_group"};
+                                       "enable_prototype_group", "disable_groups", "enable_groups", "enable_group",
+                                       "show_hero", "unlock_collection", "gift_collection", "gift_bonuses",
+                                       "show_character", "show_progress", "check_for_minigame", "start_minigame",
+                                       "delay", "skip_if", "show_chapter_out_effect", "complete_game"};
     for (const char* run : kRun) {
         if (name == run) return true;
     }
@@ -70,23 +73,11 @@ void CityScreen::enable_groups(const std::optional<std::string>& only) {
 }
 
 // Not run by the screen yet (see screen_runs).
-void CityScreen::show_hero(bool) {}
-void CityScreen::unlock_collection(const std::string&) {}
-void CityScreen::gift_collection(const std::string&) {}
-void CityScreen::gift_bonuses(const std::vector<std::string>&) {}
-void CityScreen::show_character(const std::string&, bool, std::optional<float>, std::optional<float>) {}
-void CityScreen::show_progress(bool) {}
 bool CityScreen::check_available_buildings() { return true; }
 bool CityScreen::check_resources() { return true; }
-bool CityScreen::check_minigame(bool) { return true; }
-void CityScreen::queue_minigame_offer(const std::string&, int32_t, int32_t, const std::string&) {}
-void CityScreen::queue_chapter_out_effect(int32_t) {}
-void CityScreen::queue_complete_game() {}
-void CityScreen::queue_next_step(float) {}
 bool CityScreen::architect_prize_due(const std::string&, int32_t) const { return false; }
 void CityScreen::add_architect_prize(int32_t, const std::string&) {}
 void CityScreen::queue_architect_dialog(const std::string&, const std::vector<ArchitectPrize>&) {}
-void CityScreen::queue_skip_phase() {}
 
 } // namespace cells_game
 } // namespace kx
