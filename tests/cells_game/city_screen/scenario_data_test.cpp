@@ -1,6 +1,8 @@
 // The shipped documents the city's scenario commands read name only what exists.
 #include "../city_model/support/city_fixtures.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -219,6 +221,27 @@ TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
             }
         }
     }
+}
+
+// The house tutorial offers one cell: a house must fit there in a new game.
+TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
+    city->reset();
+    using Cell = mathematics::Vector2l;
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    const Node tutorial = scenarios->child("scenarios")->child("level_in_1_2");
+    ASSERT_NE(tutorial, nullptr);
+    std::vector<Cell> cells;
+    for (const auto& phase : tutorial->child("phases")->children()) {
+        for (const auto& action : phase->children()) {
+            if (action->name() == "set_exclusive_cell" && action->find_attribute("x"))
+                cells.emplace_back(action->attribute_int("x", -1), action->attribute_int("y", -1));
+        }
+    }
+    ASSERT_EQ(cells.size(), 1u);
+    const auto& house = *city->building_description_by_name("house").description;
+    SeededRandomSource random(1);
+    EXPECT_GE(CityBuildRules(*city).fitting_orientation(house, cells.front(), random), 0);
 }
 
 } // namespace
