@@ -310,6 +310,8 @@ public:
     void start_festival();
     void complete_game();
     void finish_game();
+    // A click on a building's resource sign: the bonus credited, the coin flying to its counter.
+    void collect_bonus(const std::shared_ptr<Building>& view);
     CityMinigameOffers offers;
 };
 

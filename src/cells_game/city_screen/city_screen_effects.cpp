@@ -4,6 +4,7 @@
 #include "cells_game/city_screen/ChaptersDescription.h"
 #include "cells_game/city_screen/CityEffectRules.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_screen/city_screen_particles.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/layered_buttons.h"
@@ -25,9 +26,6 @@ namespace cells_game {
 
 using mathematics::Vector2f;
 
-namespace {
-
-// A particle scene playing once; the control leaves its parent at the end.
 std::shared_ptr<base_game::AnimatedControl> particle_effect(user_interface::UserInterfaceContext* context,
                                                             const std::string& name, const std::string& scene,
                                                             const std::string& animation,
@@ -48,6 +46,8 @@ std::shared_ptr<base_game::AnimatedControl> particle_effect(user_interface::User
     effect->set_position(sparkle.point);
     return effect;
 }
+
+namespace {
 
 std::shared_ptr<xml_parser::XMLNode> chapters_root() {
     const auto document = xml_parser::common_xml_file("chapters.xml");

@@ -13,8 +13,6 @@ void CityScreen::spawn_random_human() {}
 void CityScreen::spawn_trader() {}
 void CityScreen::spawn_standing_humans() {}
 void CityScreen::refresh_hero_look() {}
-void CityScreen::rebuild_resource_effects() {}
-void CityScreen::setup_resource_sign(const std::shared_ptr<Building>&) {}
 void CityScreen::place_landmark_characters() {}
 void CityScreen::start_festival() {}
 

@@ -1,5 +1,6 @@
 #include "support/city_screen_fixture.h"
 
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/flow/GameScreen.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -182,6 +183,62 @@ TEST_F(CityStoryTest, CompleteGameShowsTheCreditsThenTheMainMenu) {
     run(1.0f);
     EXPECT_NE(game->hero->gold, 12345) << "a new game";
     EXPECT_FALSE(city->play_blocked) << "the story does not go on";
+}
+
+// A mill that yields silver beside a well that yields nothing.
+class CityResourceSignTest : public CityStoryTest {
+protected:
+    void SetUp() override {
+        test::CityText text = screen_city();
+        text.buildings += "<b name='mill' group='group_2'/>";
+        text.building_descs += "<mill><level_0 bonus_value='silver'/><orientation_0/></mill>";
+        files->put(resource_manager::CommonXml, "city.xml", text.document());
+        manager->unload(resource_manager::ResourceId("city.xml", resource_manager::CommonXml, 0));
+        scene("city_collectable_icons", 80, 80, {{"silver", 16, 8, 48, 48, true}, {"text", 0, 48, 80, 32}});
+        make_game();
+        game->hero->city->reset();
+        game->hero->silver = 100;
+        for (const char* kind : {"mill", "well"}) {
+            auto state = std::make_shared<BuildingState>(kind);
+            state->active_bonuses_count = 3;
+            game->hero->city->buildings().push_back(state);
+        }
+    }
+    static std::shared_ptr<Building> view_of(const CityScreen& city, const std::string& kind) {
+        for (const auto& view : city.building_views)
+            if (view->state->name == kind) return view;
+        return nullptr;
+    }
+};
+
+TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysOnce) {
+    auto city = shown_city();
+    const auto mill = view_of(*city, "mill");
+    ASSERT_NE(mill, nullptr);
+    ASSERT_EQ(city->resource_effects.size(), 1u) << "the well has no bonus value";
+    const auto sign = city->resource_effects.at(mill.get());
+    EXPECT_EQ(sign->parent(), city->bonus_layer.get());
+
+    city->moving_building = true;
+    city->rebuild_resource_effects();
+    EXPECT_TRUE(city->resource_effects.empty()) << "no sign while a building moves";
+    EXPECT_TRUE(city->bonus_layer->children().empty());
+    city->moving_building = false;
+    city->rebuild_resource_effects();
+    ASSERT_EQ(city->resource_effects.size(), 1u);
+
+    const auto coin = city->resource_effects.at(mill.get());
+    city->collect_bonus(mill);
+    EXPECT_EQ(game->hero->silver, 103);
+    EXPECT_EQ(mill->state->active_bonuses_count, 0);
+    EXPECT_TRUE(city->resource_effects.empty());
+    EXPECT_EQ(coin->parent(), city.get()) << "the coin flies over the screen";
+    run(0.7f);
+    EXPECT_EQ(coin->parent(), nullptr) << "and leaves when it arrives";
+    city->collect_bonus(mill);
+    EXPECT_EQ(game->hero->silver, 103) << "a second click pays nothing";
+    city->rebuild_resource_effects();
+    EXPECT_TRUE(city->resource_effects.empty()) << "collected: no sign";
 }
 
 } // namespace
