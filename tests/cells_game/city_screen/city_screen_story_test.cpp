@@ -3,11 +3,13 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,6 +185,35 @@ TEST_F(CityStoryTest, CompleteGameShowsTheCreditsThenTheMainMenu) {
     run(1.0f);
     EXPECT_NE(game->hero->gold, 12345) << "a new game";
     EXPECT_FALSE(city->play_blocked) << "the story does not go on";
+}
+
+TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
+    auto city = shown_city();
+    const auto points = [](const user_interface::BaseControl& parent, const std::string& name) {
+        std::vector<Vector2f> found;
+        for (const auto& child : parent.children())
+            if (child->name() == name) found.push_back(control_position(*child));
+        return found;
+    };
+    game->new_items = {{"city_shop", true}, {"city_trophies", true}, {"city_build", false}};
+    city->play_new_mark_effects();
+    EXPECT_EQ(points(*city, "new icon effect"), (std::vector<Vector2f>{{312, 711}, {235, 711}}));
+
+    city->play_chapter_sign_effect();
+    EXPECT_EQ(points(*city->chapter_sign, "chapter sign effect"), std::vector<Vector2f>(3, Vector2f(60, 50)))
+        << "the centre of the 120 x 100 sign";
+
+    game->levels_manager->current_index = 0;
+    city->play_level_sign_effect();
+    EXPECT_TRUE(points(*city, "level sign effect").empty()) << "the first level earned no sign yet";
+    game->levels_manager->current_index = 1;  // "1_2": its sign 0 lit on winning "1_1"
+    city->play_level_sign_effect();
+    const auto sparkles = points(*city, "level sign effect");
+    ASSERT_EQ(sparkles.size(), 3u);
+    for (const Vector2f& p : sparkles) {
+        EXPECT_LE(std::abs(p.x - 219.0f), 10.0f);
+        EXPECT_LE(std::abs(p.y - 29.0f), 10.0f);
+    }
 }
 
 // A mill that yields silver beside a well that yields nothing.
