@@ -2,6 +2,7 @@
 
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -28,6 +29,9 @@ protected:
                    "<m building='house' name='mahjong' face='face3'/></root>");
         files->put(resource_manager::CommonXml, "chapters.xml", "<root><chapters><c sign='1'/></chapters><levels/></root>");
         scene("chapters_signs", 200, 160, {{"1", 40, 30, 120, 100}});
+        scene("city_hero", 200, 300, {{"male -c -p", 0, 0, 200, 300}});
+        files->put(resource_manager::CommonXml, "scenario_characters.xml",
+                   "<root><characters><architect><diffuse_layer resource='architect'/></architect></characters></root>");
     }
 
     void write_scenarios(const std::vector<std::string>& commands) {
@@ -185,6 +189,31 @@ TEST_F(CityStoryTest, CompleteGameShowsTheCreditsThenTheMainMenu) {
     run(1.0f);
     EXPECT_NE(game->hero->gold, 12345) << "a new game";
     EXPECT_FALSE(city->play_blocked) << "the story does not go on";
+}
+
+TEST_F(CityStoryTest, HeroAndCharactersFollowTheStory) {
+    auto city = shown_city();
+    const auto run_command = [&](const std::string& text) {
+        return city->on_scenario_action(xml_parser::read_xml(text));
+    };
+    ASSERT_NE(city->hero_portrait, nullptr);
+    const auto& portrait = city->hero_portrait->animation_instance;
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(run_command("<show_hero/>"));
+    EXPECT_TRUE(portrait->playing);
+    EXPECT_FALSE(portrait->reverse);
+    EXPECT_TRUE(run_command("<show_hero value='false'/>"));
+    EXPECT_TRUE(portrait->reverse);
+
+    const auto& architect = *city->scenario_characters.at("architect");
+    EXPECT_TRUE(run_command("<show_character name='architect' x='100' y='200'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(100, 200));
+    EXPECT_TRUE(run_command("<show_character name='architect' x='50'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(50, 200)) << "y kept";
+    EXPECT_TRUE(run_command("<show_character name='architect'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(50, 200)) << "shown where it stands";
+    EXPECT_TRUE(run_command("<show_character name='architect' value='false' x='1'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(50, 200)) << "hiding moves nothing";
 }
 
 TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
