@@ -244,6 +244,34 @@ TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
     EXPECT_GE(CityBuildRules(*city).fitting_orientation(house, cells.front(), random), 0);
 }
 
+
+// A page of the city's story without its text or its layout shows the key or the default look.
+TEST_F(ShippedScenarioData, EveryPageOfTheCitysStoryHasItsTextAndLayout) {
+    const std::set<std::string> keys = dictionary_keys();
+    const Node rtd = source_xml("xml/en/scenario_rtd.xml");
+    ASSERT_NE(rtd, nullptr);
+    std::set<std::string> layouts;
+    for (const auto& entry : rtd->children())
+        layouts.insert(entry->attribute_string("name", ""));
+    std::function<void(const Node&, const std::string&)> pages = [&](const Node& element, const std::string& where) {
+        for (const auto& child : element->children()) {
+            if (child->name() == "page") {
+                const std::string resource = child->attribute_string("resource", "");
+                EXPECT_EQ(keys.count(resource), 1u) << where << ": text \"" << resource << "\"";
+                EXPECT_EQ(layouts.count(resource), 1u) << where << ": layout \"" << resource << "\"";
+            }
+            pages(child, where);
+        }
+    };
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_in_", 0) == 0 || title.rfind("level_out_", 0) == 0 || title.rfind("level_retry_", 0) == 0)
+            pages(scenario, title);
+    }
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
