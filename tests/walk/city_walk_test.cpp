@@ -167,8 +167,11 @@ std::vector<Step> city_steps() {
                  if (auto item = std::dynamic_pointer_cast<kx::cells_game::BuildPanelItemControl>(child))
                      if (item->level == 0) click_centre(t, *item);
          }},
+        // The tutorial scrolls its one cell into view: the marker is hovered once the ground stands still.
         {"house chosen",
-         [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->prototype != nullptr; },
+         [](const Turn& t) {
+             return city_ready(t, 20) && city_on_view(t)->prototype != nullptr && city_on_view(t)->movers.empty();
+         },
          [](const Turn& t) { click_marker(t, true); }},
         {"grid hovered", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {

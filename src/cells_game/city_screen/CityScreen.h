@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
 #include "cells_game/city_screen/money_effect.h"
@@ -346,6 +347,20 @@ private:
 
     std::shared_ptr<City> city_;
     std::unique_ptr<CityRoadGraph> road_graph_;
+
+public:
+    // The story's offers, effects and the end of the game.
+    bool take_minigame_return() override { return offers.take_return(); }
+    void offer_minigame(const CityMinigameOffers::Offer& offer);
+    void on_minigame_offer_answered(bool play, const CityMinigameOffers::Offer& offer);
+    void spawn_new_icon_effect(const mathematics::Vector2f& point);
+    void play_chapter_out_effect(int32_t chapter);
+    void on_chapter_sign_arrived(const Control& sign);
+    void complete_game();
+    void finish_game();
+    // A click on a building's resource sign: the bonus credited, the coin flying to its counter.
+    void collect_bonus(const std::shared_ptr<Building>& view);
+    CityMinigameOffers offers;
 };
 
 } // namespace cells_game

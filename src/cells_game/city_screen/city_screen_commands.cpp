@@ -18,7 +18,10 @@ bool screen_runs(const std::string& name) {
                                        "set_exclusive_cell", "set_alowed_building", "hide_build_menu",
                                        "disable_prototype_groups", "enable_prototype_groups",
                                        "enable_prototype_group", "disable_groups", "enable_groups", "enable_group",
-                                       "check_for_available_buildings", "check_for_resources", "check_for_architect"};
+                                       "check_for_available_buildings", "check_for_resources", "check_for_architect",
+                                       "show_hero", "unlock_collection", "gift_collection", "gift_bonuses",
+                                       "show_character", "show_progress", "check_for_minigame", "start_minigame",
+                                       "delay", "skip_if", "show_chapter_out_effect", "complete_game"};
     for (const char* run : kRun) {
         if (name == run) return true;
     }
@@ -76,20 +79,6 @@ void CityScreen::enable_groups(const std::optional<std::string>& only) {
         if (!only || tab.first == *only) tab.second->set_enabled(true);
     }
 }
-
-// Not run by the screen yet (see screen_runs).
-void CityScreen::show_hero(bool) {}
-void CityScreen::unlock_collection(const std::string&) {}
-void CityScreen::gift_collection(const std::string&) {}
-void CityScreen::gift_bonuses(const std::vector<std::string>&) {}
-void CityScreen::show_character(const std::string&, bool, std::optional<float>, std::optional<float>) {}
-void CityScreen::show_progress(bool) {}
-bool CityScreen::check_minigame(bool) { return true; }
-void CityScreen::queue_minigame_offer(const std::string&, int32_t, int32_t, const std::string&) {}
-void CityScreen::queue_chapter_out_effect(int32_t) {}
-void CityScreen::queue_complete_game() {}
-void CityScreen::queue_next_step(float) {}
-void CityScreen::queue_skip_phase() {}
 
 } // namespace cells_game
 } // namespace kx

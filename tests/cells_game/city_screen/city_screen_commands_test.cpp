@@ -65,9 +65,7 @@ TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
 
 TEST_F(CityScreenCommandsTest, OtherNamesKeepTheBaseAnswer) {
     auto city = make_city();
-    // Unknown, and a command that would wait for a delayed step the screen
-    // does not queue yet: both let the scenario go on.
-    for (const char* text : {"<no_such_command/>", "<delay/>", "<complete_game/>"}) {
+    for (const char* text : {"<no_such_command/>", "<shake/>"}) {
         EXPECT_TRUE(run(*city, text)) << text;
     }
     EXPECT_FALSE(city->play_blocked);

@@ -1,6 +1,8 @@
 // The shipped documents the city's scenario commands read name only what exists.
 #include "../city_model/support/city_fixtures.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -218,6 +220,55 @@ TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
                 }
             }
         }
+    }
+}
+
+// The house tutorial offers one cell: a house must fit there in a new game.
+TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
+    city->reset();
+    using Cell = mathematics::Vector2l;
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    const Node tutorial = scenarios->child("scenarios")->child("level_in_1_2");
+    ASSERT_NE(tutorial, nullptr);
+    std::vector<Cell> cells;
+    for (const auto& phase : tutorial->child("phases")->children()) {
+        for (const auto& action : phase->children()) {
+            if (action->name() == "set_exclusive_cell" && action->find_attribute("x"))
+                cells.emplace_back(action->attribute_int("x", -1), action->attribute_int("y", -1));
+        }
+    }
+    ASSERT_EQ(cells.size(), 1u);
+    const auto& house = *city->building_description_by_name("house").description;
+    SeededRandomSource random(1);
+    EXPECT_GE(CityBuildRules(*city).fitting_orientation(house, cells.front(), random), 0);
+}
+
+
+// A page of the city's story without its text or its layout shows the key or the default look.
+TEST_F(ShippedScenarioData, EveryPageOfTheCitysStoryHasItsTextAndLayout) {
+    const std::set<std::string> keys = dictionary_keys();
+    const Node rtd = source_xml("xml/en/scenario_rtd.xml");
+    ASSERT_NE(rtd, nullptr);
+    std::set<std::string> layouts;
+    for (const auto& entry : rtd->children())
+        layouts.insert(entry->attribute_string("name", ""));
+    std::function<void(const Node&, const std::string&)> pages = [&](const Node& element, const std::string& where) {
+        for (const auto& child : element->children()) {
+            if (child->name() == "page") {
+                const std::string resource = child->attribute_string("resource", "");
+                EXPECT_EQ(keys.count(resource), 1u) << where << ": text \"" << resource << "\"";
+                EXPECT_EQ(layouts.count(resource), 1u) << where << ": layout \"" << resource << "\"";
+            }
+            pages(child, where);
+        }
+    };
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_in_", 0) == 0 || title.rfind("level_out_", 0) == 0 || title.rfind("level_retry_", 0) == 0)
+            pages(scenario, title);
     }
 }
 

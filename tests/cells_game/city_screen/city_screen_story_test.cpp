@@ -1,0 +1,306 @@
+#include "support/city_screen_fixture.h"
+
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+// Each scenario runs one command, then "block play" (the mark that the story
+// went on); its second phase holds "block context_menu" (the mark of a skip).
+class CityStoryTest : public CityScreenTest {
+protected:
+    void SetUp() override {
+        files->put(resource_manager::CommonXml, "minigames.xml",
+                   "<root><m building='tower' name='memory' face='face1'/>"
+                   "<m building='house' name='mahjong' face='face3'/></root>");
+        files->put(resource_manager::CommonXml, "chapters.xml", "<root><chapters><c sign='1'/></chapters><levels/></root>");
+        scene("chapters_signs", 200, 160, {{"1", 40, 30, 120, 100}});
+        scene("city_hero", 200, 300, {{"male -c -p", 0, 0, 200, 300}});
+        files->put(resource_manager::CommonXml, "scenario_characters.xml",
+                   "<root><characters><architect><diffuse_layer resource='architect'/></architect></characters></root>");
+    }
+
+    void write_scenarios(const std::vector<std::string>& commands) {
+        std::string text = "<root><scenarios>";
+        for (size_t i = 0; i < commands.size(); ++i) {
+            text += "<s" + std::to_string(i) + "><phases><a>" + commands[i] +
+                    "<block name='play'/></a><b><block name='context_menu'/></b></phases></s" + std::to_string(i) + ">";
+        }
+        files->put(resource_manager::CommonXml, "scenario.xml", text + "</scenarios></root>");
+    }
+
+    // A city shown by a screens manager, so its delayed actions and dialogs run.
+    std::shared_ptr<CityScreen> shown_city() {
+        auto city = make_city();
+        make_manager();
+        screens->push_screen(city);
+        run(1.0f);
+        return city;
+    }
+    void run(float seconds) {
+        for (float t = 0.0f; t < seconds - 0.001f; t += 0.1f) screens->update(0.1f);
+    }
+    std::string top_overlay() const {
+        const auto& entry = screens->stack().back();
+        return entry.overlays.empty() ? std::string() : entry.overlays.back().second->name();
+    }
+    void build(const std::string& kind) {
+        game->hero->city->buildings().push_back(std::make_shared<BuildingState>(kind));
+    }
+};
+
+// The waiting commands: how long the story waits and where it goes on.
+TEST_F(CityStoryTest, WaitingCommandsResumeTheStory) {
+    struct Case {
+        const char* command;
+        float waits;       // the story has not gone on after this time
+        float resumes;     // and has by this time
+        bool skips_phase;  // it went on in the next phase
+    };
+    const std::vector<Case> cases = {
+        {"<delay/>", 0.9f, 1.2f, false},
+        {"<skip_if building='palace'/>", 0.0f, 0.2f, true},
+        {"<skip_if/>", -1.0f, 0.0f, false},
+        {"<skip_if building='well'/>", -1.0f, 0.0f, false},
+        {"<show_chapter_out_effect/>", 2.8f, 3.3f, false},
+        {"<show_chapter_out_effect index='7'/>", 2.8f, 3.3f, false},  // no such chapter: after 3 s all the same
+    };
+    std::vector<std::string> commands;
+    for (const Case& c : cases) commands.push_back(c.command);
+    write_scenarios(commands);
+    build("well");
+    auto city = shown_city();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.command);
+        city->play_blocked = false;
+        city->context_menu_held_open = false;
+        city->start_scenario("s" + std::to_string(i), true);
+        if (c.waits >= 0.0f) {
+            run(c.waits);
+            EXPECT_FALSE(city->play_blocked || city->context_menu_held_open) << "still waiting";
+        }
+        run(c.resumes - std::max(c.waits, 0.0f));
+        EXPECT_EQ(city->play_blocked, !c.skips_phase);
+        EXPECT_TRUE(city->context_menu_held_open) << "the next phase ran";
+        run(0.5f);
+        city->end_scenario();
+    }
+}
+
+TEST_F(CityStoryTest, ChapterOutFliesTheSignPausesTradersAndMarksTrophies) {
+    write_scenarios({"<show_chapter_out_effect/>"});
+    auto city = shown_city();
+    const size_t children = city->children().size();
+    city->start_scenario("s0", true);
+    run(0.2f);
+    EXPECT_TRUE(city->traders_paused);
+    EXPECT_TRUE(game->new_items["city_trophies"]);
+    ASSERT_GE(city->children().size(), children + 4) << "the flying sign and three sparkles";
+    run(3.2f);
+    EXPECT_TRUE(city->play_blocked);
+    for (const auto& child : city->children()) EXPECT_NE(child->name(), "1") << "the sign left on landing";
+}
+
+TEST_F(CityStoryTest, OfferedMinigameRecordsTheAnswer) {
+    write_scenarios({"<check_for_minigame need_sync='true'/>", "<check_for_minigame/>", "<start_minigame name='hog'/>"});
+    build("house");
+    build("tower");
+    auto city = shown_city();
+
+    game->levels_since_minigame = 1;
+    city->start_scenario("s0", true);
+    EXPECT_TRUE(city->play_blocked) << "one won level: no offer yet";
+    EXPECT_EQ(top_overlay(), "");
+
+    // Both offered never: the earlier entry. Closing goes on at once.
+    city->play_blocked = false;
+    city->start_scenario("s1", true);
+    run(0.2f);
+    EXPECT_EQ(top_overlay(), "StartMinigameDialog");
+    EXPECT_FALSE(city->play_blocked);
+    city->on_minigame_offer_answered(false, {"memory", "face1", 0, 0});
+    EXPECT_TRUE(city->play_blocked);
+    EXPECT_EQ(game->minigame_progress["memory"].step, 1);
+    EXPECT_EQ(game->minigame_progress["memory"].level, 0);
+    EXPECT_FALSE(city->take_minigame_return());
+
+    // Playing waits for the game's way back, which continues once.
+    city->play_blocked = false;
+    city->start_scenario("s2", true);
+    city->on_minigame_offer_answered(true, {"hog", "face5", 0, 0});
+    EXPECT_FALSE(city->play_blocked);
+    EXPECT_EQ(game->minigame_progress["hog"].step, 1);
+    EXPECT_EQ(game->minigame_progress["hog"].level, 1);
+    EXPECT_TRUE(city->take_minigame_return());
+    EXPECT_FALSE(city->take_minigame_return());
+}
+
+TEST_F(CityStoryTest, GiftsReachTheHero) {
+    game->hero->reset();
+    auto city = shown_city();
+    const auto run_command = [&](const std::string& text) {
+        return city->on_scenario_action(xml_parser::read_xml(text));
+    };
+    game->hero->bonuses["paint"] = 2;
+    EXPECT_TRUE(run_command("<gift_bonuses><b name='paint'/><b name='lamp'/><b name='lamp'/></gift_bonuses>"));
+    EXPECT_EQ(game->hero->bonus_count("paint"), 3);
+    EXPECT_EQ(game->hero->bonus_count("lamp"), 2);
+    run(0.1f);
+    EXPECT_EQ(top_overlay(), "msg_gift_bonuses");
+
+    game->new_items["city_shop"] = false;
+    EXPECT_TRUE(run_command("<gift_collection collection='chapter_2'/>"));
+    EXPECT_TRUE(game->hero->is_wear_bought("boots"));
+    EXPECT_FALSE(game->hero->is_wear_bought("cane"));
+    EXPECT_TRUE(game->new_items["city_shop"]);
+
+    EXPECT_TRUE(run_command("<show_progress value='false'/>"));
+    EXPECT_FALSE(city->chapter_sign->is_visible());
+    EXPECT_FALSE(city->level_progress_sign_controls.at(9)->is_visible());
+    EXPECT_TRUE(run_command("<show_progress/>"));
+    EXPECT_TRUE(city->chapter_sign->is_visible());
+    EXPECT_TRUE(run_command("<show_character name='nobody' x='5'/>")) << "an unknown character is ignored";
+}
+
+TEST_F(CityStoryTest, CompleteGameShowsTheCreditsThenTheMainMenu) {
+    write_scenarios({"<complete_game/>"});
+    auto city = shown_city();
+    game->hero->gold = 12345;
+    city->start_scenario("s0", true);
+    run(0.5f);
+    EXPECT_EQ(top_overlay(), "CreditsDialog");
+    EXPECT_EQ(game->hero->gold, 12345) << "the game ends when the credits close";
+    screens->pop_overlay();
+    run(1.0f);
+    EXPECT_NE(game->hero->gold, 12345) << "a new game";
+    EXPECT_FALSE(city->play_blocked) << "the story does not go on";
+}
+
+TEST_F(CityStoryTest, HeroAndCharactersFollowTheStory) {
+    auto city = shown_city();
+    const auto run_command = [&](const std::string& text) {
+        return city->on_scenario_action(xml_parser::read_xml(text));
+    };
+    ASSERT_NE(city->hero_portrait, nullptr);
+    const auto& portrait = city->hero_portrait->animation_instance;
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(run_command("<show_hero/>"));
+    EXPECT_TRUE(portrait->playing);
+    EXPECT_FALSE(portrait->reverse);
+    EXPECT_TRUE(run_command("<show_hero value='false'/>"));
+    EXPECT_TRUE(portrait->reverse);
+
+    const auto& architect = *city->scenario_characters.at("architect");
+    EXPECT_TRUE(run_command("<show_character name='architect' x='100' y='200'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(100, 200));
+    EXPECT_TRUE(run_command("<show_character name='architect' x='50'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(50, 200)) << "y kept";
+    EXPECT_TRUE(run_command("<show_character name='architect'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(50, 200)) << "shown where it stands";
+    EXPECT_TRUE(run_command("<show_character name='architect' value='false' x='1'/>"));
+    EXPECT_EQ(architect.position(), Vector2f(50, 200)) << "hiding moves nothing";
+}
+
+TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
+    auto city = shown_city();
+    const auto points = [](const user_interface::BaseControl& parent, const std::string& name) {
+        std::vector<Vector2f> found;
+        for (const auto& child : parent.children())
+            if (child->name() == name) found.push_back(control_position(*child));
+        return found;
+    };
+    game->new_items = {{"city_shop", true}, {"city_trophies", true}, {"city_build", false}};
+    city->play_new_mark_effects();
+    EXPECT_EQ(points(*city, "new icon effect"), (std::vector<Vector2f>{{312, 711}, {235, 711}}));
+
+    city->play_chapter_sign_effect();
+    EXPECT_EQ(points(*city->chapter_sign, "chapter sign effect"), std::vector<Vector2f>(3, Vector2f(60, 50)))
+        << "the centre of the 120 x 100 sign";
+
+    game->levels_manager->current_index = 0;
+    city->play_level_sign_effect();
+    EXPECT_TRUE(points(*city, "level sign effect").empty()) << "the first level earned no sign yet";
+    game->levels_manager->current_index = 1;  // "1_2": its sign 0 lit on winning "1_1"
+    city->play_level_sign_effect();
+    const auto sparkles = points(*city, "level sign effect");
+    ASSERT_EQ(sparkles.size(), 3u);
+    for (const Vector2f& p : sparkles) {
+        EXPECT_LE(std::abs(p.x - 219.0f), 10.0f);
+        EXPECT_LE(std::abs(p.y - 29.0f), 10.0f);
+    }
+}
+
+// A mill that yields silver beside a well that yields nothing.
+class CityResourceSignTest : public CityStoryTest {
+protected:
+    void SetUp() override {
+        test::CityText text = screen_city();
+        text.buildings += "<b name='mill' group='group_2'/>";
+        text.building_descs += "<mill><level_0 bonus_value='silver'/><orientation_0/></mill>";
+        files->put(resource_manager::CommonXml, "city.xml", text.document());
+        manager->unload(resource_manager::ResourceId("city.xml", resource_manager::CommonXml, 0));
+        scene("city_collectable_icons", 80, 80, {{"silver", 16, 8, 48, 48, true}, {"text", 0, 48, 80, 32}});
+        make_game();
+        game->hero->city->reset();
+        game->hero->silver = 100;
+        for (const char* kind : {"mill", "well"}) {
+            auto state = std::make_shared<BuildingState>(kind);
+            state->active_bonuses_count = 3;
+            game->hero->city->buildings().push_back(state);
+        }
+    }
+    static std::shared_ptr<Building> view_of(const CityScreen& city, const std::string& kind) {
+        for (const auto& view : city.building_views)
+            if (view->state->name == kind) return view;
+        return nullptr;
+    }
+};
+
+TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysOnce) {
+    auto city = shown_city();
+    const auto mill = view_of(*city, "mill");
+    ASSERT_NE(mill, nullptr);
+    ASSERT_EQ(city->resource_effects.size(), 1u) << "the well has no bonus value";
+    const auto sign = city->resource_effects.at(mill.get());
+    EXPECT_EQ(sign->parent(), city->bonus_layer.get());
+
+    city->moving_building = true;
+    city->rebuild_resource_effects();
+    EXPECT_TRUE(city->resource_effects.empty()) << "no sign while a building moves";
+    EXPECT_TRUE(city->bonus_layer->children().empty());
+    city->moving_building = false;
+    city->rebuild_resource_effects();
+    ASSERT_EQ(city->resource_effects.size(), 1u);
+
+    const auto coin = city->resource_effects.at(mill.get());
+    city->collect_bonus(mill);
+    EXPECT_EQ(game->hero->silver, 103);
+    EXPECT_EQ(mill->state->active_bonuses_count, 0);
+    EXPECT_TRUE(city->resource_effects.empty());
+    EXPECT_EQ(coin->parent(), city.get()) << "the coin flies over the screen";
+    run(0.7f);
+    EXPECT_EQ(coin->parent(), nullptr) << "and leaves when it arrives";
+    city->collect_bonus(mill);
+    EXPECT_EQ(game->hero->silver, 103) << "a second click pays nothing";
+    city->rebuild_resource_effects();
+    EXPECT_TRUE(city->resource_effects.empty()) << "collected: no sign";
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,176 @@
+// The campaign's story in the city: the mahjong offer of 1_6 played and the
+// story going on after it, the chapter's end after 1_10 with its festival and
+// gifts, and the last level's end through the credits to the main menu.
+#include "support/city_walk_steps.h"
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/menus/IntroScreen.h"
+#include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "kx/base_game/LayeredControls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace walk;
+
+namespace {
+
+using kx::cells_game::GameScreen;
+
+bool on_view(const Turn& t, const std::string& name, long turns) {
+    const auto screen = t.screen_on_view();
+    return screen && screen->name() == name && screen->is_shown() && t.turns_in_step() > turns;
+}
+
+bool story_shown(const Turn& t) {
+    auto city = city_on_view(t);
+    if (!city) return false;
+    const auto story = city->dialogs().find("story");
+    // A hidden dialog leaves its parent but stays in the list.
+    return story != city->dialogs().end() && story->second->is_visible() && story->second->parent();
+}
+
+// The city's "story" dialog closed by its button once it is up.
+Step close_story(const std::string& what, const std::string& picture = std::string()) {
+    // Up for 40 turns: faded in.
+    auto since = std::make_shared<long>(-1);
+    return {what,
+            [since](const Turn& t) {
+                if (!story_shown(t)) *since = -1;
+                else if (*since < 0) *since = t.turns_in_step();
+                return *since >= 0 && t.turns_in_step() - *since > 40;
+            },
+            [picture](const Turn& t) {
+                if (!picture.empty()) t.screenshot(picture);
+                const auto story = city_on_view(t)->dialogs().at("story");
+                if (const auto close = story->panel_layers()->find("close -n")) click_centre(t, *close);
+            }};
+}
+
+// The game as the levels handler leaves it after a won level of that index.
+Step level_won(const std::string& what, uint32_t index) {
+    return {what,
+            [](const Turn& t) {
+                auto city = city_on_view(t);
+                return city && !city->scenario() && t.turns_in_step() > 30;
+            },
+            [index](const Turn& t) {
+                GameScreen& game = *t.application().game_screen();
+                game.levels_manager->current_index = index;
+                game.game_phase = GameScreen::kLevelOut;
+                game.dispatch_game_phase();
+            }};
+}
+
+// The walk's folder; the walk runs in a process of its own, forked after it is set.
+std::string walk_folder;
+
+bool file_below(const std::string& folder, const std::string& name) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name) return true;
+    return false;
+}
+
+std::vector<Step> story_steps() {
+    return {
+        {"campaign", [](const Turn& t) { return menu_on_view(t) != nullptr; }, [](const Turn& t) { t.click(180, 175); }},
+        {"intro skipped",
+         [](const Turn& t) {
+             return std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view()) && t.turns_in_step() > 30;
+         },
+         [](const Turn& t) { t.click(940, 722); }},
+        close_story("the greeting"),
+        {"the sixth level's story",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             return city && !city->scenario() && t.turns_in_step() > 30;
+         },
+         [](const Turn& t) {
+             t.application().game_screen()->levels_manager->current_index = 5;
+             city_on_view(t)->start_scenario("level_in_1_6", true);
+         }},
+        {"mahjong offered", [](const Turn& t) { return on_view(t, "StartMinigameDialog", 30); },
+         [](const Turn& t) {
+             t.screenshot("city_offer");
+             t.click(650, 570);
+         }},
+        {"mahjong played",
+         [](const Turn& t) {
+             auto screen = std::dynamic_pointer_cast<kx::cells_game::BaseMahjongLevelScreen>(t.screen_on_view());
+             return screen && screen->is_shown() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) {
+             std::dynamic_pointer_cast<kx::cells_game::BaseMahjongLevelScreen>(t.screen_on_view())->on_skip_clicked();
+         }},
+        {"mahjong result",
+         [](const Turn& t) {
+             auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
+             return dialog && dialog->is_shown() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) { t.click(512, 700); }},
+        close_story("the story after the offer", "city_after_offer"),
+        {"the offer recorded", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 10; },
+         [](const Turn& t) {
+             const auto& record = t.application().game_screen()->minigame_progress["mahjong"];
+             if (record.step != 1 || record.level != 1) t.application().fail(L"the played offer was not recorded");
+         }},
+        level_won("the tenth level won", 9),
+        close_story("the tenth level's reward"),
+        {"the festival",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             return city && city->traders_paused && t.turns_in_step() > 40;
+         },
+         [](const Turn& t) { t.screenshot("city_festival"); }},
+        close_story("the chapter's end", "city_chapter_end"),
+        {"the gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses", 20); },
+         [](const Turn& t) {
+             if (t.application().game_screen()->hero->bonus_count("paint") < 1)
+                 t.application().fail(L"the chapter's gifts did not reach the hero");
+             t.click(512, 100);
+         }},
+        close_story("the second chapter's greeting"),
+        level_won("the last level won", 11),
+        close_story("the last level's reward"),
+        close_story("the end of the story"),
+        {"the credits", [](const Turn& t) { return on_view(t, "CreditsDialog", 30); },
+         [](const Turn& t) {
+             t.screenshot("credits");
+             t.click(940, 720);
+         }},
+        {"the main menu after the game", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) {
+             GameScreen& game = *t.application().game_screen();
+             if (game.levels_manager->current_index != 0) t.application().fail(L"the finished game was not reset");
+             if (!file_below(walk_folder, game.hero->account_id + "_0.xml"))
+                 t.application().fail(L"the finished game left no snapshot");
+             t.click(kQuitX, kQuitY);
+         }},
+    };
+}
+
+} // namespace
+
+TEST_F(WalkTest, CityStoryOffersAMinigameEndsAChapterAndTheGame) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::filesystem::create_directories(settings.folder);
+    walk_folder = settings.folder;
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list : {create_player_steps(), story_steps()}) steps.insert(steps.end(), list.begin(), list.end());
+    expect_clean(run(settings, steps));
+    for (const char* shot : {"city_offer", "city_after_offer", "city_festival", "city_chapter_end", "credits"})
+        EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
+}
