@@ -56,6 +56,8 @@ namespace rm = resource_manager;
 
 namespace {
 
+constexpr int kInactiveSleepMs = 20;
+
 mathematics::Matrix4x4f diagonal(float sx, float sy) {
     mathematics::Matrix4x4f m(0.0f);
     m(0, 0) = sx;
@@ -253,6 +255,12 @@ bool WindowApplication::init(InstanceHandle instance) {
 void WindowApplication::tick() {
     if (!window_) return;
     window_->process_messages();
+    // An inactive window only takes its messages (a pending capture waits);
+    // the short pause keeps that loop from spinning a core.
+    if (!window_->is_active()) {
+        platform::process::sleep_ms(kInactiveSleepMs);
+        return;
+    }
     if (game_screen_ && game_screen_->has_capture_request()) {
         game_screen_->deliver_capture(window_->render_to_image(game_screen_->capture_control));
     }

@@ -11,6 +11,9 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityHuman.h"
+#include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
@@ -138,6 +141,51 @@ void BM_RebuildFromCity(benchmark::State& state) {
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_RebuildFromCity)->Unit(benchmark::kMillisecond);
+
+// Whole frames with the city's people: 30 walkers kept walking, traders, the
+// standing people and the chapter-out festival on the trade roads (aim
+// 4.2 ms, over 8 ms is a fault).
+void BM_CityScreenFrameWithPeople(benchmark::State& state) {
+    Program program;
+    if (!program.city) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    CityScreen& city = *program.city;
+    city.start_festival();
+    for (int i = 0; i < 4; ++i) city.spawn_trader();
+    int frame = 0;
+    for (auto _ : state) {
+        while (city.walkers.size() < 30 && !city.road_graph().entrances().empty()) city.spawn_random_human();
+        city.scroll_by({(frame++ / 120) % 2 == 0 ? 2.0f : -2.0f, 0.0f});
+        city.update(1.0f / 240.0f);
+        program.window->render();
+    }
+    state.counters["walkers"] = static_cast<double>(city.walkers.size());
+    state.counters["traders"] = static_cast<double>(city.traders.size());
+    state.counters["standing"] = static_cast<double>(city.standing_people.size());
+    state.counters["festival"] = static_cast<double>(city.effect_people.size() + city.fireworks.size());
+}
+BENCHMARK(BM_CityScreenFrameWithPeople)->Name("BM_CityScreenFrame/people")->Unit(benchmark::kMillisecond);
+
+// The standing people of the whole city rolled again (aim under 2 ms).
+void BM_SpawnStandingHumans(benchmark::State& state) {
+    Program program;
+    if (!program.city) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    CityScreen& city = *program.city;
+    for (auto _ : state) {
+        city.spawn_standing_humans();
+        state.PauseTiming();
+        state.counters["people"] = static_cast<double>(city.standing_people.size());
+        for (const auto& person : city.standing_people) person->remove_from_containers(city.z_orderer.get());
+        city.standing_people.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SpawnStandingHumans)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

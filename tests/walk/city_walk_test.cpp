@@ -98,22 +98,15 @@ bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_i
 kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_screen()->hero->city; }
 
 std::vector<Step> new_game_steps() {
-    return {
-        {"campaign from the menu", [](const Turn& t) { return menu_on_view(t) != nullptr; },
-         [](const Turn& t) { t.click(180, 175); }},
-        {"intro skipped",
-         [](const Turn& t) {
-             auto intro = std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view());
-             return intro && intro->is_shown() && t.turns_in_step() > 10;
-         },
-         [](const Turn& t) { t.click(940, 722); }},
-        {"the city of a new game", [](const Turn& t) { return city_ready(t, 80); },
-         [](const Turn& t) {
-             t.screenshot("city");
-             kept.buildings = city_model(t).buildings().size();
-             if (city_on_view(t)->road_graph().roads().empty()) t.application().fail(L"a new game's city has no roads");
-         }},
-    };
+    std::vector<Step> steps = new_game_from_the_menu_steps();
+    steps.push_back({"the city of a new game", [](const Turn& t) { return city_ready(t, 80); },
+                     [](const Turn& t) {
+                         t.screenshot("city");
+                         kept.buildings = city_model(t).buildings().size();
+                         if (city_on_view(t)->road_graph().roads().empty())
+                             t.application().fail(L"a new game's city has no roads");
+                     }});
+    return steps;
 }
 
 std::vector<Step> first_level_steps() {

@@ -1,4 +1,5 @@
 #include "support/city_walk_steps.h"
+#include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -90,8 +91,9 @@ bool next_card(const kx::cells_game::BaseMemoriesLevelScreen& screen, int* colum
 
 } // namespace
 
-// The first mahjong layout and the first memories board from the menu: every
-// pair taken by clicks until the result shows, then the city and the menu.
+// The first mahjong layout and the first memories board from the menu: the
+// tutorial page closed, every pair taken by clicks until the result shows,
+// then the city and the menu.
 TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     Settings settings;
     settings.folder = folder();
@@ -102,12 +104,14 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     steps.insert(steps.end(), player.begin(), player.end());
     steps.push_back({"mahjong from the game flow", [](const Turn& t) { return menu_on_view(t) != nullptr; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("mahjong", 0); }});
+    steps.push_back(close_tutorial_page<BaseMahjongLevelScreen>("mahjong_tutorial"));
     steps.push_back({"mahjong shown", [](const Turn& t) { return mahjong_on_view(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          auto screen = mahjong_on_view(t);
                          if (!screen->error().empty() || screen->board().slot_count() != 36) {
                              t.application().fail(L"the first mahjong layout was not dealt");
                          }
+                         if (!tutorial_over<BaseMahjongLevelScreen>(t)) t.application().fail(L"the mahjong tutorial did not end");
                          t.screenshot("mahjong_start");
                      }});
     // 36 tiles and the reshuffle messages the greedy player runs into; the
@@ -142,11 +146,15 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     for (const Step& step : city_to_menu_steps("city after mahjong")) steps.push_back(step);
     steps.push_back({"memories from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("memory", 0); }});
+    steps.push_back(close_tutorial_page<kx::cells_game::BaseMemoriesLevelScreen>("memories_tutorial"));
     steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          auto screen = memories_on_view(t);
                          if (!screen->error().empty() || screen->game().lx() != 4 || screen->game().ly() != 3) {
                              t.application().fail(L"the first memories board was not dealt");
+                         }
+                         if (!tutorial_over<kx::cells_game::BaseMemoriesLevelScreen>(t)) {
+                             t.application().fail(L"the memories tutorial did not end");
                          }
                          t.screenshot("memories_start");
                      }});

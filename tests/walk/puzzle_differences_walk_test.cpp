@@ -1,4 +1,5 @@
 #include "support/city_walk_steps.h"
+#include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "DemoScene.h"
@@ -111,7 +112,7 @@ bool next_object(const BaseDifferencesLevelScreen& screen, Vector2f* from, Vecto
 } // namespace
 
 // The first jigsaw and the first differences picture from the game flow: the
-// pieces joined and the objects put back by drags (the last one by the hint)
+// tutorial page closed, the pieces joined and the objects put back by drags (the last one by the hint)
 // until each result shows, then the city and the menu.
 TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     Settings settings;
@@ -123,6 +124,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     steps.insert(steps.end(), player.begin(), player.end());
     steps.push_back({"puzzle from the game flow", [](const Turn& t) { return menu_on_view(t) != nullptr; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("puzzle", 0); }});
+    steps.push_back(close_tutorial_page<BasePuzzleLevelScreen>("puzzle_tutorial"));
     steps.push_back({"puzzle shown",
                      [](const Turn& t) { return on_view<BasePuzzleLevelScreen>(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
@@ -130,6 +132,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          if (!screen->error().empty() || screen->groups("puzzle_farm").size() != 12) {
                              t.application().fail(L"the first jigsaw was not cut into 12 pieces");
                          }
+                         if (!tutorial_over<BasePuzzleLevelScreen>(t)) t.application().fail(L"the jigsaw tutorial did not end");
                          t.screenshot("puzzle_start");
                      }});
     // Eleven joins; the steps after the last find the result on view and wait.
@@ -162,12 +165,16 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     steps.push_back({"differences from the game flow",
                      [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("differences", 0); }});
+    steps.push_back(close_tutorial_page<BaseDifferencesLevelScreen>("differences_tutorial"));
     steps.push_back({"differences shown",
                      [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          auto screen = on_view<BaseDifferencesLevelScreen>(t);
                          if (!screen->error().empty() || screen->board().remaining() != 6) {
                              t.application().fail(L"the first differences picture has not its six objects");
+                         }
+                         if (!tutorial_over<BaseDifferencesLevelScreen>(t)) {
+                             t.application().fail(L"the differences tutorial did not end");
                          }
                          t.screenshot("differences_start");
                      }});

@@ -1,9 +1,11 @@
 #include "support/city_walk_steps.h"
+#include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
 
 #include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/layered_buttons.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 #include <filesystem>
@@ -31,6 +34,8 @@ namespace {
 
 // Clicks the walk may spend on the board before the quest must be won.
 constexpr int kClickBudget = 150;
+// The tutorial message's "close", its panel at the foot of the screen.
+constexpr int kTutorialCloseX = 740, kTutorialCloseY = 698;
 
 std::shared_ptr<QuestLevelScreen> quest_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<QuestLevelScreen>(t.screen_on_view());
@@ -42,27 +47,50 @@ std::shared_ptr<QuestLevelResultDialog> result_on_view(const Turn& t) {
     return dialog && dialog->is_shown() ? dialog : nullptr;
 }
 
-// The group that lets an item fall furthest: balls straight below an item
-// count most, balls beside that column below it some (they bring new
-// neighbours to a single ball there); among equals the choice rotates.
+// How near the board is to the win: collected items first, then how low the
+// items stand, then whether the ball under an item can be cleared.
+int32_t standing(const QuestBoard& board, size_t collected) {
+    int32_t score = static_cast<int32_t>(collected) * 10000;
+    for (const auto& item : board.items()) {
+        score += item.row * 100;
+        const QuestBoard::Cell below(item.column, item.row + item.height);
+        const int32_t group = board.group_of(below);
+        if (group >= 0 && board.groups()[static_cast<size_t>(group)].size() >= 2) score += 10;
+    }
+    return score;
+}
+
+// The board after a click on a copy, and how near the win it stands then;
+// with depth 1 the best next click counts too.
+int32_t after_click(const QuestBoard& board, const QuestBoard::Cell& cell, uint32_t seed, size_t collected,
+                    int depth) {
+    QuestBoard trial = board;
+    kx::cells_game::SeededRandomSource random(seed);
+    QuestBoard::Changes changes;
+    trial.click(cell, random, changes);
+    collected += changes.collected.size();
+    const int32_t now = standing(trial, collected);
+    if (depth == 0) return now;
+    int32_t next = now;
+    for (const auto& group : trial.groups()) {
+        if (group.size() >= 2) next = std::max(next, after_click(trial, group.front(), seed + 1, collected, 0));
+    }
+    return now + next;
+}
+
+// The group whose click, tried on copies of the board two clicks deep, leaves
+// it nearest the win; among equals the choice rotates, so a stalled board
+// still changes.
 QuestBoard::Cell best_click(const QuestBoard& board) {
     static size_t turn = 0;
     ++turn;
     std::vector<std::pair<int32_t, QuestBoard::Cell>> scored;
     for (const auto& group : board.groups()) {
         if (group.size() < 2) continue;
-        int32_t score = 0;
-        for (const auto& cell : group) {
-            for (const auto& item : board.items()) {
-                if (cell.y <= item.row) continue;
-                if (cell.x == item.column) score += 100 + static_cast<int32_t>(cell.y);
-                else if (std::abs(static_cast<int32_t>(cell.x) - item.column) == 1) score += 5;
-            }
-        }
-        scored.emplace_back(score, group.front());
+        scored.emplace_back(after_click(board, group.front(), static_cast<uint32_t>(turn), 0, 1), group.front());
     }
     if (scored.empty()) return QuestBoard::Cell(-1, -1);
-    int32_t best = -1;
+    int32_t best = std::numeric_limits<int32_t>::min();
     for (const auto& entry : scored) best = std::max(best, entry.first);
     std::vector<QuestBoard::Cell> top;
     for (const auto& entry : scored) {
@@ -91,7 +119,10 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          gold_before = t.application().game_screen()->hero->gold;
                          t.application().game_screen()->go_to_quest_level();
                      }});
-    steps.push_back({"quest shown", [](const Turn& t) { return quest_on_view(t) && t.turns_in_step() > 30; },
+    // The first quest's message holds the board until its button closes it.
+    steps.push_back(close_tutorial_step<QuestLevelScreen>("quest shown", 30, "quest_tutorial", kTutorialCloseX,
+                                                          kTutorialCloseY));
+    steps.push_back({"quest tutorial closed", tutorial_closed<QuestLevelScreen>,
                      [](const Turn& t) {
                          auto screen = quest_on_view(t);
                          t.screenshot("quest_start");

@@ -1,4 +1,5 @@
 #include "support/city_walk_steps.h"
+#include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -134,7 +135,10 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     steps.push_back({"cabinet after RemoveEm, hidden objects from the game flow",
                      [](const Turn& t) { return cabinet_shown(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", 0); }});
-    steps.push_back({"hidden objects shown", [](const Turn& t) { return hog_on_view(t) && t.turns_in_step() > 40; },
+    // The first game's message, raised to the top like the other tutorials', closed by its button.
+    steps.push_back(close_tutorial_step<BaseHOLevelScreen>("hidden objects shown", 40, "hog_tutorial", kTutorialCloseX,
+                                                           kTutorialCloseY));
+    steps.push_back({"hidden objects tutorial closed", tutorial_closed<BaseHOLevelScreen>,
                      [](const Turn& t) {
                          auto screen = hog_on_view(t);
                          t.screenshot("hog_start");

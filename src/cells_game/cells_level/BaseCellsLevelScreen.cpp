@@ -338,7 +338,7 @@ void BaseCellsLevelScreen::start_level() {
 
 void BaseCellsLevelScreen::reset_bonus_timer(const std::string& bonus) {
     const Hero& hero = *game_screen()->hero;
-    const int32_t count = std::min(hero.bonus_count(bonus), 4);
+    const int32_t count = std::min(hero.bonus_count(bonus), Hero::kBonusStockCap);
     if (count <= 0) return;
     const std::shared_ptr<GameConfig> config = GameConfig::instance();
     const float length = config ? config->get_float("bonuses/" + bonus + "@time", 10.0f) : 10.0f;

@@ -83,6 +83,11 @@ void CityStandHuman::show() {
 
 void CityStandHuman::hide() {
     if (!active) return;
+    // Without its fade no end callback would ever come: the person would stay for good.
+    if (!diffuse_layer->animation_instance || !diffuse_layer->animation_instance->animation) {
+        active = false;
+        return;
+    }
     play_fade(diffuse_layer.get(), false, [this] { active = false; });
     play_fade(shadow_layer.get(), false);
 }

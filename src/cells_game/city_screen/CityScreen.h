@@ -38,6 +38,7 @@ class CityStandHuman;
 class CityTrader;
 class CloudsControl;
 class NumericTextControl;
+class RoadConnectionPoint;
 class ScenarioCharacter;
 class ZOrderingControlsContainer;
 struct BuildingState;
@@ -289,7 +290,56 @@ public:
     // The marker layer's pointer-move handler of the current mode.
     std::function<void(const mathematics::Vector2f&)> marker_move_handler;
 
+    // Walkers, traders, standing people, the festival and the characters.
+    void spawn_human(int32_t kind);
+    void spawn_chapter_trader();
+    // The traders leave, the chapter's trader comes; drummers and fireworks on the trade roads.
+    void start_festival();
+    std::shared_ptr<RoadConnectionPoint> first_entrance_of(const std::string& kind) const;
+    void place_character_at_entrance(const std::string& kind, const std::string& character);
+    void place_character_near_building(const std::string& kind, const std::string& character,
+                                       const mathematics::Vector2f& offset);
+    void place_character(const mathematics::Vector2f& point, const std::string& character);
+
+    // Building context menu: hover, menu, upgrade, destroy and move.
+    void bind_building_handlers(const std::shared_ptr<Building>& view);
+    void on_building_pointer_enter(const std::shared_ptr<Building>& view);
+    void on_building_pointer_leave(const std::shared_ptr<Building>& view);
+    void open_building_menu(const std::shared_ptr<Building>& view);
+    void on_context_menu_background_clicked();
+    void on_upgrade_clicked(const std::shared_ptr<Building>& view);
+    void on_upgrade_confirmed(int32_t result, const std::shared_ptr<Building>& view);
+    void on_destroy_clicked(const std::shared_ptr<Building>& view);
+    void on_destroy_confirmed(int32_t result, const std::shared_ptr<Building>& view);
+    void on_move_clicked(const std::shared_ptr<Building>& view);
+    void remove_vanished_building(const std::shared_ptr<Building>& view);
+    void spawn_destroy_particles(const mathematics::Vector2f& point);
+    // A move in progress ends as "cancel_move" ends it.
+    void end_move();
+    // Whether a confirmation still concerns a building on the screen and in the City.
+    bool building_still_standing(const std::shared_ptr<Building>& view) const;
+
+    // Architect and availability dialogs.
+    void open_architect_dialog(const std::string& step, const std::vector<ArchitectPrize>& prizes);
+    void open_available_building_dialog(const std::string& kind);
+    void open_build_resources_dialog(const std::string& key, int32_t amount);
+    void on_available_building_result(int32_t result, const std::string& kind);
+    void on_build_resources_result(int32_t result, const std::string& key, int32_t amount);
+    void build_available_building(bool build, const std::string& kind);
+    void architect_build(bool build, const std::string& key, int32_t amount);
+    // Places the kind on one of the cells, near the statue by preference;
+    // false when nothing was placed.
+    bool place_near_statue(const std::vector<Cell>& cells, const std::string& kind, int32_t level);
+    void credit_architect_prizes(const std::vector<ArchitectPrize>& prizes);
+    // The waiting scenario step goes on.
+    void continue_scenario();
+    // The open menu's upgrade hint, taken out of the hint layer with the menu.
+    Animated context_menu_hint;
+
 private:
+    void spawn_trader_walk(bool chapter);
+    void add_standing_person(std::vector<std::shared_ptr<CityStandHuman>>& list, int32_t orientation,
+                             const xml_parser::XMLNode& description, const mathematics::Vector2f& point);
     void open_city(const std::shared_ptr<City>& city);
     void set_buttons(const std::vector<std::string>& names, bool visible, bool enabled);
     void finish_city_edit();

@@ -499,10 +499,7 @@ void CityScreen::register_building(const std::shared_ptr<Building>& view, bool a
     }
     view->add_to_containers(z_orderer.get(), shadow_layer.get());
     if (view->diffuse_layer) {
-        std::weak_ptr<Building> weak = view;
-        view->diffuse_layer->click_callback = [this, weak] {
-            if (const auto building = weak.lock()) on_building_clicked(building);
-        };
+        bind_building_handlers(view);
         view->attach_tooltip(this);
     }
     if (add_to_city) city().buildings().push_back(view->state);

@@ -17,7 +17,8 @@ bool screen_runs(const std::string& name) {
                                        "set_city_play_face", "play_current_level", "block",
                                        "set_exclusive_cell", "set_alowed_building", "hide_build_menu",
                                        "disable_prototype_groups", "enable_prototype_groups",
-                                       "enable_prototype_group", "disable_groups", "enable_groups", "enable_group"};
+                                       "enable_prototype_group", "disable_groups", "enable_groups", "enable_group",
+                                       "check_for_available_buildings", "check_for_resources", "check_for_architect"};
     for (const char* run : kRun) {
         if (name == run) return true;
     }
@@ -27,7 +28,14 @@ bool screen_runs(const std::string& name) {
 } // namespace
 
 bool CityScreen::on_scenario_action(const Element& action) {
-    if (action && screen_runs(action->name())) return run_city_command(*action, *this);
+    if (action && screen_runs(action->name())) {
+        // The scenario's hide puts a lifted building back first and closes the menu too.
+        const bool hide = action->name() == "hide_build_menu";
+        if (hide) end_move();
+        const bool go_on = run_city_command(*action, *this);
+        if (hide) close_context_menu();
+        return go_on;
+    }
     return BaseScreenWithScenario::on_scenario_action(action);
 }
 
@@ -76,16 +84,11 @@ void CityScreen::gift_collection(const std::string&) {}
 void CityScreen::gift_bonuses(const std::vector<std::string>&) {}
 void CityScreen::show_character(const std::string&, bool, std::optional<float>, std::optional<float>) {}
 void CityScreen::show_progress(bool) {}
-bool CityScreen::check_available_buildings() { return true; }
-bool CityScreen::check_resources() { return true; }
 bool CityScreen::check_minigame(bool) { return true; }
 void CityScreen::queue_minigame_offer(const std::string&, int32_t, int32_t, const std::string&) {}
 void CityScreen::queue_chapter_out_effect(int32_t) {}
 void CityScreen::queue_complete_game() {}
 void CityScreen::queue_next_step(float) {}
-bool CityScreen::architect_prize_due(const std::string&, int32_t) const { return false; }
-void CityScreen::add_architect_prize(int32_t, const std::string&) {}
-void CityScreen::queue_architect_dialog(const std::string&, const std::vector<ArchitectPrize>&) {}
 void CityScreen::queue_skip_phase() {}
 
 } // namespace cells_game

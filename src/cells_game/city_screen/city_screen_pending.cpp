@@ -7,18 +7,11 @@
 namespace kx {
 namespace cells_game {
 
-void CityScreen::on_building_clicked(const std::shared_ptr<Building>&) {}
-void CityScreen::close_context_menu() {}
-void CityScreen::spawn_random_human() {}
-void CityScreen::spawn_trader() {}
-void CityScreen::spawn_standing_humans() {}
-void CityScreen::refresh_hero_look() {}
 void CityScreen::rebuild_resource_effects() {}
 void CityScreen::setup_resource_sign(const std::shared_ptr<Building>&) {}
 void CityScreen::play_new_mark_effects() {}
 void CityScreen::play_chapter_sign_effect() {}
 void CityScreen::play_level_sign_effect() {}
-void CityScreen::place_landmark_characters() {}
 
 } // namespace cells_game
 } // namespace kx

@@ -6,6 +6,7 @@
 #include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/flow/FastLoadingScreen.h"
+#include "cells_game/flow/GameConfig.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
@@ -471,6 +472,7 @@ void GameScreen::add_architect_prize(int32_t level, const std::string& building)
 void GameScreen::reset_game() {
     game_phase = kLevelIn;
     hero->reset();
+    if (std::shared_ptr<GameConfig> config = GameConfig::instance()) hero->give_start_bonuses(*config);
     hero->progress = false;
     if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
     levels_manager->reset();

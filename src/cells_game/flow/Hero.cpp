@@ -1,6 +1,7 @@
 #include "cells_game/flow/Hero.h"
 
 #include "cells_game/city_model/City.h"
+#include "cells_game/flow/GameConfig.h"
 #include "cells_game/flow/Hiscores.h"
 #include "cells_game/flow/game_resources.h"
 #include "cells_game/flow/unsigned_text.h"
@@ -86,6 +87,15 @@ void Hero::reset() {
     silver = common ? common->attribute_int("silver", 0) : 0;
     if (city) city->reset();
     progress = false;
+}
+
+void Hero::give_start_bonuses(const GameConfig& config) {
+    const std::shared_ptr<xml_parser::XMLNode> block = config.find_node("bonuses");
+    if (!block) return;
+    for (const std::shared_ptr<xml_parser::XMLNode>& bonus : block->children()) {
+        const int32_t count = std::min(bonus->attribute_int("start", 0), kBonusStockCap);
+        if (count > 0) bonuses[bonus->name()] = count;
+    }
 }
 
 std::shared_ptr<WearItem> Hero::wear_at(int index) const {

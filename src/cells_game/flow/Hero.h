@@ -17,6 +17,7 @@ class XMLNode;
 namespace cells_game {
 
 class City;
+class GameConfig;
 class Hiscores;
 
 // The player: name, gender and face, purses, clothes, bonus stock, account
@@ -34,6 +35,11 @@ public:
     void load_description();
     // A new game: catalogue, no bonuses, the starting purses, a new city.
     void reset();
+    // A new hero's stock: the "start" count of each bonus of the
+    // configuration's "bonuses" block, capped as a level caps the stock.
+    void give_start_bonuses(const GameConfig& config);
+    // At most this many of one bonus are usable on a level.
+    static constexpr int32_t kBonusStockCap = 4;
 
     std::shared_ptr<WearItem> wear_at(int index) const; // empty outside the catalogue
     std::shared_ptr<WearItem> find_wear(const std::string& name) const;

@@ -7,6 +7,7 @@
 #include "cells_game/menus/hero_face.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/previews/CityScreenShotControl.h"
+#include "cells_game/previews/saved_hero_look.h"
 #include "cells_game/previews/wallpaper_file.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
@@ -35,16 +36,14 @@ std::shared_ptr<base_game::LayeredControls> scene_under(user_interface::BaseCont
 } // namespace
 
 int32_t trophy_count(const GameScreen* owner, const xml_parser::XMLNode& saved_hero) {
-    const int32_t index = saved_hero.attribute_int("level_index", 0);
-    if (!owner || !owner->levels_manager || index < 0 || index >= owner->levels_manager->level_count()) return 0;
-    const int32_t chapter = LevelsManager::chapter_of(owner->levels_manager->levels[static_cast<size_t>(index)].name);
-    return chapter < 1 ? 0 : chapter - 1;
+    return read_saved_hero_look(saved_hero, owner ? owner->levels_manager.get() : nullptr).trophies;
 }
 
 HeroPortrait build_hero_portrait(const GameScreen* owner, const xml_parser::XMLNode& saved_hero,
                                  user_interface::BaseControl& background, const char* trophy_scene) {
     HeroPortrait made;
-    const bool male = saved_hero.attribute_bool("is_male", false);
+    const SavedHeroLook look = read_saved_hero_look(saved_hero, owner ? owner->levels_manager.get() : nullptr);
+    const bool male = look.is_male;
     made.trophies = scene_under(background, trophy_scene);
     disable_all_layers(*made.trophies);
     made.portrait_layers = scene_under(background, male ? "male_screenshot" : "female_screenshot");
@@ -60,17 +59,14 @@ HeroPortrait build_hero_portrait(const GameScreen* owner, const xml_parser::XMLN
         disable_all_layers(*made.hero_layers);
     }
     if (made.face_layers) {
-        make_visible(*made.face_layers, "noses_" + std::to_string(saved_hero.attribute_int("nose_index", 0)));
-        make_visible(*made.face_layers, "lips_" + std::to_string(saved_hero.attribute_int("mouth_index", 0)));
-        make_visible(*made.face_layers, "eyes_" + std::to_string(saved_hero.attribute_int("eyes_index", 0)));
+        make_visible(*made.face_layers, "noses_" + std::to_string(look.nose_index));
+        make_visible(*made.face_layers, "lips_" + std::to_string(look.mouth_index));
+        make_visible(*made.face_layers, "eyes_" + std::to_string(look.eyes_index));
     }
-    if (made.hero_layers) {
-        if (const auto wears = saved_hero.child("dressed_wears"))
-            for (const auto& wear : wears->children()) make_visible(*made.hero_layers, wear->attribute_string("name", ""));
-    }
+    if (made.hero_layers)
+        for (const std::string& wear : look.dressed_wears) make_visible(*made.hero_layers, wear);
     // The scene's layers bound the count, whatever the chapter says.
-    const int32_t shown = std::min<int64_t>(trophy_count(owner, saved_hero),
-                                            static_cast<int64_t>(made.trophies->controls().size()));
+    const int32_t shown = std::min<int64_t>(look.trophies, static_cast<int64_t>(made.trophies->controls().size()));
     for (int32_t i = 1; i <= shown; ++i) make_visible(*made.trophies, std::to_string(i));
     return made;
 }

@@ -190,12 +190,16 @@ private:
     StageParams m_params;
 };
 
+// Mixed runs are mostly a sprite's few-pixel rims: a call to the wide loop
+// pays only from about this length on.
+constexpr int kAvx2MinRun = 16;
+
 // Texels straight from a row of the texture, one per pixel. In a mixed run
 // whole blocks of alpha 0 or 255 are rare: blend without looking.
-void copy_row(uint32_t* dst, const uint32_t* src, int n, const PixelStage& stage, bool mixed) {
+void copy_row(uint32_t* dst, const uint32_t* src, int n, const PixelStage& stage, bool mixed, bool avx2) {
     int i = 0;
     if (mixed && stage.over()) {
-        if (use_avx2()) i = blend_row_avx2(dst, src, n, stage.params());
+        if (avx2 && n >= kAvx2MinRun) i = blend_row_avx2(dst, src, n, stage.params());
         for (; i + 8 <= n; i += 8) {
             __m128i* p = reinterpret_cast<__m128i*>(dst + i);
             const __m128i s0 = stage.transform(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
@@ -677,6 +681,7 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
         const SampledLevel& level = *plan.level;
         const bool skip_clear = m_over && plan.add[3] == 0;
         const bool copy_opaque = plan.identity;
+        const bool avx2 = use_avx2();
         for (int32_t r = 0; r < rows; ++r) {
             uint32_t* dst = reinterpret_cast<uint32_t*>(target.row(static_cast<uint32_t>(area.top + r))) + area.left;
             const uint32_t texel_row = static_cast<uint32_t>(ty + r);
@@ -707,13 +712,13 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
                     i += length;
                 } else {
                     const int blended = std::min((length + 3) & ~3, n - i);
-                    copy_row(dst + i, src + i, blended, stage, kind == RunKind::Mixed);
+                    copy_row(dst + i, src + i, blended, stage, kind == RunKind::Mixed, avx2);
                     i += blended;
                 }
             }
         }
         ++m_context.stats->rect_copy;
-        if (use_avx2()) m_context.stats->avx2_rows += static_cast<uint64_t>(rows);
+        if (avx2) m_context.stats->avx2_rows += static_cast<uint64_t>(rows);
         return true;
     }
 

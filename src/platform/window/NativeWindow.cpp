@@ -151,6 +151,7 @@ bool NativeWindow::process_messages(const std::function<void(const WindowMessage
         // Window events of other windows are not ours.
         if (event.type == SDL_WINDOWEVENT && event.window.windowID != id_) continue;
         for (const WindowMessage& m : translate_event(event, key_held)) {
+            if (m.kind == MessageKind::kActivate) active_ = m.active;
             handler(m);
         }
     }

@@ -59,6 +59,10 @@ public:
     void destroy();
 
     bool is_destroyed() const { return window_ == nullptr; }
+    // Whether the window holds the focus, as the last activation event said.
+    // A new window is shown and raised, so it counts as active until told
+    // otherwise (some drivers never tell).
+    bool is_active() const { return active_; }
     SDL_Window* sdl_window() const { return window_; }
     uint32_t id() const { return id_; }
 
@@ -71,6 +75,7 @@ private:
     SDL_Window* window_ = nullptr;
     uint32_t id_ = 0;
     bool quit_seen_ = false;
+    bool active_ = true;
 };
 
 } // namespace window

@@ -1,6 +1,7 @@
 // The built archive and the campaign give the city screen every scene, layer,
 // animation, font, sound, picture and scenario step it looks up.
 #include "../city_model/support/city_fixtures.h"
+#include "../flow/support/dictionary_source.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/city_screen_rules.h"
 #include "default_city_map.h"
@@ -65,23 +66,11 @@ struct Archive {
     }
 };
 
-// Keys of every dictionary: a line "<key>", "[key]" or "-key-" followed by its forms.
+// Keys of every dictionary.
 std::set<std::string> dictionary_keys() {
     std::set<std::string> keys;
-    for (const char* name : {"city", "scenario", "architect", "levels", "tutorials"}) {
-        std::istringstream lines(source_file(std::string("dictionaries/") + name + ".dictionary.txt"));
-        int forms_left = 0;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (forms_left > 0) {
-                --forms_left;
-                continue;
-            }
-            if (line.size() < 3) continue;
-            forms_left = line[0] == '-' ? 3 : line[0] == '<' ? 2 : 1;
-            keys.insert(line.substr(1, line.size() - 2));
-        }
-    }
+    for (const char* name : {"city", "scenario", "architect", "levels", "tutorials"})
+        test_support::add_dictionary_source_keys(source_file(std::string("dictionaries/") + name + ".dictionary.txt"), keys);
     return keys;
 }
 

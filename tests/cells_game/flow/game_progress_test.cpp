@@ -2,6 +2,7 @@
 
 #include "cells_game/city_model/City.h"
 #include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/flow/GameConfig.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
@@ -171,6 +172,28 @@ TEST_F(GameScreenTest, ResetGameStartsAfreshButKeepsMarksAndCompletedCities) {
     EXPECT_EQ(game->profile_marks.size(), 1u);
     EXPECT_EQ(game->completed_cities.size(), 1u);
     EXPECT_EQ(log, (std::vector<std::string>{"rebuild"}));
+}
+
+// A new game's hero holds the configured start stock, capped as a level caps
+// it; a loaded game keeps its own stock as saved.
+TEST_F(GameScreenTest, ANewGamesHeroHoldsTheStartStockAndALoadedGameKeepsItsOwn) {
+    GameConfig::set_instance(std::make_shared<GameConfig>(std::make_shared<xml_parser::XMLFile>(xml_parser::read_xml(
+        "<root><bonuses><paint time='8' start='9'/><change_two start='-1'/><big_explosion start='2'/>"
+        "<destroy_locks time='8'/></bonuses></root>"))));
+    struct Restore {
+        ~Restore() { GameConfig::load(); }
+    } restore;
+    game->hero->bonuses["destroy_stones"] = 3;
+    game->reset_game();
+    const std::map<std::string, int32_t> start{{"big_explosion", 2}, {"paint", Hero::kBonusStockCap}};
+    EXPECT_EQ(game->hero->bonuses, start);
+
+    game->hero->bonuses = {{"paint", 1}, {"change_two", 0}};
+    std::string text;
+    xml_parser::write_xml(text, *saved_game());
+    auto other = std::make_shared<GameScreen>(nullptr, 1024.0f, 768.0f);
+    other->load_game_data(xml_parser::read_xml(text));
+    EXPECT_EQ(other->hero->bonuses, game->hero->bonuses);
 }
 
 TEST_F(GameScreenTest, AnEmptyGameWritesEveryContainerAndReadsBackEmpty) {

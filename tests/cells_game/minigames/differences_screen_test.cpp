@@ -175,6 +175,20 @@ TEST_F(DifferencesScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
     EXPECT_EQ(game->hero->gold, gold_before + 2);
 }
 
+// The first play shows the page; once a click closes it, a player's drag puts
+// an object back; a replay shows no page.
+TEST_F(DifferencesScreen, TheTutorialPageShowsOnceAndAfterItsCloseADragPlacesAnObject) {
+    use_shipped_tutorials();
+    auto screen = open(kLevels);
+    ASSERT_NE(tutorial_page(*screen), nullptr);
+    close_tutorial(*screen);
+    const Vector2f from = centre_in(*screen->holder("sun"), screen.get());
+    drag_between(from, from + Vector2f(400.0f, -400.0f));
+    EXPECT_EQ(screen->board().remaining(), 1);
+
+    EXPECT_EQ(tutorial_page(*open(kLevels)), nullptr);
+}
+
 TEST_F(DifferencesScreen, GameFlowBuildsTheDifferencesKind) {
     folder_.write("xml/differences.xml", kLevels);
     EXPECT_NE(std::dynamic_pointer_cast<BaseDifferencesLevelScreen>(

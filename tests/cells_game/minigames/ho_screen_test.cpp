@@ -1,7 +1,9 @@
 #include "../menus/support/MenuFixture.h"
+#include "support/minigame_test_support.h"
 
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/HOItemsContainer.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
@@ -145,6 +147,27 @@ TEST_F(HOScreen, ACountPicksCopiesTogetherAndTheLevelWrapsAround) {
     }
     auto all = open("<hogs><level resource='room' items='50'/></hogs>");
     EXPECT_EQ(all->items_left().size(), 6u) << "more than there are takes them all";
+}
+
+TEST_F(HOScreen, TheFirstGameShowsTheTutorialMessageAndPlayGoesOnOnceItIsClosed) {
+    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
+    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"close -n", 690, 681, 100, 34}});
+    auto screen = open(kAll);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);
+    const auto message = screen->dialogs().at("tutorial");
+    ASSERT_TRUE(message->panel_layers());
+    test_support::click(*message->panel_layers(), "close");
+    run(1.0f);
+    EXPECT_TRUE(screen->dialogs().empty());
+    EXPECT_EQ(screen->scenario(), nullptr) << "the tutorial has ended";
+    screen->on_scene_click(layer(*screen, "vase"));
+    EXPECT_EQ(screen->score(), 5);
+
+    auto again = open(kAll);
+    EXPECT_TRUE(again->dialogs().empty()) << "the message shows on the first game only";
+    EXPECT_EQ(again->scenario(), nullptr);
 }
 
 } // namespace

@@ -246,14 +246,16 @@ TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
 }
 
 TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
-    // The game's reader takes no comments; the data tool drops them, as here.
-    std::string scenarios = test_support::data_source_text("xml/common/scenario.xml");
-    for (size_t open = scenarios.find("<!--"); open != std::string::npos; open = scenarios.find("<!--", open))
-        scenarios.erase(open, scenarios.find("-->", open) + 3 - open);
-    folder_.write("xml/scenario.xml", scenarios);
+    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
     game->profile_marks["lines"] = false;
     auto screen = open();
+    // Only the tutorial's balls stay, so no random ball lengthens its line.
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            if (!(x == 2 && y == 11) && !(x >= 3 && x <= 6 && y == 9)) screen->set_cell(Cell(x, y), 0);
+        }
+    }
     EXPECT_TRUE(screen->cell_control(Cell(2, 11))->is_enabled());
     EXPECT_FALSE(screen->cell_control(Cell(2, 9))->is_enabled());
     screen->on_cell_click(Cell(2, 11));

@@ -119,6 +119,25 @@ TEST_F(MahjongScreen, UnplayableLevelsLeaveOnlySkipWithNoScore) {
     }
 }
 
+// The first play shows the page and holds the falling score; a click on its
+// close lets the game run on; a replay shows no page.
+TEST_F(MahjongScreen, TheTutorialPageHoldsTheScoreUntilClosedAndShowsOnlyOnce) {
+    use_shipped_tutorials();
+    auto screen = open(kRow);
+    ASSERT_NE(tutorial_page(*screen), nullptr);
+    screen->on_update(6.0f);
+    EXPECT_EQ(screen->score().score(), 100);
+    close_tutorial(*screen);
+    screen->on_update(5.0f);
+    EXPECT_EQ(screen->score().score(), 99);
+    for (int x : {0, 3}) click_at(screen->tile_centre(*screen->tile(at(x))));
+    EXPECT_EQ(screen->score().score(), 109);
+
+    auto replay = open(kRow);
+    EXPECT_EQ(tutorial_page(*replay), nullptr);
+    EXPECT_EQ(replay->scenario(), nullptr);
+}
+
 TEST_F(MahjongScreen, UnknownKindBuildsNoScreen) {
     EXPECT_EQ(build_minigame_screen("chess", game.get(), 0), nullptr);
     EXPECT_NE(build_minigame_screen("mahjong", game.get(), 0), nullptr);

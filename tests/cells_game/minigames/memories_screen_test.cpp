@@ -110,6 +110,22 @@ TEST_F(MemoriesScreen, UnplayableBoardsLeaveOnlySkip) {
     EXPECT_EQ(game->hero->gold, gold_before);
 }
 
+// A page left open (the player quit) comes back on the next play; once closed
+// by a click the cards take clicks and no later play shows it.
+TEST_F(MemoriesScreen, TheTutorialPageComesBackUntilClosedThenTheCardsPlay) {
+    use_shipped_tutorials();
+    ASSERT_NE(tutorial_page(*open(kBoard)), nullptr);
+    auto screen = open(kBoard);
+    ASSERT_NE(tutorial_page(*screen), nullptr);
+    close_tutorial(*screen);
+    const Card card = pairs(*screen)[0].first;
+    click_at(screen->card_centre(card.first, card.second));
+    EXPECT_EQ(screen->game().first_card().x, card.first);
+    EXPECT_EQ(screen->game().first_card().y, card.second);
+
+    EXPECT_EQ(tutorial_page(*open(kBoard)), nullptr);
+}
+
 TEST_F(MemoriesScreen, GameFlowBuildsTheMemoryKind) {
     folder_.write("xml/memories.xml", kBoard);
     EXPECT_NE(std::dynamic_pointer_cast<BaseMemoriesLevelScreen>(build_minigame_screen("memory", game.get(), 0)),

@@ -1,6 +1,8 @@
 #include "support/data_source.h"
+#include "support/minigame_test_support.h"
 
 #include "cells_game/minigames/rules/DifferencesBoard.h"
+#include "kx/base_game/Dictionary.h"
 #include "cells_game/minigames/rules/PuzzleBoard.h"
 #include "kx/base_game/SelectionMask.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -151,6 +154,75 @@ TEST_F(PictureGamesData, EveryDifferencesObjectHasATargetInsideTheCopyOnTheLevel
     }
     EXPECT_TRUE(offset_level);
     EXPECT_EQ(directions, (std::set<std::string>{"-0", "-1"}));
+}
+
+// Every dictionary of the sources, read as the game reads the built ones.
+void read_shipped_dictionaries(base_game::Dictionary& dictionary) {
+    for (const auto& file : std::filesystem::directory_iterator(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/dictionaries")) {
+        std::wistringstream lines(system_tools::from_utf8(
+            test_support::data_source_text("dictionaries/" + file.path().filename().string())));
+        base_game::read_dictionary(lines, dictionary);
+    }
+}
+
+// These screens run only the engine's own actions: any other would be passed over.
+TEST_F(PictureGamesData, EachKindsTutorialIsOneClosedPageWhoseTextsAndFaceExist) {
+    const auto scenarios = xml_parser::read_xml(test_support::shipped_scenarios_text());
+    ASSERT_NE(scenarios, nullptr);
+    const auto texts =
+        xml_parser::read_xml(test_support::data_source_text_without_comments("xml/en/scenario_rtd.xml"));
+    ASSERT_NE(texts, nullptr);
+    base_game::Dictionary dictionary;
+    read_shipped_dictionaries(dictionary);
+    base_game::UISceneDescription faces;
+    ASSERT_TRUE(scene("faces_full", &faces));
+    const std::set<std::string> engine = {"animation",     "show_dialog",      "hide_dialog", "hide_dialogs",
+                                          "set_control_state", "set_button_state", "sound",  "add_event",
+                                          "add_male_event", "add_female_event", "wait_for_events"};
+    base_game::DictionaryEntry entry;
+    for (const char* kind : {"mahjong", "memories", "puzzles", "differences"}) {
+        const std::string name = std::string(kind) + "_tutorial";
+        SCOPED_TRACE(name);
+        const auto scenario = scenarios->child("scenarios")->child(name);
+        ASSERT_NE(scenario, nullptr);
+        const auto phases = scenario->child("phases");
+        ASSERT_TRUE(phases && phases->children().size() >= 2);
+        EXPECT_EQ(scenario->child("default"), nullptr);
+        size_t pages = 0;
+        for (size_t p = 0; p < phases->children().size(); ++p) {
+            std::set<std::string> shown;
+            for (const auto& action : phases->children()[p]->children()) {
+                EXPECT_EQ(engine.count(action->name()), 1u) << action->name();
+                if (action->name() == "hide_dialog") {
+                    EXPECT_EQ(shown.erase(action->attribute_string("name", "")), 1u) << "hides what it showed";
+                }
+                if (action->name() != "show_dialog") continue;
+                shown.insert(action->attribute_string("name", ""));
+                EXPECT_TRUE(action->attribute_bool("need_close", false)) << "the page waits for its close";
+                EXPECT_LT(p + 1, phases->children().size()) << "a replay starts at the last phase: it shows nothing";
+                const std::string face = action->attribute_string("face", "");
+                EXPECT_TRUE(std::any_of(faces.items().begin(), faces.items().end(),
+                                        [&](const base_game::UISceneItem& item) { return item.name == face; }))
+                    << face;
+                EXPECT_TRUE(dictionary.find(face, entry)) << face;
+                for (const auto& page : action->children()) {
+                    ++pages;
+                    const std::string key = page->attribute_string("resource", "");
+                    std::shared_ptr<xml_parser::XMLNode> layout;
+                    for (const auto& candidate : texts->children()) {
+                        if (candidate->attribute_string("name", "") == key) layout = candidate;
+                    }
+                    ASSERT_NE(layout, nullptr) << key;
+                    for (const auto& line : layout->children()) {
+                        const std::string text = line->attribute_string("resource", key);
+                        EXPECT_TRUE(dictionary.find(text, entry)) << text;
+                    }
+                }
+            }
+            EXPECT_TRUE(shown.empty()) << "a page left on screen after its phase";
+        }
+        EXPECT_EQ(pages, 1u);
+    }
 }
 
 } // namespace

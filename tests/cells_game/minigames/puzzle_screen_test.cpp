@@ -168,6 +168,28 @@ TEST_F(PuzzleScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
     EXPECT_EQ(game->hero->gold, gold_before + 2);
 }
 
+// The first play shows the page; once a click closes it, a player's drag joins
+// pieces; a replay shows no page.
+TEST_F(PuzzleScreen, TheTutorialPageShowsOnceAndAfterItsCloseADragJoinsPieces) {
+    use_shipped_tutorials();
+    auto screen = open(kOnePicture);
+    ASSERT_NE(tutorial_page(*screen), nullptr);
+    close_tutorial(*screen);
+    // The front group, nothing over it, dragged to where it fits a neighbour.
+    const auto mover = std::dynamic_pointer_cast<PhotoPiecesLayer>(screen->plane()->children().back());
+    ASSERT_NE(mover, nullptr);
+    std::shared_ptr<PhotoPiecesLayer> still;
+    for (const auto& group : screen->groups("strip")) {
+        if (group != mover && BasePuzzleLevelScreen::group_fits(*mover, *group)) still = group;
+    }
+    ASSERT_NE(still, nullptr);
+    const Vector2f from = centre_in(*mover->pieces[0]->control, screen.get());
+    drag_between(from, from + control_position(*still) - control_position(*mover));
+    EXPECT_EQ(screen->groups("strip").size(), 2u);
+
+    EXPECT_EQ(tutorial_page(*open(kOnePicture)), nullptr);
+}
+
 TEST_F(PuzzleScreen, GameFlowBuildsThePuzzleKind) {
     folder_.write("xml/puzzles.xml", kOnePicture);
     EXPECT_NE(std::dynamic_pointer_cast<BasePuzzleLevelScreen>(build_minigame_screen("puzzle", game.get(), 0)),

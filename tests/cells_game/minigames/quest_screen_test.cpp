@@ -1,4 +1,5 @@
 #include "../menus/support/MenuFixture.h"
+#include "support/minigame_test_support.h"
 
 #include "cells_game/cells_level/GoalsListControl.h"
 #include "cells_game/flow/CoinsManager.h"
@@ -6,6 +7,7 @@
 #include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
 #include "cells_game/minigames/QuestLevelScreen.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -251,6 +253,32 @@ TEST_F(QuestScreen, TheResultDialogShowsZerosAndClosesOnceAfterItsFadeIn) {
     silent->on_cursor_message(up, 0);
     run(0.6f);
     EXPECT_EQ(top_overlay(), nullptr);
+}
+
+TEST_F(QuestScreen, TheFirstQuestHoldsTheBoardUnderTheTutorialMessageUntilItIsClosed) {
+    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
+    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"close -n", 690, 681, 100, 34}});
+    auto screen = open();
+    ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);
+    EXPECT_FALSE(screen->cell_control(Cell(5, 5))->is_enabled()) << "no play behind the message";
+    const auto message = screen->dialogs().at("tutorial");
+    ASSERT_TRUE(message->panel_layers());
+    test_support::click(*message->panel_layers(), "close");
+    run(1.0f);
+    EXPECT_TRUE(screen->dialogs().empty());
+    EXPECT_EQ(screen->scenario(), nullptr);
+    EXPECT_TRUE(screen->cell_control(Cell(5, 5))->is_enabled());
+    no_pair_board(screen->board());
+    screen->board().set_ball(Cell(0, 11), 1);
+    screen->board().set_ball(Cell(0, 10), 1);
+    screen->board().find_groups();
+    screen->on_group_click(Cell(0, 11));
+    EXPECT_GT(screen->running_moves(), 0u) << "the pair goes";
+
+    auto again = open();
+    EXPECT_TRUE(again->dialogs().empty()) << "the message shows on the first quest only";
+    EXPECT_TRUE(again->cell_control(Cell(5, 5))->is_enabled());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "city_walk_steps.h"
+#include "walk_steps.h"
 
 #include "WindowApplication.h"
 
@@ -6,6 +7,7 @@
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/menus/IntroScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 
@@ -73,6 +75,19 @@ std::vector<Step> city_to_menu_steps(const std::string& what) {
     return {close_city_dialog(what, "story"),
             {what + ": main menu", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
              [](const Turn& t) { click_city_button(t, "main_menu"); }}};
+}
+
+std::vector<Step> new_game_from_the_menu_steps() {
+    return {
+        {"campaign from the menu", [](const Turn& t) { return menu_on_view(t) != nullptr; },
+         [](const Turn& t) { t.click(180, 175); }},
+        {"intro skipped",
+         [](const Turn& t) {
+             auto intro = std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view());
+             return intro && intro->is_shown() && t.turns_in_step() > 10;
+         },
+         [](const Turn& t) { t.click(940, 722); }},
+    };
 }
 
 } // namespace walk

@@ -32,5 +32,7 @@ std::vector<Step> play_from_the_city_steps();
 // The city after a level, a mini-game or the shop: its story closed, then
 // "main_menu"; the walk goes on in the main menu.
 std::vector<Step> city_to_menu_steps(const std::string& what);
+// "campaign" in the main menu and the intro skipped: a new game goes on to the city.
+std::vector<Step> new_game_from_the_menu_steps();
 
 } // namespace walk

@@ -147,6 +147,8 @@ void Window::on_resized(const Vector2l& size) {
     if (input_listener_) input_listener_->set_offset(position_.x, position_.y);
 }
 
+bool Window::is_active() const { return !native_ || native_->is_active(); }
+
 bool Window::process_messages() {
     if (!native_) return true;
     return native_->process_messages(

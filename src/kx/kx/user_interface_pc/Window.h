@@ -90,6 +90,8 @@ public:
     const std::shared_ptr<input_system_pc::WinMouseInputDevice>& mouse() const { return mouse_; }
     const std::shared_ptr<input_system_pc::WinKeyboardInputDevice>& keyboard() const { return keyboard_; }
     platform::window::NativeWindow* native_window() const { return native_.get(); }
+    // Whether the OS window holds the focus; a window without one counts as active.
+    bool is_active() const;
 
     // Called when the user asks to close the window; the window stays open.
     std::function<void()> close_callback;

@@ -7,6 +7,32 @@
 namespace kx {
 namespace xml_parser {
 
+XMLNode::XMLNode(const XMLNode& other)
+    : name_(other.name_), text_(other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr),
+      children_(other.children_), attributes_(other.attributes_) {}
+
+XMLNode& XMLNode::operator=(const XMLNode& other) {
+    if (this != &other) {
+        *this = XMLNode(other);
+    }
+    return *this;
+}
+
+const std::string& XMLNode::text() const {
+    static const std::string none;
+    return text_ ? *text_ : none;
+}
+
+void XMLNode::set_text(const std::string& text) {
+    if (text.empty()) {
+        text_.reset();
+    } else if (text_) {
+        *text_ = text;
+    } else {
+        text_ = std::make_unique<std::string>(text);
+    }
+}
+
 void XMLNode::add_attribute(const std::string& name, const std::string& value) {
     attributes_.push_back(std::make_shared<XMLNodeAttribute>(name, value));
 }

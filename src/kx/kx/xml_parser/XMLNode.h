@@ -21,13 +21,19 @@ public:
     explicit XMLNode(std::string name) : name_(std::move(name)) {}
     // Straight from the bytes of a document, with no string in between.
     XMLNode(const char* name, size_t name_size) : name_(name, name_size) {}
-    virtual ~XMLNode() = default;
+    XMLNode(const XMLNode& other);
+    XMLNode& operator=(const XMLNode& other);
+    XMLNode(XMLNode&&) = default;
+    XMLNode& operator=(XMLNode&&) = default;
+    // Not virtual: a document holds tens of thousands of elements, and a
+    // shared_ptr destroys what it made whatever the pointer's type.
+    ~XMLNode() = default;
 
     const std::string& name() const { return name_; }
     void set_name(const std::string& name) { name_ = name; }
     // Written in place of the children when not empty; the reader never fills it.
-    const std::string& text() const { return text_; }
-    void set_text(const std::string& text) { text_ = text; }
+    const std::string& text() const;
+    void set_text(const std::string& text);
 
     const Children& children() const { return children_; }
     const Attributes& attributes() const { return attributes_; }
@@ -62,7 +68,8 @@ public:
 
 private:
     std::string name_;
-    std::string text_;
+    // Held apart: few elements have text, and every element pays for the member.
+    std::unique_ptr<std::string> text_;
     Children children_;
     Attributes attributes_;
 };

@@ -14,7 +14,6 @@ public:
     // Straight from the bytes of a document, with no string in between.
     XMLNodeAttribute(const char* name, size_t name_size, const char* value, size_t value_size)
         : name_(name, name_size), value_(value, value_size) {}
-    virtual ~XMLNodeAttribute() = default;
 
     const std::string& name() const { return name_; }
     const std::string& value() const { return value_; }

@@ -8,6 +8,8 @@
 #include "cells_game/cells_level/CellMoveController.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/flow/GameConfig.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
@@ -475,6 +477,26 @@ TEST_F(CellsLevelScreen, TheHerosStockFillsThePanelAndACommandEndsARecharge) {
     EXPECT_EQ(paint.counter, paint.length);
     EXPECT_TRUE(paint.button->is_enabled());
     EXPECT_FALSE(bonuses.at(BaseCellsLevelScreen::bonus_id_by_name("destroy_locks")).button->is_enabled());
+}
+
+// The shipped configuration gives each bonus a recharge and a start count, so a
+// new game's hero brings some of each to the first level.
+TEST_F(CellsLevelScreen, ANewGamesHeroBringsSomeOfEachBonus) {
+    game->reset_game();
+    game->levels_manager->set_current_index(0);
+    const auto config = kx::cells_game::GameConfig::instance();
+    ASSERT_TRUE(config);
+    using kx::cells_game::CellsLevelRules;
+    for (int32_t id = 0; id < CellsLevelRules::bonus_count; ++id) {
+        const std::string& name = CellsLevelRules::bonus_name(id);
+        EXPECT_GT(config->get_float("bonuses/" + name + "@time", 0.0f), 0.0f) << name;
+        EXPECT_GT(config->get_int("bonuses/" + name + "@start"), 0) << name;
+        EXPECT_GT(game->hero->bonus_count(name), 0) << name;
+        EXPECT_LE(game->hero->bonus_count(name), kx::cells_game::Hero::kBonusStockCap) << name;
+    }
+    build();
+    EXPECT_EQ(screen->bonuses_panel()->bonuses().size(), size_t(CellsLevelRules::bonus_count));
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "../../menus/support/MenuFixture.h"
+#include "minigame_test_support.h"
 
 #include "cells_game/flow/Hero.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 
 namespace kx {
@@ -30,6 +33,55 @@ protected:
 
     std::shared_ptr<cells_game::MinigameResultDialog> result() const {
         return std::dynamic_pointer_cast<cells_game::MinigameResultDialog>(top_overlay());
+    }
+
+    // The shipped scenarios and a tutorial panel with its close button.
+    void use_shipped_tutorials() {
+        folder_.write("xml/scenario.xml", shipped_scenarios_text());
+        manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+        put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"face", 226, 514, 124, 124}, {"name", 226, 644, 150, 30},
+                                     {"base", 386, 514, 410, 150}, {"close -p", 684, 676, 112, 44},
+                                     {"close -n", 690, 681, 100, 34}, {"close -t", 700, 686, 80, 24},
+                                     {"skip -n", 372, 690, 70, 26}});
+        put_scene("faces_full", {{"mayor", 0, 0, 124, 124}}, 124, 124);
+        put_animation("panel", fade_animation_bytes("control", {{0.0f, 0.0f}, {0.3f, 1.0f}}));
+        put_animation("button_panel", fade_animation_bytes("control", {{0.0f, 0.0f}, {0.2f, 1.0f}}, {{"default_end", 0.2f}}));
+    }
+
+    // The tutorial's page on the screen, or null.
+    static std::shared_ptr<cells_game::ScenarioDialogControl> tutorial_page(const cells_game::BaseScreenWithScenario& screen) {
+        const auto found = screen.dialogs().find("tutorial");
+        if (found == screen.dialogs().end() || !found->second->parent()) return nullptr;
+        return found->second;
+    }
+
+    // A player's click on the page's close button, its fade-out; the
+    // tutorial is over then.
+    void close_tutorial(const cells_game::BaseScreenWithScenario& screen) {
+        const auto page = tutorial_page(screen);
+        ASSERT_NE(page, nullptr);
+        const auto button = page->panel_layers()->find("close -n");
+        ASSERT_TRUE(button && button->is_visible() && button->is_enabled());
+        click_at(cells_game::centre_in(*button, &screen));
+        run(0.6f);
+        EXPECT_EQ(tutorial_page(screen), nullptr);
+        EXPECT_EQ(screen.scenario(), nullptr);
+    }
+
+    // The cursor as a player moves it, on the screens manager.
+    void cursor(int32_t kind, const mathematics::Vector2f& at) {
+        screens->dispatch_cursor_message(
+            user_interface::Message::at(kind, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), user_interface::kHit);
+    }
+    void click_at(const mathematics::Vector2f& at) {
+        for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+            cursor(kind, at);
+    }
+    void drag_between(const mathematics::Vector2f& from, const mathematics::Vector2f& to) {
+        cursor(user_interface::kCursorMove, from);
+        cursor(user_interface::kLeftButtonDown, from);
+        for (int i = 1; i <= 4; ++i) cursor(user_interface::kCursorMove, from + (to - from) * (static_cast<float>(i) / 4.0f));
+        cursor(user_interface::kLeftButtonUp, to);
     }
 
     int32_t gold_before = 0;

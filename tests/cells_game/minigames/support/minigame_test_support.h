@@ -22,6 +22,17 @@ inline std::string data_source_text(const std::string& path) {
     return text.str();
 }
 
+// A data source as the game reads it: the data tool drops the comments the
+// game's reader does not take.
+inline std::string data_source_text_without_comments(const std::string& path) {
+    std::string text = data_source_text(path);
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) + 3 - open);
+    return text;
+}
+
+inline std::string shipped_scenarios_text() { return data_source_text_without_comments("xml/common/scenario.xml"); }
+
 // Hands the screen one scenario command; the board games always go on.
 inline void scenario_command(cells_game::BaseScreenWithScenario& screen, const std::string& name,
                              const std::vector<std::pair<std::string, std::string>>& attributes = {}) {

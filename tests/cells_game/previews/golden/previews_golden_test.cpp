@@ -11,9 +11,11 @@
 #include "kx/user_interface_pc/Window.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "platform/desktop/RecordingDesktop.h"
+#include "platform/window/NativeWindow.h"
 
 #include "../../menus/golden/golden_application.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,26 +102,35 @@ std::string file_bytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The press only leaves a request; the next main-loop turn takes it once.
-TEST_F(PreviewsGolden, WallpaperPressesAreTakenOnceAtTheNextTurn) {
-    ASSERT_TRUE(golden.started());
-    std::vector<std::string> calls;
-    set_wallpaper_desktop_factory([&calls] { return std::make_unique<SharedRecordingDesktop>(calls); });
-    struct Restore {
-        ~Restore() { set_wallpaper_desktop_factory(nullptr); }
-    } restore;
-    const auto applied = [&calls] {
+// Wallpaper presses of player "p1" with a recording desktop, never the real one.
+class WallpaperRequests : public PreviewsGolden {
+protected:
+    void SetUp() override {
+        if (!golden.started()) return;
+        set_wallpaper_desktop_factory([this] { return std::make_unique<SharedRecordingDesktop>(calls); });
+        game().hero->account_id = "p1";
+    }
+    void TearDown() override { set_wallpaper_desktop_factory(nullptr); }
+
+    // How many times the desktop was told to apply a picture.
+    long applied() const {
         return std::count(calls.begin(), calls.end(), std::string("system_parameters_info 20 0 null 3"));
-    };
-    game().hero->account_id = "p1";
-    const auto saved = snapshot(true);
-    auto preview = std::make_shared<CityPreviewScreen>(&game(), saved);
-    const auto find_file = [](const std::string& name) {
+    }
+    static std::filesystem::path find_file(const std::string& name) {
         const std::filesystem::path home = std::getenv("XDG_DATA_HOME");
         for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
             if (entry.path().filename() == name) return entry.path();
         return std::filesystem::path();
-    };
+    }
+
+    std::vector<std::string> calls;
+};
+
+// The press only leaves a request; the next main-loop turn takes it once.
+TEST_F(WallpaperRequests, WallpaperPressesAreTakenOnceAtTheNextTurn) {
+    ASSERT_TRUE(golden.started());
+    const auto saved = snapshot(true);
+    auto preview = std::make_shared<CityPreviewScreen>(&game(), saved);
 
     // Two presses in one frame: one picture, one desktop change.
     preview->on_wallpaper();
@@ -158,6 +169,37 @@ TEST_F(PreviewsGolden, WallpaperPressesAreTakenOnceAtTheNextTurn) {
     EXPECT_EQ(std::filesystem::file_size(portrait), 1898550u);
     EXPECT_TRUE(std::filesystem::exists(city));
     EXPECT_EQ(applied(), 3);
+}
+
+// A press while the window is inactive waits, the game standing still, until
+// the window is active again; then it is taken once.
+TEST_F(WallpaperRequests, AnInactiveWindowsPressWaitsForItsReturn) {
+    ASSERT_TRUE(golden.started());
+    const auto focus = [this](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        event.window.windowID = window().native_window()->id();
+        SDL_PushEvent(&event);
+    };
+    auto preview = std::make_shared<CityPreviewScreen>(&game(), snapshot(true));
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    preview->on_wallpaper();
+    bool updated = false;
+    game().add_running_delayed_action([&updated] { updated = true; }, 0.0f);
+    for (int i = 0; i < 3; ++i) golden.application().tick();
+    EXPECT_TRUE(game().has_capture_request());
+    EXPECT_FALSE(updated);
+    EXPECT_TRUE(find_file("p1_city_wallpaper.bmp").empty());
+    EXPECT_EQ(applied(), 0);
+
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    golden.application().tick();
+    golden.application().tick();
+    EXPECT_TRUE(updated);
+    EXPECT_FALSE(game().has_capture_request());
+    EXPECT_FALSE(find_file("p1_city_wallpaper.bmp").empty());
+    EXPECT_EQ(applied(), 1);
 }
 
 } // namespace

@@ -342,6 +342,7 @@ TEST_F(WindowTest, TypedTextBecomesCharactersExceptCommandKeysAndShortcuts) {
 
 TEST_F(WindowTest, ActivationMessagesAndAModifierResetOnDeactivation) {
     open();
+    EXPECT_TRUE(window->is_active()); // shown and raised, before any event says so
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"19"}));
@@ -355,6 +356,10 @@ TEST_F(WindowTest, ActivationMessagesAndAModifierResetOnDeactivation) {
     window->process_messages();
     EXPECT_EQ(log, (std::vector<std::string>{"20"}));
     EXPECT_FALSE(window->ui_context()->shift_held);
+    EXPECT_FALSE(window->is_active());
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window->process_messages();
+    EXPECT_TRUE(window->is_active());
 }
 
 TEST_F(WindowTest, ACloseRequestCallsTheCallbackAndLeavesTheWindowOpen) {

@@ -142,6 +142,17 @@ TEST(XmlWriterTest, WritesTwoSpaceIndentedLines) {
     std::string text;
     xp::write_xml(text, with_text, 1);
     EXPECT_EQ(text, "  <t>words</t>\n");
+
+    // A copy's text is its own; empty text writes the children again.
+    xp::XMLNode copy = with_text;
+    copy.set_text("other");
+    copy.set_text("");
+    text.clear();
+    xp::write_xml(text, copy, 0);
+    EXPECT_EQ(text, "<t>\n  <hidden/>\n</t>\n");
+    text.clear();
+    xp::write_xml(text, with_text, 0);
+    EXPECT_EQ(text, "<t>words</t>\n");
 }
 
 TEST(XmlWriterTest, WrittenDocumentsReadBack) {

@@ -1,0 +1,169 @@
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_screen/CityArchitect.h"
+#include "cells_game/city_screen/CityScenarioChecks.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/xml_parser/XMLFile.h"
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+// The architect builds on the screen: the screen's purse rule, its cells
+// near the statue and its placement.
+class ScreenSite : public ArchitectSite {
+public:
+    explicit ScreenSite(CityScreen& screen) : screen_(screen) {}
+    bool can_build(const std::string& kind, int32_t level) override { return screen_.can_build(kind, level); }
+    bool build_near_statue(const std::string& kind, int32_t level) override {
+        ThreadRandomSource random;
+        const auto& description = *screen_.city().building_description_by_name(kind).description;
+        return screen_.place_near_statue(CityArchitect::candidate_cells(screen_.city(), description, random), kind,
+                                         level);
+    }
+
+private:
+    CityScreen& screen_;
+};
+
+CityScenarioChecks::Root available_buildings_root() {
+    const auto file = xml_parser::common_xml_file("available_buildings.xml");
+    return file ? file->root() : nullptr;
+}
+
+} // namespace
+
+bool CityScreen::check_available_buildings() {
+    const CityScenarioChecks checks(city(), game->hero->gold, game->hero->silver);
+    const std::string kind =
+        CityScenarioChecks::choose_available_building(checks.available_buildings(available_buildings_root()),
+                                                      random_percent);
+    if (kind.empty()) return true;
+    add_delayed_action([this, kind] { open_available_building_dialog(kind); }, 0.0f);
+    return false;
+}
+
+bool CityScreen::check_resources() {
+    const CityScenarioChecks checks(city(), game->hero->gold, game->hero->silver);
+    const CityScenarioChecks::Shortage shortage = checks.missing_resources(available_buildings_root());
+    if (shortage.key.empty()) return true;
+    add_delayed_action([this, shortage] { open_build_resources_dialog(shortage.key, shortage.amount); }, 0.0f);
+    return false;
+}
+
+bool CityScreen::architect_prize_due(const std::string& building, int32_t level) const {
+    return CityScenarioChecks::architect_prize_due(city(), game->architect_prizes, building, level);
+}
+
+void CityScreen::add_architect_prize(int32_t level, const std::string& building) {
+    game->add_architect_prize(level, building);
+}
+
+void CityScreen::queue_architect_dialog(const std::string& resource, const std::vector<ArchitectPrize>& prizes) {
+    add_delayed_action([this, resource, prizes] { open_architect_dialog(resource, prizes); }, 0.0f);
+}
+
+void CityScreen::open_architect_dialog(const std::string& step, const std::vector<ArchitectPrize>& prizes) {
+    // A screen that cannot show the dialog answers "close", so the scenario never waits for ever.
+    auto* manager = screens_manager();
+    if (!manager) return credit_architect_prizes(prizes);
+    std::vector<ArchitectDialog::BonusIcon> icons;
+    for (const ArchitectPrize& prize : prizes) icons.push_back({prize.count, prize.bonus});
+    auto dialog = std::make_shared<ArchitectDialog>(game, icons, step,
+                                                    [this, prizes](int) { credit_architect_prizes(prizes); });
+    manager->push_overlay(dialog);
+}
+
+void CityScreen::credit_architect_prizes(const std::vector<ArchitectPrize>& prizes) {
+    for (const ArchitectPrize& prize : prizes) game->hero->bonuses[prize.bonus] += prize.count;
+    continue_scenario();
+}
+
+void CityScreen::open_available_building_dialog(const std::string& kind) {
+    auto* manager = screens_manager();
+    if (!manager || !building_previews) return on_available_building_result(0, kind);
+    auto dialog = std::make_shared<AvailableBuildingDialog>(
+        game, *building_previews, kind, [this, kind](int result) { on_available_building_result(result, kind); });
+    manager->push_overlay(dialog);
+}
+
+void CityScreen::open_build_resources_dialog(const std::string& key, int32_t amount) {
+    auto* manager = screens_manager();
+    if (!manager) return on_build_resources_result(0, key, amount);
+    auto dialog = std::make_shared<NeedBuildResourcesDialog>(
+        game, key, [this, key, amount](int result) { on_build_resources_result(result, key, amount); });
+    manager->push_overlay(dialog);
+}
+
+void CityScreen::on_available_building_result(int32_t result, const std::string& kind) {
+    add_running_delayed_action([this, result, kind] { build_available_building(result == 1, kind); }, 0.0f);
+}
+
+void CityScreen::on_build_resources_result(int32_t result, const std::string& key, int32_t amount) {
+    add_running_delayed_action([this, result, key, amount] { architect_build(result == 1, key, amount); }, 0.0f);
+}
+
+void CityScreen::build_available_building(bool build, const std::string& kind) {
+    if (build) {
+        // A building lifted for a move goes back first, else it would be lost.
+        end_move();
+        ScreenSite(*this).build_near_statue(kind, 0);
+    } else {
+        select_build_group(city().group_of_building(kind));
+        set_new_mark(kind, true);
+        set_new_mark("city_build", true);
+    }
+    continue_scenario();
+}
+
+void CityScreen::architect_build(bool build, const std::string& key, int32_t amount) {
+    const bool houses = CityArchitect::builds_houses(key);
+    if (!build) {
+        select_build_group(city().group_of_building(houses ? "house" : "tree_kush_palm1"));
+        if (houses) set_new_mark("house", true);
+        set_new_mark("city_build", true);
+    } else {
+        end_move();
+        ScreenSite site(*this);
+        ThreadRandomSource random;
+        if (houses) CityArchitect::build_houses(city(), site, amount);
+        else CityArchitect::build_trees(city(), site, amount, random);
+    }
+    continue_scenario();
+}
+
+bool CityScreen::place_near_statue(const std::vector<Cell>& cells, const std::string& kind, int32_t level) {
+    ThreadRandomSource random;
+    const auto chosen = CityArchitect::choose_near_statue(cells, city(), random);
+    if (!chosen) return false;
+    if (prototype) prototype->remove_from_containers(placement_container.get());
+    const auto& entry = city().building_description_by_name(kind);
+    prototype = std::make_shared<Building>(context(), entry.description, std::make_shared<BuildingState>(kind));
+    if (level != 0) prototype->set_level_and_orientation(level, 0);
+    prototype->add_to_containers(placement_container.get(), nullptr);
+    dragged = false;
+    moving_building = false;
+    const size_t before = building_views.size();
+    const Cell cell = cells[*chosen];
+    commit_placement(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), -1, true);
+    if (building_views.size() > before) return true;
+    // A refused placement (an exclusive cell elsewhere) leaves no prototype behind.
+    if (prototype) prototype->remove_from_containers(placement_container.get());
+    prototype.reset();
+    return false;
+}
+
+void CityScreen::continue_scenario() { run_actions(current_phase()); }
+
+} // namespace cells_game
+} // namespace kx

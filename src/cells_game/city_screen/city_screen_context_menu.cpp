@@ -1,0 +1,347 @@
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_dialogs/CityQuestions.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_screen/CityBuildingMenu.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/SimpleTooltipControl.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/user_interface/BaseButtonControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+using base_game::AnimatedControl;
+using base_game::LayeredControls;
+using mathematics::Vector2f;
+
+namespace {
+
+void set_profiles_saving(bool enabled) {
+    const auto provider = base_game::ProfilesManagerProvider::instance();
+    if (!provider) return;
+    std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+    if (provider->manager()) provider->manager()->set_save_enabled(enabled);
+}
+
+void save_profiles() {
+    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+}
+
+// A tooltip holder over the button's " -n" layer, added to the menu.
+std::shared_ptr<TooltipHolderControl> menu_tooltip(CityScreen& screen, user_interface::BaseControl& menu,
+                                                   const user_interface::BaseControl& button, const std::string& name,
+                                                   const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) {
+    auto holder = std::make_shared<TooltipHolderControl>(screen.context(), name, &screen);
+    holder->set_tooltip(tooltip);
+    holder->set_position(control_position(button));
+    holder->set_size(button.size());
+    menu.add_child(holder);
+    return holder;
+}
+
+} // namespace
+
+void CityScreen::bind_building_handlers(const std::shared_ptr<Building>& view) {
+    if (!view->diffuse_layer) return;
+    std::weak_ptr<Building> weak = view;
+    const auto call = [this, weak](void (CityScreen::*handler)(const std::shared_ptr<Building>&)) {
+        return [this, weak, handler] {
+            if (const auto building = weak.lock()) (this->*handler)(building);
+        };
+    };
+    view->diffuse_layer->click_callback = call(&CityScreen::on_building_clicked);
+    view->diffuse_layer->cursor_enter_callback = call(&CityScreen::on_building_pointer_enter);
+    view->diffuse_layer->cursor_leave_callback = call(&CityScreen::on_building_pointer_leave);
+}
+
+void CityScreen::on_building_pointer_enter(const std::shared_ptr<Building>& view) {
+    const auto& instance = view->diffuse_layer ? view->diffuse_layer->animation_instance : nullptr;
+    if (!instance) return;
+    instance->reverse = false;
+    instance->end_time = -1.0f;
+    instance->playing = true;
+}
+
+void CityScreen::on_building_pointer_leave(const std::shared_ptr<Building>& view) {
+    const auto& instance = view->diffuse_layer ? view->diffuse_layer->animation_instance : nullptr;
+    if (!instance) return;
+    instance->reverse = true;
+    // Back to the standing pose, not to the start (the building's appearing).
+    instance->end_time = instance->animation && instance->animation->has_marker("appear")
+                             ? instance->animation->marker_time("appear")
+                             : -1.0f;
+    instance->playing = true;
+}
+
+void CityScreen::on_building_clicked(const std::shared_ptr<Building>& view) {
+    const auto effect = resource_effects.find(view.get());
+    if (effect != resource_effects.end()) {
+        // The sign's own click collects it.
+        if (auto* sign = dynamic_cast<user_interface::BaseButtonControl*>(effect->second.get()))
+            if (sign->click_callback) sign->click_callback();
+        return;
+    }
+    const BuildingState& state = *view->state;
+    open_building_menu(view);
+    fire_event("on_select_" + view->description->name + "_" + std::to_string(state.level));
+}
+
+void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
+    if (!CityBuildingMenu::may_open(dragged, allowed_building, view->state->name)) return;
+    // One menu at a time: an earlier one goes with its tooltips.
+    close_context_menu();
+    base_game::play_sound(base_game::sfx_volume(), "sfx/sfx_build_menu.wav");
+    context_menu_held_open = false;
+    const BuildingDescription& kind = *view->description;
+    const std::string scene = CityBuildingMenu::scene_for(kind.name);
+    if (scene.empty()) return;
+    auto menu = std::make_shared<AnimatedControl>(context(), "building context menu");
+    open_context_menu = menu;
+    const auto description = base_game::get_ui_scene_description(scene);
+    const auto layers = std::make_shared<LayeredControls>(context(), menu.get(), description);
+    register_scenario_layers("context_menu", layers);
+    fit_control_to_layers(*layers, *menu);
+    if (view->diffuse_layer) {
+        const auto& main = *view->diffuse_layer;
+        context_menu_anchor = control_position(main) + main.size() * 0.5f - menu->size() * 0.5f;
+    }
+
+    disable_all_layers(*layers);
+    bind_button_click(*layers, "upgrade", [this, view] { on_upgrade_clicked(view); });
+    bind_button_click(*layers, "destroy", [this, view] { on_destroy_clicked(view); });
+    bind_button_click(*layers, "close", [this] { close_context_menu(); });
+    bind_button_click(*layers, "move", [this, view] { on_move_clicked(view); });
+
+    if (!city().can_remove_building(*view) || !kind.destroyable) {
+        disable_button(*layers, "destroy");
+        if (const auto button = layers->find("destroy -n"))
+            menu_tooltip(*this, *menu, *button, "building_destroy_tooltip",
+                         std::make_shared<SimpleTooltipControl>(context(), "building_destroy_tooltip"));
+    }
+    const int32_t next = view->state->level + 1;
+    if (next >= kind.levels) {
+        disable_button(*layers, "upgrade");
+        if (const auto button = layers->find("upgrade -n"))
+            menu_tooltip(*this, *menu, *button, "building_upgrade_tooltip_max",
+                         std::make_shared<SimpleTooltipControl>(context(), "building_upgrade_tooltip_max"));
+    } else if (const auto button = layers->find("upgrade -n")) {
+        context_menu_hint = make_hint_control(context());
+        context_menu_hint->set_size(hint_layer->size());
+        hint_layer->add_child(context_menu_hint);
+        const auto tooltip = std::make_shared<BuildingUpgradeTooltipControl>(kind.name, building_previews, game, next,
+                                                                             context_menu_hint);
+        menu_tooltip(*this, *menu, *button, "building_upgrade_tooltip", tooltip)->hit_transparent = true;
+    }
+
+    if (const auto price = layers->find("price")) {
+        price->set_renderable(nullptr);
+        auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
+        text->alignment_flags = 17;
+        text->set_colour(image::Color4f(92.0f / 255.0f, 210.0f / 255.0f, 247.0f / 255.0f, 1.0f));
+        text->set_size(price->size());
+        const CityBuildingMenu::Price shown = CityBuildingMenu::price(city(), *view->state);
+        text->set_text(std::wstring(shown.text.begin(), shown.text.end()));
+        price->add_child(text);
+        text->update_world_colours();
+        if (!shown.text.empty()) {
+            const auto sign = layers->find(shown.gold ? "gold" : "silver");
+            if (sign) sign->set_visible(true);
+        }
+    }
+
+    menu->click_callback = [this] { on_context_menu_background_clicked(); };
+    context_menu_layer->click_callback = [this] { on_context_menu_background_clicked(); };
+    context_menu_layer->add_child(menu);
+    context_menu_layer->set_enabled(true);
+    keep_context_menu_on_screen();
+}
+
+void CityScreen::on_context_menu_background_clicked() {
+    if (!context_menu_held_open) close_context_menu();
+}
+
+void CityScreen::close_context_menu() {
+    if (!context_menu_layer) return;
+    if (context_menu_layer->is_enabled()) context_menu_layer->disable();
+    context_menu_layer->clear_hover();
+    context_menu_layer->clear_pressed();
+    context_menu_layer->remove_all_children();
+    open_context_menu.reset();
+    if (context_menu_hint) user_interface::BaseControl::detach_from_parent(context_menu_hint.get());
+    context_menu_hint.reset();
+}
+
+bool CityScreen::building_still_standing(const std::shared_ptr<Building>& view) const {
+    return view && std::find(building_views.begin(), building_views.end(), view) != building_views.end() &&
+           CityBuildingMenu::still_standing(city(), view->state);
+}
+
+void CityScreen::on_upgrade_clicked(const std::shared_ptr<Building>& view) {
+    context_menu_held_open = false;
+    if (!CityBuildingMenu::may_upgrade(city(), *view->state, game->hero->gold, game->hero->silver)) return;
+    auto dialog = std::make_shared<BuildingUpgradeDialog>(game, view.get());
+    dialog->on_result = [this, view](int result) { on_upgrade_confirmed(result, view); };
+    if (auto* manager = screens_manager()) manager->push_overlay(dialog);
+}
+
+void CityScreen::on_upgrade_confirmed(int32_t result, const std::shared_ptr<Building>& view) {
+    if (result != 1 || !building_still_standing(view)) return;
+    BuildingState& state = *view->state;
+    set_new_mark(state.name, false);
+    BuildingLevelCost cost;
+    if (CityBuildingMenu::next_level_cost(city(), state, cost)) {
+        fire_event("upgrade_building_" + state.name);
+        const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(cost);
+        spawn_money_effect(*this, movers, -shown.amount, shown.purse,
+                           city_cell_position(state.x, state.y) + control_position(*ground));
+        game->hero->gold -= cost.gold;
+        game->hero->silver -= cost.silver;
+        view->remove_from_containers(z_orderer.get());
+        view->set_level_and_orientation(state.level + 1, state.orientation);
+        bind_building_handlers(view);
+        view->attach_tooltip(this);
+        view->add_to_containers(z_orderer.get(), shadow_layer.get());
+        refresh_stats_texts();
+    }
+    close_context_menu();
+    save_profiles();
+}
+
+void CityScreen::on_destroy_clicked(const std::shared_ptr<Building>& view) {
+    context_menu_held_open = false;
+    auto dialog = std::make_shared<BuildingDestroyDialog>(game);
+    dialog->on_result = [this, view](int result) { on_destroy_confirmed(result, view); };
+    if (auto* manager = screens_manager()) manager->push_overlay(dialog);
+}
+
+namespace {
+
+// The view plays back to its start and takes no clicks meanwhile; without an
+// animation it leaves at once.
+void vanish(CityScreen& screen, const std::shared_ptr<Building>& view) {
+    const auto& main = view->diffuse_layer;
+    if (main) {
+        screen.spawn_destroy_particles(control_position(*main) + main->size() * 0.5f);
+        main->click_callback = nullptr;
+        main->cursor_enter_callback = nullptr;
+        main->cursor_leave_callback = nullptr;
+        main->disable();
+    }
+    const auto instance = main ? main->animation_instance : nullptr;
+    if (!instance || !instance->animation) {
+        screen.remove_vanished_building(view);
+        return;
+    }
+    std::weak_ptr<Building> weak = view;
+    CityScreen* owner = &screen;
+    instance->end_callback = [owner, weak] {
+        if (const auto building = weak.lock()) owner->remove_vanished_building(building);
+    };
+    instance->end_time = -1.0f;
+    instance->reverse = true;
+    instance->playing = true;
+}
+
+} // namespace
+
+void CityScreen::on_destroy_confirmed(int32_t result, const std::shared_ptr<Building>& view) {
+    if (result != 1 || !building_still_standing(view)) return;
+    const std::shared_ptr<BuildingState> state = view->state;
+    fire_event("destroy_building_" + state->name);
+    const BuildingLevelCost refund = CityBuildingMenu::refund(city(), *state);
+    vanish(*this, view);
+    const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(refund);
+    spawn_money_effect(*this, movers, shown.amount, shown.purse,
+                       city_cell_position(state->x, state->y) + control_position(*ground));
+    game->hero->gold += refund.gold;
+    game->hero->silver += refund.silver;
+    for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
+    city().remove_building(state);
+    refresh_stats_texts();
+    finish_city_edit();
+    save_profiles();
+    close_context_menu();
+}
+
+void CityScreen::remove_vanished_building(const std::shared_ptr<Building>& view) {
+    view->remove_from_containers(z_orderer.get());
+    const auto found = std::find(building_views.begin(), building_views.end(), view);
+    if (found != building_views.end()) building_views.erase(found);
+    // The signs are keyed by view: none may outlive its building.
+    rebuild_resource_effects();
+    spawn_standing_humans();
+}
+
+void CityScreen::on_move_clicked(const std::shared_ptr<Building>& view) {
+    if (!building_still_standing(view) || moving_building) return;
+    editing = true;
+    set_profiles_saving(false);
+    context_menu_held_open = false;
+    set_buttons({"build"}, false, false);
+    hide_city_buttons();
+    const std::shared_ptr<BuildingState> state = view->state;
+    moving_building = true;
+    moved_cell = Cell(state->x, state->y);
+
+    if (prototype) prototype->remove_from_containers(placement_container.get());
+    auto moved = std::make_shared<BuildingState>(CityBuildingMenu::moved_prototype(*state));
+    prototype = std::make_shared<Building>(context(), view->description, moved);
+    prototype->set_screen_position(city_cell_position(moved->x, moved->y));
+    prototype->add_to_containers(placement_container.get(), nullptr);
+
+    vanish(*this, view);
+    for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
+    city().remove_building(state);
+    close_context_menu();
+    rebuild_resource_effects();
+    show_placement_grid();
+    set_buttons({"cancel_move"}, true, true);
+    fire_event("on_move");
+}
+
+void CityScreen::end_move() {
+    if (moving_building) commit_pending_placement();
+}
+
+void CityScreen::spawn_destroy_particles(const Vector2f& point) {
+    auto particle = std::make_shared<AnimatedControl>(context(), "building destroy partcle");
+    LayeredControls layers(context(), particle.get(), base_game::get_ui_scene_description("destroy_building_particle"));
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("building_destroy"));
+    layers.instantiate_animation_copies(*instance);
+    for (const auto& layer : layers.controls()) instance->bind(layer->name(), layer);
+    user_interface::BaseControl* raw = particle.get();
+    instance->end_callback = [raw] {
+        if (raw->parent()) raw->parent()->remove_child(raw);
+    };
+    instance->apply_at(instance->time);
+    instance->end_time = -1.0f;
+    instance->playing = true;
+    particle->animation_instance = instance;
+    particle->set_position(point);
+    particle->disable();
+    effects_layer->add_child(particle);
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,507 @@
+#include "support/city_screen_fixture.h"
+
+#include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/flow/GameScreen.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/AnimationResourceContext.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+// The fixture's city with a statue, a tower that costs gold and silver at
+// its upper levels, and a shed that needs the well.
+test::CityText menu_city() {
+    test::CityText text = screen_city();
+    text.buildings +=
+        "<b name='statue' group='group_2'/><b name='tower2' group='group_1'/><b name='mill' group='group_1'/>"
+        "<b name='tree_kush_palm1' group='group_2'/>";
+    text.building_descs =
+        "<house orientations='1'><layers resource='test_house' has_shadow='true'/><level_0 gold='100' peoples='4'/>"
+        "<orientation_0 dimensions_x='1' dimensions_y='1'><bind x='0' y='1'/></orientation_0></house>"
+        "<palace count='1' is_single='true'><level_0 silver='30'/><orientation_0/></palace>"
+        "<tower levels='3'><level_0 gold='100'/><level_1 gold='50' silver='20'/><level_2 gold='30' silver='5'/>"
+        "<orientation_0/></tower>"
+        "<well><level_0/><orientation_0/></well>"
+        "<shed><level_0><r name='well' level='0' count='1'/></level_0><orientation_0/></shed>"
+        "<statue destroyable='false'><level_0/><orientation_0/></statue>"
+        "<tower2 levels='2'><level_0 silver='40'/><level_1 silver='60'/><orientation_0/></tower2>"
+        "<mill><level_0 workers='20'/><orientation_0/></mill>"
+        "<tree_kush_palm1><level_0 silver='10' trees='2'/><orientation_0/></tree_kush_palm1>";
+    return text;
+}
+
+const char* const kMenuScenario =
+    "<root><scenarios><s><phases><a>"
+    "<add_event name='on_select_tower_0'/><add_event name='upgrade_building_tower'/>"
+    "<add_event name='destroy_building_tower'/><add_event name='on_move'/><add_event name='on_move_house_0'/>"
+    "<wait_for_events/><block name='play'/>"
+    "</a></phases></s>"
+    "<checks><phases><a><check_for_resources/><block name='play'/></a></phases></checks>"
+    "<available><phases><a><check_for_available_buildings/><block name='play'/></a></phases></available>"
+    "<architect><phases><a><check_for_architect building='statue' resource='architect_house'>"
+    "<p name='paint' count='2'/></check_for_architect><block name='play'/></a></phases></architect>"
+    "</scenarios></root>";
+
+class CityContextMenuTest : public CityScreenTest {
+protected:
+    CityContextMenuTest() {
+        manager->set_context(resource_manager::Animation, std::make_shared<base_game::AnimationResourceContext>(files));
+        files->put(resource_manager::CommonXml, "scenario.xml", kMenuScenario);
+        const std::vector<Layer> menu{{"back", 0, 0, 240, 130},      {"upgrade -n", 14, 14, 64, 64},
+                                      {"move -n", 80, 14, 64, 64},   {"destroy -n", 146, 14, 64, 64},
+                                      {"close -n", 208, 2, 30, 30},  {"price", 50, 88, 110, 32},
+                                      {"gold", 164, 88, 28, 28, true}, {"silver", 164, 88, 28, 28, true}};
+        scene("building_context_menu", 240, 130, menu);
+        std::vector<Layer> special = menu;
+        special.erase(special.begin() + 2);
+        scene("building_context_menu_special", 240, 130, special);
+        game->hero->city = test::make_city(menu_city());
+        game->hero->city->reset();
+        test::place(*game->hero->city, "statue", 0, 7, 3);
+    }
+
+    std::shared_ptr<CityScreen> make_shown_city() {
+        auto city = make_city();
+        city->movers.clear();
+        make_manager();
+        screens->push_screen(city);
+        run(1.0f);
+        return city;
+    }
+    void run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f) screens->update(0.05f);
+    }
+    static std::shared_ptr<Building> view_of(const CityScreen& city, const std::string& kind) {
+        for (const auto& view : city.building_views)
+            if (view->state->name == kind) return view;
+        return nullptr;
+    }
+    std::shared_ptr<YesNoCancelDialog> question() const {
+        return std::dynamic_pointer_cast<YesNoCancelDialog>(screens->screen_on_view());
+    }
+    std::shared_ptr<base_game::LayeredControls> menu_layers(const CityScreen& city) const {
+        return city.open_context_menu ? city.find_scenario_layers("context_menu") : nullptr;
+    }
+    static bool has_holder(const CityScreen& city, const std::string& name) {
+        if (!city.open_context_menu) return false;
+        const auto& children = city.open_context_menu->children();
+        return std::any_of(children.begin(), children.end(), [&](const auto& child) { return child->name() == name; });
+    }
+    static std::string price_text(const base_game::LayeredControls& layers) {
+        const auto price = layers.find("price");
+        if (!price || price->children().empty()) return "?";
+        const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(price->children()[0]);
+        return text ? std::string(text->text().begin(), text->text().end()) : "?";
+    }
+    // A profile whose saving is on, as after the start-up.
+    void start_profiles() {
+        const auto provider = base_game::ProfilesManagerProvider::create(game.get());
+        provider->manager()->add_profile(L"Ann");
+        provider->manager()->set_save_enabled(true);
+    }
+    ~CityContextMenuTest() override { base_game::ProfilesManagerProvider::destroy(); }
+    static bool saving_on() {
+        const auto provider = base_game::ProfilesManagerProvider::instance();
+        return provider && provider->manager()->save_enabled();
+    }
+};
+
+TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero->city, "tower", 0, 20, 20);
+    test::place(*game->hero->city, "tower2", 1, 24, 20);
+    test::place(*game->hero->city, "palace", 0, 30, 30);
+    test::place(*game->hero->city, "well", 0, 40, 40);
+    test::place(*game->hero->city, "shed", 0, 44, 40);
+    auto city = make_city();
+    const size_t hints = city->hint_layer->children().size();
+    struct Case {
+        const char* kind;
+        bool menu;
+        bool has_move;
+        bool upgrade;
+        bool destroy;
+        const char* price;
+        const char* sign; // the visible purse sign, "" for none
+        std::vector<const char*> holders;
+    };
+    const Case cases[] = {
+        {"statue", false, false, false, false, "", "", {}},
+        {"house", true, true, false, true, "", "", {"building_upgrade_tooltip_max"}},
+        {"tower", true, true, true, true, "50", "gold", {"building_upgrade_tooltip"}},
+        {"tower2", true, true, false, true, "", "", {"building_upgrade_tooltip_max"}},
+        {"palace", true, false, false, true, "", "", {"building_upgrade_tooltip_max"}},
+        {"well", true, true, false, false, "", "",
+         {"building_destroy_tooltip", "building_upgrade_tooltip_max"}},
+        {"shed", true, true, false, true, "", "", {"building_upgrade_tooltip_max"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        city->on_building_clicked(view_of(*city, c.kind));
+        ASSERT_EQ(static_cast<bool>(city->open_context_menu), c.menu);
+        EXPECT_EQ(city->context_menu_layer->is_enabled(), c.menu) << "the layer catches clicks beside the menu";
+        if (!c.menu) continue;
+        const auto layers = menu_layers(*city);
+        ASSERT_TRUE(layers);
+        EXPECT_EQ(static_cast<bool>(layers->find("move -n")), c.has_move) << "the palace's own scene";
+        EXPECT_EQ(is_button_enabled(*layers, "upgrade"), c.upgrade);
+        EXPECT_EQ(is_button_enabled(*layers, "destroy"), c.destroy);
+        if (c.has_move) {
+            EXPECT_TRUE(is_button_enabled(*layers, "move"));
+        }
+        EXPECT_TRUE(is_button_enabled(*layers, "close"));
+        EXPECT_EQ(price_text(*layers), c.price);
+        EXPECT_EQ(layers->find("gold")->is_visible(), std::string(c.sign) == "gold");
+        EXPECT_EQ(layers->find("silver")->is_visible(), std::string(c.sign) == "silver");
+        for (const char* holder : {"building_destroy_tooltip", "building_upgrade_tooltip_max",
+                                   "building_upgrade_tooltip"}) {
+            const bool wanted = std::find_if(c.holders.begin(), c.holders.end(), [&](const char* h) {
+                                    return std::string(h) == holder;
+                                }) != c.holders.end();
+            EXPECT_EQ(has_holder(*city, holder), wanted) << holder;
+        }
+        // Only one menu at a time, with one upgrade hint at the most.
+        EXPECT_EQ(city->context_menu_layer->children().size(), 1u);
+        EXPECT_EQ(city->hint_layer->children().size(), hints + (c.upgrade ? 1u : 0u));
+    }
+    // A silver-only next level shows its silver.
+    view_of(*city, "tower2")->state->level = 0;
+    city->on_building_clicked(view_of(*city, "tower2"));
+    EXPECT_EQ(price_text(*menu_layers(*city)), "60");
+    EXPECT_TRUE(menu_layers(*city)->find("silver")->is_visible());
+}
+
+TEST_F(CityContextMenuTest, RestrictionsDragAndHeldOpen) {
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero->city, "tower", 0, 20, 20);
+    auto city = make_city();
+    const auto house = view_of(*city, "house");
+    const auto tower = view_of(*city, "tower");
+
+    city->dragged = true;
+    city->on_building_clicked(house);
+    EXPECT_FALSE(city->open_context_menu) << "a click that ends a drag opens nothing";
+    city->dragged = false;
+
+    city->allowed_building = "tower";
+    city->on_building_clicked(house);
+    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_EQ(city->allowed_building, "tower");
+    city->on_building_clicked(tower);
+    EXPECT_TRUE(city->open_context_menu);
+    EXPECT_EQ(city->allowed_building, "") << "the restriction is used up";
+    city->on_building_clicked(house);
+    ASSERT_TRUE(city->open_context_menu);
+    EXPECT_EQ(city->context_menu_layer->children().size(), 1u) << "the earlier menu closed first";
+
+    city->context_menu_held_open = false;
+    city->set_context_menu_held_open(true);
+    city->context_menu_layer->click_callback();
+    EXPECT_TRUE(city->open_context_menu) << "held open: a click beside stays";
+    const auto layers = menu_layers(*city);
+    layers->find("close -n")->click_callback();
+    EXPECT_FALSE(city->open_context_menu) << "\"close\" still closes";
+    EXPECT_FALSE(city->context_menu_layer->is_enabled());
+
+    city->on_building_clicked(house);
+    EXPECT_FALSE(city->context_menu_held_open) << "an opening clears the hold";
+    city->context_menu_layer->click_callback();
+    EXPECT_FALSE(city->open_context_menu);
+    city->on_building_clicked(house);
+    city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>"));
+    EXPECT_FALSE(city->open_context_menu) << "the scenario's hide closes it";
+}
+
+TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
+    test::place(*game->hero->city, "tower", 0, 20, 20);
+    auto city = make_shown_city();
+    auto tower = view_of(*city, "tower");
+    ASSERT_TRUE(tower);
+
+    // Too dear: the button reacts, no dialog.
+    game->hero->gold = 40;
+    city->on_building_clicked(tower);
+    city->context_menu_held_open = true;
+    menu_layers(*city)->find("upgrade -n")->click_callback();
+    EXPECT_FALSE(city->context_menu_held_open);
+    EXPECT_FALSE(question());
+
+    game->hero->gold = 1000;
+    menu_layers(*city)->find("upgrade -n")->click_callback();
+    ASSERT_TRUE(question());
+    question()->on_no();
+    EXPECT_EQ(tower->state->level, 0);
+    EXPECT_TRUE(city->open_context_menu) << "a declined upgrade leaves the menu";
+    run(1.0f);
+
+    // 0 -> 1 costs level 1's own 50 gold and 20 silver; 1 -> 2 its 30 and 5.
+    for (int32_t level = 1; level <= 2; ++level) {
+        city->on_building_clicked(tower);
+        menu_layers(*city)->find("upgrade -n")->click_callback();
+        ASSERT_TRUE(question());
+        question()->on_yes();
+        EXPECT_EQ(city->movers.size(), 1u) << "a money effect";
+        run(1.0f);
+        EXPECT_EQ(tower->state->level, level);
+        EXPECT_FALSE(city->open_context_menu);
+    }
+    EXPECT_EQ(game->hero->gold, 1000 - 50 - 30);
+    EXPECT_EQ(game->hero->silver, 1000 - 20 - 5);
+    city->on_upgrade_confirmed(1, tower);
+    EXPECT_EQ(tower->state->level, 2) << "past the last level nothing more";
+
+    // The demolition refunds levels 0..2: 180 gold and 25 silver.
+    city->movers.clear();
+    city->on_building_clicked(tower);
+    menu_layers(*city)->find("destroy -n")->click_callback();
+    ASSERT_TRUE(question());
+    question()->on_yes();
+    EXPECT_EQ(game->hero->gold, 920 + 180);
+    EXPECT_EQ(game->hero->silver, 975 + 25);
+    EXPECT_EQ(city->movers.size(), 1u) << "one effect, the gold";
+    EXPECT_TRUE(game->hero->city->buildings().size() == 1u) << "only the statue stands";
+    EXPECT_FALSE(city->open_context_menu);
+    // A second confirmation (another dialog, a late click) changes nothing.
+    city->on_destroy_confirmed(1, tower);
+    city->on_upgrade_confirmed(1, tower);
+    EXPECT_EQ(game->hero->gold, 1100);
+    EXPECT_EQ(game->hero->silver, 1000);
+}
+
+TEST_F(CityContextMenuTest, AVanishingViewTakesNoClicksAndLeavesAtItsEnd) {
+    files->put(resource_manager::Animation, "city_building", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.4f, 1.0f}, {0.8f, 0.5f}},
+                                                                      {{"appear", 0.4f}}));
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    auto city = make_shown_city();
+    const auto house = view_of(*city, "house");
+    ASSERT_TRUE(house && house->diffuse_layer && house->diffuse_layer->animation_instance);
+    const auto& hover = house->diffuse_layer->animation_instance;
+    house->diffuse_layer->cursor_enter_callback();
+    EXPECT_TRUE(hover->playing);
+    EXPECT_FALSE(hover->reverse);
+    house->diffuse_layer->cursor_leave_callback();
+    EXPECT_TRUE(hover->reverse);
+    EXPECT_FLOAT_EQ(hover->end_time, 0.4f) << "back to the standing pose";
+
+    city->on_building_clicked(house);
+    city->on_destroy_confirmed(1, house);
+    EXPECT_EQ(city->building_views.size(), 2u) << "still playing its way out";
+    EXPECT_FALSE(house->diffuse_layer->click_callback);
+    EXPECT_FALSE(house->diffuse_layer->is_enabled());
+    run(1.5f);
+    EXPECT_EQ(city->building_views.size(), 1u) << "gone at the end of its animation";
+    EXPECT_EQ(house->diffuse_layer->parent(), nullptr);
+}
+
+TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    start_profiles();
+    auto city = make_shown_city();
+    auto house = view_of(*city, "house");
+    house->state->active_bonuses_count = 3;
+    house->state->step_index = 5;
+
+    // Move and place elsewhere.
+    city->on_building_clicked(house);
+    menu_layers(*city)->find("move -n")->click_callback();
+    EXPECT_TRUE(city->moving_building);
+    EXPECT_FALSE(saving_on());
+    EXPECT_TRUE(shown(*city, "cancel_move"));
+    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_EQ(game->hero->city->buildings().size(), 1u) << "lifted out of the City";
+    ASSERT_TRUE(city->prototype);
+    EXPECT_EQ(city->prototype->state->active_bonuses_count, 3);
+    EXPECT_EQ(city->prototype->state->step_index, 0);
+    EXPECT_GT(markers(*city), 0u);
+    city->commit_placement(8, 9, 0, false);
+    EXPECT_FALSE(city->moving_building);
+    EXPECT_TRUE(saving_on());
+    EXPECT_EQ(game->hero->gold, 1000) << "a move pays nothing";
+    house = view_of(*city, "house");
+    ASSERT_TRUE(house);
+    EXPECT_EQ(house->state->x, 8);
+    run(0.5f);
+    EXPECT_EQ(city->building_views.size(), 2u);
+
+    // Move, then cancel while the drag flag is set and the scenario holds
+    // another cell: the building goes back to its cell.
+    city->on_building_clicked(house);
+    menu_layers(*city)->find("move -n")->click_callback();
+    city->dragged = true;
+    city->exclusive_cell = Cell(1, 1);
+    ASSERT_TRUE(city->buttons_scene->find("cancel_move -n"));
+    city->buttons_scene->find("cancel_move -n")->click_callback();
+    EXPECT_FALSE(city->moving_building);
+    EXPECT_TRUE(saving_on());
+    house = view_of(*city, "house");
+    run(0.5f);
+    ASSERT_EQ(game->hero->city->buildings().size(), 2u);
+    EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
+    EXPECT_EQ(city->exclusive_cell, Cell(1, 1)) << "the scenario's cell stays";
+    EXPECT_EQ(game->hero->gold, 1000);
+
+    // The scenario's "hide_build_menu" during a move puts the building back too.
+    city->dragged = false;
+    city->on_building_clicked(house);
+    menu_layers(*city)->find("move -n")->click_callback();
+    ASSERT_TRUE(city->moving_building);
+    EXPECT_TRUE(city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>")));
+    EXPECT_FALSE(city->moving_building);
+    EXPECT_TRUE(saving_on());
+    ASSERT_EQ(game->hero->city->buildings().size(), 2u);
+    EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
+}
+
+TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero->city, "tower", 0, 20, 20);
+    auto city = make_shown_city();
+    city->start_scenario("s", false);
+    ASSERT_EQ(city->awaited_events().size(), 5u);
+    const auto tower = view_of(*city, "tower");
+    city->on_building_clicked(tower);
+    menu_layers(*city)->find("upgrade -n")->click_callback();
+    question()->on_yes();
+    run(0.5f);
+    city->on_building_clicked(tower);
+    menu_layers(*city)->find("destroy -n")->click_callback();
+    question()->on_yes();
+    run(0.5f);
+    city->on_building_clicked(view_of(*city, "house"));
+    menu_layers(*city)->find("move -n")->click_callback();
+    city->commit_pending_placement();
+    EXPECT_TRUE(city->awaited_events().empty());
+    EXPECT_TRUE(city->play_blocked) << "the scenario went on";
+}
+
+int32_t count_of(const City& city, const std::string& kind) {
+    return static_cast<int32_t>(std::count_if(city.buildings().begin(), city.buildings().end(),
+                                              [&](const auto& state) { return state->name == kind; }));
+}
+
+TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
+    files->put(resource_manager::CommonXml, "available_buildings.xml", "<root><mill/></root>");
+    test::place(*game->hero->city, "house", 0, 5, 9);
+    start_profiles();
+    auto city = make_shown_city();
+    city->start_scenario("checks", false);
+    EXPECT_FALSE(city->play_blocked) << "the check waits for its dialog";
+    run(0.5f);
+    const auto dialog = std::dynamic_pointer_cast<NeedBuildResourcesDialog>(screens->screen_on_view());
+    ASSERT_TRUE(dialog);
+    // A move begun meanwhile ends before the architect takes cells.
+    city->on_building_clicked(view_of(*city, "house"));
+    menu_layers(*city)->find("move -n")->click_callback();
+    ASSERT_TRUE(city->moving_building);
+    dialog->on_accept();
+    run(0.5f);
+    EXPECT_FALSE(city->moving_building);
+    // 20 workers wanted, 14 free: two houses of 4 residents.
+    const City& model = *game->hero->city;
+    EXPECT_EQ(count_of(model, "house"), 3);
+    EXPECT_EQ(game->hero->gold, 800);
+    EXPECT_TRUE(saving_on());
+    std::vector<Cell> cells;
+    for (const auto& state : model.buildings()) cells.push_back(Cell(state->x, state->y));
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "each on its own cell";
+    EXPECT_TRUE(std::find(cells.begin(), cells.end(), Cell(5, 9)) != cells.end()) << "the moved house is back";
+    EXPECT_TRUE(city->play_blocked) << "the scenario went on";
+}
+
+TEST_F(CityContextMenuTest, TheArchitectsAnswerBuildsOrPointsToTheKind) {
+    struct Case {
+        const char* key;
+        bool build;
+        const char* group; // shown after a "close"
+        bool house_new;
+        int32_t houses, trees;
+    };
+    const Case cases[] = {{"architect_workers", false, "group_0", true, 0, 0},
+                          {"architect_trees", false, "group_2", false, 0, 0},
+                          {"architect_trees", true, "", false, 0, 2},
+                          {"architect_workers", true, "", false, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.build ? " build" : " close"));
+        game->hero->city = test::make_city(menu_city());
+        game->hero->city->reset();
+        test::place(*game->hero->city, "statue", 0, 7, 3);
+        game->new_items.clear();
+        auto city = make_city();
+        // 3 trees or 5 residents missing: trees of 2, houses of 4.
+        city->architect_build(c.build, c.key, c.trees ? 3 : 5);
+        EXPECT_EQ(count_of(*game->hero->city, "house"), c.houses);
+        EXPECT_EQ(count_of(*game->hero->city, "tree_kush_palm1"), c.trees);
+        EXPECT_EQ(game->new_items["city_build"], !c.build);
+        EXPECT_EQ(game->new_items["house"], c.house_new);
+        if (!c.build) {
+            EXPECT_TRUE(city->group_panels.at(c.group)->is_visible());
+        }
+    }
+}
+
+TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
+    files->put(resource_manager::CommonXml, "available_buildings.xml", "<root><tower/></root>");
+    for (const bool build : {true, false}) {
+        SCOPED_TRACE(build);
+        game->hero->city = test::make_city(menu_city());
+        game->hero->city->reset();
+        test::place(*game->hero->city, "statue", 0, 7, 3);
+        game->new_items.clear();
+        game->hero->gold = 1000;
+        auto city = make_shown_city();
+        city->start_scenario("available", false);
+        run(0.5f);
+        const auto dialog = std::dynamic_pointer_cast<AvailableBuildingDialog>(screens->screen_on_view());
+        ASSERT_TRUE(dialog);
+        if (build) dialog->on_accept();
+        else dialog->on_close();
+        run(0.5f);
+        EXPECT_EQ(count_of(*game->hero->city, "tower"), build ? 1 : 0);
+        EXPECT_EQ(game->hero->gold, build ? 900 : 1000);
+        EXPECT_EQ(game->new_items["tower"], !build);
+        EXPECT_EQ(game->new_items["city_build"], !build);
+        if (!build) {
+            EXPECT_TRUE(city->group_panels.at("group_1")->is_visible()) << "the tower group is shown";
+        }
+        EXPECT_TRUE(city->play_blocked);
+        screens.reset();
+    }
+}
+
+TEST_F(CityContextMenuTest, TheArchitectsPrizeIsGivenOncePerLevel) {
+    auto city = make_shown_city();
+    city->start_scenario("architect", false);
+    run(0.5f);
+    const auto dialog = std::dynamic_pointer_cast<ArchitectDialog>(screens->screen_on_view());
+    ASSERT_TRUE(dialog);
+    dialog->on_close();
+    EXPECT_EQ(game->hero->bonus_count("paint"), 2) << "credited whatever the answer";
+    EXPECT_EQ(game->architect_prizes.at("statue"), 0);
+    EXPECT_TRUE(city->play_blocked);
+    city->play_blocked = false;
+    city->start_scenario("architect", true);
+    EXPECT_TRUE(city->play_blocked) << "given already: the scenario goes straight on";
+    run(0.5f);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ArchitectDialog>(screens->screen_on_view()));
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

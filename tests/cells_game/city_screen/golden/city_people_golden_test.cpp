@@ -1,0 +1,53 @@
+// The city screen's people on the full demo city at a fixed time: walkers,
+// traders, the standing people and the chapter-out festival on the trade
+// road, drawn through the real plug-in from the program's data against a
+// reference picture (3 steps per channel).
+#include "CityDemoScene.h"
+
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface_pc/Window.h"
+
+#include "../../menus/golden/golden_application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using kx::cells_game::CityScreen;
+
+// Fixed steps from a fixed seed, so everyone stands where they stood.
+constexpr int kSteps = 200;
+
+TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
+    kx::test_support::GoldenApplication golden("city_screen_people_golden");
+    ASSERT_TRUE(golden.started());
+    auto game = golden.application().game_screen();
+    city_demo::fill_city(*game->hero->city, true);
+    // The shipped trade road lies off the ground; one through the opening view.
+    game->hero->city->add_trade_road({20, 22}, {32, 22});
+    kx::system_tools::seed_random(11);
+    auto city = std::make_shared<CityScreen>(game.get());
+    city->rebuild_from_city();
+    for (int i = 0; i < 30; ++i) city->spawn_random_human();
+    for (int i = 0; i < 3; ++i) city->spawn_trader();
+    city->start_festival();
+    // The view over the city's centre, at once.
+    city->movers.clear();
+    city->scroll_by({512.0f - 819.0f, 384.0f - 600.0f});
+    for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
+    EXPECT_FALSE(city->walkers.empty());
+    EXPECT_FALSE(city->effect_people.empty());
+    kx::test_support::expect_golden_picture(
+        golden.application().window()->render_to_image(city),
+        std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
+        std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people.png");
+}
+
+} // namespace

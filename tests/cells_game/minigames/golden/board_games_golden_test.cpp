@@ -1,0 +1,72 @@
+// Lines, RemoveEm, the hidden-object room and the quest at their start as a
+// returning player sees them (no tutorial), drawn through the real plug-in
+// from the program's data against reference pictures: boards from fixed
+// seeds, every animation played on in fixed steps.
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/minigames/LinesLevelScreen.h"
+#include "cells_game/minigames/QuestLevelScreen.h"
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
+#include "cells_game/minigames/minigame_screens.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface_pc/Window.h"
+
+#include "../../menus/golden/golden_application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using kx::cells_game::GameScreen;
+using Screen = std::shared_ptr<kx::base_game::BaseScreenControl>;
+
+// Shown at full colour, then two seconds in 0.05 s steps: the balls have
+// grown in and the flares stand at a fixed time.
+void play_in(const Screen& screen) {
+    screen->on_will_appear();
+    screen->set_colour(kx::image::Color4f(1, 1, 1, 1));
+    screen->update_world_colours();
+    for (int i = 0; i < 40; ++i) screen->update(0.05f);
+}
+
+TEST(BoardGamesGolden, LinesRemoveEmHiddenObjectsAndQuestStart) {
+    kx::test_support::GoldenApplication golden("board_games_golden");
+    ASSERT_TRUE(golden.started());
+    auto* window = golden.application().window();
+    GameScreen* game = golden.application().game_screen().get();
+    // Each tutorial is behind the player: the marks are set and each
+    // scenario resumes at its last, silent phase.
+    game->profile_marks["lines"] = true;
+    game->profile_marks["removeem"] = true;
+    game->set_scenario_phase("hog", "hog_tutorial", "play");
+    game->set_scenario_phase("quest", "quest_tutorial", "free_board");
+
+    const struct {
+        const char* name;
+        uint32_t seed;
+        std::function<Screen()> build;
+    } games[] = {
+        {"lines_start", 26001, [game] { return std::make_shared<kx::cells_game::LinesLevelScreen>(game); }},
+        {"removeem_start", 26002, [game] { return std::make_shared<kx::cells_game::RemoveEmLevelScreen>(game); }},
+        {"hog_start", 26003, [game] { return kx::cells_game::build_minigame_screen("hog", game, 0); }},
+        {"quest_start", 26004, [game] { return std::make_shared<kx::cells_game::QuestLevelScreen>(game); }},
+    };
+    for (const auto& entry : games) {
+        SCOPED_TRACE(entry.name);
+        kx::system_tools::seed_random(entry.seed);
+        const Screen screen = entry.build();
+        ASSERT_TRUE(screen);
+        play_in(screen);
+        const std::string name = entry.name;
+        kx::test_support::expect_golden_picture(
+            window->render_to_image(screen),
+            std::string(KX_TEST_SOURCE_DIR) + "/cells_game/minigames/golden/data/" + name + ".png",
+            std::string(KX_TEST_OUTPUT_DIR) + "/" + name + ".png");
+    }
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The building context menu on a new game's city: the architect puts a well
+// and a house by the statue, then the house's menu upgrades it, a move is
+// cancelled and the house is taken down. The house's click handler is called
+// as the screen bound it; the menu, the questions and the city buttons are
+// clicked on the screen. No look-up misses.
+#include "support/city_walk_steps.h"
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_screen/CityArchitect.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace walk;
+
+namespace {
+
+using kx::cells_game::CityScreen;
+
+struct House {
+    std::shared_ptr<kx::cells_game::BuildingState> state;
+    size_t buildings = 0;
+    int32_t silver = 0;
+};
+House house;
+
+std::shared_ptr<kx::cells_game::Building> house_view(const CityScreen& city) {
+    for (const auto& view : city.building_views)
+        if (view->state == house.state) return view;
+    return nullptr;
+}
+
+bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
+
+// The house's own click handler, as the screen bound it (the menu and the
+// dialogs are then clicked on the screen).
+void click_house(const Turn& t) {
+    const auto view = house_view(*city_on_view(t));
+    if (!view || !view->diffuse_layer || !view->diffuse_layer->click_callback) {
+        t.application().fail(L"the house takes no click");
+        return;
+    }
+    view->diffuse_layer->click_callback();
+}
+
+void click_menu_button(const Turn& t, const std::string& button) {
+    auto city = city_on_view(t);
+    const auto layers = city ? city->find_scenario_layers("context_menu") : nullptr;
+    const auto hit = layers && city->open_context_menu ? layers->find(button + " -n") : nullptr;
+    if (!hit) {
+        t.application().fail(L"the menu has no such button");
+        return;
+    }
+    click_centre(t, *hit);
+}
+
+std::shared_ptr<kx::cells_game::YesNoCancelDialog> question_on_view(const Turn& t) {
+    auto dialog = std::dynamic_pointer_cast<kx::cells_game::YesNoCancelDialog>(t.screen_on_view());
+    return dialog && dialog->is_shown() ? dialog : nullptr;
+}
+
+Step answer_yes(const std::string& what) {
+    return {what, [](const Turn& t) { return question_on_view(t) && t.turns_in_step() > 20; },
+            [](const Turn& t) {
+                if (const auto yes = question_on_view(t)->layers()->find("yes -n")) click_centre(t, *yes);
+            }};
+}
+
+Step open_menu(const std::string& what, const std::string& button) {
+    return {what, [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->open_context_menu; },
+            [button](const Turn& t) { click_menu_button(t, button); }};
+}
+
+std::vector<Step> menu_steps() {
+    std::vector<Step> steps = new_game_from_the_menu_steps();
+    const std::vector<Step> own = {
+        close_city_dialog("the city's greeting", "story"),
+        {"a well and a house by the statue", [](const Turn& t) { return city_ready(t, 30); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             auto& hero = *t.application().game_screen()->hero;
+             hero.gold = 1000;
+             hero.silver = 1000;
+             kx::cells_game::ThreadRandomSource random;
+             const auto statue = city->city().find_building("statue");
+             for (const char* kind : {"well", "house"}) {
+                 const auto& description = *city->city().building_description_by_name(kind).description;
+                 // Cells close to the statue only, so the house stands in the middle of the map.
+                 std::vector<kx::mathematics::Vector2l> cells;
+                 for (const auto& cell : kx::cells_game::CityArchitect::candidate_cells(city->city(), description, random))
+                     if (statue && std::abs(cell.x - statue->x) < 5 && std::abs(cell.y - statue->y) < 5) cells.push_back(cell);
+                 city->place_near_statue(cells, kind, 0);
+             }
+             house.state = city->city().buildings().back();
+             house.buildings = city->city().buildings().size();
+             if (house.state->name != "house") {
+                 t.application().fail(L"the architect built no house");
+                 return;
+             }
+         }},
+        {"the pointer off the edges", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) { t.move_to(512, 400); }},
+        {"the house clicked", [](const Turn& t) { return city_ready(t, 40); }, click_house},
+        open_menu("upgrade chosen", "upgrade"),
+        answer_yes("upgrade confirmed"),
+        {"upgraded", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) {
+             if (house.state->level != 1) t.application().fail(L"the house was not upgraded");
+             click_house(t);
+         }},
+        {"menu again",
+         [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->open_context_menu; },
+         [](const Turn& t) {
+             t.screenshot("city_menu");
+             click_menu_button(t, "move");
+         }},
+        {"moving", [](const Turn& t) { return city_ready(t, 30) && city_on_view(t)->moving_building; },
+         [](const Turn& t) {
+             t.screenshot("city_move");
+             click_city_button(t, "cancel_move");
+         }},
+        {"move cancelled", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (city->moving_building || city->city().buildings().size() != house.buildings)
+                 t.application().fail(L"the cancelled move lost the house");
+             house.state = city->city().buildings().back();
+             house.silver = t.application().game_screen()->hero->silver;
+             click_house(t);
+         }},
+        open_menu("destroy chosen", "destroy"),
+        answer_yes("destroy confirmed"),
+        {"destroyed", [](const Turn& t) { return city_ready(t, 60); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (city->city().buildings().size() != house.buildings - 1 || house_view(*city))
+                 t.application().fail(L"the house still stands");
+             if (t.application().game_screen()->hero->silver != house.silver + 40 + 80)
+                 t.application().fail(L"the refund is not the price of both levels");
+             // After a move only "build" is offered; the build menu's "hide" brings the others back.
+             click_city_button(t, "build");
+         }},
+        {"build menu", [](const Turn& t) { return city_ready(t, 40) && city_on_view(t)->editing; },
+         [](const Turn& t) { click_city_button(t, "hide"); }},
+    };
+    steps.insert(steps.end(), own.begin(), own.end());
+    return steps;
+}
+
+} // namespace
+
+TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list : {create_player_steps(), menu_steps(), city_to_menu_steps("after the menu")})
+        steps.insert(steps.end(), list.begin(), list.end());
+    steps.push_back({"quit", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { t.click(kQuitX, kQuitY); }});
+    expect_clean(run(settings, steps));
+    for (const char* shot : {"city_menu", "city_move"})
+        EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
+}
