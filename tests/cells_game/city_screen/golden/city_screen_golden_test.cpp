@@ -31,7 +31,7 @@ const Cell kHouse(27, 29);
 const Cell kRoadStart(24, 30);
 const Cell kRoadEnd(24, 34);
 
-class CityScreenGolden : public ::testing::Test {
+class CityScreenPictures : public ::testing::Test {
 protected:
     // A folder of its own: ctest runs the cases side by side.
     kx::test_support::GoldenApplication golden{std::string("city_screen_golden_") +
@@ -90,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(CityScreenGolden, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) {
+TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) {
     auto city = open_city(2.5f);
     expect_golden(city, "opening");
     city->show_build_menu();
@@ -98,7 +98,7 @@ TEST_F(CityScreenGolden, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) {
     expect_golden(city, "build_menu");
 }
 
-TEST_F(CityScreenGolden, AHoveredPlacementGridAndARoadPreview) {
+TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     auto city = open_city(2.5f);
     look_at_start_city(*city);
     city->show_build_menu();
@@ -119,7 +119,7 @@ TEST_F(CityScreenGolden, AHoveredPlacementGridAndARoadPreview) {
 }
 
 // The house and the road saved with the hero and read back into a fresh game stand where they were.
-TEST_F(CityScreenGolden, TheCityRebuiltFromTheSavedProfile) {
+TEST_F(CityScreenPictures, TheCityRebuiltFromTheSavedProfile) {
     {
         auto city = open_city(0.1f);
         place_house(*city);
