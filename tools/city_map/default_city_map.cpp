@@ -1,5 +1,7 @@
 #include "default_city_map.h"
 
+#include "cells_game/city_model/city_cell_position.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -17,7 +19,14 @@ struct Patch {
 };
 
 // Kept clear of the base roads along x = 30 and y = 30 and of the start city beside them.
-constexpr Patch kRockPatches[] = {{14, 14, 4}, {45, 15, 3}, {15, 45, 4}, {46, 46, 5}};
+constexpr Patch kRockPatches[] = {{14, 14, 4}, {45, 15, 3}, {24, 38, 4}, {46, 46, 5}};
+
+// The cell's whole diamond (88 x 34 around its centre) lies on the ground.
+bool on_ground(int32_t x, int32_t y) {
+    const mathematics::Vector2f centre = city_cell_position(x, y);
+    return centre.x - 44.0f >= 0.0f && centre.x + 44.0f <= kDemoGroundWidth && centre.y - 17.0f >= 0.0f &&
+           centre.y + 17.0f <= kDemoGroundHeight;
+}
 
 } // namespace
 
@@ -37,6 +46,7 @@ std::shared_ptr<CityMap> make_default_city_map() {
                     value = kDemoRockLand;
                 }
             }
+            if (!on_ground(x, y)) value = kDemoBorderLand;
             grid->at(x, y) = value;
         }
     }

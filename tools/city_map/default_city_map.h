@@ -9,10 +9,15 @@ namespace kx {
 namespace cells_game {
 
 // Land kinds of the demo grid besides free land (1).
-constexpr int32_t kDemoBorderLand = 3; // the map's edge: no kind stands on it
+constexpr int32_t kDemoBorderLand = 3; // the map's edge and what lies off the ground: no kind stands on it
 constexpr int32_t kDemoRockLand = 2;   // patches where the kinds of native cell 2 stand
 
-// The demo data's "default.city_map": free land inside a border, with rock patches.
+// The size of the drawn ground, the scene "city_back".
+constexpr float kDemoGroundWidth = 3600.0f;
+constexpr float kDemoGroundHeight = 2000.0f;
+
+// The demo data's "default.city_map": free land inside a border, with rock patches; every cell whose
+// picture would leave the drawn ground is border.
 std::shared_ptr<CityMap> make_default_city_map();
 
 // The grid in its text format, ready to be stored as "pc/common/city/default.city_map".

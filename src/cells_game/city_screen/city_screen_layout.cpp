@@ -5,6 +5,7 @@
 #include "cells_game/city_model/CityScrollControl.h"
 #include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_screen/CityMarkerLayer.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
@@ -87,7 +88,7 @@ void CityScreen::build_ui() {
     layer(effects_layer, false);
     road_preview_layer = std::make_shared<AnimatedControl>(ui, "temp_roads");
     layer(road_preview_layer, false);
-    marker_layer = std::make_shared<AnimatedControl>(ui, "grid");
+    marker_layer = std::make_shared<CityMarkerLayer>(ui, "grid", this);
     layer(marker_layer, false);
     marker_layer->cursor_move_callback = [this](const Vector2f& point) {
         if (marker_move_handler) marker_move_handler(point);

@@ -4,12 +4,15 @@
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "default_city_map.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "kx/resource_manager/ResourceType.h"
+#include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace kx {
 namespace cells_game {
@@ -50,6 +53,36 @@ TEST_F(ShippedCityScreenData, EveryBuildableKindHasAPanelAndAPlaceOnTheStartCity
         }
         EXPECT_TRUE(fits) << entry.name << " fits nowhere on the start city";
     }
+}
+
+// A building or road laid on any cell where one may stand is drawn on the ground and can be scrolled to.
+TEST_F(ShippedCityScreenData, EveryBuildableCellLiesOnTheGround) {
+    std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/scenes/city_back.xml", std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+    for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start))
+        text.erase(start, text.find("-->", start) + 3 - start);
+    const auto scene = xml_parser::try_read_xml(text);
+    ASSERT_TRUE(scene);
+    const float width = scene->attribute_float("width", 0.0f), height = scene->attribute_float("height", 0.0f);
+    ASSERT_GT(width * height, 0.0f);
+
+    std::set<int32_t> buildable = {CityMap::kFreeLand};
+    for (const BuildingDescriptionEntry& entry : city->building_kinds()) buildable.insert(entry.description->native_cell);
+    const auto grid = make_default_city_map();
+    int32_t on_ground = 0;
+    for (int32_t y = 0; y < grid->height; ++y) {
+        for (int32_t x = 0; x < grid->width; ++x) {
+            if (!buildable.count(grid->at(x, y))) continue;
+            const mathematics::Vector2f p = city_cell_position(x, y);
+            // The cell's diamond is 88 x 34 around its centre.
+            EXPECT_TRUE(p.x >= 44.0f && p.x <= width - 44.0f && p.y >= 17.0f && p.y <= height - 17.0f)
+                << "cell (" << x << ", " << y << ") at (" << p.x << ", " << p.y << ") leaves the ground";
+            ++on_ground;
+        }
+    }
+    EXPECT_GT(on_ground, 2000) << "most of the ground stays buildable";
 }
 
 } // namespace

@@ -104,8 +104,14 @@ BaseControl::Pointer BaseControl::clone() const {
 }
 
 void BaseControl::update(float dt) {
-    const std::vector<Pointer> children = children_;
-    for (const Pointer& child : children) child->update(dt);
+    // The walk goes over the list as it was; a lone child is held without copying the list.
+    if (children_.size() == 1) {
+        const Pointer only = children_.front();
+        only->update(dt);
+    } else if (!children_.empty()) {
+        const std::vector<Pointer> children = children_;
+        for (const Pointer& child : children) child->update(dt);
+    }
     on_update(dt);
 }
 

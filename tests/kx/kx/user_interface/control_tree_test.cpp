@@ -311,6 +311,21 @@ TEST_F(ControlTreeTest, UpdateWalksChildrenFirstAndSurvivesChangesToTheTree) {
     EXPECT_EQ(names(*root), "an");
 }
 
+TEST_F(ControlTreeTest, ALoneChildThatLeavesItsParentDuringTheUpdateStaysAliveUntilItsUpdateEnds) {
+    auto root = control("r");
+    auto a = control("a");
+    root->add_child(a);
+    a->update_action = [&](RecordingControl& self) {
+        root->remove_child(&self);
+        a.reset();
+        self.set_visible(false); // still alive: held by the walk
+    };
+    log.clear();
+    root->update(0.1f);
+    EXPECT_EQ(log, (Log{"a:update", "a:colour", "a:detached", "a:hidden", "r:update"}));
+    EXPECT_TRUE(root->children().empty());
+}
+
 TEST_F(ControlTreeTest, RemovingTheFocusHolderTellsItBeforeDetaching) {
     auto parent = control("p"), child = control("c");
     parent->add_child(child);

@@ -1,0 +1,144 @@
+// The city screen as the player sees it, drawn through the real plug-in from
+// the program's data against reference pictures: built from a prepared city,
+// never from the campaign, so the tutorials may change without moving them.
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/random.h"
+#include "kx/user_interface_pc/Window.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include "../../menus/golden/golden_application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kx::cells_game;
+using Cell = CityScreen::Cell;
+
+// Beside the start city: a house cell above the base road along y = 30, and a
+// road leaving that base road downwards.
+const Cell kHouse(27, 29);
+const Cell kRoadStart(24, 30);
+const Cell kRoadEnd(24, 34);
+
+class CityScreenPictures : public ::testing::Test {
+protected:
+    // A folder of its own: ctest runs the cases side by side.
+    kx::test_support::GoldenApplication golden{std::string("city_screen_golden_") +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+
+    GameScreen& game() { return *golden.application().game_screen(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(golden.started());
+        game().hero->reset();
+        game().hero->gold = 100000;
+        game().hero->silver = 100000;
+    }
+
+    // A new screen on the hero's city, the draws seeded, run for the given seconds.
+    std::shared_ptr<CityScreen> open_city(float seconds) {
+        kx::system_tools::seed_random(7);
+        auto city = std::make_shared<CityScreen>(&game());
+        city->rebuild_from_city();
+        // What showing the screen refreshes, without the campaign's events.
+        city->refresh_stats_texts();
+        city->refresh_buttons();
+        run(*city, seconds);
+        return city;
+    }
+    static void run(CityScreen& city, float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 30.0f) city.update(1.0f / 30.0f);
+    }
+    // The start city in the middle of the view.
+    static void look_at_start_city(CityScreen& city) {
+        city.scroll_to(city_cell_position(kHouse.x, kHouse.y), 0.5f);
+        run(city, 1.0f);
+    }
+    void expect_golden(const std::shared_ptr<CityScreen>& city, const std::string& name) {
+        kx::test_support::expect_golden_picture(
+            golden.application().window()->render_to_image(city),
+            std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/" + name + ".png",
+            std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_" + name + ".png");
+    }
+    static void place_house(CityScreen& city) {
+        city.show_build_menu();
+        city.select_prototype("house", 0);
+        ASSERT_TRUE(city.prototype);
+        const int32_t orientation = city.fitting_orientation(*city.prototype->description, kHouse);
+        ASSERT_GE(orientation, 0) << "the house fits beside the base road";
+        city.commit_placement(kHouse.x, kHouse.y, orientation, false);
+        city.hide_build_menu();
+    }
+    static void lay_road(CityScreen& city) {
+        city.show_build_menu();
+        city.on_road_button();
+        city.on_start_road_point(kRoadStart.x, kRoadStart.y, city.start_road_mask(kRoadStart));
+        city.on_end_road_point(kRoadStart.x, kRoadStart.y, kRoadEnd.x, kRoadEnd.y);
+        city.on_cancel_road_button();
+        city.hide_build_menu();
+    }
+};
+
+TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) {
+    auto city = open_city(2.5f);
+    expect_golden(city, "opening");
+    city->show_build_menu();
+    run(*city, 1.0f);
+    expect_golden(city, "build_menu");
+}
+
+TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
+    auto city = open_city(2.5f);
+    look_at_start_city(*city);
+    city->show_build_menu();
+    city->select_prototype("house", 0);
+    ASSERT_TRUE(city->prototype);
+    city->preview_at_cell(kHouse.x, kHouse.y, city->fitting_orientation(*city->prototype->description, kHouse));
+    run(*city, 0.2f);
+    expect_golden(city, "placement_grid");
+
+    city->hide_build_menu();
+    city->show_build_menu();
+    city->on_road_button();
+    city->on_start_road_point(kRoadStart.x, kRoadStart.y, city->start_road_mask(kRoadStart));
+    city->preview_road(kRoadStart.x, kRoadStart.y, kRoadEnd.x, kRoadEnd.y);
+    ASSERT_EQ(city->road_preview_layer->children().size(), 5u);
+    run(*city, 0.2f);
+    expect_golden(city, "road_preview");
+}
+
+// The house and the road saved with the hero and read back into a fresh game stand where they were.
+TEST_F(CityScreenPictures, TheCityRebuiltFromTheSavedProfile) {
+    {
+        auto city = open_city(0.1f);
+        place_house(*city);
+        lay_road(*city);
+    }
+    auto saved = std::make_shared<kx::xml_parser::XMLNode>("game");
+    game().save_game_data(saved);
+    std::string text;
+    kx::xml_parser::write_xml(text, *saved);
+    const size_t roads = game().hero->city->roads().size();
+    game().hero->reset();
+    ASSERT_FALSE(game().hero->city->has_building("house"));
+    game().load_game_data(kx::xml_parser::read_xml(text));
+    ASSERT_TRUE(game().hero->city->has_building("house"));
+    ASSERT_EQ(game().hero->city->roads().size(), roads);
+
+    auto city = open_city(2.5f);
+    look_at_start_city(*city);
+    expect_golden(city, "after_restart");
+}
+
+} // namespace
