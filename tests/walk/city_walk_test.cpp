@@ -83,7 +83,13 @@ void click_marker(const Turn& t, bool hover_only) {
     auto city = city_on_view(t);
     const auto marker = city ? marker_in_view(*city) : nullptr;
     if (!marker) {
-        t.application().fail(L"no marker in the open part of the city");
+        std::wstring where = L"no marker in the open part of the city:";
+        if (city) for (const auto& m : city->marker_layer->children()) {
+            const auto& w = m->world_transform();
+            where += L" (" + std::to_wstring(int(w(3, 0))) + L"," + std::to_wstring(int(w(3, 1))) + L")";
+            if (where.size() > 300) break;
+        }
+        t.application().fail(where);
         return;
     }
     const auto& m = marker->world_transform();
@@ -166,6 +172,8 @@ std::vector<Step> city_steps() {
              for (const auto& child : selector->second->children())
                  if (auto item = std::dynamic_pointer_cast<kx::cells_game::BuildPanelItemControl>(child))
                      if (item->level == 0) click_centre(t, *item);
+             // A pointer left on the city's edge would scroll it on.
+             t.move_to(640, 330);
          }},
         // The tutorial scrolls its one cell into view: the marker is hovered once the ground stands still.
         {"house chosen",
