@@ -1,8 +1,7 @@
 // The building context menu on a new game's city: the architect puts a well
 // and a house by the statue, then the house's menu upgrades it, a move is
-// cancelled and the house is taken down. The house's click handler is called
-// as the screen bound it; the menu, the questions and the city buttons are
-// clicked on the screen. No look-up misses.
+// cancelled and the house is taken down. The house, the menu, the questions
+// and the city buttons are clicked on the screen. No look-up misses.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -48,15 +47,20 @@ std::shared_ptr<kx::cells_game::Building> house_view(const CityScreen& city) {
 
 bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
 
-// The house's own click handler, as the screen bound it (the menu and the
-// dialogs are then clicked on the screen).
+// A click on the middle of the house's drawn picture (it stands up and left
+// of its cell).
 void click_house(const Turn& t) {
     const auto view = house_view(*city_on_view(t));
-    if (!view || !view->diffuse_layer || !view->diffuse_layer->click_callback) {
-        t.application().fail(L"the house takes no click");
+    const auto& layer = view ? view->diffuse_layer : nullptr;
+    if (!layer || layer->frames().empty()) {
+        t.application().fail(L"the house has no picture");
         return;
     }
-    view->diffuse_layer->click_callback();
+    const auto& frame = layer->frames()[layer->shown_frame()];
+    const auto& m = layer->world_transform();
+    const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+    t.click(static_cast<int>(m(3, 0) - origin.x + frame.offset.x + frame.size.x / 2),
+            static_cast<int>(m(3, 1) - origin.y + frame.offset.y + frame.size.y / 2));
 }
 
 void click_menu_button(const Turn& t, const std::string& button) {
@@ -116,6 +120,17 @@ std::vector<Step> menu_steps() {
          }},
         {"the pointer off the edges", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) { t.move_to(512, 400); }},
+        // The new city opens on its south-east; the statue stands west of the view.
+        {"the view on the house", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             const auto view = house_view(*city_on_view(t));
+             if (!view || !view->diffuse_layer) {
+                 t.application().fail(L"the house has no picture");
+                 return;
+             }
+             const auto& m = view->diffuse_layer->local_transform();
+             city_on_view(t)->scroll_to(kx::mathematics::Vector2f(m(3, 0), m(3, 1)), 0.5f);
+         }},
         {"the house clicked", [](const Turn& t) { return city_ready(t, 40); }, click_house},
         open_menu("upgrade chosen", "upgrade"),
         answer_yes("upgrade confirmed"),

@@ -115,11 +115,13 @@ void FrameListControl::show_frame(size_t index) {
     if (index >= frames_.size()) return;
     const Frame& frame = frames_[index];
     shown_frame_ = index;
-    if (picture() == frame.picture.get()) return;
+    const mathematics::Vector2f extent(frame.size.x + frame.offset.x, frame.size.y + frame.offset.y);
+    // Frames without a picture still differ in their place and size.
+    if (picture() == frame.picture.get() && mask == frame.mask && mask_offset == frame.offset && size() == extent) return;
     mask_offset = frame.offset;
     mask = frame.mask;
     set_picture(frame.size, frame.offset, frame.picture);
-    store_size(mathematics::Vector2f(frame.size.x + frame.offset.x, frame.size.y + frame.offset.y));
+    store_size(extent);
     notify_size_changed();
 }
 

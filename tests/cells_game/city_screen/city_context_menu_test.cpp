@@ -284,6 +284,36 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
     EXPECT_EQ(game->hero->silver, 1000);
 }
 
+// Building pictures stand up and left of their cell (a negative offset in
+// their scene); a click on the middle of the drawn picture, sent through the
+// screens as the cursor's messages, opens the menu.
+TEST_F(CityContextMenuTest, AClickOnTheDrawnPictureOpensTheMenu) {
+    scene("test_house", 1024, 768, {{"0_0", -44, -67, 132, 102}, {"0_0 -sh", -44, -67, 152, 102}});
+    // A cell in the middle of the unscrolled view.
+    test::place(*game->hero->city, "house", 0, 17, 17);
+    auto city = make_shown_city();
+    const auto house = view_of(*city, "house");
+    ASSERT_TRUE(house && house->diffuse_layer && !house->diffuse_layer->frames().empty());
+    const auto& frame = house->diffuse_layer->frames()[0];
+    ASSERT_LT(frame.offset.y, 0.0f);
+    const auto& m = house->diffuse_layer->world_transform();
+    const auto click = [&](float x, float y) {
+        for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+            screens->dispatch_cursor_message(
+                user_interface::Message::at(kind, static_cast<int32_t>(x), static_cast<int32_t>(y)), user_interface::kHit);
+        run(0.1f);
+    };
+    // Beside the picture (left of it): no menu.
+    click(m(3, 0) + frame.offset.x - 30.0f, m(3, 1) + frame.offset.y + frame.size.y * 0.5f);
+    EXPECT_FALSE(city->open_context_menu);
+    // The top of the picture, above the house's cell.
+    click(m(3, 0) + frame.offset.x + frame.size.x * 0.5f, m(3, 1) + frame.offset.y + 10.0f);
+    EXPECT_TRUE(city->open_context_menu) << "the drawn picture takes the click";
+    city->close_context_menu();
+    click(m(3, 0) + frame.offset.x + frame.size.x * 0.5f, m(3, 1) + frame.offset.y + frame.size.y * 0.5f);
+    EXPECT_TRUE(city->open_context_menu) << "its middle";
+}
+
 TEST_F(CityContextMenuTest, AVanishingViewTakesNoClicksAndLeavesAtItsEnd) {
     files->put(resource_manager::Animation, "city_building", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.4f, 1.0f}, {0.8f, 0.5f}},
                                                                       {{"appear", 0.4f}}));

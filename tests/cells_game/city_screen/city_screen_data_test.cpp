@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,8 +56,8 @@ TEST_F(ShippedCityScreenData, EveryBuildableKindHasAPanelAndAPlaceOnTheStartCity
     }
 }
 
-// A building or road laid on any cell where one may stand is drawn on the ground and can be scrolled to.
-TEST_F(ShippedCityScreenData, EveryBuildableCellLiesOnTheGround) {
+// The drawn ground's size, from its scene.
+mathematics::Vector2f ground_size() {
     std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/scenes/city_back.xml", std::ios::binary);
     std::stringstream read;
     read << file.rdbuf();
@@ -64,25 +65,53 @@ TEST_F(ShippedCityScreenData, EveryBuildableCellLiesOnTheGround) {
     for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start))
         text.erase(start, text.find("-->", start) + 3 - start);
     const auto scene = xml_parser::try_read_xml(text);
-    ASSERT_TRUE(scene);
-    const float width = scene->attribute_float("width", 0.0f), height = scene->attribute_float("height", 0.0f);
-    ASSERT_GT(width * height, 0.0f);
+    return scene ? mathematics::Vector2f(scene->attribute_float("width", 0.0f), scene->attribute_float("height", 0.0f))
+                 : mathematics::Vector2f();
+}
+
+// The cell's diamond (88 x 34 around its centre) lies on the ground.
+bool on_ground(const mathematics::Vector2f& ground, int32_t x, int32_t y) {
+    const mathematics::Vector2f p = city_cell_position(x, y);
+    return p.x >= 44.0f && p.x <= ground.x - 44.0f && p.y >= 17.0f && p.y <= ground.y - 17.0f;
+}
+
+// A building or road laid on any cell where one may stand is drawn on the ground and can be scrolled to.
+TEST_F(ShippedCityScreenData, EveryBuildableCellLiesOnTheGround) {
+    const mathematics::Vector2f ground = ground_size();
+    ASSERT_GT(ground.x * ground.y, 0.0f);
 
     std::set<int32_t> buildable = {CityMap::kFreeLand};
     for (const BuildingDescriptionEntry& entry : city->building_kinds()) buildable.insert(entry.description->native_cell);
     const auto grid = make_default_city_map();
-    int32_t on_ground = 0;
+    int32_t on_ground_count = 0;
     for (int32_t y = 0; y < grid->height; ++y) {
         for (int32_t x = 0; x < grid->width; ++x) {
             if (!buildable.count(grid->at(x, y))) continue;
-            const mathematics::Vector2f p = city_cell_position(x, y);
-            // The cell's diamond is 88 x 34 around its centre.
-            EXPECT_TRUE(p.x >= 44.0f && p.x <= width - 44.0f && p.y >= 17.0f && p.y <= height - 17.0f)
-                << "cell (" << x << ", " << y << ") at (" << p.x << ", " << p.y << ") leaves the ground";
-            ++on_ground;
+            EXPECT_TRUE(on_ground(ground, x, y)) << "cell (" << x << ", " << y << ") at (" << city_cell_position(x, y).x
+                                                 << ", " << city_cell_position(x, y).y << ") leaves the ground";
+            ++on_ground_count;
         }
     }
-    EXPECT_GT(on_ground, 2000) << "most of the ground stays buildable";
+    EXPECT_GT(on_ground_count, 2000) << "most of the ground stays buildable";
+}
+
+// Traders and the festival walk and stand on the trade roads: every cell of
+// one lies on the drawn ground, inside the map, on no cell a building may take.
+TEST_F(ShippedCityScreenData, EveryTradeRoadLiesOnTheGround) {
+    const mathematics::Vector2f ground = ground_size();
+    ASSERT_GT(ground.x * ground.y, 0.0f);
+    ASSERT_FALSE(city->trade_roads().empty());
+    const auto grid = make_default_city_map();
+    for (const CityRoadRecord& road : city->trade_roads()) {
+        EXPECT_TRUE(road.start_x == road.end_x || road.start_y == road.end_y) << "along one axis";
+        for (int32_t x = std::min(road.start_x, road.end_x); x <= std::max(road.start_x, road.end_x); ++x) {
+            for (int32_t y = std::min(road.start_y, road.end_y); y <= std::max(road.start_y, road.end_y); ++y) {
+                ASSERT_TRUE(x >= 0 && y >= 0 && x < grid->width && y < grid->height) << "(" << x << ", " << y << ")";
+                EXPECT_TRUE(on_ground(ground, x, y)) << "trade road cell (" << x << ", " << y << ") leaves the ground";
+                EXPECT_EQ(grid->at(x, y), kDemoBorderLand) << "(" << x << ", " << y << ") is land a building may take";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kx/mathematics/truncate_to_int.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -41,7 +42,7 @@ MaskedControl::MaskedControl(const MaskedControl& other)
 MaskedControl::~MaskedControl() = default;
 
 bool MaskedControl::hit_test(const mathematics::Vector2f& p) {
-    if (!BaseControl::hit_test(p)) return false;
+    if (!BaseControl::hit_test(p) && !in_picture_beyond_rectangle(p)) return false;
     if (!mask) return true;
     // The margin is also the sampling radius: any sample of the square hits
     // for a margin of 0 or more, all of them must for a negative one. The
@@ -52,6 +53,18 @@ bool MaskedControl::hit_test(const mathematics::Vector2f& p) {
     using mathematics::truncate_to_int;
     return mask->test_rectangle(truncate_to_int(x - r), truncate_to_int(y - r), truncate_to_int(x + r),
                                 truncate_to_int(y + r), hit_margin < 0);
+}
+
+bool MaskedControl::in_picture_beyond_rectangle(const mathematics::Vector2f& p) const {
+    // The picture is drawn from its offset to the rectangle's far corner: a
+    // negative offset draws it up or left of the rectangle.
+    const auto r = masked_renderable();
+    if (!r || hit_mode == user_interface::kChildHit || (r->picture_offset.x >= 0.0f && r->picture_offset.y >= 0.0f))
+        return false;
+    const mathematics::Vector2f o = anchor_offset();
+    const float m = static_cast<float>(hit_margin);
+    const float left = o.x + std::min(r->picture_offset.x, 0.0f), top = o.y + std::min(r->picture_offset.y, 0.0f);
+    return left <= p.x + m && top <= p.y + m && p.x - m < o.x + size().x && p.y - m < o.y + size().y;
 }
 
 int32_t MaskedControl::type_id() const { return s_type_id; }

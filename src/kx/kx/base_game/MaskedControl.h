@@ -43,6 +43,9 @@ public:
                      const std::shared_ptr<graphics::BaseTexture>& texture);
 
     std::shared_ptr<MaskedControlRenderable> masked_renderable() const;
+    // Whether the point lies on the part of the picture drawn outside the
+    // rectangle (a negative picture offset).
+    bool in_picture_beyond_rectangle(const mathematics::Vector2f& point) const;
 
     // Empty: hit by the rectangle only.
     std::shared_ptr<SelectionMask> mask;

@@ -30,7 +30,8 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
     city_demo::fill_city(*game->hero->city, true);
-    // The shipped trade road lies off the ground; one through the opening view.
+    // A second trade road through the city's centre, so that walkers, traders
+    // and the festival share one picture; the shipped one is drawn after.
     game->hero->city->add_trade_road({20, 22}, {32, 22});
     kx::system_tools::seed_random(11);
     auto city = std::make_shared<CityScreen>(game.get());
@@ -48,6 +49,13 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people.png");
+    // The shipped trade road on the north-east edge of the ground.
+    city->scroll_by({819.0f - 2711.0f, 600.0f - 451.0f});
+    city->update(city_demo::kStep);
+    kx::test_support::expect_golden_picture(
+        golden.application().window()->render_to_image(city),
+        std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_trade_road.png",
+        std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people_trade_road.png");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the program's data against reference pictures: built from a prepared city,
 // never from the campaign, so the tutorials may change without moving them.
 #include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -116,6 +117,21 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     ASSERT_EQ(city->road_preview_layer->children().size(), 5u);
     run(*city, 0.2f);
     expect_golden(city, "road_preview");
+}
+
+// The house's menu open over it: its three buttons and the next level's price.
+TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
+    auto city = open_city(2.5f);
+    place_house(*city);
+    look_at_start_city(*city);
+    std::shared_ptr<Building> house;
+    for (const auto& view : city->building_views)
+        if (view->state->name == "house") house = view;
+    ASSERT_TRUE(house);
+    city->on_building_clicked(house);
+    ASSERT_TRUE(city->open_context_menu);
+    run(*city, 1.0f);
+    expect_golden(city, "context_menu");
 }
 
 // The house and the road saved with the hero and read back into a fresh game stand where they were.
