@@ -20,6 +20,7 @@
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
+#include "cells_game/city_screen/city_screen_profiles.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
@@ -65,10 +66,6 @@ void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, b
     instance->reverse = reverse;
     instance->end_time = -1.0f;
     instance->playing = true;
-}
-
-void save_profiles() {
-    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
 }
 
 } // namespace
@@ -425,9 +422,7 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
     prototype.reset();
     hide_marker_layer();
     if (moving_building) {
-        std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
-        if (const auto provider = base_game::ProfilesManagerProvider::instance())
-            if (provider->manager()) provider->manager()->set_save_enabled(true);
+        set_profiles_saving(true);
         fire_event("on_move_" + name + "_" + std::to_string(level));
         moving_building = false;
         set_buttons({"cancel_move"}, false, false);
@@ -477,10 +472,7 @@ void CityScreen::commit_pending_placement() {
         dragged = was_dragged;
         if (exclusive.x >= 0) exclusive_cell = exclusive;
     }
-    if (const auto provider = base_game::ProfilesManagerProvider::instance()) {
-        std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
-        if (provider->manager()) provider->manager()->set_save_enabled(true);
-    }
+    set_profiles_saving(true);
     moving_building = false;
     moved_cell = Cell(-1, -1);
 }

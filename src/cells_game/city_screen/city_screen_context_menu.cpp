@@ -20,6 +20,7 @@
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/ProfilesManager.h"
+#include "cells_game/city_screen/city_screen_profiles.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
@@ -36,17 +37,6 @@ using base_game::LayeredControls;
 using mathematics::Vector2f;
 
 namespace {
-
-void set_profiles_saving(bool enabled) {
-    const auto provider = base_game::ProfilesManagerProvider::instance();
-    if (!provider) return;
-    std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
-    if (provider->manager()) provider->manager()->set_save_enabled(enabled);
-}
-
-void save_profiles() {
-    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
-}
 
 // A tooltip holder over the button's " -n" layer, added to the menu.
 std::shared_ptr<TooltipHolderControl> menu_tooltip(CityScreen& screen, user_interface::BaseControl& menu,

@@ -14,6 +14,7 @@
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MoveControlModifier.h"
+#include "cells_game/city_screen/city_screen_profiles.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/xml_parser/XMLFile.h"
@@ -134,10 +135,8 @@ void CityScreen::finish_game() {
     game->reset_game();
     {
         std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
-        if (const auto provider = base_game::ProfilesManagerProvider::instance()) {
-            provider->manager()->set_save_enabled(true);
-            provider->save();
-        }
+        set_profiles_saving(true);
+        save_profiles();
     }
     game->go_to_main_menu();
 }

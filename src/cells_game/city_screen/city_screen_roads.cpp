@@ -8,6 +8,7 @@
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
+#include "cells_game/city_screen/city_screen_profiles.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 
@@ -21,10 +22,6 @@ using base_game::LayeredControls;
 using mathematics::Vector2f;
 
 namespace {
-
-void save_profiles() {
-    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
-}
 
 // A marker "cell" of the scene, hit through its children, centred on the cell.
 std::shared_ptr<AnimatedControl> make_marker(user_interface::UserInterfaceContext* context,
