@@ -1,11 +1,17 @@
-// The campaign's story in the city: the mahjong offer of 1_6 played and the
-// story going on after it, the chapter's end after 1_10 with its festival and
+// The campaign's story in the city: the architect's houses asked for in
+// the workers' dialog, the mahjong offer of 1_6 won and the story going on
+// after it, the chapter's end after 1_10 with its festival and
 // gifts, and the last level's end through the credits to the main menu.
 #include "support/city_walk_steps.h"
+#include "support/mahjong_walk_steps.h"
+#include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
 
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
@@ -13,7 +19,6 @@
 #include "cells_game/flow/ScenarioDialogControl.h"
 #include "cells_game/menus/IntroScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
-#include "cells_game/minigames/MinigameResultDialog.h"
 #include "kx/base_game/LayeredControls.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +77,9 @@ Step level_won(const std::string& what, uint32_t index) {
             }};
 }
 
+int32_t gold_before_offer = 0;
+size_t buildings_before_architect = 0;
+
 // The walk's folder; the walk runs in a process of its own, forked after it is set.
 std::string walk_folder;
 
@@ -82,7 +90,7 @@ bool file_below(const std::string& folder, const std::string& name) {
 }
 
 std::vector<Step> story_steps() {
-    return {
+    std::vector<Step> steps = {
         {"campaign", [](const Turn& t) { return menu_on_view(t) != nullptr; }, [](const Turn& t) { t.click(180, 175); }},
         {"intro skipped",
          [](const Turn& t) {
@@ -90,6 +98,39 @@ std::vector<Step> story_steps() {
          },
          [](const Turn& t) { t.click(940, 722); }},
         close_story("the greeting"),
+        {"workers asked for",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             return city && !city->scenario() && t.turns_in_step() > 30;
+         },
+         [](const Turn& t) {
+             // The dialog the story's resource check opens when the city lacks workers.
+             auto& hero = *t.application().game_screen()->hero;
+             hero.gold = 5000;
+             hero.silver = 5000;
+             city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
+         }},
+        {"workers offered", [](const Turn& t) { return on_view(t, "NeedBuildResourcesDialog", 30); },
+         [](const Turn& t) {
+             t.screenshot("city_workers_offer");
+             buildings_before_architect = t.application().game_screen()->hero->city->buildings().size();
+             t.click(650, 570);
+         }},
+        {"the architect's houses",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             return city && !city->scenario() && t.turns_in_step() > 30;
+         },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             size_t houses = 0;
+             for (const auto& state : city->city().buildings()) houses += state->name == "house";
+             if (city->city().buildings().size() <= buildings_before_architect || houses == 0)
+                 t.application().fail(L"the architect built no house");
+             city->scroll_to(kx::cells_game::city_cell_position(31, 28), 0.5f);
+         }},
+        {"the architect's houses seen", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 45; },
+         [](const Turn& t) { t.screenshot("city_architect_houses"); }},
         {"the sixth level's story",
          [](const Turn& t) {
              auto city = city_on_view(t);
@@ -102,22 +143,25 @@ std::vector<Step> story_steps() {
         {"mahjong offered", [](const Turn& t) { return on_view(t, "StartMinigameDialog", 30); },
          [](const Turn& t) {
              t.screenshot("city_offer");
+             gold_before_offer = t.application().game_screen()->hero->gold;
              t.click(650, 570);
          }},
-        {"mahjong played",
-         [](const Turn& t) {
-             auto screen = std::dynamic_pointer_cast<kx::cells_game::BaseMahjongLevelScreen>(t.screen_on_view());
-             return screen && screen->is_shown() && t.turns_in_step() > 20;
-         },
-         [](const Turn& t) {
-             std::dynamic_pointer_cast<kx::cells_game::BaseMahjongLevelScreen>(t.screen_on_view())->on_skip_clicked();
-         }},
+        close_tutorial_page<kx::cells_game::BaseMahjongLevelScreen>("city_offer_tutorial"),
+    };
+    // The offered board cleared tile by tile, as a player wins it.
+    for (const Step& step : clear_mahjong_steps("offered mahjong", 60)) steps.push_back(step);
+    const std::vector<Step> after_the_offer = {
         {"mahjong result",
          [](const Turn& t) {
-             auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
-             return dialog && dialog->is_shown() && t.turns_in_step() > 20;
+             return minigame_result_shown(t) && t.turns_in_step() > 20;
          },
-         [](const Turn& t) { t.click(512, 700); }},
+         [](const Turn& t) {
+             // A skipped game pays nothing; a won one pays before its result shows.
+             if (t.application().game_screen()->hero->gold <= gold_before_offer)
+                 t.application().fail(L"the offered game was not won");
+             t.screenshot("city_offer_won");
+             t.click(512, 700);
+         }},
         close_story("the story after the offer", "city_after_offer"),
         {"the offer recorded", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 10; },
          [](const Turn& t) {
@@ -157,6 +201,8 @@ std::vector<Step> story_steps() {
              t.click(kQuitX, kQuitY);
          }},
     };
+    steps.insert(steps.end(), after_the_offer.begin(), after_the_offer.end());
+    return steps;
 }
 
 } // namespace
@@ -171,6 +217,6 @@ TEST_F(WalkTest, CityStoryOffersAMinigameEndsAChapterAndTheGame) {
     std::vector<Step> steps = start_up_steps();
     for (const auto& list : {create_player_steps(), story_steps()}) steps.insert(steps.end(), list.begin(), list.end());
     expect_clean(run(settings, steps));
-    for (const char* shot : {"city_offer", "city_after_offer", "city_festival", "city_chapter_end", "credits"})
+    for (const char* shot : {"city_workers_offer", "city_architect_houses", "city_offer", "city_offer_won", "city_after_offer", "city_festival", "city_chapter_end", "credits"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

@@ -1,4 +1,5 @@
 #include "support/city_walk_steps.h"
+#include "support/mahjong_walk_steps.h"
 #include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -17,55 +18,8 @@
 
 using namespace walk;
 using kx::cells_game::BaseMahjongLevelScreen;
-using kx::cells_game::MahjongPosition;
 
 namespace {
-
-std::shared_ptr<BaseMahjongLevelScreen> mahjong_on_view(const Turn& t) {
-    auto screen = std::dynamic_pointer_cast<BaseMahjongLevelScreen>(t.screen_on_view());
-    return screen && screen->is_shown() ? screen : nullptr;
-}
-
-bool result_on_view(const Turn& t) {
-    return std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view()) != nullptr;
-}
-
-// Shown: it takes clicks.
-bool result_shown(const Turn& t) {
-    auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
-    return dialog && dialog->is_shown();
-}
-
-bool restart_on_view(const Turn& t) {
-    auto screen = t.screen_on_view();
-    return screen && screen->name() == "msg_restart_level" && screen->is_shown();
-}
-
-bool live(const BaseMahjongLevelScreen& screen, const MahjongPosition& p) {
-    const auto tile = screen.tile(p);
-    return tile && tile->is_enabled() && screen.board().cell_value(p) >= 0;
-}
-
-// The next tile a player clicks: the partner of the selected tile, else the
-// first tile of a free pair.
-bool next_tile(const BaseMahjongLevelScreen& screen, MahjongPosition* out) {
-    const auto& slots = screen.board().slots();
-    for (const auto& a : slots) {
-        if (!live(screen, a)) continue;
-        if (screen.selected().x >= 0 && !(a == screen.selected())) continue;
-        for (const auto& b : slots) {
-            if (a == b || !live(screen, b) || screen.board().cell_value(a) != screen.board().cell_value(b)) continue;
-            *out = screen.selected().x >= 0 ? b : a;
-            return true;
-        }
-    }
-    return false;
-}
-
-void click_tile(const Turn& t, const BaseMahjongLevelScreen& screen, const MahjongPosition& p) {
-    const auto centre = screen.tile_centre(*screen.tile(p));
-    t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
-}
 
 std::shared_ptr<kx::cells_game::BaseMemoriesLevelScreen> memories_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<kx::cells_game::BaseMemoriesLevelScreen>(t.screen_on_view());
@@ -114,31 +68,9 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                          if (!tutorial_over<BaseMahjongLevelScreen>(t)) t.application().fail(L"the mahjong tutorial did not end");
                          t.screenshot("mahjong_start");
                      }});
-    // 36 tiles and the reshuffle messages the greedy player runs into; the
-    // steps after the last pair find the result on view and wait.
-    for (int click = 0; click < 60; ++click) {
-        steps.push_back({"mahjong click " + std::to_string(click),
-                         [](const Turn& t) {
-                             return (mahjong_on_view(t) || result_on_view(t) || restart_on_view(t)) &&
-                                    t.turns_in_step() > 12;
-                         },
-                         [](const Turn& t) {
-                             if (restart_on_view(t)) {
-                                 t.screenshot("mahjong_reshuffle");
-                                 t.click(512, 384);
-                                 return;
-                             }
-                             auto screen = mahjong_on_view(t);
-                             if (!screen) return;
-                             MahjongPosition p;
-                             if (!next_tile(*screen, &p)) {
-                                 t.application().fail(L"no free pair on a board dealt to be cleared");
-                                 return;
-                             }
-                             click_tile(t, *screen, p);
-                         }});
-    }
-    steps.push_back({"mahjong result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+    // 36 tiles and the reshuffle messages the greedy player runs into.
+    for (const Step& step : clear_mahjong_steps("mahjong", 60, "mahjong_reshuffle")) steps.push_back(step);
+    steps.push_back({"mahjong result", [](const Turn& t) { return minigame_result_shown(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          t.screenshot("mahjong_result");
                          t.click(512, 700);
@@ -172,7 +104,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                              t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
                          }});
     }
-    steps.push_back({"memories result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+    steps.push_back({"memories result", [](const Turn& t) { return minigame_result_shown(t) && t.turns_in_step() > 20; },
                      [](const Turn& t) {
                          t.screenshot("memories_result");
                          t.click(512, 700);

@@ -4,6 +4,7 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
@@ -132,6 +133,22 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
     ASSERT_TRUE(city->open_context_menu);
     run(*city, 1.0f);
     expect_golden(city, "context_menu");
+}
+
+// The architect's houses around the statue, with the view on the statue.
+TEST_F(CityScreenPictures, TheArchitectsHousesByTheStatue) {
+    auto city = open_city(2.5f);
+    const size_t before = game().hero->city->buildings().size();
+    city->architect_build(true, "architect_workers", 12);
+    ASSERT_GT(game().hero->city->buildings().size(), before) << "the architect built nothing";
+    std::shared_ptr<Building> statue;
+    for (const auto& view : city->building_views)
+        if (view->state->name == "statue") statue = view;
+    ASSERT_TRUE(statue && statue->diffuse_layer);
+    const auto& m = statue->diffuse_layer->local_transform();
+    city->scroll_to(kx::mathematics::Vector2f(m(3, 0), m(3, 1)), 0.5f);
+    run(*city, 1.5f);
+    expect_golden(city, "architect");
 }
 
 // The house and the road saved with the hero and read back into a fresh game stand where they were.
