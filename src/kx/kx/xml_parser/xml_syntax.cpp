@@ -35,17 +35,15 @@ bool single_threaded() {
 #endif
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Most bytes tested are above the space: one comparison settles them.
+bool is_space(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((uint64_t(1) << u) & ((uint64_t(1) << ' ') | (1 << '\t') | (1 << '\n') | (1 << '\r'))) != 0;
+}
 
-// Scanning: the first byte of [p, end) equal to a or b (or end). Indentation
-// and names run to tens of bytes, so sixteen are tried at once.
-inline const char* first_of(const char* p, const char* end, char a, char b) {
-    // Most runs are short: plain bytes first.
-    for (const char* stop = p + 8; p < end && p < stop; ++p) {
-        if (*p == a || *p == b) {
-            return p;
-        }
-    }
+// Scanning, past the first bytes: sixteen at a time. Indentation and some
+// values run to tens of bytes.
+inline const char* first_of_wide(const char* p, const char* end, char a, char b) {
 #ifdef __SSE2__
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
@@ -64,9 +62,53 @@ inline const char* first_of(const char* p, const char* end, char a, char b) {
     return p;
 }
 
+// The first byte of [p, end) equal to a or b (or end).
+inline const char* first_of(const char* p, const char* end, char a, char b) {
+    // Most runs are short: plain bytes first, against one bound.
+    for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
+        if (*p == a || *p == b) {
+            return p;
+        }
+    }
+    return first_of_wide(p, end, a, b);
+}
+
+// The bytes a scan stops at, looked up in one load each.
+struct ByteSet {
+    bool has[256];
+};
+
+constexpr ByteSet byte_set(char a, char b) {
+    ByteSet set{};
+    set.has[static_cast<unsigned char>(a)] = true;
+    set.has[static_cast<unsigned char>(b)] = true;
+    return set;
+}
+
+template <char A, char B>
+constexpr ByteSet kStops = byte_set(A, B);
+
+// As first_of, for the scans of every attribute: the first eight bytes
+// through a table, unrolled, where two comparisons and a bound per byte cost
+// twice the instructions.
+template <char A, char B>
+inline const char* first_of(const char* p, const char* end) {
+    if (end - p < 8) {
+        return first_of(p, end, A, B);
+    }
+    const bool* stop = kStops<A, B>.has;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        if (stop[static_cast<unsigned char>(p[i])]) {
+            return p + i;
+        }
+    }
+    return first_of_wide(p + 8, end, A, B);
+}
+
 // The first byte of [p, end) that is not white space (or end).
 inline const char* first_non_space(const char* p, const char* end) {
-    for (const char* stop = p + 4; p < end && p < stop; ++p) {
+    for (const char* stop = end - p > 4 ? p + 4 : end; p < stop; ++p) {
         if (!is_space(*p)) {
             return p;
         }
@@ -263,7 +305,7 @@ public:
 
         raw_.clear();
         while (byte(p) != '/' && *p != '>') {
-            const char* attribute_end = first_of(p, end_, ' ', '=');
+            const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
@@ -275,14 +317,14 @@ public:
             if (quote == '\'' || quote == '"') {
                 // The scan notes an escape on its way to the closing quote.
                 need(p);
-                value_end = first_of(p, end_, quote, '&');
+                value_end = quote == '\'' ? first_of<'\'', '&'>(p, end_) : first_of<'"', '&'>(p, end_);
                 if (value_end < end_ && *value_end == '&') {
                     escaped = true;
                     value_end = first_of(value_end, end_, quote, quote);
                 }
                 need(value_end);
             } else {
-                value_end = first_of(p, end_, '\'', '"');
+                value_end = first_of<'\'', '"'>(p, end_);
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
