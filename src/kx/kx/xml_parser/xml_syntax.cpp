@@ -108,11 +108,20 @@ inline const char* first_of(const char* p, const char* end) {
 
 // The first byte of [p, end) that is not white space (or end).
 inline const char* first_non_space(const char* p, const char* end) {
-    for (const char* stop = end - p > 4 ? p + 4 : end; p < stop; ++p) {
-        if (!is_space(*p)) {
-            return p;
+    // Mostly no space or one: four bytes unrolled, with no bound per byte.
+    if (end - p < 4) {
+        while (p < end && is_space(*p)) {
+            ++p;
+        }
+        return p;
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        if (!is_space(p[i])) {
+            return p + i;
         }
     }
+    p += 4;
 #ifdef __SSE2__
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
