@@ -142,6 +142,10 @@ inline const char* first_non_space(const char* p, const char* end) {
     return p;
 }
 
+} // namespace
+
+namespace detail {
+
 // The elements and attributes of one document come from one arena: a bump
 // of a pointer instead of a heap allocation each, and no heap frees. Every
 // allocation holds a count on the arena, which goes when the last of them
@@ -149,37 +153,60 @@ inline const char* first_non_space(const char* p, const char* end) {
 // the reader's thread sees it, so it counts its allocations plainly and hands
 // them over at the end; until then a large bias keeps the count from
 // reaching zero (an exception frees elements half-way).
-class Arena {
+class ListArena {
 public:
     // The first chunk is sized from a guess of what the document needs: one
     // large block costs less than many that grow to it.
-    static Arena* create(size_t expected) { return new Arena(expected); }
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
+    static ListArena* create(size_t expected) { return new ListArena(expected); }
+    ListArena(const ListArena&) = delete;
+    ListArena& operator=(const ListArena&) = delete;
 
     void* allocate(size_t size, size_t align) {
-        size_t at = (used_ + align - 1) & ~(align - 1);
-        if (chunks_.empty() || at + size > chunk_size_) {
-            // Few large chunks: freeing each one makes the heap tidy up.
-            chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : chunk_size_ * 2, size + align);
-            chunks_.emplace_back(new char[chunk_size_]);
-            at = (reinterpret_cast<uintptr_t>(chunks_.back().get()) % align) == 0
-                     ? 0
-                     : align - reinterpret_cast<uintptr_t>(chunks_.back().get()) % align;
-        }
-        used_ = at + size;
         ++pending_;
-        return chunks_.back().get() + at;
+        return elements_.allocate(size, align);
     }
     void release() { drop(1); }
     // The reader is done: its allocations now count, its bias goes.
-    void finish_reading() { drop(kBias - pending_); }
+    void finish_reading() {
+        reading_ = false;
+        drop(kBias - pending_);
+    }
+
+    // A list that grows after the reading takes its room from the heap, and
+    // still holds the arena, which its first room may have come from.
+    void* allocate_list(size_t bytes) {
+        if (reading_) {
+            ++pending_;
+            return lists_.allocate(bytes, alignof(std::max_align_t));
+        }
+        void* p = ::operator new(bytes);
+        acquire();
+        return p;
+    }
+    void deallocate_list(void* p) {
+        if (!owns(p)) {
+            ::operator delete(p);
+        }
+        release();
+    }
 
 private:
     static constexpr uint64_t kBias = uint64_t(1) << 62;
 
-    explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
-    ~Arena() = default;
+    // Lists take about a fifth of a document's room.
+    explicit ListArena(size_t expected)
+        : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)) {}
+    ~ListArena() = default;
+
+    void acquire() {
+        if (single_threaded()) {
+            references_.store(references_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        } else {
+            references_.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    bool owns(const void* p) const { return lists_.owns(p); }
 
     void drop(uint64_t n) {
         uint64_t before;
@@ -197,10 +224,52 @@ private:
 
     std::atomic<uint64_t> references_{kBias};
     uint64_t pending_ = 0;
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    size_t chunk_size_;
-    size_t used_ = 0;
+    // Elements and their lists bump through regions of their own: a walk over
+    // the tree then reads two forward streams instead of jumping.
+    struct Region {
+        explicit Region(size_t first) : chunk_size(first) {}
+        void* allocate(size_t size, size_t align) {
+            size_t at = (used + align - 1) & ~(align - 1);
+            if (chunks.empty() || at + size > chunk_size) {
+                // Few large chunks: freeing each one makes the heap tidy up.
+                chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
+                chunks.emplace_back(new char[chunk_size]);
+                chunk_sizes.push_back(chunk_size);
+                const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunks.back().get()) % align;
+                at = misalign == 0 ? 0 : align - misalign;
+            }
+            used = at + size;
+            return chunks.back().get() + at;
+        }
+        bool owns(const void* p) const {
+            const char* c = static_cast<const char*>(p);
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                if (c >= chunks[i].get() && c < chunks[i].get() + chunk_sizes[i]) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        std::vector<std::unique_ptr<char[]>> chunks;
+        std::vector<size_t> chunk_sizes;
+        size_t chunk_size;
+        size_t used = 0;
+    };
+
+    Region elements_;
+    Region lists_;
+    bool reading_ = true;
 };
+
+void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
+
+void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
+
+} // namespace detail
+
+namespace {
+
+using Arena = detail::ListArena;
 
 template <class T>
 struct ArenaAllocator {
@@ -266,7 +335,7 @@ std::string decode_value(const char* p, const char* end) {
 // Each attribute has a count of its own: made and moved into place without
 // an atomic operation.
 XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
-    XMLNode::Attributes out;
+    XMLNode::Attributes out{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena)};
     out.reserve(raw.size());
     const ArenaAllocator<XMLNodeAttribute> allocator(arena);
     for (const RawAttribute& a : raw) {
@@ -364,7 +433,8 @@ public:
             // The children were collected above their parent; handing them
             // over at once sizes the list exactly.
             node->set_children(XMLNode::Children(std::make_move_iterator(finished_.begin() + first_child + 1),
-                                                 std::make_move_iterator(finished_.end())));
+                                                 std::make_move_iterator(finished_.end()),
+                                                 detail::ListAllocator<std::shared_ptr<XMLNode>>(arena_)));
             finished_.resize(first_child + 1);
             return skip_space(find(r, '>') + 1);
         }
