@@ -2,7 +2,10 @@
 
 #include "kx/xml_parser/XMLNodeAttribute.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,12 +13,51 @@
 namespace kx {
 namespace xml_parser {
 
+namespace detail {
+
+// The reader's arena, which also holds the lists of the elements it reads.
+class ListArena;
+void* list_allocate(ListArena* arena, size_t bytes);
+void list_deallocate(ListArena* arena, void* p, size_t bytes);
+
+// The children and attributes lists of a read element come from its
+// document's arena, so freeing a document does not leave tens of thousands
+// of small blocks for the heap to sort out. Lists made elsewhere, and copies,
+// use the heap; every list keeps the arena it came from alive.
+template <class T>
+struct ListAllocator {
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    ListAllocator() = default;
+    explicit ListAllocator(ListArena* a) : arena(a) {}
+    template <class U>
+    ListAllocator(const ListAllocator<U>& other) : arena(other.arena) {}
+    ListAllocator select_on_container_copy_construction() const { return ListAllocator(); }
+    T* allocate(size_t n) {
+        if (arena == nullptr) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(list_allocate(arena, n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (arena == nullptr) return ::operator delete(p);
+        list_deallocate(arena, p, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const ListAllocator<U>& other) const { return arena == other.arena; }
+    template <class U>
+    bool operator!=(const ListAllocator<U>& other) const { return arena != other.arena; }
+    ListArena* arena = nullptr;
+};
+
+} // namespace detail
+
 // One element. Elements are shared: an element pulled in by a "ref" is the
 // same object in both trees. Attribute names may repeat; getters take the first.
 class XMLNode {
 public:
-    using Children = std::vector<std::shared_ptr<XMLNode>>;
-    using Attributes = std::vector<std::shared_ptr<XMLNodeAttribute>>;
+    using Children = std::vector<std::shared_ptr<XMLNode>, detail::ListAllocator<std::shared_ptr<XMLNode>>>;
+    using Attributes =
+        std::vector<std::shared_ptr<XMLNodeAttribute>, detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>>;
 
     XMLNode() = default;
     explicit XMLNode(std::string name) : name_(std::move(name)) {}

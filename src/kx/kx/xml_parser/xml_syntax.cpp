@@ -35,17 +35,15 @@ bool single_threaded() {
 #endif
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Most bytes tested are above the space: one comparison settles them.
+bool is_space(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((uint64_t(1) << u) & ((uint64_t(1) << ' ') | (1 << '\t') | (1 << '\n') | (1 << '\r'))) != 0;
+}
 
-// Scanning: the first byte of [p, end) equal to a or b (or end). Indentation
-// and names run to tens of bytes, so sixteen are tried at once.
-inline const char* first_of(const char* p, const char* end, char a, char b) {
-    // Most runs are short: plain bytes first.
-    for (const char* stop = p + 8; p < end && p < stop; ++p) {
-        if (*p == a || *p == b) {
-            return p;
-        }
-    }
+// Scanning, past the first bytes: sixteen at a time. Indentation and some
+// values run to tens of bytes.
+inline const char* first_of_wide(const char* p, const char* end, char a, char b) {
 #ifdef __SSE2__
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
@@ -64,13 +62,66 @@ inline const char* first_of(const char* p, const char* end, char a, char b) {
     return p;
 }
 
-// The first byte of [p, end) that is not white space (or end).
-inline const char* first_non_space(const char* p, const char* end) {
-    for (const char* stop = p + 4; p < end && p < stop; ++p) {
-        if (!is_space(*p)) {
+// The first byte of [p, end) equal to a or b (or end).
+inline const char* first_of(const char* p, const char* end, char a, char b) {
+    // Most runs are short: plain bytes first, against one bound.
+    for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
+        if (*p == a || *p == b) {
             return p;
         }
     }
+    return first_of_wide(p, end, a, b);
+}
+
+// The bytes a scan stops at, looked up in one load each.
+struct ByteSet {
+    bool has[256];
+};
+
+constexpr ByteSet byte_set(char a, char b) {
+    ByteSet set{};
+    set.has[static_cast<unsigned char>(a)] = true;
+    set.has[static_cast<unsigned char>(b)] = true;
+    return set;
+}
+
+template <char A, char B>
+constexpr ByteSet kStops = byte_set(A, B);
+
+// As first_of, for the scans of every attribute: the first eight bytes
+// through a table, unrolled, where two comparisons and a bound per byte cost
+// twice the instructions.
+template <char A, char B>
+inline const char* first_of(const char* p, const char* end) {
+    if (end - p < 8) {
+        return first_of(p, end, A, B);
+    }
+    const bool* stop = kStops<A, B>.has;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        if (stop[static_cast<unsigned char>(p[i])]) {
+            return p + i;
+        }
+    }
+    return first_of_wide(p + 8, end, A, B);
+}
+
+// The first byte of [p, end) that is not white space (or end).
+inline const char* first_non_space(const char* p, const char* end) {
+    // Mostly no space or one: four bytes unrolled, with no bound per byte.
+    if (end - p < 4) {
+        while (p < end && is_space(*p)) {
+            ++p;
+        }
+        return p;
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        if (!is_space(p[i])) {
+            return p + i;
+        }
+    }
+    p += 4;
 #ifdef __SSE2__
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -91,6 +142,10 @@ inline const char* first_non_space(const char* p, const char* end) {
     return p;
 }
 
+} // namespace
+
+namespace detail {
+
 // The elements and attributes of one document come from one arena: a bump
 // of a pointer instead of a heap allocation each, and no heap frees. Every
 // allocation holds a count on the arena, which goes when the last of them
@@ -98,37 +153,60 @@ inline const char* first_non_space(const char* p, const char* end) {
 // the reader's thread sees it, so it counts its allocations plainly and hands
 // them over at the end; until then a large bias keeps the count from
 // reaching zero (an exception frees elements half-way).
-class Arena {
+class ListArena {
 public:
     // The first chunk is sized from a guess of what the document needs: one
     // large block costs less than many that grow to it.
-    static Arena* create(size_t expected) { return new Arena(expected); }
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
+    static ListArena* create(size_t expected) { return new ListArena(expected); }
+    ListArena(const ListArena&) = delete;
+    ListArena& operator=(const ListArena&) = delete;
 
     void* allocate(size_t size, size_t align) {
-        size_t at = (used_ + align - 1) & ~(align - 1);
-        if (chunks_.empty() || at + size > chunk_size_) {
-            // Few large chunks: freeing each one makes the heap tidy up.
-            chunk_size_ = std::max(chunks_.empty() ? chunk_size_ : chunk_size_ * 2, size + align);
-            chunks_.emplace_back(new char[chunk_size_]);
-            at = (reinterpret_cast<uintptr_t>(chunks_.back().get()) % align) == 0
-                     ? 0
-                     : align - reinterpret_cast<uintptr_t>(chunks_.back().get()) % align;
-        }
-        used_ = at + size;
         ++pending_;
-        return chunks_.back().get() + at;
+        return elements_.allocate(size, align);
     }
     void release() { drop(1); }
     // The reader is done: its allocations now count, its bias goes.
-    void finish_reading() { drop(kBias - pending_); }
+    void finish_reading() {
+        reading_ = false;
+        drop(kBias - pending_);
+    }
+
+    // A list that grows after the reading takes its room from the heap, and
+    // still holds the arena, which its first room may have come from.
+    void* allocate_list(size_t bytes) {
+        if (reading_) {
+            ++pending_;
+            return lists_.allocate(bytes, alignof(std::max_align_t));
+        }
+        void* p = ::operator new(bytes);
+        acquire();
+        return p;
+    }
+    void deallocate_list(void* p) {
+        if (!owns(p)) {
+            ::operator delete(p);
+        }
+        release();
+    }
 
 private:
     static constexpr uint64_t kBias = uint64_t(1) << 62;
 
-    explicit Arena(size_t expected) : chunk_size_(std::max<size_t>(expected, 4096)) {}
-    ~Arena() = default;
+    // Lists take about a fifth of a document's room.
+    explicit ListArena(size_t expected)
+        : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)) {}
+    ~ListArena() = default;
+
+    void acquire() {
+        if (single_threaded()) {
+            references_.store(references_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        } else {
+            references_.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    bool owns(const void* p) const { return lists_.owns(p); }
 
     void drop(uint64_t n) {
         uint64_t before;
@@ -146,10 +224,52 @@ private:
 
     std::atomic<uint64_t> references_{kBias};
     uint64_t pending_ = 0;
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    size_t chunk_size_;
-    size_t used_ = 0;
+    // Elements and their lists bump through regions of their own: a walk over
+    // the tree then reads two forward streams instead of jumping.
+    struct Region {
+        explicit Region(size_t first) : chunk_size(first) {}
+        void* allocate(size_t size, size_t align) {
+            size_t at = (used + align - 1) & ~(align - 1);
+            if (chunks.empty() || at + size > chunk_size) {
+                // Few large chunks: freeing each one makes the heap tidy up.
+                chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
+                chunks.emplace_back(new char[chunk_size]);
+                chunk_sizes.push_back(chunk_size);
+                const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunks.back().get()) % align;
+                at = misalign == 0 ? 0 : align - misalign;
+            }
+            used = at + size;
+            return chunks.back().get() + at;
+        }
+        bool owns(const void* p) const {
+            const char* c = static_cast<const char*>(p);
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                if (c >= chunks[i].get() && c < chunks[i].get() + chunk_sizes[i]) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        std::vector<std::unique_ptr<char[]>> chunks;
+        std::vector<size_t> chunk_sizes;
+        size_t chunk_size;
+        size_t used = 0;
+    };
+
+    Region elements_;
+    Region lists_;
+    bool reading_ = true;
 };
+
+void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
+
+void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
+
+} // namespace detail
+
+namespace {
+
+using Arena = detail::ListArena;
 
 template <class T>
 struct ArenaAllocator {
@@ -215,7 +335,7 @@ std::string decode_value(const char* p, const char* end) {
 // Each attribute has a count of its own: made and moved into place without
 // an atomic operation.
 XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
-    XMLNode::Attributes out;
+    XMLNode::Attributes out{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena)};
     out.reserve(raw.size());
     const ArenaAllocator<XMLNodeAttribute> allocator(arena);
     for (const RawAttribute& a : raw) {
@@ -263,7 +383,7 @@ public:
 
         raw_.clear();
         while (byte(p) != '/' && *p != '>') {
-            const char* attribute_end = first_of(p, end_, ' ', '=');
+            const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
@@ -275,14 +395,14 @@ public:
             if (quote == '\'' || quote == '"') {
                 // The scan notes an escape on its way to the closing quote.
                 need(p);
-                value_end = first_of(p, end_, quote, '&');
+                value_end = quote == '\'' ? first_of<'\'', '&'>(p, end_) : first_of<'"', '&'>(p, end_);
                 if (value_end < end_ && *value_end == '&') {
                     escaped = true;
                     value_end = first_of(value_end, end_, quote, quote);
                 }
                 need(value_end);
             } else {
-                value_end = first_of(p, end_, '\'', '"');
+                value_end = first_of<'\'', '"'>(p, end_);
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
@@ -313,7 +433,8 @@ public:
             // The children were collected above their parent; handing them
             // over at once sizes the list exactly.
             node->set_children(XMLNode::Children(std::make_move_iterator(finished_.begin() + first_child + 1),
-                                                 std::make_move_iterator(finished_.end())));
+                                                 std::make_move_iterator(finished_.end()),
+                                                 detail::ListAllocator<std::shared_ptr<XMLNode>>(arena_)));
             finished_.resize(first_child + 1);
             return skip_space(find(r, '>') + 1);
         }

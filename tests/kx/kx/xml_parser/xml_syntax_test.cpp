@@ -265,6 +265,37 @@ TEST(XmlReaderTest, DamagedTextNeverReadsOutsideTheDocument) {
     }
 }
 
+// The lists of a read element live in its document's room until they grow;
+// moved anywhere, they keep that room alive.
+TEST(XmlReaderTest, ListsOfAReadTreeGrowAndMoveAfterTheRead) {
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml("<a><b x='1'><c/></b><d/></a>");
+    std::shared_ptr<xp::XMLNode> b = root->child("b");
+    for (int i = 0; i < 20; ++i) {
+        b->add_child("e");
+        b->add_attribute("y", std::to_string(i));
+    }
+    auto copy = std::make_shared<xp::XMLNode>("copy");
+    copy->set_children(root->children());
+    auto grown = std::make_shared<xp::XMLNode>();
+    *grown = std::move(*b);
+    auto whole = std::make_shared<xp::XMLNode>();
+    *whole = std::move(*root);
+    b.reset();
+    root.reset();
+    ASSERT_EQ(grown->children().size(), 21u);
+    EXPECT_EQ(grown->children().back()->name(), "e");
+    EXPECT_EQ(grown->attribute_string("x", ""), "1");
+    EXPECT_EQ(grown->attributes().back()->value(), "19");
+    std::thread([moved = std::move(grown)]() mutable { moved.reset(); }).join();
+    // b itself was emptied by the move; d is as read.
+    ASSERT_EQ(copy->children().size(), 2u);
+    EXPECT_EQ(copy->children()[1]->name(), "d");
+    copy.reset();
+    EXPECT_EQ(whole->name(), "a");
+    ASSERT_EQ(whole->children().size(), 2u);
+    EXPECT_EQ(whole->children()[1]->name(), "d");
+}
+
 TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
     std::shared_ptr<xp::XMLNode> root = xp::read_xml("<a><b k='kept value that is long'><c/></b><d/></a>");
     std::shared_ptr<xp::XMLNode> b = root->child("b");
