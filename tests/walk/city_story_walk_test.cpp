@@ -1,7 +1,7 @@
-// The campaign's story in the city: the architect's houses asked for in
-// the workers' dialog, the mahjong offer of 1_6 won and the story going on
-// after it, the chapter's end after 1_10 with its festival and
-// gifts, and the last level's end through the credits to the main menu.
+// The campaign's story in the city: the architect's houses asked for in the
+// workers' dialog, the mahjong offer of 1_6 won and the story going on after
+// it, the chapter's end after 1_10 with its festival and gifts, and the last
+// level's end through the credits to the main menu.
 #include "support/city_walk_steps.h"
 #include "support/mahjong_walk_steps.h"
 #include "support/tutorial_walk_steps.h"
@@ -217,6 +217,7 @@ TEST_F(WalkTest, CityStoryOffersAMinigameEndsAChapterAndTheGame) {
     std::vector<Step> steps = start_up_steps();
     for (const auto& list : {create_player_steps(), story_steps()}) steps.insert(steps.end(), list.begin(), list.end());
     expect_clean(run(settings, steps));
-    for (const char* shot : {"city_workers_offer", "city_architect_houses", "city_offer", "city_offer_won", "city_after_offer", "city_festival", "city_chapter_end", "credits"})
+    for (const char* shot : {"city_workers_offer", "city_architect_houses", "city_offer", "city_offer_won",
+                             "city_after_offer", "city_festival", "city_chapter_end", "credits"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

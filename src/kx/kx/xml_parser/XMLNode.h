@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <type_traits>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kx {

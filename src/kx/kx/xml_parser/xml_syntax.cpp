@@ -193,7 +193,7 @@ public:
 private:
     static constexpr uint64_t kBias = uint64_t(1) << 62;
 
-    // Lists take about a fifth of a document's room.
+    // The lists need a fraction of the elements' room.
     explicit ListArena(size_t expected)
         : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)) {}
     ~ListArena() = default;
