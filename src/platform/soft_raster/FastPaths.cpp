@@ -693,18 +693,13 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
             // Walk the row's alpha runs from texel tx. Blending is exact for
             // any alpha, so a blended stretch may run on to a multiple of four
             // pixels into the next run.
-            uint32_t run = level.row_runs[texel_row];
-            int64_t run_start = 0;
+            const uint32_t* run = level.runs.data() + level.row_runs[texel_row];
+            int64_t run_end = SampledLevel::run_length(*run);
+            while (run_end <= tx) run_end += SampledLevel::run_length(*++run);
             int i = 0;
-            while (i < n) {
-                while (run_start + SampledLevel::run_length(level.runs[run]) <= tx + i) {
-                    run_start += SampledLevel::run_length(level.runs[run]);
-                    ++run;
-                }
-                const uint32_t code = level.runs[run];
-                const int64_t run_end = run_start + SampledLevel::run_length(code);
-                const int length = static_cast<int>(std::min<int64_t>(run_end - (tx + i), n - i));
-                const RunKind kind = SampledLevel::run_kind(code);
+            while (true) {
+                const int length = static_cast<int>(std::min<int64_t>(run_end - tx, n) - i);
+                const RunKind kind = SampledLevel::run_kind(*run);
                 if (kind == RunKind::Transparent && skip_clear) {
                     i += length;  // alpha stays 0 through the colour transform: nothing to draw
                 } else if (kind == RunKind::Opaque && copy_opaque) {
@@ -715,6 +710,8 @@ bool FastPaths::rectangle(const TriangleSetup& a, const TriangleSetup& b) {
                     copy_row(dst + i, src + i, blended, stage, kind == RunKind::Mixed, avx2);
                     i += blended;
                 }
+                if (i >= n) break;
+                while (run_end <= tx + i) run_end += SampledLevel::run_length(*++run);
             }
         }
         ++m_context.stats->rect_copy;
