@@ -22,6 +22,7 @@
 #include "platform/window/NativeWindow.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace kx {
 namespace cells_game_application {
@@ -67,6 +68,9 @@ int run(void* instance, const TurnHook& after_turn) {
         } catch (const Exception& error) {
             // Damaged data: say what, then end in order.
             platform::process::show_message_box(error.message().to_string(), "Error!");
+            code = 1;
+        } catch (const std::exception& error) {
+            platform::process::show_message_box(error.what(), "Error!");
             code = 1;
         }
     }

@@ -67,8 +67,13 @@ std::vector<Step> open_shop_steps(bool first_visit) {
              if (first_visit) hero_of(t).unlock_collection("chapter_2");
              t.application().game_screen()->go_to_shop(false);
          }},
-        {"shop with its welcome", [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 40; },
+        {first_visit ? "shop with its welcome" : "shop without its welcome",
+         [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 40; },
          [first_visit](const Turn& t) {
+             // The welcome is said once: a later visit shows no dialog.
+             bool shown = false;
+             for (const auto& dialog : shop_on_view(t)->dialogs()) shown = shown || dialog.second->is_visible();
+             require(t, shown == first_visit, first_visit ? L"no welcome" : L"the welcome came back");
              if (first_visit) t.screenshot("shop_market_0");
              close_scenario_dialog(shop_on_view(t));
          }},

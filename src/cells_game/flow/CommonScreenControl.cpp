@@ -29,6 +29,8 @@ std::shared_ptr<user_interface::BaseControl> CommonScreenControl::make_panel(con
 }
 
 void CommonScreenControl::create_side_panels(base_game::BaseScreenControl& screen, user_interface::BaseControl& parent) {
+    // The panels lie outside the screen's rectangle, on the bars of a wide display.
+    screen.clip_children = false;
     left_panel_ = make_panel("left_panel", "left_side_panel", parent);
     right_panel_ = make_panel("right_panel", "right_side_panel", parent);
     place_side_panels(screen);

@@ -32,5 +32,9 @@ FastLoadingScreen::~FastLoadingScreen() = default;
 
 void FastLoadingScreen::on_will_appear() { set_position(mathematics::Vector2f(0, 0)); }
 
+void FastLoadingScreen::on_manager_detached() {
+    if (on_left) on_left();
+}
+
 } // namespace cells_game
 } // namespace kx

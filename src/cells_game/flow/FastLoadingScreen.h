@@ -2,6 +2,8 @@
 
 #include "kx/base_game/BaseScreenControl.h"
 
+#include <functional>
+
 namespace kx {
 namespace cells_game {
 
@@ -15,6 +17,10 @@ public:
     ~FastLoadingScreen() override;
 
     void on_will_appear() override;
+    void on_manager_detached() override;
+
+    // Called when the overlay leaves the screen stack, whoever takes it away.
+    std::function<void()> on_left;
 
 private:
     GameScreen* owner_;

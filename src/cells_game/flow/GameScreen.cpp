@@ -112,6 +112,14 @@ std::string current_profile_key() {
     return "profile_" + std::to_string(std::stoll(digits) + 1);
 }
 
+// Saving is held off while a scenario phase runs; a game in memory that is
+// whole again (new, reset or read) may be saved from the menus.
+void enable_saving() {
+    std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    if (provider && provider->manager()) provider->manager()->set_save_enabled(true);
+}
+
 template <typename F>
 void each_child(const xml_parser::XMLNode& parent, const char* list, F f) {
     if (std::shared_ptr<xml_parser::XMLNode> node = parent.child(list)) {
@@ -134,7 +142,10 @@ GameScreen::GameScreen(user_interface::UserInterfaceContext* context, float widt
     levels_manager->load(xml_parser::common_xml_file("levels.xml"));
 }
 
-GameScreen::~GameScreen() { join_loader_thread(); }
+GameScreen::~GameScreen() {
+    if (kept_fast_loading_screen) kept_fast_loading_screen->on_left = nullptr;
+    join_loader_thread();
+}
 
 void GameScreen::on_manager_attached(base_game::BaseScreensManager*) {
     add_running_delayed_action([this] { show_splash(); }, 0.0f);
@@ -176,6 +187,9 @@ void GameScreen::load_start_screens() {
         add_running_delayed_action([this] { on_start_screens_loaded(); }, 0.0f);
     } catch (const Exception& error) {
         const std::wstring text = text_of(error);
+        add_running_delayed_action([this, text] { fail(text); }, 0.0f);
+    } catch (const std::exception& error) {
+        const std::wstring text = system_tools::from_utf8(error.what());
         add_running_delayed_action([this, text] { fail(text); }, 0.0f);
     }
 }
@@ -470,6 +484,26 @@ void GameScreen::add_architect_prize(int32_t level, const std::string& building)
 }
 
 void GameScreen::reset_game() {
+    reset_game_state();
+    // The game in memory is a valid game now: a profile whose file was damaged
+    // may be written again.
+    if (std::shared_ptr<base_game::Profile> profile = current_profile()) profile->set_game_data_valid(true);
+    enable_saving();
+}
+
+void GameScreen::on_game_data_reset() {
+    // The next player starts with a game of their own: nothing of the previous
+    // player's hero, city, lists or account stays to be shown or saved under
+    // the next name. The profile's validity stays as the profile set it, so a
+    // damaged file is not written over.
+    hero->reset_account();
+    reset_game_state();
+    profile_marks.clear();
+    completed_cities.clear();
+    enable_saving();
+}
+
+void GameScreen::reset_game_state() {
     game_phase = kLevelIn;
     hero->reset();
     if (std::shared_ptr<GameConfig> config = GameConfig::instance()) hero->give_start_bonuses(*config);
@@ -483,12 +517,11 @@ void GameScreen::reset_game() {
     architect_prizes.clear();
     levels_since_minigame = 0;
     is_quest_completed = false;
-    // The game in memory is a valid game now: a profile whose file was damaged
-    // may be written again.
-    if (std::shared_ptr<base_game::Profile> profile = current_profile()) profile->set_game_data_valid(true);
 }
 
 void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    // A game reset for a player without a readable file takes that player's key.
+    if (hero->account_id.empty()) hero->account_id = current_profile_key();
     hero->save(*game->add_child("hero"));
     levels_manager->save(*game->add_child("levels_manager"));
     std::shared_ptr<xml_parser::XMLNode> list = game->add_child("scenarios");
@@ -572,6 +605,7 @@ void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     game_phase = game->attribute_string("game_phase", kLevelIn);
     is_quest_completed = game->attribute_bool("is_quest_completed", false);
     if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
+    enable_saving();
 }
 
 void GameScreen::write_snapshot_data(xml_parser::XMLNode& element) const {
@@ -615,11 +649,24 @@ void GameScreen::request_change(Builder build, Finish finish, bool save_profiles
     if (save_profiles) {
         if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
     }
-    kept_fast_loading_screen = std::make_shared<FastLoadingScreen>(this);
-    manager()->push_overlay(kept_fast_loading_screen);
+    change_job_started_ = false;
+    auto overlay = std::make_shared<FastLoadingScreen>(this);
+    kept_fast_loading_screen = overlay;
+    // Taken away before its job started (a screen switched in during the fade),
+    // the overlay leaves no change to wait for.
+    FastLoadingScreen* raw = overlay.get();
+    overlay->on_left = [this, raw] {
+        if (kept_fast_loading_screen.get() == raw && !change_job_started_) change_in_progress_ = false;
+    };
+    manager()->push_overlay(overlay);
     Job job = [this, build = std::move(build), finish = std::move(finish)] { run_change_job(build, finish); };
     // Pending until the overlay has faded in: the thread starts once the old screen is covered.
-    kept_fast_loading_screen->add_delayed_action([this, job] { start_loader_thread(job); }, 0.0f);
+    overlay->add_delayed_action(
+        [this, job] {
+            change_job_started_ = true;
+            start_loader_thread(job);
+        },
+        0.0f);
 }
 
 void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
@@ -631,6 +678,8 @@ void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
             screen = build();
         } catch (const Exception& error) {
             failure = text_of(error);
+        } catch (const std::exception& error) {
+            failure = system_tools::from_utf8(error.what());
         }
     }
     if (!screen) {

@@ -129,6 +129,8 @@ public:
     // Game data: the "game" element of the current profile file.
     void save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) override;
     void load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) override;
+    // Gives the next player a new game of their own; the profile's validity is left as it is.
+    void on_game_data_reset() override;
 
     // Game phase and progression.
     static constexpr const char* kLevelIn = "level_in";
@@ -217,12 +219,15 @@ private:
     // The loader thread's part of a change; hands the result to the UI thread.
     void run_change_job(const Builder& build, const Finish& finish);
     void abandon_change();
+    // A new game in memory: hero, city, levels and the lists of the run.
+    void reset_game_state();
     std::shared_ptr<KeptCityScreen> city_screen() const;
 
     std::mutex loader_mutex_;
     std::thread loader_thread_;
     std::atomic<uint32_t> frame_sleep_ms_{0};
     bool change_in_progress_ = false;
+    bool change_job_started_ = false;
 };
 
 // Seeds this thread's random numbers as the program starts: from

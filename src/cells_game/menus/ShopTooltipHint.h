@@ -24,10 +24,6 @@ public:
     GameScreen* owner;
 };
 
-// The hint's text line inside the page's "text" control: the lead-in (alpha
-// 0.75), two spaces, then the value, both localised.
-void add_hint_text_line(user_interface::BaseControl& text, const std::string& lead_key, const std::string& value_key);
-
 // A label named "text" in "Lithos Pro" with the full glyph set, its world
 // colours updated.
 std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interface::UserInterfaceContext* context,

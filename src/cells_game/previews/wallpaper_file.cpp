@@ -7,6 +7,7 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "kx/resource_manager/ResourceContextManager.h"
+#include "platform/desktop/BackgroundDesktop.h"
 #include "platform/desktop/DesktopSystem.h"
 #include "platform/desktop/UserDesktop.h"
 #include "platform/process/Paths.h"
@@ -67,13 +68,15 @@ bool save_preview_wallpaper(const GameScreen* owner, const std::string& suffix,
                             const std::shared_ptr<image::Image>& picture) {
     const auto manager = resource_manager::resource_context_manager();
     if (!owner || !owner->hero || !picture || !manager || !manager->stream_manager()) return false;
-    std::unique_ptr<platform::desktop::DesktopSystem> desktop =
+    std::shared_ptr<platform::desktop::DesktopSystem> desktop =
         desktop_factory() ? desktop_factory()()
                           : std::make_unique<platform::desktop::UserDesktop>(platform::process::user_data_directory(),
                                                                              std::chrono::milliseconds(5000));
     if (!desktop) return false;
+    // The desktop's tool may take seconds: it runs off the UI thread.
+    platform::desktop::BackgroundDesktop background(std::move(desktop));
     return store_wallpaper(*manager->stream_manager(), wallpaper_resource(owner->hero->account_id, suffix), *picture,
-                           *desktop);
+                           background);
 }
 
 std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameScreen* owner,

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -245,8 +246,8 @@ TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
 }
 
 
-// A page of the city's story without its text or its layout shows the key or the default look.
-TEST_F(ShippedScenarioData, EveryPageOfTheCitysStoryHasItsTextAndLayout) {
+// A page without its text or its layout shows the key or the default look ("...").
+TEST_F(ShippedScenarioData, EveryPageOfEveryStoryHasItsTextAndLayout) {
     const std::set<std::string> keys = dictionary_keys();
     const Node rtd = source_xml("xml/en/scenario_rtd.xml");
     ASSERT_NE(rtd, nullptr);
@@ -257,6 +258,7 @@ TEST_F(ShippedScenarioData, EveryPageOfTheCitysStoryHasItsTextAndLayout) {
         for (const auto& child : element->children()) {
             if (child->name() == "page") {
                 const std::string resource = child->attribute_string("resource", "");
+                EXPECT_NE(resource, "default") << where;
                 EXPECT_EQ(keys.count(resource), 1u) << where << ": text \"" << resource << "\"";
                 EXPECT_EQ(layouts.count(resource), 1u) << where << ": layout \"" << resource << "\"";
             }
@@ -265,11 +267,134 @@ TEST_F(ShippedScenarioData, EveryPageOfTheCitysStoryHasItsTextAndLayout) {
     };
     const Node scenarios = source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
+    for (const auto& scenario : scenarios->child("scenarios")->children()) pages(scenario, scenario->name());
+}
+
+struct Box {
+    float left, top, right, bottom;
+    bool overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+Box scene_item_box(const std::string& scene, const std::string& item) {
+    if (const Node root = source_xml("scenes/" + scene + ".xml")) {
+        for (const auto& entry : root->children()) {
+            if (entry->attribute_string("name", "") != item) continue;
+            const float x = entry->attribute_float("x", 0.0f), y = entry->attribute_float("y", 0.0f);
+            return {x, y, x + entry->attribute_float("w", 0.0f), y + entry->attribute_float("h", 0.0f)};
+        }
+    }
+    ADD_FAILURE() << scene << " has no " << item;
+    return {0, 0, 0, 0};
+}
+
+// A page never covers its arrow, nor, where the test knows it, what the arrow
+// asks the player to use (on the 1024 x 768 design area).
+TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
+    const Box arrow_scene = scene_item_box("pointers", "arrow_down");
+    const float half_w = (arrow_scene.right - arrow_scene.left) / 2.0f, half_h = (arrow_scene.bottom - arrow_scene.top) / 2.0f;
+    // The house selector the build tutorial asks for: opened beside the build
+    // panel (at x 330, as the build menu places its level selectors), centred
+    // on the row the arrow points at.
+    const Box selector = scene_item_box("city_build_subpanel", "back");
+    const std::map<std::string, std::function<Box(float, float)>> targets = {
+        {"city_1_2_house", [&](float, float y) {
+             const float h = selector.bottom - selector.top;
+             return Box{330.0f, y - h / 2.0f, 330.0f + selector.right - selector.left, y + h / 2.0f};
+         }},
+    };
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    size_t known = 0;
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
+        for (const auto& action : element->children()) {
+            walk(action, where);
+            if (action->name() != "show_dialog" || !action->find_attribute("pointer")) continue;
+            const auto number = [&](const char* name) { return action->attribute_float(name, 0.0f); };
+            const float px = number("px") + 1024.0f * number("pdx"), py = number("py") + 768.0f * number("pdy");
+            Box page = scene_item_box(action->attribute_bool("tutorial", false) ? "tutorial_panel" : "scenario_panel",
+                                      "frame");
+            page = {page.left + number("x"), page.top + number("y"), page.right + number("x"), page.bottom + number("y")};
+            const Box arrow{px - half_w, py - half_h, px + half_w, py + half_h};
+            for (const auto& child : action->children()) {
+                const std::string resource = child->attribute_string("resource", "");
+                EXPECT_FALSE(page.overlaps(arrow)) << where << ": " << resource << " covers its arrow";
+                const auto target = targets.find(resource);
+                if (target == targets.end()) continue;
+                ++known;
+                EXPECT_FALSE(page.overlaps(target->second(px, py))) << where << ": " << resource << " covers its target";
+            }
+        }
+    };
+    for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
+    EXPECT_EQ(known, targets.size()) << "a page the table names is gone";
+}
+
+bool shows_a_dialog(const Node& list) {
+    for (const auto& action : list->children())
+        if (action->name() == "show_dialog") return true;
+    return false;
+}
+
+// A scenario resumes at its last stored phase: a one-time story that ends on a
+// dialog shows it again on every visit.
+TEST_F(ShippedScenarioData, NoOneTimeStoryEndsOnADialog) {
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    const auto ends_with = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    std::set<std::string> one_time;
     for (const auto& scenario : scenarios->child("scenarios")->children()) {
         const std::string& title = scenario->name();
-        if (title.rfind("level_in_", 0) == 0 || title.rfind("level_out_", 0) == 0 || title.rfind("level_retry_", 0) == 0)
-            pages(scenario, title);
+        if (title != "market_0" && title != "trophies_0" && title != "level_1_1" && !ends_with(title, "_tutorial"))
+            continue;
+        one_time.insert(title);
+        const Node phases = scenario->child("phases");
+        ASSERT_TRUE(phases && !phases->children().empty()) << title;
+        EXPECT_FALSE(shows_a_dialog(phases->children().back())) << title << " ends on a dialog";
     }
+    for (const char* title : {"market_0", "trophies_0", "level_1_1", "lines_tutorial", "hog_tutorial"})
+        EXPECT_EQ(one_time.count(title), 1u) << title;
+}
+
+// While the after-win story runs, "play" would replay the won level for its
+// reward again and "main menu" would end the story before its gifts; both are
+// hidden for the whole story (its "default" list runs on every resume too).
+TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayAndMainMenu) {
+    const Node scenarios = source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    size_t stories = 0;
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_out_", 0) != 0) continue;
+        ++stories;
+        std::set<std::string> hidden;
+        if (const Node list = scenario->child("default")) {
+            for (const auto& action : list->children()) {
+                if (action->name() == "set_button_state" && action->attribute_string("layers", "") == "buttons" &&
+                    !action->attribute_bool("visible", true))
+                    hidden.insert(action->attribute_string("name", ""));
+            }
+        }
+        EXPECT_EQ(hidden.count("play"), 1u) << title;
+        EXPECT_EQ(hidden.count("main_menu"), 1u) << title;
+        // Shown again inside the story would give the way back to the fault.
+        std::function<void(const Node&)> shown = [&](const Node& element) {
+            for (const auto& action : element->children()) {
+                if (action->name() == "set_button_state" && action->attribute_bool("visible", true)) {
+                    const std::string name = action->attribute_string("name", "");
+                    EXPECT_TRUE(name != "play" && name != "main_menu") << title << " shows " << name;
+                }
+                if (action->name() == "block" && action->attribute_string("name", "") == "play")
+                    EXPECT_TRUE(action->attribute_bool("value", true)) << title << " unblocks play";
+            }
+        };
+        if (const Node phases = scenario->child("phases"))
+            for (const auto& phase : phases->children()) shown(phase);
+    }
+    EXPECT_GT(stories, 0u);
 }
 
 } // namespace

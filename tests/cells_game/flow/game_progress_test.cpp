@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -353,6 +356,86 @@ TEST_F(GameScreenTest, ProfilesGetTheirOwnAccountAndADamagedProfileIsWrittenAgai
     game->hero->account_id.clear();
     profiles.add_profile(L"Ann");
     EXPECT_EQ(game->hero->account_id, "profile_1");
+}
+
+// Saving is held off while a story's phase runs; a game that is whole again
+// (new or read) switches it back on, so the menus' changes are kept.
+TEST_F(GameScreenTest, ANewOrReadGameSwitchesSavingBackOn) {
+    auto provider = base_game::ProfilesManagerProvider::create(game.get());
+    base_game::ProfilesManager& profiles = *provider->manager();
+    profiles.set_save_enabled(true);
+    profiles.add_profile(L"Ann");
+    game->reset_game();
+    provider->save();
+    ASSERT_TRUE(folder_.exists("user/profile_0.profile"));
+
+    profiles.set_save_enabled(false);
+    game->reset_game();
+    EXPECT_TRUE(profiles.save_enabled()) << "after a new game";
+    profiles.set_save_enabled(false);
+    profiles.select_profile(0);
+    EXPECT_TRUE(profiles.save_enabled()) << "after a read game";
+}
+
+// Another player's missing or damaged file never shows or saves the previous
+// player's game under the new name.
+TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
+    auto provider = base_game::ProfilesManagerProvider::create(game.get());
+    base_game::ProfilesManager& profiles = *provider->manager();
+    profiles.set_save_enabled(true);
+    profiles.add_profile(L"Bob");
+    game->reset_game();
+    provider->save();
+    profiles.add_profile(L"Ann");
+    game->reset_game();
+    const int32_t start_gold = game->hero->gold;
+    const int32_t start_index = game->levels_manager->current_index;
+    game->hero->gold = start_gold + 777;
+    game->hero->progress = true;
+    game->levels_manager->current_index = start_index + 3;
+    game->completed_cities.push_back("profile_2_0.xml");
+    game->set_scenario_phase("city", "level_in_1_4", "welcome");
+    provider->save();
+    const std::string ann_file = folder_.read("user/profile_1.profile");
+    const std::string bob_file = folder_.read("user/profile_0.profile");
+    ASSERT_FALSE(ann_file.empty());
+    ASSERT_FALSE(bob_file.empty());
+
+    const auto expect_new_game = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(profiles.names().front(), L"Bob");
+        EXPECT_EQ(game->hero->gold, start_gold);
+        EXPECT_FALSE(game->hero->progress);
+        EXPECT_EQ(game->levels_manager->current_index, start_index);
+        EXPECT_TRUE(game->completed_cities.empty());
+        EXPECT_TRUE(game->scenarios.empty());
+        EXPECT_NE(game->hero->account_id, "profile_2") << "Ann's account";
+    };
+    const auto select = [&](const std::wstring& name) {
+        const auto& names = profiles.names();
+        profiles.select_profile(static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin()));
+    };
+
+    // Bob's file removed: a new game, saved as Bob's own.
+    std::filesystem::remove(folder_.native("user/profile_0.profile"));
+    select(L"Bob");
+    expect_new_game("missing file");
+    provider->save();
+    EXPECT_EQ(folder_.read("user/profile_1.profile"), ann_file);
+    select(L"Ann");
+    EXPECT_EQ(game->hero->gold, start_gold + 777);
+    select(L"Bob");
+    EXPECT_EQ(game->hero->account_id, "profile_1") << "the key Bob's file was made with";
+
+    // Bob's file cut in half: a new game, and the damaged file is not written over.
+    select(L"Ann");
+    const std::string half = bob_file.substr(0, bob_file.size() / 2);
+    folder_.write("user/profile_0.profile", half);
+    select(L"Bob");
+    expect_new_game("damaged file");
+    provider->save();
+    EXPECT_EQ(folder_.read("user/profile_0.profile"), half);
+    EXPECT_EQ(folder_.read("user/profile_1.profile"), ann_file);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -134,6 +136,8 @@ TEST_F(ChangeTest, BuilderWithoutAScreenOrWithAnErrorTakesTheOverlayAway) {
     const Case cases[] = {
         {"nothing built", [] { return Screen(); }, 0},
         {"engine error", []() -> Screen { KX_THROW_UNREACHABLE("no level record"); }, 1},
+        {"out of memory", []() -> Screen { throw std::bad_alloc(); }, 1},
+        {"logic error", []() -> Screen { throw std::logic_error("bad index"); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +153,33 @@ TEST_F(ChangeTest, BuilderWithoutAScreenOrWithAnErrorTakesTheOverlayAway) {
         show_overlay();
         EXPECT_EQ(screens->screen_on_view(), current) << "the current screen stays";
     }
+}
+
+// A screen switched in while the overlay fades in takes the overlay with it
+// before its job starts: the next change must still be possible.
+TEST_F(ChangeTest, OverlayTakenAwayBeforeItsJobLeavesNoChangeInProgress) {
+    bool built = false;
+    game->request_change(
+        [&] {
+            built = true;
+            return Screen(next);
+        },
+        [](const Screen&) {}, false);
+    screens->update(0.1f);
+    auto other = std::make_shared<kx::base_game::BaseScreenControl>(&ui, "other");
+    screens->switch_screen(other);
+    show_overlay();
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(game->change_in_progress());
+
+    int finishes = 0;
+    game->request_change([&] { return Screen(next); }, [&](const Screen&) { ++finishes; }, false);
+    EXPECT_TRUE(game->change_in_progress());
+    show_overlay();
+    wait_for_job_end();
+    screens->update(0.01f);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(game->change_in_progress());
 }
 
 TEST_F(ChangeTest, ManyRequestsInARowNeverRunTwoThreads) {
@@ -256,7 +287,9 @@ TEST_F(StartTest, SidePanelsLieOutsideTheScreen) {
     screen.set_size(kx::mathematics::Vector2f(1024, 768));
     screen.place_side_panels(screen);  // nothing made yet: nothing happens
     EXPECT_FALSE(screen.left_panel());
+    EXPECT_TRUE(screen.clip_children) << "a screen clips its children";
     screen.create_side_panels(screen, screen);
+    EXPECT_FALSE(screen.clip_children) << "the panels outside it would be cut away";
     ASSERT_TRUE(screen.left_panel() && screen.right_panel());
     EXPECT_EQ(screen.left_panel()->size(), kx::mathematics::Vector2f(200, 768));
     EXPECT_EQ(screen.left_panel()->local_transform()(3, 0), -200.0f);

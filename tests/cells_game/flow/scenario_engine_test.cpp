@@ -83,6 +83,7 @@ protected:
         else if (verb == "next") screen->next_step();
         else if (verb == "skip") screen->skip_phase();
         else if (verb == "end") screen->end_scenario();
+        else if (verb == "saving_off") base_game::ProfilesManagerProvider::instance()->manager()->set_save_enabled(false);
         else if (verb == "run") screen->update(10.0f);
         else if (verb == "screen_button") {
             screen->set_button_state("hud", p[1], p[2] == "shown", p[2] == "shown", false, false);
@@ -154,7 +155,7 @@ protected:
 const ScenarioCase kCases[] = {
     {"Fresh start runs default, then stores and saves each phase; the last one saves with saving left on",
      "<s><default><x/></default><phases><a><y/></a><b><z/></b><c/></phases></s>",
-     {"?saving", "start:s", "?stored:s", "?running", "?saving"},
+     {"saving_off", "?saving", "start:s", "?stored:s", "?running", "?saving"},
      {"saving=off", "start", "action:x", "save", "action:y", "save", "action:z", "save", "save", "end", "stored=c",
       "running=no", "saving=on"}},
     {"A stored phase resumes after default; restart starts at the first phase",

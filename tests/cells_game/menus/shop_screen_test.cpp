@@ -11,6 +11,8 @@
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/mathematics/Matrix4x4.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ResourceType.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <gtest/gtest.h>
@@ -414,17 +416,31 @@ TEST_F(WearDialogs, PriceCoinAndBonusOfThePurchaseQuestion) {
 }
 
 TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset) {
-    folder_.write("xml/tooltip_hints.xml", "<root><more_shop_silver x='400' y='300' ox='1' oy='1'/></root>");
+    struct Case {
+        const char* entry;
+        float x, y;
+    };
+    // A damaged entry ("inf") leaves the bubble on the screen.
+    const Case cases[] = {{"x='400' y='300' ox='1' oy='1'", 400.0f, 300.0f}, {"x='inf' y='-inf'", 0.0f, 0.0f}};
     put_scene("building_tooltip_hints_silver", {{"back", 0, 0, 260, 60}, {"text", 14, 12, 236, 28}}, 260, 60);
-    ShopTooltipHint hint(game.get());
-    EXPECT_EQ(hint.name(), "building_hint");
-    EXPECT_FLOAT_EQ(at(hint).x, 400.0f);
-    EXPECT_FLOAT_EQ(at(hint).y, 300.0f);
-    const auto text = child_named(hint, "text");
-    ASSERT_TRUE(text);
-    ASSERT_EQ(text->children().size(), 2u);
-    EXPECT_EQ(std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[0])->text(),
-              L"building_tooltip_silver_0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        folder_.write("xml/tooltip_hints.xml", std::string("<root><more_shop_silver ") + c.entry + "/></root>");
+        resource_manager::resource_context_manager()->unload(
+            resource_manager::ResourceId("tooltip_hints.xml", resource_manager::CommonXml, 0));
+        ShopTooltipHint hint(game.get());
+        EXPECT_EQ(hint.name(), "building_hint");
+        EXPECT_FLOAT_EQ(at(hint).x, c.x);
+        EXPECT_FLOAT_EQ(at(hint).y, c.y);
+        const auto text = child_named(hint, "text");
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->children().size(), 2u);
+        const auto lead = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[0]);
+        const auto value = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[1]);
+        ASSERT_TRUE(lead && value);
+        EXPECT_EQ(lead->text(), L"building_tooltip_silver_0");
+        EXPECT_EQ(value->text(), L"building_tooltip_silver_1");
+    }
 }
 
 } // namespace

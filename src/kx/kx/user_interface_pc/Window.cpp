@@ -164,6 +164,9 @@ bool Window::process_messages() {
 void Window::window_procedure(const pw::WindowMessage& message) {
     switch (message.kind) {
     case pw::MessageKind::kActivate:
+        // An inactive window is not updated: the first frame back must not
+        // advance the game by the whole time away.
+        if (message.active) system_tools::FrameLimiter::instance().reset();
         // Activation while init runs comes before there is a UI to tell.
         if (!ui_context_) return;
         if (!message.active) {

@@ -68,7 +68,7 @@ protected:
     std::vector<std::string> missing;
 };
 
-TEST_F(ScenarioData, TheFirstLevelsGreetingRunsToItsEndWithoutAMissingResource) {
+TEST_F(ScenarioData, TheFirstLevelsGreetingRunsToItsEndOnceWithoutAMissingResource) {
     auto game = application->game_screen();
     auto screen = std::make_shared<LevelScreen>(game.get());
     screen->start_scenario("level_1_1", true);
@@ -85,7 +85,12 @@ TEST_F(ScenarioData, TheFirstLevelsGreetingRunsToItsEndWithoutAMissingResource) 
     screen->update(1.0f);
     EXPECT_FALSE(screen->scenario());
     EXPECT_TRUE(screen->scenario_layer()->children().empty());
-    EXPECT_EQ(game->scenario_phase("test_level", "level_1_1"), "greeting");
+    // The greeting is behind the player: a retry of the level shows nothing.
+    EXPECT_NE(game->scenario_phase("test_level", "level_1_1"), "greeting");
+    screen->start_scenario("level_1_1", false);
+    screen->update(1.0f);
+    EXPECT_FALSE(screen->scenario());
+    EXPECT_TRUE(screen->dialogs().empty());
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 

@@ -10,6 +10,7 @@
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
 #include "kx/xml_parser/XMLNode.h"
+#include "platform/desktop/BackgroundDesktop.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/window/NativeWindow.h"
 
@@ -19,9 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -112,8 +117,9 @@ protected:
     }
     void TearDown() override { set_wallpaper_desktop_factory(nullptr); }
 
-    // How many times the desktop was told to apply a picture.
+    // How many times the desktop was told to apply a picture (once its tool has run).
     long applied() const {
+        platform::desktop::wait_for_background_desktop();
         return std::count(calls.begin(), calls.end(), std::string("system_parameters_info 20 0 null 3"));
     }
     static std::filesystem::path find_file(const std::string& name) {
@@ -200,6 +206,54 @@ TEST_F(WallpaperRequests, AnInactiveWindowsPressWaitsForItsReturn) {
     EXPECT_FALSE(game().has_capture_request());
     EXPECT_FALSE(find_file("p1_city_wallpaper.bmp").empty());
     EXPECT_EQ(applied(), 1);
+}
+
+// The desktop's tool can hang for seconds: the game goes on drawing meanwhile.
+TEST_F(WallpaperRequests, AHangingDesktopToolHoldsNoFrameBack) {
+    ASSERT_TRUE(golden.started());
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, open = false, timed_out = false;
+    };
+    class HangingDesktop : public platform::desktop::RecordingDesktop {
+    public:
+        explicit HangingDesktop(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+        bool system_parameters_info(uint32_t, uint32_t, const void*, uint32_t) override {
+            std::unique_lock<std::mutex> lock(gate_->mutex);
+            gate_->entered = true;
+            gate_->changed.notify_all();
+            gate_->timed_out = !gate_->changed.wait_for(lock, std::chrono::seconds(10), [this] { return gate_->open; });
+            return true;
+        }
+
+    private:
+        std::shared_ptr<Gate> gate_;
+    };
+    auto gate = std::make_shared<Gate>();
+    set_wallpaper_desktop_factory([gate] { return std::make_unique<HangingDesktop>(gate); });
+    auto preview = std::make_shared<CityPreviewScreen>(&game(), snapshot(true));
+    preview->on_wallpaper();
+    golden.application().tick();
+    EXPECT_FALSE(find_file("p1_city_wallpaper.bmp").empty()) << "the picture is written before the tool runs";
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->entered; }));
+    }
+    int frames = 0;
+    for (int i = 0; i < 3; ++i) {
+        game().add_running_delayed_action([&frames] { ++frames; }, 0.0f);
+        golden.application().tick();
+    }
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        EXPECT_FALSE(gate->timed_out) << "the tool ran on the UI thread";
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    EXPECT_EQ(frames, 3);
+    platform::desktop::wait_for_background_desktop();
+    EXPECT_FALSE(gate->timed_out);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kx/render_system/RenderContext.h"
 #include "kx/resource_manager/BaseResourceContext.h"
 #include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/system_tools/FrameLimiter.h"
 #include "kx/user_interface/BaseControl.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 #include "platform/input/KeyboardState.h"
@@ -360,6 +361,36 @@ TEST_F(WindowTest, ActivationMessagesAndAModifierResetOnDeactivation) {
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     window->process_messages();
     EXPECT_TRUE(window->is_active());
+}
+
+// The time away from an inactive window is not played through when it comes back.
+TEST_F(WindowTest, ComingBackAfterTenSecondsAdvancesByAtMostOneFrame) {
+    int64_t now_us = 0;
+    kx::system_tools::FrameLimiter::instance() = kx::system_tools::FrameLimiter(
+        [&now_us] { return now_us; }, 1000000, [&now_us](int64_t us) { now_us += us; });
+    struct Clock : BaseControl {
+        explicit Clock(UserInterfaceContext* context) : BaseControl("clock", context) {}
+        void on_update(float dt) override { last = dt; }
+        float last = -1.0f;
+    };
+    open();
+    auto clock = std::make_shared<Clock>(window->ui_context().get());
+    window->client_control()->add_child(clock);
+    for (int i = 0; i < 3; ++i) {
+        now_us += 16000;
+        frame();
+    }
+    EXPECT_GT(clock->last, 0.0f);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    window->process_messages();
+    now_us += 10000000;
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frame();
+    EXPECT_LE(clock->last, 1.0f / 60.0f);
+    now_us += 16000;
+    frame();
+    EXPECT_NEAR(clock->last, 0.016f, 0.002f) << "the frames after run as before";
+    kx::system_tools::FrameLimiter::instance() = kx::system_tools::FrameLimiter();
 }
 
 TEST_F(WindowTest, ACloseRequestCallsTheCallbackAndLeavesTheWindowOpen) {
