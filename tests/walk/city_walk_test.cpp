@@ -166,6 +166,7 @@ std::vector<Step> city_steps() {
          }},
         {"house levels open", [](const Turn& t) { return city_ready(t, 30); },
          [](const Turn& t) {
+             t.screenshot("city_house_levels");
              auto city = city_on_view(t);
              const auto selector = city->level_selectors.find("house");
              if (selector == city->level_selectors.end()) return;

@@ -110,10 +110,15 @@ protected:
         return text ? std::string(text->text().begin(), text->text().end()) : "?";
     }
     // A profile whose saving is on, as after the start-up.
+    // A new profile starts a new game: the test's buildings and purse are put back.
     void start_profiles() {
+        const auto buildings = game->hero->city->buildings();
         const auto provider = base_game::ProfilesManagerProvider::create(game.get());
         provider->manager()->add_profile(L"Ann");
         provider->manager()->set_save_enabled(true);
+        game->hero->city->buildings() = buildings;
+        game->hero->gold = 1000;
+        game->hero->silver = 1000;
     }
     ~CityContextMenuTest() override { base_game::ProfilesManagerProvider::destroy(); }
     static bool saving_on() {
