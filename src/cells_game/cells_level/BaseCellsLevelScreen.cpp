@@ -56,7 +56,10 @@ using mathematics::Vector2f;
 constexpr int32_t kSide = CellsContainer::board_size;
 constexpr uint8_t kCentred = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
 constexpr float kMoveTimePerCell = 0.03f;
-constexpr float kFlightTime = 0.4f;
+constexpr float kNervousJumpTimePerCell = 0.05f;
+constexpr float kTempleFlightTimePerCell = 0.1f;
+constexpr float kTempleFlightStagger = 0.2f;
+constexpr float kCollectFlightTime = 0.5f;
 
 const char* const kBonusNames[] = {"paint", "change_two", "big_explosion", "missile_explosion", "destroy_stones",
                                    "destroy_locks"};
@@ -267,12 +270,8 @@ void BaseCellsLevelScreen::load_effects() {
         base_game::get_animation(animation);
     }
     { base_game::ClickDialogScreen message(context(), "msg_restart_level", size(), Vector2f()); }
-    {
-        const CellsLevelCounters& c = rules_.counters();
-        CellsLevelResultDialog dialog(nullptr, context(), size(), -1, record_.gold + c.collected_gold,
-                                      record_.silver + c.collected_silver, c.longest_chain, c.best_combo,
-                                      c.coins_collected);
-    }
+    // Built as show_result builds it, so a chapter's end loads its sign and sparks here, in the group.
+    make_result_dialog(nullptr);
     for (const std::string sound :
          {"sfx/sfx_cell_select.wav", "sfx/sfx_cell_move.wav", "sfx/sfx_cell_fast_move.wav", "sfx/sfx_cell_break_0.wav",
           "sfx/sfx_cell_break_1.wav", "sfx/sfx_cell_break_2.wav", "sfx/sfx_cell_break_3.wav",
@@ -400,13 +399,17 @@ void BaseCellsLevelScreen::on_restart_clicked() {
     add_delayed_action([this] { restart_level(); }, 0.0f);
 }
 
-void BaseCellsLevelScreen::show_result() {
+std::shared_ptr<CellsLevelResultDialog> BaseCellsLevelScreen::make_result_dialog(std::function<void()> on_closed) {
     const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager;
     const int32_t chapter = levels && levels->current_level_number() == 10 ? levels->current_chapter() : -1;
     const CellsLevelCounters& c = rules_.counters();
-    auto dialog = std::make_shared<CellsLevelResultDialog>(
-        [this] { on_result_closed(); }, context(), size(), chapter, record_.gold + c.collected_gold + extra_gold_,
+    return std::make_shared<CellsLevelResultDialog>(
+        std::move(on_closed), context(), size(), chapter, record_.gold + c.collected_gold + extra_gold_,
         record_.silver + c.collected_silver + extra_silver_, c.longest_chain, c.best_combo, c.coins_collected);
+}
+
+void BaseCellsLevelScreen::show_result() {
+    auto dialog = make_result_dialog([this] { on_result_closed(); });
     if (screens_manager()) screens_manager()->push_overlay(dialog);
     rules_.clear_collected_money();
     extra_gold_ = 0;
@@ -891,12 +894,15 @@ void BaseCellsLevelScreen::vanish_cell(const Vector2l& cell) {
     play_marker(instance, "start_appear", true);
 }
 
+// A firing temple plays on from its standing pose, not its fade-in.
 void BaseCellsLevelScreen::replay_object_view(const Vector2l& cell) {
     const ViewPointer view = view_at(object_views_, cell);
-    if (view && view->animation_instance) {
-        view->animation_instance->time = 0.0f;
-        play_marker(*view->animation_instance, "did_appear", false);
-    }
+    if (!view || !view->animation_instance) return;
+    AnimationInstance& instance = *view->animation_instance;
+    instance.time = instance.animation ? instance.animation->marker_time("did_appear") : 0.0f;
+    instance.end_time = -1.0f;
+    instance.reverse = false;
+    instance.playing = true;
 }
 
 BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::make_view_of(const Vector2l& cell, int32_t type,
@@ -918,11 +924,13 @@ BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::make_view_of(const Vecto
     }
 }
 
-void BaseCellsLevelScreen::fly(const ViewPointer& view, const std::vector<Vector2f>& points, float duration,
-                               std::function<void()> on_done) {
+std::shared_ptr<CellMoveController> BaseCellsLevelScreen::fly(const ViewPointer& view,
+                                                              const std::vector<Vector2f>& points, float duration,
+                                                              std::function<void()> on_done) {
     auto move = std::make_shared<CellMoveController>(view, duration, std::move(on_done));
     for (const Vector2f& point : points) move->add_point(point);
     move_controllers_.push_back(move);
+    return move;
 }
 
 void BaseCellsLevelScreen::fly_placement(const Vector2l& target, const Vector2l& temple, int32_t type, int32_t colour,
@@ -935,10 +943,25 @@ void BaseCellsLevelScreen::fly_placement(const Vector2l& target, const Vector2l&
     for (const Vector2l& step : path) points.push_back(cell_position(step.x, step.y) + offset);
     if (path.empty() || path.back() != target) points.push_back(cell_position(target.x, target.y) + offset);
     view->set_position(points.front());
-    fly(view, points, kFlightTime, nullptr);
+    const float cells = static_cast<float>(std::max<size_t>(path.size(), 1));
+    chain_flights_.push_back(fly(view, points, cells * kTempleFlightTimePerCell, nullptr));
 }
 
-void BaseCellsLevelScreen::order_flights() {}
+// The longest flight leaves first, the others one by one after it.
+void BaseCellsLevelScreen::order_flights() {
+    std::stable_sort(chain_flights_.begin(), chain_flights_.end(),
+                     [](const std::shared_ptr<CellMoveController>& a, const std::shared_ptr<CellMoveController>& b) {
+                         return a->point_count() > b->point_count();
+                     });
+    for (size_t i = 0; i < chain_flights_.size(); ++i) {
+        const float wait = kTempleFlightStagger * static_cast<float>(i);
+        chain_flights_[i]->set_elapsed(-wait);
+        if (const auto* view = dynamic_cast<AnimatedControl*>(chain_flights_[i]->control().get())) {
+            if (view->animation_instance) view->animation_instance->start_delay = wait;
+        }
+    }
+    chain_flights_.clear();
+}
 
 void BaseCellsLevelScreen::remove_temple(const Vector2l& cell) { remove_object_view(cell); }
 
@@ -954,26 +977,41 @@ void BaseCellsLevelScreen::collect_flight(const Vector2l& cell, const Vector2f& 
     object_views_.erase(index_of(cell));
     if (!view) return;
     std::weak_ptr<AnimatedControl> weak = view;
-    fly(view, {position_of(*view), hud_point}, kFlightTime, [this, weak] { retire_view(weak.lock()); });
+    fly(view, {position_of(*view), hud_point}, kCollectFlightTime, [this, weak] { retire_view(weak.lock()); });
 }
 
 // ------------------------------------------------------------------ effects
 
-void BaseCellsLevelScreen::play_effect(const std::string& effect_name, const Vector2f& at, float speed) {
+// The effect control stands at the point; its scene is centred on it, so a
+// turn or a squash of the control keeps the picture on the point.
+std::shared_ptr<AnimatedControl> BaseCellsLevelScreen::play_effect(const std::string& effect_name, const Vector2f& at,
+                                                                   float speed, float delay) {
     auto effect = std::make_shared<AnimatedControl>(context(), effect_name);
-    LayeredControls items(context(), effect.get(), base_game::get_ui_scene_description(effect_name));
+    auto holder = std::make_shared<BaseControl>("picture", context());
+    holder->set_enabled(false);
+    effect->add_child(holder);
+    LayeredControls items(context(), holder.get(), base_game::get_ui_scene_description(effect_name));
     auto instance = std::make_shared<AnimationInstance>(base_game::get_animation(effect_name));
     items.instantiate_animation_copies(*instance);
-    // The tracks keep the items where the scene has them: the effect itself is centred.
-    const Vector2f half(static_cast<float>(items.scene_width()) / 2.0f, static_cast<float>(items.scene_height()) / 2.0f);
+    // The tracks keep the items where the scene has them: the holder centres them.
+    holder->set_position(
+        Vector2f(-static_cast<float>(items.scene_width()) / 2.0f, -static_cast<float>(items.scene_height()) / 2.0f));
     for (const auto& item : items.controls()) {
         item->set_enabled(false);
         instance->bind_by_control_name(item, item->name());
     }
+    start_effect(effect, instance, at, speed, delay);
+    return effect;
+}
+
+void BaseCellsLevelScreen::start_effect(const std::shared_ptr<AnimatedControl>& effect,
+                                        const std::shared_ptr<AnimationInstance>& instance, const Vector2f& at,
+                                        float speed, float delay) {
     effect->set_enabled(false);
-    effect->set_position(at - half);
+    effect->set_position(at);
     effect->animation_instance = instance;
     instance->speed = speed;
+    instance->start_delay = delay;
     instance->end_time = -1.0f;
     instance->playing = true;
     instance->apply_at(-1.0f);
@@ -989,30 +1027,59 @@ void BaseCellsLevelScreen::play_effect(const std::string& effect_name, const Vec
     effect_controls_.push_back(effect);
 }
 
-void BaseCellsLevelScreen::play_chain_effect(const Vector2l& cell, uint32_t, float speed) {
-    play_effect("chains_vanish", cell_position(cell.x, cell.y), speed);
+void BaseCellsLevelScreen::play_chain_effect(const Vector2l& cell, uint32_t index, float speed) {
+    // One chain's rings follow each other.
+    play_effect("chains_vanish", cell_position(cell.x, cell.y), speed, 0.01f * static_cast<float>(index));
 }
 
 void BaseCellsLevelScreen::play_stone_effect(const Vector2l& cell, float speed) {
-    play_effect("cell_stone_destroy", cell_position(cell.x, cell.y), speed);
+    play_effect("cell_stone_destroy", cell_position(cell.x, cell.y), speed, 0.0f);
 }
 
 void BaseCellsLevelScreen::play_double_stone_effect(const Vector2l& cell, float speed) {
-    play_effect("cell_double_stone_destroy", cell_position(cell.x, cell.y), speed);
+    play_effect("cell_double_stone_destroy", cell_position(cell.x, cell.y), speed, 0.0f);
 }
 
 void BaseCellsLevelScreen::play_lock_effect(const Vector2l& cell, float speed) {
-    play_effect("cell_lock_destroy", cell_position(cell.x, cell.y), speed);
+    play_effect("cell_lock_destroy", cell_position(cell.x, cell.y), speed, 0.0f);
 }
 
-void BaseCellsLevelScreen::play_money_effect() { play_effect("map_menu_more_money", Vector2f(176.0f, 17.0f), 1.0f); }
-
-void BaseCellsLevelScreen::play_explosion_effect(const Vector2l& centre) {
-    play_effect("explosion", cell_position(centre.x, centre.y), 1.0f);
+void BaseCellsLevelScreen::play_money_effect() {
+    play_effect("map_menu_more_money", Vector2f(176.0f, 17.0f), 1.0f, 0.0f);
 }
 
-void BaseCellsLevelScreen::play_lightning_effect(const Vector2l&, const Vector2l& to, float delay) {
-    add_delayed_action([this, to] { play_effect("lightning", cell_position(to.x, to.y), 1.0f); }, delay);
+// Turned by the angle and squashed to half along its own axes: no two blasts look alike.
+void BaseCellsLevelScreen::play_explosion_effect(const Vector2l& centre, float angle) {
+    const auto effect = play_effect("explosion", cell_position(centre.x, centre.y), 1.0f, 0.0f);
+    effect->set_linear_part(0.5f * std::cos(angle), -std::sin(angle), std::sin(angle), 0.5f * std::cos(angle));
+}
+
+void BaseCellsLevelScreen::play_lightning_effect(const Vector2l& from, const Vector2l& to, float delay) {
+    add_delayed_action([this, from, to] { play_lightning(from, to); }, delay);
+}
+
+// The bolt's picture is stretched to the distance between the two cells and
+// turned onto the line that joins them.
+void BaseCellsLevelScreen::play_lightning(const Vector2l& from, const Vector2l& to) {
+    const Vector2f a = cell_position(from.x, from.y);
+    const Vector2f b = cell_position(to.x, to.y);
+    const Vector2f d = b - a;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    auto effect = std::make_shared<AnimatedControl>(context(), "lightning");
+    LayeredControls items(context(), effect.get(), base_game::get_ui_scene_description("lightning"));
+    const float width = static_cast<float>(std::max<uint32_t>(items.scene_width(), 1));
+    const float height = static_cast<float>(items.scene_height());
+    for (const auto& item : items.controls()) {
+        item->set_enabled(false);
+        item->set_position(Vector2f(-length / 2.0f, -height / 2.0f));
+        item->set_linear_part(length / width, 0.0f, 0.0f, 1.0f);
+    }
+    auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("lightning"));
+    instance->apply_flags = base_game::kApplyDiscreteColours;
+    if (!items.controls().empty()) instance->bind("control", items.controls().front());
+    start_effect(effect, instance, (a + b) * 0.5f, 1.0f, 0.0f);
+    const float turn = std::atan2(d.y, d.x);
+    effect->set_linear_part(std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn));
 }
 
 void BaseCellsLevelScreen::clear_explosion_waves() { explosion_waves_.clear(); }
@@ -1231,7 +1298,7 @@ void BaseCellsLevelScreen::relocate_nervous_cell(uint32_t id, const std::vector<
     cell_views_[index_of(path.back())] = view;
     std::vector<Vector2f> points;
     for (const Vector2l& step : path) points.push_back(cell_position(step.x, step.y));
-    fly(view, points, static_cast<float>(path.size()) * kMoveTimePerCell, nullptr);
+    fly(view, points, static_cast<float>(path.size()) * kNervousJumpTimePerCell, nullptr);
 }
 
 // ------------------------------------------------------------------ counters and goals

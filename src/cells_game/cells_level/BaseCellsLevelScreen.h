@@ -9,6 +9,7 @@
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 namespace kx {
 namespace base_game {
 class AnimatedControl;
+class AnimationInstance;
 class LayeredControls;
 } // namespace base_game
 
@@ -25,6 +27,7 @@ namespace cells_game {
 
 class BonusesControl;
 class CellMoveController;
+class CellsLevelResultDialog;
 class CellsLevelDescription;
 class ExplosionWaveController;
 class GoalsListControl;
@@ -130,7 +133,7 @@ public:
     void swap_cell_views(const Vector2l& a, const Vector2l& b) override;
     void clear_explosion_waves() override;
     void start_explosion_wave(const Vector2l& cell, const Vector2l& centre, float strength, float delay) override;
-    void play_explosion_effect(const Vector2l& centre) override;
+    void play_explosion_effect(const Vector2l& centre, float angle) override;
     void queue_explosion(const Vector2l& centre, uint32_t radius, uint32_t count, float delay) override;
     void queue_strike(const Vector2l& cell, float delay) override;
     void play_lightning_effect(const Vector2l& from, const Vector2l& to, float delay) override;
@@ -168,7 +171,9 @@ public:
     const std::vector<Vector2l>& enabled_cells() const { return enabled_cells_; }
     size_t nervous_count() const { return nervous_.size(); }
     size_t flight_count() const { return move_controllers_.size(); }
+    const std::vector<std::shared_ptr<CellMoveController>>& flights() const { return move_controllers_; }
     size_t effect_count() const { return effect_controls_.size(); }
+    const std::vector<std::shared_ptr<user_interface::BaseControl>>& effects() const { return effect_controls_; }
     const std::vector<ViewPointer>& group_highlights() const { return group_highlights_; }
     const Vector2l& swap_preview_cell() const { return swap_preview_; }
     const Vector2l& paint_preview_cell() const { return paint_preview_; }
@@ -184,6 +189,7 @@ private:
 
     void build_scene();
     void load_effects();
+    std::shared_ptr<CellsLevelResultDialog> make_result_dialog(std::function<void()> on_closed);
     void build_cell_control(int32_t x, int32_t y);
     void show_hud_names();
     std::shared_ptr<base_game::LayeredControls> build_layer(const std::string& scene, user_interface::BaseControl* parent);
@@ -194,8 +200,13 @@ private:
                                 bool cut_names);
     ViewPointer make_view_of(const Vector2l& cell, int32_t type, int32_t colour);
     void appear(const Vector2l& cell, const ViewPointer& view);
-    void play_effect(const std::string& name, const mathematics::Vector2f& at, float speed);
-    void fly(const ViewPointer& view, const std::vector<mathematics::Vector2f>& points, float duration,
+    std::shared_ptr<base_game::AnimatedControl> play_effect(const std::string& name, const mathematics::Vector2f& at,
+                                                            float speed, float delay);
+    void start_effect(const std::shared_ptr<base_game::AnimatedControl>& effect,
+                      const std::shared_ptr<base_game::AnimationInstance>& instance, const mathematics::Vector2f& at,
+                      float speed, float delay);
+    void play_lightning(const Vector2l& from, const Vector2l& to);
+    std::shared_ptr<CellMoveController> fly(const ViewPointer& view, const std::vector<mathematics::Vector2f>& points, float duration,
              std::function<void()> on_done);
     // Ends the view's flight or fade: it goes, unless the cell has a newer view.
     void retire_view(const ViewPointer& view);
@@ -235,6 +246,8 @@ private:
 
     std::vector<std::shared_ptr<user_interface::BaseControl>> effect_controls_;
     std::vector<std::shared_ptr<CellMoveController>> move_controllers_;
+    // The temple flights of the chain being cleared, timed by order_flights.
+    std::vector<std::shared_ptr<CellMoveController>> chain_flights_;
     std::vector<std::shared_ptr<ExplosionWaveController>> explosion_waves_;
     std::vector<Nervous> nervous_;
     Vector2l swap_preview_{-1, 0};

@@ -21,6 +21,11 @@ public:
     void add_point(const mathematics::Vector2f& point) { points_.push_back(point); }
     void update(float dt);
     bool active() const { return active_; }
+    // A negative time holds the control at its first point for that long.
+    void set_elapsed(float elapsed) { elapsed_ = elapsed; }
+    float elapsed() const { return elapsed_; }
+    float duration() const { return duration_; }
+    size_t point_count() const { return points_.size(); }
     const std::shared_ptr<user_interface::BaseControl>& control() const { return control_; }
 
 private:

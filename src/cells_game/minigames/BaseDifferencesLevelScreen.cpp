@@ -51,11 +51,15 @@ Vector2f to_vector(const mathematics::Vector2<float>& point) { return Vector2f(p
 
 } // namespace
 
+KX_DEFINE_TYPE_ID(BaseDifferencesLevelScreen);
+
 BaseDifferencesLevelScreen::BaseDifferencesLevelScreen(const std::string& kind, GameScreen* game_screen,
                                                        uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }
+
+int32_t BaseDifferencesLevelScreen::type_id() const { return s_type_id; }
 
 void BaseDifferencesLevelScreen::build() {
     const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);

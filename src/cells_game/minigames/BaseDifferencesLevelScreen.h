@@ -29,11 +29,14 @@ class NumericTextControl;
 // hint on a countdown moves one there by itself. The result is paid once,
 // when the last object is placed or "skip" is pressed.
 class BaseDifferencesLevelScreen : public PictureGameScreen {
+    KX_DECLARE_TYPE_ID();
+
 public:
     using Holder = std::shared_ptr<base_game::DraggingControl>;
 
     // Built on the loader thread; the level picks the picture of "differences.xml".
     BaseDifferencesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    int32_t type_id() const override;
 
     void on_update(float dt) override;
 

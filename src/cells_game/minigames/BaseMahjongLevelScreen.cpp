@@ -34,10 +34,14 @@ AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
 
 } // namespace
 
+KX_DEFINE_TYPE_ID(BaseMahjongLevelScreen);
+
 BaseMahjongLevelScreen::BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }
+
+int32_t BaseMahjongLevelScreen::type_id() const { return s_type_id; }
 
 void BaseMahjongLevelScreen::build() {
     const MinigameBackdrop backdrop = build_minigame_backdrop(*this, "mahjong_minigame_back", [this] { on_skip_clicked(); });

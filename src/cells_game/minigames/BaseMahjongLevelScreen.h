@@ -24,9 +24,12 @@ class NumericTextControl;
 // until the board is empty. A board without a free pair is dealt again after
 // a message; "skip" ends the level early. The result is paid and shown once.
 class BaseMahjongLevelScreen : public PictureGameScreen {
+    KX_DECLARE_TYPE_ID();
+
 public:
     // Built on the loader thread; the level picks the layout of "mahjong.xml".
     BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    int32_t type_id() const override;
 
     void on_update(float dt) override;
 

@@ -24,10 +24,14 @@ const char* const kFile = "memories.xml";
 
 } // namespace
 
+KX_DEFINE_TYPE_ID(BaseMemoriesLevelScreen);
+
 BaseMemoriesLevelScreen::BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }
+
+int32_t BaseMemoriesLevelScreen::type_id() const { return s_type_id; }
 
 void BaseMemoriesLevelScreen::build() {
     const MinigameBackdrop backdrop =

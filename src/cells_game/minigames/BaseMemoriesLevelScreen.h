@@ -23,9 +23,12 @@ class NumericTextControl;
 // open and pay, unequal ones turn back, and misses are fined. The result is
 // paid once, when the last pair is found or "skip" is pressed.
 class BaseMemoriesLevelScreen : public PictureGameScreen {
+    KX_DECLARE_TYPE_ID();
+
 public:
     // Built on the loader thread; the level picks the board of "memories.xml".
     BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    int32_t type_id() const override;
 
     void on_update(float dt) override;
 

@@ -40,10 +40,14 @@ void PhotoPiecesLayer::add_piece(const std::shared_ptr<PhotoPiece>& piece) {
     max_y = std::max(max_y, at.y + size.y);
 }
 
+KX_DEFINE_TYPE_ID(BasePuzzleLevelScreen);
+
 BasePuzzleLevelScreen::BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }
+
+int32_t BasePuzzleLevelScreen::type_id() const { return s_type_id; }
 
 void BasePuzzleLevelScreen::build() {
     const MinigameBackdrop backdrop = build_minigame_backdrop(*this, "puzzle_minigame_back", [this] { on_skip(); });

@@ -54,9 +54,12 @@ public:
 // within 20 pixels of its place beside a fitting group joins it and pays.
 // The result is paid once, when every picture is whole or "skip" is pressed.
 class BasePuzzleLevelScreen : public PictureGameScreen {
+    KX_DECLARE_TYPE_ID();
+
 public:
     // Built on the loader thread; the level picks the pictures of "puzzles.xml".
     BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    int32_t type_id() const override;
 
     void on_update(float dt) override;
 

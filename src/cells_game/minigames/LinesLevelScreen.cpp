@@ -112,7 +112,7 @@ void LinesLevelScreen::build_scene() {
 
     restart();
     create_scenario_layer();
-    if (!game_screen()->profile_marks["lines"]) start_scenario("lines_tutorial", true);
+    if (!has_profile_mark(*game_screen(), "lines")) start_scenario("lines_tutorial", true);
 }
 
 void LinesLevelScreen::build_cell(int32_t x, int32_t y) {

@@ -436,7 +436,8 @@ void QuestLevelScreen::complete_level() {
 }
 
 void QuestLevelScreen::on_result_closed() {
-    add_running_delayed_action([this] { return_to_city(); }, 0.0f);
+    // Queued for when the screen is on view again: the city waits for the dialog's fade-out.
+    add_delayed_action([this] { return_to_city(); }, 0.0f);
 }
 
 void QuestLevelScreen::return_to_city() {

@@ -11,6 +11,7 @@
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/RemoveEmTooltips.h"
 #include "cells_game/minigames/ball_board.h"
+#include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/score_board.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -105,7 +106,7 @@ void RemoveEmLevelScreen::build_scene() {
 
     new_game();
     create_scenario_layer();
-    if (!game_screen()->profile_marks["removeem"]) start_scenario("removeem_tutorial", true);
+    if (!has_profile_mark(*game_screen(), "removeem")) start_scenario("removeem_tutorial", true);
 }
 
 void RemoveEmLevelScreen::leave_to_cabinet() {

@@ -150,5 +150,10 @@ void report_unplayable_level(const std::string& file, uint32_t level, const std:
     report_menu_event("\"" + file + "\" level " + std::to_string(level) + " cannot be played: " + error);
 }
 
+bool has_profile_mark(const GameScreen& game_screen, const std::string& name) {
+    const auto found = game_screen.profile_marks.find(name);
+    return found != game_screen.profile_marks.end() && found->second;
+}
+
 } // namespace cells_game
 } // namespace kx

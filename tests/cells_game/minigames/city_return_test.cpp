@@ -1,6 +1,7 @@
 #include "support/MinigameFixture.h"
 
 #include "cells_game/city_screen/CityMinigameOffers.h"
+#include "cells_game/flow/BaseGameLevelScreen.h"
 #include "cells_game/flow/BaseScreenWithScenario.h"
 #include "cells_game/flow/KeptCityScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
@@ -8,6 +9,8 @@
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace kx {
 namespace cells_game {
@@ -87,9 +90,12 @@ TEST_F(CityReturn, TheDevelopersChooserContinuesNothing) {
     EXPECT_EQ(screens->stack().back().screen, city);
 }
 
-TEST_F(CityReturn, TheOfferedKindsWithAScreenAreTheOnesBuilt) {
+TEST_F(CityReturn, TheOfferedKindsWithAScreenAreTheOnesBuiltEachWithItsOwnClassNumber) {
+    std::set<int32_t> numbers = {BaseGameLevelScreen::s_type_id};
     for (const char* kind : {"puzzle", "memory", "differences", "mahjong", "hog", "chess", ""}) {
-        EXPECT_EQ(build_minigame_screen(kind, game.get(), 0) != nullptr, minigame_kind_has_screen(kind)) << kind;
+        const auto screen = build_minigame_screen(kind, game.get(), 0);
+        EXPECT_EQ(screen != nullptr, minigame_kind_has_screen(kind)) << kind;
+        if (screen) EXPECT_TRUE(numbers.insert(screen->type_id()).second) << kind << " answers another class's number";
     }
 }
 

@@ -76,6 +76,17 @@ protected:
     }
 };
 
+// The screen is built on the loader thread: it may read the marks but must not change the map.
+TEST_F(LinesScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
+    // The shipped tutorial, which runs on past the screen's building.
+    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
+    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    game->profile_marks.clear();
+    const auto screen = std::make_shared<LinesLevelScreen>(game.get());
+    ASSERT_NE(screen->scenario(), nullptr);
+    EXPECT_EQ(game->profile_marks.count("lines"), 0u);
+}
+
 TEST_F(LinesScreen, AFreshGameHasThirtyBallsInStepWithTheBoardAndNoLine) {
     auto screen = open();
     EXPECT_EQ(balls_in_step(*screen), 30);

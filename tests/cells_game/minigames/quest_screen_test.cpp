@@ -155,6 +155,8 @@ TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
     EXPECT_EQ(game->hero->gold, 100 + 3 * gold_price + 5);
     run(0.6f);
     dialog->close();
+    run(0.05f);
+    EXPECT_FALSE(game->is_quest_completed) << "the way back waits while the dialog fades";
     run(0.6f);
     EXPECT_TRUE(game->is_quest_completed);
 }

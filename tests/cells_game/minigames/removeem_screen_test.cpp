@@ -61,6 +61,17 @@ protected:
     }
 };
 
+// The screen is built on the loader thread: it may read the marks but must not change the map.
+TEST_F(RemoveEmScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
+    // The shipped tutorial, which runs on past the screen's building.
+    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
+    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    game->profile_marks.clear();
+    const auto screen = std::make_shared<RemoveEmLevelScreen>(game.get());
+    ASSERT_NE(screen->scenario(), nullptr);
+    EXPECT_EQ(game->profile_marks.count("removeem"), 0u);
+}
+
 TEST_F(RemoveEmScreen, AFreshBoardHasABallOnEveryPlaceAndAPair) {
     auto screen = open();
     int balls = 0;

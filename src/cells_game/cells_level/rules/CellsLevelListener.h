@@ -92,7 +92,8 @@ public:
     // A harmless shock wave on the cell's control and views, running out from the centre.
     virtual void start_explosion_wave(const Vector2l& /*cell*/, const Vector2l& /*centre*/, float /*strength*/,
                                       float /*delay*/) {}
-    virtual void play_explosion_effect(const Vector2l& /*centre*/) {}
+    // The blast picture is turned by the angle (radians).
+    virtual void play_explosion_effect(const Vector2l& /*centre*/, float /*angle*/) {}
     // Calls to make later: CellsLevelRules::explode and CellsLevelRules::strike_cell.
     virtual void queue_explosion(const Vector2l& /*centre*/, uint32_t /*radius*/, uint32_t /*count*/,
                                  float /*delay*/) {}

@@ -1043,7 +1043,7 @@ void CellsLevelRules::explode(const Vector2l& centre, uint32_t radius, uint32_t 
             listener_->start_explosion_wave(c, centre, (1.0f - 0.25f * k) * 0.5f, 0.05f * k);
         }
     }
-    listener_->play_explosion_effect(centre);
+    listener_->play_explosion_effect(centre, 6.0f * static_cast<float>(draw(10001)) / 10000.0f);
     // The next blast's place is drawn now, as the queued call is made.
     listener_->queue_explosion(random_board_cell(), radius, count - 1, 0.4f);
 }

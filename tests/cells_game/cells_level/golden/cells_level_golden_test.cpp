@@ -12,11 +12,13 @@
 #include "kx/user_interface_pc/Window.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "../../menus/golden/text_contrast.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,7 +130,9 @@ TEST(CellsLevelGolden, TheFirstLevelAtItsStart) {
     kx::test_support::GoldenApplication golden("cells_level_golden_start");
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
-    expect_golden(golden, first_level(*game), "level_1_1_start");
+    const auto screen = first_level(*game);
+    expect_golden(golden, screen, "level_1_1_start");
+    EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), screen), std::vector<std::string>());
 }
 
 TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
@@ -149,6 +153,42 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
     }
     for (int i = 0; i < 10; ++i) screen->update(0.05f);
     expect_golden(golden, screen, "level_1_1_paint_panel");
+    // The bonus panel's counts and timers too.
+    EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), screen), std::vector<std::string>());
+}
+
+// Each board effect caught in mid-play over the first level.
+TEST(CellsLevelGolden, ABoltABlastAndAChainMidEffect) {
+    using kx::cells_game::Vector2l;
+    kx::test_support::GoldenApplication golden("cells_level_golden_effects");
+    ASSERT_TRUE(golden.started());
+    auto game = golden.application().game_screen();
+    const struct {
+        const char* name;
+        std::function<void(BaseCellsLevelScreen&)> start;
+        float after;
+    } effects[] = {
+        {"level_1_1_lightning",
+         [](BaseCellsLevelScreen& s) {
+             s.complete_show();
+             s.play_lightning_effect(Vector2l(2, 3), Vector2l(9, 7), 0.0f);
+         },
+         0.1f},
+        {"level_1_1_explosion", [](BaseCellsLevelScreen& s) { s.play_explosion_effect(Vector2l(6, 6), 0.7f); }, 0.1f},
+        {"level_1_1_chain",
+         [](BaseCellsLevelScreen& s) {
+             // Far apart in the chain, so the rings' fades differ plainly.
+             for (uint32_t i = 0; i < 5; ++i) s.play_chain_effect(Vector2l(4 + i, 8), 10 * i, 1.0f);
+         },
+         0.3f},
+    };
+    for (const auto& effect : effects) {
+        SCOPED_TRACE(effect.name);
+        auto screen = first_level(*game);
+        effect.start(*screen);
+        for (float t = 0.0f; t < effect.after; t += 0.01f) screen->update(0.01f);
+        expect_golden(golden, screen, effect.name);
+    }
 }
 
 } // namespace

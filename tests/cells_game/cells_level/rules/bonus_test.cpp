@@ -97,7 +97,7 @@ TEST(Bonuses, LightningSkipsFixedAndGatedCellsAndIsUsedWithoutTargets) {
 
 // Missile at (6,6) with radius 3: rings 0 to 2 are destroyed in search order
 // (fixed colours and gated cells untouched), rings 3 to 6 shake, then the
-// next blast's cell is drawn (row first).
+// blast's turn and the next blast's cell are drawn (row first).
 TEST(Bonuses, MissileDestroysInnerRingsShakesOuterOnesAndDrawsInOrder) {
     ScriptedRandomSource random;
     Level level(random);
@@ -110,7 +110,7 @@ TEST(Bonuses, MissileDestroysInnerRingsShakesOuterOnesAndDrawsInOrder) {
     level.start();
     ASSERT_TRUE(level.rules.select_bonus(missile));
     EXPECT_EQ(level.listener.calls("set_cursor").back(), "set_cursor bomb.cur");
-    random.add({1000, 2000, 3000, 4, 9});
+    random.add({1000, 2000, 3000, 5000, 4, 9});
     level.rules.click_cell(Vector2l(6, 6));
     EXPECT_TRUE(random.finished());
 
@@ -131,7 +131,7 @@ TEST(Bonuses, MissileDestroysInnerRingsShakesOuterOnesAndDrawsInOrder) {
         EXPECT_EQ(count_calls(level, wave), 1) << wave;
     }
     EXPECT_EQ(log_from(level, "play_explosion_effect"),
-              (std::vector<std::string>{"play_explosion_effect 6,6", "queue_explosion 9,4 3 0 0.400000", "use_bonus 3",
+              (std::vector<std::string>{"play_explosion_effect 6,6 3.000000", "queue_explosion 9,4 3 0 0.400000", "use_bonus 3",
                                         "clear_bonus_mode", "update_bonus_panel", "check_level_complete"}));
     EXPECT_EQ(level.listener.compare_with(level.rules.board()), "");
 
@@ -156,10 +156,10 @@ TEST(Bonuses, BigExplosionDrawsItsCellAndCountsItsUseBeforeTheWinCheck) {
     ScriptedRandomSource random;
     Level level(random);
     level.start();
-    random.add({7, 2, 0, 0}); // row 7, column 2; then the next blast's cell
+    random.add({7, 2, 2500, 0, 0}); // row 7, column 2; the blast's turn; then the next blast's cell
     ASSERT_TRUE(level.rules.select_bonus(big_explosion));
     EXPECT_TRUE(random.finished());
-    EXPECT_EQ(level.listener.calls("play_explosion_effect"), std::vector<std::string>{"play_explosion_effect 2,7"});
+    EXPECT_EQ(level.listener.calls("play_explosion_effect"), std::vector<std::string>{"play_explosion_effect 2,7 1.500000"});
     const auto tail = log_from(level, "use_bonus");
     EXPECT_EQ(tail, (std::vector<std::string>{"use_bonus 2", "clear_bonus_mode", "update_bonus_panel",
                                               "check_level_complete"}));

@@ -15,6 +15,9 @@
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/NumericTextControl.h"
 #include "cells_game/flow/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/LayeredControls.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -226,6 +230,131 @@ TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) 
 
 
 // The hero's stock decides which panel paper shows.
+// The result dialog is built after the screen's resource group closed: at a
+// chapter's tenth level its chapter-end look must already be loaded.
+TEST_F(CellsLevelScreen, TheChapterEndResultDialogLoadsNothingNewAtTheTenthLevel) {
+    const auto& levels = game->levels_manager;
+    int32_t tenth = -1;
+    for (int32_t i = 0; i < levels->level_count() && tenth < 0; ++i) {
+        levels->set_current_index(i);
+        if (levels->current_level_number() == 10) tenth = i;
+    }
+    ASSERT_GE(tenth, 0);
+    build();
+    const auto manager = kx::resource_manager::resource_context_manager();
+    const auto group = manager->push_group("after the screen", nullptr);
+    screen->show_result();
+    manager->close_group(group);
+    std::vector<std::string> loaded;
+    for (const auto& closed : manager->closed_groups()) {
+        if (closed.name != "after the screen") continue;
+        for (const auto& id : closed.ids) loaded.push_back(id.name);
+    }
+    EXPECT_EQ(loaded, std::vector<std::string>());
+}
+
+TEST_F(CellsLevelScreen, FlightsTakeTheirOwnTimesAndAChainsTempleFlightsLeaveLongestFirst) {
+    build();
+    const auto& flights = screen->flights();
+    const size_t first = flights.size();
+    auto line = [](long x, long from_y, long to_y) {
+        std::vector<Vector2l> path;
+        for (long y = from_y; y <= to_y; ++y) path.push_back(Vector2l(x, y));
+        return path;
+    };
+    // One chain's temple at (6, 2) flies three placements: paths of 3, 5 and 2 cells.
+    screen->fly_placement(Vector2l(6, 4), Vector2l(6, 2), 1, 0, line(6, 2, 4));
+    screen->fly_placement(Vector2l(6, 6), Vector2l(6, 2), 1, 1, line(6, 2, 6));
+    screen->fly_placement(Vector2l(6, 3), Vector2l(6, 2), 4, 1, line(6, 2, 3));
+    screen->order_flights();
+    ASSERT_EQ(flights.size(), first + 3);
+    const struct {
+        float duration, wait;
+    } expected[] = {{0.3f, 0.2f}, {0.5f, 0.0f}, {0.2f, 0.4f}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& flight = flights[first + i];
+        EXPECT_FLOAT_EQ(flight->duration(), expected[i].duration);
+        EXPECT_FLOAT_EQ(flight->elapsed(), -expected[i].wait);
+        const auto* view = dynamic_cast<kx::base_game::AnimatedControl*>(flight->control().get());
+        ASSERT_TRUE(view && view->animation_instance);
+        EXPECT_FLOAT_EQ(view->animation_instance->start_delay, expected[i].wait);
+    }
+    // The next chain times its own flights only.
+    screen->fly_placement(Vector2l(8, 4), Vector2l(8, 2), 1, 0, line(8, 2, 4));
+    screen->order_flights();
+    EXPECT_FLOAT_EQ(flights.back()->elapsed(), 0.0f);
+    EXPECT_FLOAT_EQ(flights[first + 2]->elapsed(), -0.4f);
+
+    // A collected coin flies to its counter in half a second; a nervous cell
+    // jumps at 0.05 s a cell.
+    screen->create_coin(Vector2l(10, 4), true);
+    screen->collect_flight(Vector2l(10, 4), kx::mathematics::Vector2f(29, 17));
+    EXPECT_FLOAT_EQ(flights.back()->duration(), 0.5f);
+    screen->create_simple_cell(Vector2l(10, 6), 0);
+    screen->relocate_nervous_cell(0, line(10, 6, 9));
+    EXPECT_FLOAT_EQ(flights.back()->duration(), 0.2f);
+}
+
+TEST_F(CellsLevelScreen, BoardEffectsFollowTheirRecipes) {
+    using kx::mathematics::Vector2f;
+    build();
+    const auto& effects = screen->effects();
+    auto linear = [](const kx::user_interface::BaseControl& c) {
+        const auto& m = c.local_transform();
+        return std::vector<float>{m(0, 0), m(1, 0), m(0, 1), m(1, 1)};
+    };
+    auto expect_linear = [&](const kx::user_interface::BaseControl& c, std::vector<float> expected) {
+        const auto got = linear(c);
+        for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5f) << c.name() << " term " << i;
+    };
+
+    // A chain's rings start 0.01 s apart by their index.
+    for (uint32_t index : {0u, 3u}) screen->play_chain_effect(Vector2l(4, 4 + index), index, 1.0f);
+    ASSERT_EQ(effects.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto* effect = dynamic_cast<kx::base_game::AnimatedControl*>(effects[i].get());
+        ASSERT_TRUE(effect && effect->animation_instance);
+        EXPECT_FLOAT_EQ(effect->animation_instance->start_delay, i == 0 ? 0.0f : 0.03f);
+    }
+
+    // A blast is turned by its angle and squashed on the diagonal only.
+    const float angle = 1.2f;
+    screen->play_explosion_effect(Vector2l(6, 6), angle);
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(kx::cells_game::control_position(*effects.back()), BaseCellsLevelScreen::cell_position(6, 6));
+    expect_linear(*effects.back(), {0.5f * std::cos(angle), -std::sin(angle), std::sin(angle), 0.5f * std::cos(angle)});
+
+    // A bolt is stretched between the two cells and turned onto their line.
+    const Vector2l from(2, 3), to(8, 6);
+    screen->complete_show();
+    screen->play_lightning_effect(from, to, 0.0f);
+    screen->update(0.01f);
+    ASSERT_EQ(effects.size(), 4u);
+    const auto& bolt = *effects.back();
+    const Vector2f a = BaseCellsLevelScreen::cell_position(from.x, from.y);
+    const Vector2f b = BaseCellsLevelScreen::cell_position(to.x, to.y);
+    EXPECT_EQ(kx::cells_game::control_position(bolt), (a + b) * 0.5f);
+    const float turn = std::atan2(b.y - a.y, b.x - a.x);
+    expect_linear(bolt, {std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn)});
+    ASSERT_FALSE(bolt.children().empty());
+    const auto& picture = *bolt.children().front();
+    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    EXPECT_NEAR(linear(picture)[0] * picture.size().x, length, 1e-3f);
+    EXPECT_NEAR(kx::cells_game::control_position(picture).x, -length / 2.0f, 1e-3f);
+
+    // A firing temple plays on from its standing pose.
+    const Vector2l temple(10, 2);
+    screen->make_temple_view(temple, 0);
+    const auto view = screen->object_views().at(temple.y * 13 + temple.x);
+    ASSERT_TRUE(view && view->animation_instance && view->animation_instance->animation);
+    screen->replay_object_view(temple);
+    const auto& instance = *view->animation_instance;
+    EXPECT_FLOAT_EQ(instance.time, instance.animation->marker_time("did_appear"));
+    EXPECT_TRUE(instance.playing);
+    EXPECT_LT(instance.end_time, 0.0f);
+}
+
 TEST_F(CellsLevelScreen, ThePanelPaperFollowsTheNumberOfBonusKinds) {
     build();
     const char* const kinds[] = {"paint", "change_two", "big_explosion", "missile_explosion", "destroy_stones"};

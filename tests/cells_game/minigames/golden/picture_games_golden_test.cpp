@@ -1,14 +1,17 @@
-// The jigsaw and the differences game at their start as the player sees them,
-// drawn through the real plug-in from the program's data, against reference
-// pictures (the scatter from a fixed seed).
+// The jigsaw, the differences game and mahjong at their start as the player
+// sees them, drawn through the real plug-in from the program's data, against
+// reference pictures (the scatter and the deal from fixed seeds); every text
+// on them stands out from what lies beneath.
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
+#include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "../../menus/golden/text_contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +42,20 @@ TEST(PictureGamesGolden, JigsawAndDifferencesStart) {
     ASSERT_EQ(puzzle->error(), "");
     settle(puzzle);
     expect_golden(window->render_to_image(puzzle), "puzzle_start");
+    EXPECT_EQ(kx::test_support::unreadable_texts(*window, puzzle), std::vector<std::string>());
 
     auto differences = std::make_shared<kx::cells_game::BaseDifferencesLevelScreen>("differences", game.get(), 1);
     ASSERT_EQ(differences->error(), "");
     settle(differences);
     expect_golden(window->render_to_image(differences), "differences_start");
+    EXPECT_EQ(kx::test_support::unreadable_texts(*window, differences), std::vector<std::string>());
+
+    kx::system_tools::seed_random(20261215);
+    auto mahjong = std::make_shared<kx::cells_game::BaseMahjongLevelScreen>("mahjong", game.get(), 0);
+    ASSERT_EQ(mahjong->error(), "");
+    settle(mahjong);
+    expect_golden(window->render_to_image(mahjong), "mahjong_start");
+    EXPECT_EQ(kx::test_support::unreadable_texts(*window, mahjong), std::vector<std::string>());
 }
 
 } // namespace

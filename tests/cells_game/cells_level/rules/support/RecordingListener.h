@@ -252,7 +252,9 @@ public:
         write("start_explosion_wave " + at(c) + " from " + at(centre) + " " + std::to_string(strength) + " " +
               std::to_string(delay));
     }
-    void play_explosion_effect(const Vector2l& c) override { write("play_explosion_effect " + at(c)); }
+    void play_explosion_effect(const Vector2l& c, float angle) override {
+        write("play_explosion_effect " + at(c) + " " + std::to_string(angle));
+    }
     void queue_explosion(const Vector2l& c, uint32_t radius, uint32_t count, float delay) override {
         write("queue_explosion " + at(c) + " " + std::to_string(radius) + " " + std::to_string(count) + " " +
               std::to_string(delay));
