@@ -1,34 +1,22 @@
 #pragma once
 
-#include "kx/graphics/IndexBuffer.h"
+#include "kx/graphics_dx/IndexBuffer.h"
+#include "kx/graphics_dx8/Dx8.h"
 #include "kx/system_tools/type_id.h"
-#include "platform/direct3d8/Device.h"
-
-#include <memory>
 
 namespace kx {
+
+extern template class graphics_dx::IndexBuffer<graphics_dx8::Dx8>;
+
 namespace graphics_dx8 {
 
-class GraphicsDevice;
-
-class IndexBuffer : public graphics::IndexBuffer {
+class IndexBuffer : public graphics_dx::IndexBuffer<Dx8> {
     KX_DECLARE_TYPE_ID();
 
 public:
-    IndexBuffer(GraphicsDevice* device, std::shared_ptr<platform::direct3d8::IndexBuffer> native,
-                uint32_t index_count);
-    ~IndexBuffer() override;
+    using graphics_dx::IndexBuffer<Dx8>::IndexBuffer;
 
     int32_t type_id() const override { return s_type_id; }
-
-    void* lock(uint32_t first_index, uint32_t count, uint32_t flags) override;
-    void unlock() override;
-    // Makes the buffer the native index source, base vertex 0.
-    void apply() override;
-
-private:
-    GraphicsDevice* m_dx8_device;
-    std::shared_ptr<platform::direct3d8::IndexBuffer> m_native;
 };
 
 } // namespace graphics_dx8

@@ -1,75 +1,16 @@
-#include "kx/graphics/vertex_format.h"
-#include "kx/graphics_dx/buffer_lock.h"
 #include "kx/graphics_dx8/GraphicsDevice.h"
 #include "kx/graphics_dx8/IndexBuffer.h"
 #include "kx/graphics_dx8/VertexBuffer.h"
 
 namespace kx {
+
+template class graphics_dx::VertexBuffer<graphics_dx8::Dx8>;
+template class graphics_dx::IndexBuffer<graphics_dx8::Dx8>;
+
 namespace graphics_dx8 {
 
 KX_DEFINE_TYPE_ID(VertexBuffer);
 KX_DEFINE_TYPE_ID(IndexBuffer);
-
-VertexBuffer::VertexBuffer(GraphicsDevice* device, std::shared_ptr<platform::direct3d8::VertexBuffer> native,
-                           uint32_t vertex_count, graphics::VertexFormat format)
-    : graphics::VertexBuffer(device, vertex_count, graphics::vertex_format_size(format)), m_dx8_device(device),
-      m_native(std::move(native)) {}
-
-VertexBuffer::~VertexBuffer() {
-    if (m_dx8_device->current_vertex_buffer() == this) m_dx8_device->set_current_vertex_buffer(nullptr);
-}
-
-void* VertexBuffer::lock(uint32_t first_vertex, uint32_t count, uint32_t flags) {
-    if (!m_native || is_locked()) return nullptr;
-    void* data = graphics_dx::lock_elements(*m_native, first_vertex, count, vertex_size(), flags);
-    if (!data) return nullptr;
-    set_lock_state(static_cast<uint8_t*>(data), first_vertex, count);
-    return data;
-}
-
-void VertexBuffer::unlock() {
-    if (!is_locked()) return;
-    clear_lock_state();
-    m_native->unlock();
-}
-
-void VertexBuffer::apply() {
-    if (m_dx8_device->current_vertex_buffer() == this) return;
-    const auto& device = m_dx8_device->native_device();
-    if (!device) return;
-    m_dx8_device->set_current_vertex_buffer(this);
-    device->set_stream_source(0, m_native, vertex_size());
-}
-
-IndexBuffer::IndexBuffer(GraphicsDevice* device, std::shared_ptr<platform::direct3d8::IndexBuffer> native,
-                         uint32_t index_count)
-    : graphics::IndexBuffer(device, index_count), m_dx8_device(device), m_native(std::move(native)) {}
-
-IndexBuffer::~IndexBuffer() {
-    if (m_dx8_device->current_index_buffer() == this) m_dx8_device->set_current_index_buffer(nullptr);
-}
-
-void* IndexBuffer::lock(uint32_t first_index, uint32_t count, uint32_t flags) {
-    if (!m_native || is_locked()) return nullptr;
-    void* data = graphics_dx::lock_elements(*m_native, first_index, count, kIndexSize, flags);
-    if (!data) return nullptr;
-    set_lock_state(static_cast<uint8_t*>(data), first_index, count);
-    return data;
-}
-
-void IndexBuffer::unlock() {
-    if (!is_locked()) return;
-    clear_lock_state();
-    m_native->unlock();
-}
-
-void IndexBuffer::apply() {
-    if (m_dx8_device->current_index_buffer() == this) return;
-    const auto& device = m_dx8_device->native_device();
-    if (!device) return;
-    m_dx8_device->set_current_index_buffer(this);
-    device->set_indices(m_native, 0);
-}
 
 } // namespace graphics_dx8
 } // namespace kx

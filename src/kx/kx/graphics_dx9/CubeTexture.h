@@ -1,29 +1,19 @@
 #pragma once
 
-#include "kx/graphics_dx9/BaseTexture.h"
+#include "kx/graphics_dx/CubeTexture.h"
+#include "kx/graphics_dx9/Dx9.h"
 #include "kx/system_tools/type_id.h"
 
 namespace kx {
 namespace graphics_dx9 {
 
-// A placeholder: it never has storage.
-class CubeTexture : public BaseTexture {
+class CubeTexture : public graphics_dx::CubeTexture<Dx9> {
     KX_DECLARE_TYPE_ID();
 
 public:
-    explicit CubeTexture(GraphicsDevice* device) : BaseTexture(device) {}
+    using graphics_dx::CubeTexture<Dx9>::CubeTexture;
 
     int32_t type_id() const override { return s_type_id; }
-
-    void create_render_target(uint32_t, uint32_t, graphics::TextureFormat) override {}
-    void create(uint32_t, uint32_t, graphics::TextureFormat) override {}
-    void write_pixels(const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-    void lock(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-    void unlock() override {}
-    graphics::NativeDeviceContext get_dc() override { return nullptr; }
-    void release_dc(graphics::NativeDeviceContext) override {}
-    void make_opaque() override {}
-    std::shared_ptr<platform::direct3d9::Texture> native_texture() const override { return nullptr; }
 };
 
 } // namespace graphics_dx9

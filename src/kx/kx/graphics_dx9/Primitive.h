@@ -1,29 +1,22 @@
 #pragma once
 
-#include "kx/graphics/StaticPrimitive.h"
+#include "kx/graphics_dx/Primitive.h"
+#include "kx/graphics_dx9/Dx9.h"
 #include "kx/system_tools/type_id.h"
 
 namespace kx {
+
+extern template class graphics_dx::Primitive<graphics_dx9::Dx9>;
+
 namespace graphics_dx9 {
 
-class GraphicsDevice;
-
-class Primitive : public graphics::StaticPrimitive {
+class Primitive : public graphics_dx::Primitive<Dx9> {
     KX_DECLARE_TYPE_ID();
 
 public:
-    // Without buffers, format 0.
-    explicit Primitive(GraphicsDevice* device);
-    // With buffers from the device; either may be missing when it could not be made.
-    Primitive(GraphicsDevice* device, uint32_t vertex_count, graphics::VertexFormat format, uint32_t index_count);
+    using graphics_dx::Primitive<Dx9>::Primitive;
 
     int32_t type_id() const override { return s_type_id; }
-
-    // One native draw of a triangle list over the whole buffers.
-    void draw() override;
-
-private:
-    GraphicsDevice* m_dx9_device;
 };
 
 } // namespace graphics_dx9

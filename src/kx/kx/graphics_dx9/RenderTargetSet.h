@@ -1,23 +1,23 @@
 #pragma once
 
-#include "kx/graphics/RenderTargetSet.h"
+#include "kx/graphics_dx/RenderTargetSet.h"
+#include "kx/graphics_dx9/Dx9.h"
 #include "kx/system_tools/type_id.h"
 
 namespace kx {
+
+extern template class graphics_dx::RenderTargetSet<graphics_dx9::Dx9>;
+
 namespace graphics_dx9 {
 
-class GraphicsDevice;
-
 // Holds native surfaces; a replaced surface is let go.
-class RenderTargetSet : public graphics::RenderTargetSet {
+class RenderTargetSet : public graphics_dx::RenderTargetSet<Dx9> {
     KX_DECLARE_TYPE_ID();
 
 public:
-    explicit RenderTargetSet(GraphicsDevice* device);
+    using graphics_dx::RenderTargetSet<Dx9>::RenderTargetSet;
 
     int32_t type_id() const override { return s_type_id; }
-
-    void set_target(uint8_t index, const std::shared_ptr<graphics::DeviceResource>& resource) override;
 };
 
 } // namespace graphics_dx9
