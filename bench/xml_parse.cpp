@@ -1,6 +1,7 @@
 // Reading and writing a document of about 5 MB shaped like the game's data
 // (levels of groups of cells, deep and wide, many short attributes), with our
 // reader and writer and with pugixml on the same text.
+#include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace xp = kx::xml_parser;
@@ -24,9 +26,48 @@ namespace {
 
 const std::string& document() { return xml_test::large_document(); }
 
+// The same document with a "ref" at the end of every level, each to an
+// element of the first level.
+const std::string& document_with_refs() {
+    static const std::string text = [] {
+        std::string out = document();
+        const std::string closing = "  </level>\n";
+        const std::string ref = "    <ref node='level.group.layer'/>\n";
+        for (size_t at = out.find(closing); at != std::string::npos; at = out.find(closing, at + ref.size() + 1)) {
+            out.insert(at, ref);
+        }
+        return out;
+    }();
+    return text;
+}
+
+size_t refs_in(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("<ref "); at != std::string::npos; at = text.find("<ref ", at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A document as the game loads it: read from a stream, then its "ref"
+// elements resolved. Freeing the tree is left out, as in BM_ours_read.
+void load_document(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::istringstream stream(text);
+        auto file = std::make_shared<kx::xml_parser::XMLFile>();
+        state.ResumeTiming();
+        file->load(stream);
+        benchmark::DoNotOptimize(file->root().get());
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 // Parse times leave out freeing the tree (the "_free" variants include it).
-void BM_ours_read(benchmark::State& state) {
-    const std::string& text = document();
+void read_document(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
         benchmark::DoNotOptimize(root.get());
@@ -36,6 +77,8 @@ void BM_ours_read(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_ours_read(benchmark::State& state) { read_document(state, document()); }
 BENCHMARK(BM_ours_read)->Unit(benchmark::kMillisecond);
 
 void BM_ours_read_free(benchmark::State& state) {
@@ -58,6 +101,15 @@ void BM_ours_write(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document().size()));
 }
 BENCHMARK(BM_ours_write)->Unit(benchmark::kMillisecond);
+
+void BM_ours_load(benchmark::State& state) { load_document(state, document()); }
+BENCHMARK(BM_ours_load)->Unit(benchmark::kMillisecond);
+
+void BM_ours_read_refs(benchmark::State& state) { read_document(state, document_with_refs()); }
+BENCHMARK(BM_ours_read_refs)->Unit(benchmark::kMillisecond);
+
+void BM_ours_load_refs(benchmark::State& state) { load_document(state, document_with_refs()); }
+BENCHMARK(BM_ours_load_refs)->Unit(benchmark::kMillisecond);
 
 #ifdef KX_BENCH_HAVE_PUGIXML
 void BM_pugixml_read(benchmark::State& state) {
@@ -107,7 +159,8 @@ BENCHMARK(BM_pugixml_write)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::printf("document: %zu bytes\n", document().size());
+    std::printf("document: %zu bytes; with refs: %zu bytes, %zu refs\n", document().size(),
+                document_with_refs().size(), refs_in(document_with_refs()));
     kx_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const struct {
@@ -121,6 +174,21 @@ int main(int argc, char** argv) {
             std::printf("%s: ours / pugixml = %.2f\n", figure.what, ours->second / theirs->second);
             kx_bench::print_summary(std::string("XML ") + figure.what + ", ours / pugixml time",
                                     ours->second / theirs->second, figure.aim);
+        }
+    }
+    // Loading as a resource against the syntax read alone of the same text.
+    const struct {
+        const char* load;
+        const char* read;
+        const char* what;
+        const char* aim;
+    } loads[] = {{"BM_ours_load", "BM_ours_read", "XML load / read, no ref", "<= 1.2"},
+                 {"BM_ours_load_refs", "BM_ours_read_refs", "XML load / read, a ref per level", ""}};
+    for (const auto& figure : loads) {
+        const auto load = reporter.times.find(figure.load);
+        const auto read = reporter.times.find(figure.read);
+        if (load != reporter.times.end() && read != reporter.times.end() && read->second > 0) {
+            kx_bench::print_summary(figure.what, load->second / read->second, figure.aim);
         }
     }
     benchmark::Shutdown();

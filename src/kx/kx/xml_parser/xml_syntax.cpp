@@ -183,6 +183,7 @@ public:
         acquire();
         return p;
     }
+    bool holds_element(const void* p) const { return elements_.owns(p); }
     void deallocate_list(void* p) {
         if (!owns(p)) {
             ::operator delete(p);
@@ -264,6 +265,10 @@ private:
 void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
 
 void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
+
+bool ReferenceMarks::read_here(const XMLNode* element) const {
+    return arena != nullptr && arena->holds_element(element);
+}
 
 } // namespace detail
 
@@ -359,8 +364,23 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     // Reads one element from p on, leaves it on the stack of finished
-    // elements and returns the position after it.
+    // elements and returns the position after it. An element that is or
+    // holds a "ref" is noted for the reference pass.
     const char* element(const char* p, int depth) {
+        const size_t refs_before = refs_;
+        const size_t at = finished_.size();
+        const char* after = element_and_children(p, depth);
+        if (refs_ != refs_before && marked_ != nullptr) {
+            marked_->push_back(finished_[at].get());
+        }
+        return after;
+    }
+
+    void note_references(std::vector<const XMLNode*>* marked) { marked_ = marked; }
+    const Arena* arena() const { return arena_; }
+
+private:
+    const char* element_and_children(const char* p, int depth) {
         if (depth > kMaxXmlDepth) {
             throw std::length_error("xml: elements nested too deep");
         }
@@ -376,6 +396,9 @@ public:
         }
         need(name_end);
         const size_t first_child = finished_.size();
+        if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
+            ++refs_;
+        }
         finished_.push_back(
             std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), p, static_cast<size_t>(name_end - p)));
         XMLNode* node = finished_.back().get();
@@ -443,6 +466,7 @@ public:
         return skip_space(find(tag, '>') + 1);
     }
 
+public:
     std::shared_ptr<XMLNode> first() const { return finished_.front(); }
 
 private:
@@ -484,6 +508,8 @@ private:
     Arena* arena_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
     std::vector<RawAttribute> raw_;
+    size_t refs_ = 0;
+    std::vector<const XMLNode*>* marked_ = nullptr;
 };
 
 size_t quotes_in(const std::string& value) {
@@ -580,6 +606,15 @@ char* put_element(char* p, const XMLNode& element, size_t indent) {
 std::shared_ptr<XMLNode> read_xml(const std::string& text) {
     Reader reader(text.data(), text.data() + text.size());
     reader.element(text.data(), 0);
+    return reader.first();
+}
+
+std::shared_ptr<XMLNode> detail::read_xml_noting_references(const std::string& text, ReferenceMarks& marks) {
+    marks = ReferenceMarks();
+    Reader reader(text.data(), text.data() + text.size());
+    reader.note_references(&marks.marked);
+    reader.element(text.data(), 0);
+    marks.arena = reader.arena();
     return reader.first();
 }
 
