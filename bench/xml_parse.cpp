@@ -17,7 +17,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <sstream>
+#include <istream>
+#include <streambuf>
 #include <string>
 
 namespace xp = kx::xml_parser;
@@ -49,25 +50,51 @@ size_t refs_in(const std::string& text) {
     return n;
 }
 
+// The bytes of a text as a seekable stream, without a copy.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text) {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir direction, std::ios_base::openmode which) override {
+        const off_type here = gptr() - eback();
+        const off_type base = direction == std::ios_base::beg ? 0 : direction == std::ios_base::cur ? here : egptr() - eback();
+        return seekpos(pos_type(base + off), which);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+        if (off_type(pos) < 0 || off_type(pos) > egptr() - eback()) return pos_type(off_type(-1));
+        setg(eback(), eback() + off_type(pos), egptr());
+        return pos;
+    }
+};
+
 // A document as the game loads it: read from a stream, then its "ref"
-// elements resolved. Freeing the tree is left out, as in BM_ours_read.
+// elements resolved, and freed; set against the read that frees its tree.
 void load_document(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        state.PauseTiming();
-        std::istringstream stream(text);
-        auto file = std::make_shared<kx::xml_parser::XMLFile>();
-        state.ResumeTiming();
-        file->load(stream);
-        benchmark::DoNotOptimize(file->root().get());
-        state.PauseTiming();
-        file.reset();
-        state.ResumeTiming();
+        TextBuffer bytes(text);
+        std::istream stream(&bytes);
+        kx::xml_parser::XMLFile file;
+        file.load(stream);
+        benchmark::DoNotOptimize(file.root().get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void read_and_free(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
+        benchmark::DoNotOptimize(root.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
 // Parse times leave out freeing the tree (the "_free" variants include it).
-void read_document(benchmark::State& state, const std::string& text) {
+void BM_ours_read(benchmark::State& state) {
+    const std::string& text = document();
     for (auto _ : state) {
         std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
         benchmark::DoNotOptimize(root.get());
@@ -77,18 +104,9 @@ void read_document(benchmark::State& state, const std::string& text) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-
-void BM_ours_read(benchmark::State& state) { read_document(state, document()); }
 BENCHMARK(BM_ours_read)->Unit(benchmark::kMillisecond);
 
-void BM_ours_read_free(benchmark::State& state) {
-    const std::string& text = document();
-    for (auto _ : state) {
-        std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
-        benchmark::DoNotOptimize(root.get());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+void BM_ours_read_free(benchmark::State& state) { read_and_free(state, document()); }
 BENCHMARK(BM_ours_read_free)->Unit(benchmark::kMillisecond);
 
 void BM_ours_write(benchmark::State& state) {
@@ -105,8 +123,8 @@ BENCHMARK(BM_ours_write)->Unit(benchmark::kMillisecond);
 void BM_ours_load(benchmark::State& state) { load_document(state, document()); }
 BENCHMARK(BM_ours_load)->Unit(benchmark::kMillisecond);
 
-void BM_ours_read_refs(benchmark::State& state) { read_document(state, document_with_refs()); }
-BENCHMARK(BM_ours_read_refs)->Unit(benchmark::kMillisecond);
+void BM_ours_read_free_refs(benchmark::State& state) { read_and_free(state, document_with_refs()); }
+BENCHMARK(BM_ours_read_free_refs)->Unit(benchmark::kMillisecond);
 
 void BM_ours_load_refs(benchmark::State& state) { load_document(state, document_with_refs()); }
 BENCHMARK(BM_ours_load_refs)->Unit(benchmark::kMillisecond);
@@ -182,8 +200,8 @@ int main(int argc, char** argv) {
         const char* read;
         const char* what;
         const char* aim;
-    } loads[] = {{"BM_ours_load", "BM_ours_read", "XML load / read, no ref", "<= 1.2"},
-                 {"BM_ours_load_refs", "BM_ours_read_refs", "XML load / read, a ref per level", ""}};
+    } loads[] = {{"BM_ours_load", "BM_ours_read_free", "XML load / read, no ref", "<= 1.2"},
+                 {"BM_ours_load_refs", "BM_ours_read_free_refs", "XML load / read, a ref per level", "<= 1.2"}};
     for (const auto& figure : loads) {
         const auto load = reporter.times.find(figure.load);
         const auto read = reporter.times.find(figure.read);

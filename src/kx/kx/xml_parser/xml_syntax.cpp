@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -142,6 +143,66 @@ inline const char* first_non_space(const char* p, const char* end) {
     return p;
 }
 
+// The chunks of freed documents, kept for the next read up to a bound:
+// chunks this large come fresh from the system otherwise, and every page of
+// them faults in anew, which costs more than reading the document.
+class ChunkCache {
+public:
+    static constexpr size_t kMaxKept = size_t(64) << 20;
+
+    // A kept chunk of at least size bytes (size becomes its size), or a new one.
+    char* take(size_t& size) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            size_t best = kept_.size();
+            for (size_t i = 0; i < kept_.size(); ++i) {
+                if (kept_[i].size >= size && (best == kept_.size() || kept_[i].size < kept_[best].size)) {
+                    best = i;
+                }
+            }
+            if (best != kept_.size()) {
+                const Chunk chunk = kept_[best];
+                kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(best));
+                kept_bytes_ -= chunk.size;
+                size = chunk.size;
+                return chunk.bytes;
+            }
+        }
+        return static_cast<char*>(::operator new(size));
+    }
+
+    void give(char* bytes, size_t size) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (kept_bytes_ + size <= kMaxKept) {
+                kept_.push_back(Chunk{bytes, size});
+                kept_bytes_ += size;
+                return;
+            }
+        }
+        ::operator delete(bytes);
+    }
+
+private:
+    struct Chunk {
+        char* bytes;
+        size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Chunk> kept_;
+    size_t kept_bytes_ = 0;
+};
+
+// Never destroyed: documents may be freed while the process ends.
+ChunkCache& chunk_cache() {
+    static ChunkCache* cache = new ChunkCache();
+    return *cache;
+}
+
+char* take_chunk(size_t& size) { return chunk_cache().take(size); }
+
+void give_chunk(char* bytes, size_t size) { chunk_cache().give(bytes, size); }
+
 } // namespace
 
 namespace detail {
@@ -229,29 +290,39 @@ private:
     // the tree then reads two forward streams instead of jumping.
     struct Region {
         explicit Region(size_t first) : chunk_size(first) {}
+        Region(const Region&) = delete;
+        Region& operator=(const Region&) = delete;
+        ~Region() {
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                give_chunk(chunks[i], chunk_sizes[i]);
+            }
+        }
         void* allocate(size_t size, size_t align) {
             size_t at = (used + align - 1) & ~(align - 1);
             if (chunks.empty() || at + size > chunk_size) {
                 // Few large chunks: freeing each one makes the heap tidy up.
                 chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
-                chunks.emplace_back(new char[chunk_size]);
+                chunk_sizes.reserve(chunk_sizes.size() + 1);
+                chunks.reserve(chunks.size() + 1);
+                char* chunk = take_chunk(chunk_size);
+                chunks.push_back(chunk);
                 chunk_sizes.push_back(chunk_size);
-                const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunks.back().get()) % align;
+                const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
                 at = misalign == 0 ? 0 : align - misalign;
             }
             used = at + size;
-            return chunks.back().get() + at;
+            return chunks.back() + at;
         }
         bool owns(const void* p) const {
             const char* c = static_cast<const char*>(p);
             for (size_t i = 0; i < chunks.size(); ++i) {
-                if (c >= chunks[i].get() && c < chunks[i].get() + chunk_sizes[i]) {
+                if (c >= chunks[i] && c < chunks[i] + chunk_sizes[i]) {
                     return true;
                 }
             }
             return false;
         }
-        std::vector<std::unique_ptr<char[]>> chunks;
+        std::vector<char*> chunks;
         std::vector<size_t> chunk_sizes;
         size_t chunk_size;
         size_t used = 0;
