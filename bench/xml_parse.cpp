@@ -16,6 +16,7 @@
 #endif
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <istream>
 #include <streambuf>
@@ -173,12 +174,43 @@ void BM_pugixml_write(benchmark::State& state) {
 BENCHMARK(BM_pugixml_write)->Unit(benchmark::kMillisecond);
 #endif
 
+// Bytes the heap has handed out and not taken back, mapped blocks included.
+size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The memory a read document holds, measured before anything else runs (the
+// reader keeps the room of freed documents for the next one).
+void report_memory() {
+    const size_t before = heap_in_use();
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml(document());
+    const size_t ours = heap_in_use() - before;
+    root.reset();
+    std::printf("memory of the read document: ours %.1f MB", static_cast<double>(ours) / 1e6);
+#ifdef KX_BENCH_HAVE_PUGIXML
+    const size_t pugi_before = heap_in_use();
+    auto doc = std::make_unique<pugi::xml_document>();
+    doc->load_buffer(document().data(), document().size());
+    const size_t theirs = heap_in_use() - pugi_before;
+    doc.reset();
+    std::printf(", pugixml %.1f MB\n", static_cast<double>(theirs) / 1e6);
+    if (theirs > 0) {
+        kx_bench::print_summary("XML memory of a read document, ours / pugixml",
+                                static_cast<double>(ours) / static_cast<double>(theirs), "");
+    }
+#else
+    std::printf("\n");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("document: %zu bytes; with refs: %zu bytes, %zu refs\n", document().size(),
                 document_with_refs().size(), refs_in(document_with_refs()));
+    report_memory();
     kx_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const struct {

@@ -150,13 +150,16 @@ class ChunkCache {
 public:
     static constexpr size_t kMaxKept = size_t(64) << 20;
 
-    // A kept chunk of at least size bytes (size becomes its size), or a new one.
+    // A kept chunk of at least size bytes (size becomes its size), or a new
+    // one. A small document takes no chunk much larger than it asks for, to
+    // hold for as long as it lives.
     char* take(size_t& size) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             size_t best = kept_.size();
             for (size_t i = 0; i < kept_.size(); ++i) {
-                if (kept_[i].size >= size && (best == kept_.size() || kept_[i].size < kept_[best].size)) {
+                if (kept_[i].size >= size && kept_[i].size / 2 <= size &&
+                    (best == kept_.size() || kept_[i].size < kept_[best].size)) {
                     best = i;
                 }
             }
@@ -298,20 +301,25 @@ private:
             }
         }
         void* allocate(size_t size, size_t align) {
-            size_t at = (used + align - 1) & ~(align - 1);
+            const size_t at = (used + align - 1) & ~(align - 1);
             if (chunks.empty() || at + size > chunk_size) {
-                // Few large chunks: freeing each one makes the heap tidy up.
-                chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
-                chunk_sizes.reserve(chunk_sizes.size() + 1);
-                chunks.reserve(chunks.size() + 1);
-                char* chunk = take_chunk(chunk_size);
-                chunks.push_back(chunk);
-                chunk_sizes.push_back(chunk_size);
-                const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
-                at = misalign == 0 ? 0 : align - misalign;
+                return allocate_in_new_chunk(size, align);
             }
             used = at + size;
             return chunks.back() + at;
+        }
+        __attribute__((noinline)) void* allocate_in_new_chunk(size_t size, size_t align) {
+            // Few large chunks: freeing each one makes the heap tidy up.
+            chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
+            chunk_sizes.reserve(chunk_sizes.size() + 1);
+            chunks.reserve(chunks.size() + 1);
+            char* chunk = take_chunk(chunk_size);
+            chunks.push_back(chunk);
+            chunk_sizes.push_back(chunk_size);
+            const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
+            const size_t at = misalign == 0 ? 0 : align - misalign;
+            used = at + size;
+            return chunk + at;
         }
         bool owns(const void* p) const {
             const char* c = static_cast<const char*>(p);
