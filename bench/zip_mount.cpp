@@ -258,9 +258,10 @@ int main(int argc, char** argv) {
     reporter.print_ratio("mount, no cache / libzip open", "BM_MountKx/no_cache", "BM_MountLibzip", "(aim <= 2)");
     reporter.print_ratio("mount, with cache / libzip open", "BM_MountKx/with_cache", "BM_MountLibzip", "");
     reporter.print_ratio("mount, with cache / no cache", "BM_MountKx/with_cache", "BM_MountKx/no_cache", "");
-    reporter.print_ratio("read every entry / libzip (CRC checked)", "BM_ReadAllKx", "BM_ReadAllLibzip/checked", "");
+    reporter.print_ratio("read every entry / libzip (CRC checked)", "BM_ReadAllKx", "BM_ReadAllLibzip/checked",
+                         "(aim <= 1.0)");
     reporter.print_ratio("read every entry / libzip (raw)", "BM_ReadAllKx", "BM_ReadAllLibzip/raw", "");
-    reporter.print_ratio("large entries / memcpy", "BM_LargeKx", "BM_LargeMemcpy", "(aim <= 2)");
+    reporter.print_ratio("large entries / memcpy", "BM_LargeKx", "BM_LargeMemcpy", "(aim <= 1.1)");
     reporter.print_ratio("large entries, libzip (CRC checked) / memcpy", "BM_LargeLibzip/checked", "BM_LargeMemcpy", "");
     reporter.print_ratio("large entries, libzip (raw) / memcpy", "BM_LargeLibzip/raw", "BM_LargeMemcpy", "");
     benchmark::Shutdown();

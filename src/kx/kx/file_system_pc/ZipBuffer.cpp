@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
 #include <limits>
+
+#include <unistd.h>
 
 namespace kx {
 namespace file_system_pc {
@@ -12,31 +15,69 @@ namespace zip {
 
 ZipBuffer::ZipBuffer(std::shared_ptr<std::istream> archive, uint64_t start, uint32_t size)
     : archive_(std::move(archive)), start_(start), end_(start + size), readable_end_(start + size) {
-    window_.resize(std::min<uint32_t>(size, kWindowSize));
-    refill(start_);
+    window_capacity_ = std::min<uint32_t>(size, kWindowSize);
+    empty_window_at(start_);
+}
+
+ZipBuffer::ZipBuffer(int file, uint64_t start, uint32_t size)
+    : file_(file), start_(start), end_(start + size), readable_end_(start + size) {
+    window_capacity_ = std::min<uint32_t>(size, kWindowSize);
+    empty_window_at(start_);
+}
+
+ZipBuffer::~ZipBuffer() {
+    if (file_ >= 0) {
+        ::close(file_);
+    }
+}
+
+uint64_t ZipBuffer::read_archive(uint64_t pos, char* out, uint64_t count) {
+    uint64_t got = 0;
+    if (file_ >= 0) {
+        while (got < count) {
+            const ssize_t n = ::pread(file_, out + got, static_cast<size_t>(count - got), static_cast<off_t>(pos + got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<uint64_t>(n);
+        }
+    } else {
+        archive_->clear();
+        if (archive_->seekg(static_cast<std::streamoff>(pos))) {
+            archive_->read(out, static_cast<std::streamsize>(count));
+        }
+        got = static_cast<uint64_t>(std::max<std::streamsize>(archive_->gcount(), 0));
+    }
+    // Only bytes actually read are served; an archive that ends early ends the entry there.
+    if (got < count) {
+        readable_end_ = pos + got;
+    }
+    return got;
+}
+
+void ZipBuffer::empty_window_at(uint64_t pos) {
+    window_start_ = pos;
+    window_length_ = 0;
+    position_ = pos;
+    setg(window_.get(), window_.get(), window_.get());
 }
 
 void ZipBuffer::refill(uint64_t pos) {
-    if (pos < start_ || pos > end_) {
-        KX_THROW_UNREACHABLE("over the line");
-    }
-    const uint64_t want = pos < readable_end_ ? std::min<uint64_t>(readable_end_ - pos, kWindowSize) : 0;
+    const uint64_t want = pos < readable_end_ ? std::min<uint64_t>(readable_end_ - pos, window_capacity_) : 0;
     uint64_t got = 0;
     if (want > 0) {
-        archive_->clear();
-        if (archive_->seekg(static_cast<std::streamoff>(pos))) {
-            archive_->read(window_.data(), static_cast<std::streamsize>(want));
+        if (!window_) {
+            window_.reset(new char[window_capacity_]);
         }
-        got = static_cast<uint64_t>(std::max<std::streamsize>(archive_->gcount(), 0));
-        // Only bytes actually read are served; an archive that ends early ends the entry there.
-        if (got < want) {
-            readable_end_ = pos + got;
-        }
+        got = read_archive(pos, window_.get(), want);
     }
     window_start_ = pos;
     window_length_ = static_cast<uint32_t>(got);
     position_ = pos;
-    setg(window_.data(), window_.data(), window_.data() + window_length_);
+    setg(window_.get(), window_.get(), window_.get() + window_length_);
 }
 
 uint64_t ZipBuffer::next_position() const { return window_start_ + static_cast<uint64_t>(gptr() - eback()); }
@@ -47,10 +88,12 @@ ZipBuffer::pos_type ZipBuffer::seek_to(int64_t pos) {
         setg(eback(), eback() + (static_cast<uint64_t>(pos) - window_start_), egptr());
         position_ = static_cast<uint64_t>(pos);
     } else {
-        if (pos < 0) {
+        if (pos < 0 || static_cast<uint64_t>(pos) < start_ || static_cast<uint64_t>(pos) > end_) {
             KX_THROW_UNREACHABLE("over the line");
         }
-        refill(static_cast<uint64_t>(pos));
+        // Nothing is read until it is asked for: a seek to the end and back
+        // to measure the entry costs no read.
+        empty_window_at(static_cast<uint64_t>(pos));
     }
     return pos_type(static_cast<off_type>(position_ - start_));
 }
@@ -120,30 +163,19 @@ std::streamsize ZipBuffer::xsgetn(char_type* s, std::streamsize count) {
             break;
         }
         const uint64_t remaining = static_cast<uint64_t>(count - done);
-        if (remaining < kWindowSize) {
+        const uint64_t left = readable_end_ - next;
+        if (remaining < std::min<uint64_t>(left, window_capacity_)) {
             refill(next);
             if (window_length_ == 0) {
                 break;
             }
             continue;
         }
-        // A large read goes straight into the caller's memory; the window
-        // is left empty just after what was read.
-        const uint64_t want = std::min(remaining, readable_end_ - next);
-        archive_->clear();
-        uint64_t got = 0;
-        if (archive_->seekg(static_cast<std::streamoff>(next))) {
-            archive_->read(s + done, static_cast<std::streamsize>(want));
-        }
-        got = static_cast<uint64_t>(std::max<std::streamsize>(archive_->gcount(), 0));
-        if (got < want) {
-            readable_end_ = next + got;
-        }
+        // A read that takes at least what the window would goes straight into
+        // the caller's memory; the window is left empty just after it.
+        const uint64_t got = read_archive(next, s + done, std::min(remaining, left));
         done += static_cast<std::streamsize>(got);
-        window_start_ = next + got;
-        window_length_ = 0;
-        position_ = window_start_;
-        setg(window_.data(), window_.data(), window_.data());
+        empty_window_at(next + got);
         if (got == 0) {
             break;
         }

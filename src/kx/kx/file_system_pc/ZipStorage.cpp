@@ -1,5 +1,6 @@
 #include "kx/file_system_pc/ZipStorage.h"
 
+#include "kx/file_system/disk_path.h"
 #include "kx/file_system_pc/ArchiveReader.h"
 #include "kx/file_system_pc/ZipException.h"
 #include "kx/file_system_pc/ZipInputStream.h"
@@ -11,6 +12,11 @@
 #include <exception>
 #include <iterator>
 #include <sstream>
+#include <typeinfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx {
 namespace file_system_pc {
@@ -269,7 +275,8 @@ bool ends_with_closing_tag(std::istream& rest) {
 } // namespace
 
 ZipStorage::ZipStorage(std::shared_ptr<PCFileSystem> disk, std::wstring archive_path)
-    : disk_(std::move(disk)), archive_path_(std::move(archive_path)) {}
+    : disk_(std::move(disk)), archive_path_(std::move(archive_path)),
+      native_path_(file_system::disk_path(archive_path_)) {}
 
 void ZipStorage::for_each_file(const FileCallback& callback) const {
     for (const ZipStorageFileData& entry : entries_) {
@@ -281,6 +288,21 @@ std::shared_ptr<std::istream> ZipStorage::open_input_stream(const BaseStorageFil
     const auto* data = dynamic_cast<const ZipStorageFileData*>(entry);
     if (!data) {
         return nullptr;
+    }
+    // The disk's own files are read by position through a handle of the
+    // stream's own, with no stream buffer between; another kind of disk (a
+    // test's) through the streams it makes.
+    if (typeid(*disk_) == typeid(PCFileSystem)) {
+        const int file = ::open(native_path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) {
+            return nullptr;
+        }
+        struct stat st {};
+        if (::fstat(file, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(file);
+            return nullptr;
+        }
+        return std::make_shared<zip::ZipInputStream>(std::make_shared<zip::ZipBuffer>(file, data->offset, data->size));
     }
     auto archive = disk_->open_input_stream(archive_path_);
     if (!archive) {

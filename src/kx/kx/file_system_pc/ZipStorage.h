@@ -22,7 +22,8 @@ public:
     ZipStorage& operator=(const ZipStorage&) = delete;
 
     void for_each_file(const FileCallback& callback) const override;
-    // Each stream opens the archive anew and has its own handle.
+    // Each stream opens the archive anew and has its own handle; stored bytes
+    // are read from it by position.
     std::shared_ptr<std::istream> open_input_stream(const BaseStorageFileData* entry) const override;
     // Archives are never written: always empty.
     std::shared_ptr<std::ostream> open_output_stream(const BaseStorageFileData* entry) const override;
@@ -43,6 +44,7 @@ public:
 private:
     std::shared_ptr<PCFileSystem> disk_;
     std::wstring archive_path_;
+    std::string native_path_;
     std::vector<ZipStorageFileData> entries_;
     std::string cut_cause_;
 };

@@ -6,6 +6,7 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -18,7 +19,12 @@ thread_local std::vector<resource_manager::ResourceId> t_loading;
 
 class Resolver {
 public:
-    explicit Resolver(const std::shared_ptr<XMLNode>& root) : root_(root) {}
+    explicit Resolver(const std::shared_ptr<XMLNode>& root, const detail::ReferenceMarks* marks = nullptr)
+        : root_(root), marks_(marks) {
+        if (marks_ != nullptr) {
+            marked_.insert(marks_->marked.begin(), marks_->marked.end());
+        }
+    }
 
     std::shared_ptr<XMLNode> resolve(const std::shared_ptr<XMLNode>& element) {
         std::shared_ptr<XMLNode> result = element;
@@ -35,7 +41,7 @@ public:
         active_.push_back(result.get());
         for (size_t i = 0; i < result->children().size(); ++i) {
             const std::shared_ptr<XMLNode> child = result->children()[i];
-            if (!child) {
+            if (!child || !may_lead_to_reference(child.get())) {
                 continue;
             }
             std::shared_ptr<XMLNode> resolved = resolve(child);
@@ -49,6 +55,13 @@ public:
     }
 
 private:
+    // An element of the read document that holds no "ref" is left as it
+    // stands by the walk: nothing below it is ever replaced. Elements from
+    // elsewhere (targets in other documents) are walked in full.
+    bool may_lead_to_reference(const XMLNode* element) const {
+        return marks_ == nullptr || marked_.count(element) != 0 || !marks_->read_here(element);
+    }
+
     std::shared_ptr<XMLNode> target_of(const XMLNode& ref) const {
         const std::string include = ref.attribute_string("include", std::string());
         const std::string path = ref.attribute_string("node", std::string());
@@ -67,6 +80,8 @@ private:
     }
 
     std::shared_ptr<XMLNode> root_;
+    const detail::ReferenceMarks* marks_;
+    std::unordered_set<const XMLNode*> marked_;
     std::vector<const XMLNode*> active_;
     std::unordered_set<const XMLNode*> done_;
 };
@@ -92,7 +107,13 @@ bool DocumentLoadScope::is_loading(const resource_manager::ResourceId& id) {
 
 std::string read_stream_text(std::istream& stream) {
     std::string text;
-    text.reserve(resource_manager::stream_length(stream));
+    // Straight into the text when the length is known; what may follow, in pieces.
+    text.resize(resource_manager::stream_length(stream));
+    stream.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(stream.gcount()));
+    if (!stream) {
+        return text;
+    }
     char buffer[65536];
     while (stream.read(buffer, sizeof(buffer)) || stream.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(stream.gcount()));
@@ -102,10 +123,18 @@ std::string read_stream_text(std::istream& stream) {
 
 std::shared_ptr<XMLNode> load_xml_document(std::istream& stream, const resource_manager::ResourceId& id) {
     DocumentLoadScope scope(id);
-    std::shared_ptr<XMLNode> root = try_read_xml(read_stream_text(stream));
-    if (root) {
-        // The root itself is never replaced, only what lies below it.
-        resolve_references(root, root);
+    detail::ReferenceMarks marks;
+    std::shared_ptr<XMLNode> root;
+    try {
+        root = detail::read_xml_noting_references(read_stream_text(stream), marks);
+    } catch (const std::logic_error&) {
+        return {};
+    }
+    // A document without "ref" has nothing to resolve. The root itself is
+    // never replaced, only what lies below it.
+    if (!marks.marked.empty()) {
+        Resolver resolver(root, &marks);
+        resolver.resolve(root);
     }
     return root;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -142,6 +143,69 @@ inline const char* first_non_space(const char* p, const char* end) {
     return p;
 }
 
+// The chunks of freed documents, kept for the next read up to a bound:
+// chunks this large come fresh from the system otherwise, and every page of
+// them faults in anew, which costs more than reading the document.
+class ChunkCache {
+public:
+    static constexpr size_t kMaxKept = size_t(64) << 20;
+
+    // A kept chunk of at least size bytes (size becomes its size), or a new
+    // one. A small document takes no chunk much larger than it asks for, to
+    // hold for as long as it lives.
+    char* take(size_t& size) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            size_t best = kept_.size();
+            for (size_t i = 0; i < kept_.size(); ++i) {
+                if (kept_[i].size >= size && kept_[i].size / 2 <= size &&
+                    (best == kept_.size() || kept_[i].size < kept_[best].size)) {
+                    best = i;
+                }
+            }
+            if (best != kept_.size()) {
+                const Chunk chunk = kept_[best];
+                kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(best));
+                kept_bytes_ -= chunk.size;
+                size = chunk.size;
+                return chunk.bytes;
+            }
+        }
+        return static_cast<char*>(::operator new(size));
+    }
+
+    void give(char* bytes, size_t size) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (kept_bytes_ + size <= kMaxKept) {
+                kept_.push_back(Chunk{bytes, size});
+                kept_bytes_ += size;
+                return;
+            }
+        }
+        ::operator delete(bytes);
+    }
+
+private:
+    struct Chunk {
+        char* bytes;
+        size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Chunk> kept_;
+    size_t kept_bytes_ = 0;
+};
+
+// Never destroyed: documents may be freed while the process ends.
+ChunkCache& chunk_cache() {
+    static ChunkCache* cache = new ChunkCache();
+    return *cache;
+}
+
+char* take_chunk(size_t& size) { return chunk_cache().take(size); }
+
+void give_chunk(char* bytes, size_t size) { chunk_cache().give(bytes, size); }
+
 } // namespace
 
 namespace detail {
@@ -183,6 +247,7 @@ public:
         acquire();
         return p;
     }
+    bool holds_element(const void* p) const { return elements_.owns(p); }
     void deallocate_list(void* p) {
         if (!owns(p)) {
             ::operator delete(p);
@@ -228,29 +293,44 @@ private:
     // the tree then reads two forward streams instead of jumping.
     struct Region {
         explicit Region(size_t first) : chunk_size(first) {}
+        Region(const Region&) = delete;
+        Region& operator=(const Region&) = delete;
+        ~Region() {
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                give_chunk(chunks[i], chunk_sizes[i]);
+            }
+        }
         void* allocate(size_t size, size_t align) {
-            size_t at = (used + align - 1) & ~(align - 1);
+            const size_t at = (used + align - 1) & ~(align - 1);
             if (chunks.empty() || at + size > chunk_size) {
-                // Few large chunks: freeing each one makes the heap tidy up.
-                chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
-                chunks.emplace_back(new char[chunk_size]);
-                chunk_sizes.push_back(chunk_size);
-                const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunks.back().get()) % align;
-                at = misalign == 0 ? 0 : align - misalign;
+                return allocate_in_new_chunk(size, align);
             }
             used = at + size;
-            return chunks.back().get() + at;
+            return chunks.back() + at;
+        }
+        __attribute__((noinline)) void* allocate_in_new_chunk(size_t size, size_t align) {
+            // Few large chunks: freeing each one makes the heap tidy up.
+            chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
+            chunk_sizes.reserve(chunk_sizes.size() + 1);
+            chunks.reserve(chunks.size() + 1);
+            char* chunk = take_chunk(chunk_size);
+            chunks.push_back(chunk);
+            chunk_sizes.push_back(chunk_size);
+            const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
+            const size_t at = misalign == 0 ? 0 : align - misalign;
+            used = at + size;
+            return chunk + at;
         }
         bool owns(const void* p) const {
             const char* c = static_cast<const char*>(p);
             for (size_t i = 0; i < chunks.size(); ++i) {
-                if (c >= chunks[i].get() && c < chunks[i].get() + chunk_sizes[i]) {
+                if (c >= chunks[i] && c < chunks[i] + chunk_sizes[i]) {
                     return true;
                 }
             }
             return false;
         }
-        std::vector<std::unique_ptr<char[]>> chunks;
+        std::vector<char*> chunks;
         std::vector<size_t> chunk_sizes;
         size_t chunk_size;
         size_t used = 0;
@@ -264,6 +344,10 @@ private:
 void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
 
 void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
+
+bool ReferenceMarks::read_here(const XMLNode* element) const {
+    return arena != nullptr && arena->holds_element(element);
+}
 
 } // namespace detail
 
@@ -359,8 +443,23 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     // Reads one element from p on, leaves it on the stack of finished
-    // elements and returns the position after it.
+    // elements and returns the position after it. An element that is or
+    // holds a "ref" is noted for the reference pass.
     const char* element(const char* p, int depth) {
+        const size_t refs_before = refs_;
+        const size_t at = finished_.size();
+        const char* after = element_and_children(p, depth);
+        if (refs_ != refs_before && marked_ != nullptr) {
+            marked_->push_back(finished_[at].get());
+        }
+        return after;
+    }
+
+    void note_references(std::vector<const XMLNode*>* marked) { marked_ = marked; }
+    const Arena* arena() const { return arena_; }
+
+private:
+    const char* element_and_children(const char* p, int depth) {
         if (depth > kMaxXmlDepth) {
             throw std::length_error("xml: elements nested too deep");
         }
@@ -376,6 +475,9 @@ public:
         }
         need(name_end);
         const size_t first_child = finished_.size();
+        if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
+            ++refs_;
+        }
         finished_.push_back(
             std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), p, static_cast<size_t>(name_end - p)));
         XMLNode* node = finished_.back().get();
@@ -443,6 +545,7 @@ public:
         return skip_space(find(tag, '>') + 1);
     }
 
+public:
     std::shared_ptr<XMLNode> first() const { return finished_.front(); }
 
 private:
@@ -484,6 +587,8 @@ private:
     Arena* arena_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
     std::vector<RawAttribute> raw_;
+    size_t refs_ = 0;
+    std::vector<const XMLNode*>* marked_ = nullptr;
 };
 
 size_t quotes_in(const std::string& value) {
@@ -580,6 +685,15 @@ char* put_element(char* p, const XMLNode& element, size_t indent) {
 std::shared_ptr<XMLNode> read_xml(const std::string& text) {
     Reader reader(text.data(), text.data() + text.size());
     reader.element(text.data(), 0);
+    return reader.first();
+}
+
+std::shared_ptr<XMLNode> detail::read_xml_noting_references(const std::string& text, ReferenceMarks& marks) {
+    marks = ReferenceMarks();
+    Reader reader(text.data(), text.data() + text.size());
+    reader.note_references(&marks.marked);
+    reader.element(text.data(), 0);
+    marks.arena = reader.arena();
     return reader.first();
 }
 

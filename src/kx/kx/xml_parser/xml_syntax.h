@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace xml_parser {
@@ -31,6 +32,26 @@ std::shared_ptr<XMLNode> try_read_xml(const std::string& text);
 // read back.
 void write_xml(std::string& out, const XMLNode& element, int depth = 0);
 void write_xml(std::ostream& stream, const XMLNode& element);
+
+namespace detail {
+
+// What a read noted for the reference pass, so that it visits only the
+// elements that lead to a "ref": those named "ref" and every element above
+// one, children before their parents. The rest of the document it read holds
+// none.
+struct ReferenceMarks {
+    std::vector<const XMLNode*> marked;
+    const ListArena* arena = nullptr;
+
+    // Whether the element came from the read (and not from another document
+    // or from code).
+    bool read_here(const XMLNode* element) const;
+};
+
+// As read_xml, noting the elements that lead to a "ref".
+std::shared_ptr<XMLNode> read_xml_noting_references(const std::string& text, ReferenceMarks& marks);
+
+} // namespace detail
 
 } // namespace xml_parser
 } // namespace kx

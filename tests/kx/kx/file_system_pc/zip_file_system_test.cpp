@@ -482,6 +482,31 @@ TEST_F(ZipFileSystemTest, AShortArchiveEndsTheEntryWhereItsBytesEnd) {
     EXPECT_EQ(target.substr(0, 10), "0123456789");
 }
 
+TEST_F(ZipFileSystemTest, AnArchiveCutAfterTheMountEndsItsEntriesWhereItsBytesEnd) {
+    const std::string data = pattern(kWindow + 3000, 5);
+    uint64_t data_offset = 0;
+    {
+        ZipWriter writer(folder.native("late.bzs"));
+        writer.add("e.bin", data);
+        writer.finish();
+        data_offset = writer.entries()[0].data_offset;
+    }
+    auto zip = mount();
+    truncate("late.bzs", static_cast<size_t>(data_offset) + 1000);
+    const std::string kept = data.substr(0, 1000);
+
+    EXPECT_EQ(read_entry(*zip, L"e.bin"), kept);
+    auto at_once = zip->open_input_stream(L"e.bin");
+    std::string target(data.size(), '\0');
+    at_once->read(&target[0], static_cast<std::streamsize>(target.size()));
+    EXPECT_EQ(at_once->gcount(), 1000);
+    EXPECT_EQ(target.substr(0, 1000), kept);
+    // Measuring the entry still gives its recorded size.
+    auto measured = zip->open_input_stream(L"e.bin");
+    EXPECT_EQ(kx::file_system::stream_size(*measured), data.size());
+    EXPECT_EQ(read_all(*measured), kept);
+}
+
 class ZipIndexTest : public ZipFileSystemTest {
 protected:
     void SetUp() override {

@@ -3,12 +3,16 @@
 #include "kx/xml_parser/BaseXMLResource.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLFileResourceContext.h"
+#include "kx/xml_parser/xml_references.h"
 #include "kx/xml_parser/xml_syntax.h"
 #include "../resource_manager/support/MemoryStreamManager.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <map>
 #include <sstream>
+#include <thread>
 
 namespace rm = kx::resource_manager;
 namespace xp = kx::xml_parser;
@@ -172,4 +176,91 @@ TEST_F(XmlFileTest, DocumentWrapsATreeForSaving) {
     std::ostringstream out;
     file.save(out);
     EXPECT_EQ(out.str(), "<hiscores>\n  <row name='ann'/>\n</hiscores>\n");
+}
+
+namespace {
+
+// The tree as names and sharing: each element is numbered where it is first
+// met, and a second meeting prints only its number.
+void add_shape(std::string& out, const xp::XMLNode& element, std::map<const xp::XMLNode*, size_t>& seen) {
+    const auto found = seen.find(&element);
+    if (found != seen.end()) {
+        out += "#" + std::to_string(found->second) + " ";
+        return;
+    }
+    seen.emplace(&element, seen.size());
+    out += element.name();
+    for (const auto& attribute : element.attributes()) {
+        out += " " + attribute->name() + "=" + attribute->value();
+    }
+    out += "(";
+    for (const auto& child : element.children()) {
+        add_shape(out, *child, seen);
+    }
+    out += ") ";
+}
+
+std::string shape(const xp::XMLNode& root) {
+    std::map<const xp::XMLNode*, size_t> seen;
+    std::string out;
+    add_shape(out, root, seen);
+    return out;
+}
+
+} // namespace
+
+// The load visits only what leads to a "ref"; the trees are those of a walk
+// over every element.
+TEST_F(XmlFileTest, LoadResolvesAsAWalkOverEveryElement) {
+    // A ref left unresolved in a common document is met again through an
+    // include, and then resolved against the including document.
+    common("parts.xml", "<root><t><ref node='nowhere'/><w/></t></root>");
+    const char* const cases[] = {
+        "<root><a><b x='1'/></a><c/></root>",
+        "<ref node='a'><a><ref node='b'/></a><b v='1'/></ref>",
+        // Paths through slots that earlier refs filled.
+        "<root><x><ref node='t'/></x><t><u v='2'/></t><ref node='x.t.u'/></root>",
+        "<root><ref node='s'/><s><k><ref node='leaf'/></k></s><leaf/></root>",
+        "<root><big><c/><c><d/></c></big><m><n/><ref node='big.c'/></m><ref node='m'/></root>",
+        "<root><a><b><ref node='a'/></b></a><ref node='a.b'/></root>",
+        "<root><nowhere v='3'/><p><ref include='parts' node='t'/></p></root>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream stream(text);
+        std::shared_ptr<xp::XMLNode> loaded = xp::load_xml_document(stream, rm::ResourceId("case.xml", rm::CommonXml, 0));
+        ASSERT_TRUE(loaded);
+        const std::string loaded_shape = shape(*loaded);
+        documents->reload_all(); // included documents as read again
+
+        std::shared_ptr<xp::XMLNode> walked = xp::read_xml(text);
+        xp::resolve_references(walked, walked);
+        EXPECT_EQ(loaded_shape, shape(*walked));
+        documents->reload_all();
+    }
+}
+
+// Elements of a document are shared with whoever takes them, on any thread,
+// after the document has gone.
+TEST_F(XmlFileTest, ElementTakenFromADocumentOutlivesIt) {
+    auto file = std::make_shared<xp::XMLFile>();
+    std::istringstream stream("<root><templates><button w='20'><part n='p'/></button></templates>"
+                              "<panel><ref node='templates.button'/></panel></root>");
+    file->load(stream);
+    ASSERT_TRUE(file->root());
+    std::shared_ptr<xp::XMLNode> button = file->root()->child_by_path("panel.button");
+    ASSERT_TRUE(button);
+
+    std::promise<void> dropped;
+    std::future<void> document_gone = dropped.get_future();
+    std::string seen;
+    std::thread reader([node = std::move(button), &document_gone, &seen]() mutable {
+        document_gone.wait();
+        seen = node->attribute_string("w", "") + node->child("part")->attribute_string("n", "");
+        node.reset();
+    });
+    file.reset();
+    dropped.set_value();
+    reader.join();
+    EXPECT_EQ(seen, "20p");
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace xp = kx::xml_parser;
 
@@ -306,4 +307,44 @@ TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
     EXPECT_EQ(attribute->value(), "kept value that is long");
     // The last part may go on another thread than the one that read it.
     std::thread([moved = std::move(attribute)]() mutable { moved.reset(); }).join();
+}
+
+// Documents read and freed on several threads at once never share memory:
+// the room a freed document leaves is taken again by one reader only.
+TEST(XmlReaderTest, DocumentsReadAndFreedOnManyThreadsKeepTheirOwnTrees) {
+    std::vector<std::string> texts;
+    for (int t = 0; t < 4; ++t) {
+        std::string text = "<root t='" + std::to_string(t) + "'>";
+        for (int i = 0; i < 2000; ++i) {
+            text += "<e i='" + std::to_string(i) + "' v='value of thread " + std::to_string(t) + "'/>";
+        }
+        texts.push_back(text + "</root>");
+    }
+    std::vector<std::string> failures(texts.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        threads.emplace_back([&, t] {
+            std::shared_ptr<xp::XMLNode> previous;
+            for (int round = 0; round < 20 && failures[t].empty(); ++round) {
+                std::shared_ptr<xp::XMLNode> root = xp::read_xml(texts[t]);
+                previous.reset(); // freed while this thread's next document is alive
+                const auto& children = root->children();
+                const std::string expected = "value of thread " + std::to_string(t);
+                for (size_t i = 0; i < children.size(); ++i) {
+                    if (children[i]->attribute_int("i", -1) != static_cast<int32_t>(i) ||
+                        children[i]->attribute_string("v", "") != expected) {
+                        failures[t] = "round " + std::to_string(round) + ", element " + std::to_string(i);
+                        break;
+                    }
+                }
+                previous = std::move(root);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (size_t t = 0; t < failures.size(); ++t) {
+        EXPECT_EQ(failures[t], "") << "thread " << t;
+    }
 }
