@@ -5,6 +5,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace kx {
@@ -120,32 +121,50 @@ void CityRoadGraph::rebuild_road_graph() {
 
     const CityMap& grid = *city_.grid();
     const size_t cells = static_cast<size_t>(grid.width) * static_cast<size_t>(grid.height);
-    std::vector<std::vector<uint32_t>> ends(cells);
-    std::vector<std::vector<uint32_t>> over(cells);
-    // The loader keeps every record inside the grid; a cell outside has no list.
-    const auto list = [&grid](std::vector<std::vector<uint32_t>>& lists, const Cell& cell) {
+    // Per cell two queues of segment indices, ending here and covering here,
+    // linked through one pool: entries are appended and dropped from the front only.
+    constexpr uint32_t kNone = UINT32_MAX;
+    struct Entry {
+        uint32_t segment;
+        uint32_t next;
+    };
+    struct Queue {
+        uint32_t head = kNone;
+        uint32_t tail = kNone;
+    };
+    std::vector<Entry> pool;
+    pool.reserve(records.size() * 8);
+    std::vector<Queue> ends(cells);
+    std::vector<Queue> over(cells);
+    // The loader keeps every record inside the grid; a cell outside has no queue.
+    const auto queue = [&grid](std::vector<Queue>& queues, const Cell& cell) {
         return grid.contains(cell.x, cell.y)
-                   ? &lists[static_cast<size_t>(cell.y) * static_cast<size_t>(grid.width) + static_cast<size_t>(cell.x)]
+                   ? &queues[static_cast<size_t>(cell.y) * static_cast<size_t>(grid.width) + static_cast<size_t>(cell.x)]
                    : nullptr;
     };
-    constexpr uint32_t kNone = UINT32_MAX;
-    const auto first_live = [this](std::vector<uint32_t>& entries, auto live) {
-        size_t stale = 0;
-        while (stale < entries.size() && !live(*roads_[entries[stale]])) ++stale;
-        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(stale));
-        return entries.empty() ? kNone : entries.front();
+    const auto append = [&pool](Queue& q, uint32_t segment) {
+        const auto at = static_cast<uint32_t>(pool.size());
+        pool.push_back({segment, kNone});
+        if (q.tail == kNone) q.head = at;
+        else pool[q.tail].next = at;
+        q.tail = at;
+    };
+    const auto first_live = [&](Queue& q, auto live) {
+        while (q.head != kNone && !live(*roads_[pool[q.head].segment])) q.head = pool[q.head].next;
+        if (q.head == kNone) q.tail = kNone;
+        return q.head == kNone ? kNone : pool[q.head].segment;
     };
     const auto index_last = [&](const Cell& start, const Cell& end) {
         const auto last = static_cast<uint32_t>(roads_.size() - 1);
-        if (auto* entries = list(ends, start)) entries->push_back(last);
+        if (Queue* q = queue(ends, start)) append(*q, last);
         if (end != start)
-            if (auto* entries = list(ends, end)) entries->push_back(last);
+            if (Queue* q = queue(ends, end)) append(*q, last);
         for_each_rectangle_cell(start, end, [&](const Cell& cell) {
-            if (auto* entries = list(over, cell)) entries->push_back(last);
+            if (Queue* q = queue(over, cell)) append(*q, last);
         });
     };
     const auto point_for = [&](const Cell& cell) -> Point {
-        auto* ending = list(ends, cell);
+        Queue* ending = queue(ends, cell);
         if (!ending) return new_point(cell);
         const auto ends_here = [&cell](const Road& road) { return road.start_cell == cell || road.end_cell == cell; };
         if (const uint32_t found = first_live(*ending, ends_here); found != kNone)
@@ -157,7 +176,7 @@ void CityRoadGraph::rebuild_road_graph() {
             return cell.x >= std::min(a.x, b.x) && cell.x <= std::max(a.x, b.x) && cell.y >= std::min(a.y, b.y) &&
                    cell.y <= std::max(a.y, b.y);
         };
-        const uint32_t index = first_live(*list(over, cell), covers);
+        const uint32_t index = first_live(*queue(over, cell), covers);
         if (index == kNone) return point;
         const Segment split = roads_[index];
         const Cell end = split->end_cell;
@@ -165,9 +184,8 @@ void CityRoadGraph::rebuild_road_graph() {
         city_.move_road_end_at(index, cell);
         city_.add_road(cell, end, split->is_base);
         split->set_end(point, cell);
-        // No live segment ended here, so the split one comes first.
-        ending->clear();
-        ending->push_back(index);
+        // No live segment ended here (the queue is empty), so the split one comes first.
+        append(*ending, index);
         index_last(cell, end);
         return point;
     };
