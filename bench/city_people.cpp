@@ -58,7 +58,7 @@ struct Site : ArchitectSite {
     }
     bool build_near_statue(const std::string& kind, int32_t level) override {
         const BuildingDescription& description = *city.building_description_by_name(kind).description;
-        const auto cells = CityArchitect::candidate_cells(city, description, random);
+        const auto cells = CityArchitect::candidate_cells(city, description, random, CityBuildRules::is_tree(kind));
         const auto chosen = CityArchitect::choose_near_statue(cells, city, random);
         if (!chosen) return false;
         auto state = std::make_shared<BuildingState>(kind);

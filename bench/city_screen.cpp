@@ -1,6 +1,6 @@
 // The city screen's window-free work on a full 60 x 60 city: one road edit
 // (lay, merge, store, tile keys of every road cell), the placement test of
-// one cell and of the whole grid, the loop test and a graph rebuild.
+// one cell and of the whole grid, the loop test and graph rebuilds.
 #include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityBuildRules.h"
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,32 @@ void BM_RebuildRoadGraph(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(graph.roads().size());
 }
 BENCHMARK(BM_RebuildRoadGraph)->Unit(benchmark::kMicrosecond);
+
+// A damaged save at the loader's cap: as many straight records as the grid
+// has cells, of any length, crossing and overlapping. Goal: under 5 ms.
+void BM_RebuildRoadGraphAtTheRecordCap(benchmark::State& state) {
+    auto city = lattice_city();
+    SeededRandomSource random(7);
+    std::vector<CityRoadRecord> records;
+    const auto next = [&random](int32_t n) { return random.next() % n; };
+    while (records.size() < 3600) {
+        const int32_t line = next(60);
+        const int32_t from = next(60);
+        const int32_t to = next(60);
+        if (next(2) == 0) records.push_back({from, line, to, line, false});
+        else records.push_back({line, from, line, to, false});
+    }
+    CityRoadGraph graph(*city);
+    for (auto _ : state) {
+        state.PauseTiming();
+        city->clear_road_records();
+        for (const CityRoadRecord& r : records) city->add_road({r.start_x, r.start_y}, {r.end_x, r.end_y}, r.is_base);
+        state.ResumeTiming();
+        graph.rebuild_road_graph();
+    }
+    state.counters["segments"] = static_cast<double>(graph.roads().size());
+}
+BENCHMARK(BM_RebuildRoadGraphAtTheRecordCap)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

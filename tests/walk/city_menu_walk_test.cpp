@@ -1,7 +1,9 @@
 // The building context menu on a new game's city: the architect puts a well
 // and a house by the statue, then the house's menu upgrades it, a move is
-// cancelled and the house is taken down. The house, the menu, the questions
-// and the city buttons are clicked on the screen. No look-up misses.
+// cancelled and the house is taken down; with the build menu open the well's
+// menu offers no move, and "hide" leaves the city's buttons shown. The
+// buildings, the menus, the questions and the city buttons are clicked on the
+// screen. No look-up misses.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -47,13 +49,18 @@ std::shared_ptr<kx::cells_game::Building> house_view(const CityScreen& city) {
 
 bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
 
-// A click on the middle of the house's drawn picture (it stands up and left
+std::shared_ptr<kx::cells_game::Building> view_of(const CityScreen& city, const std::string& kind) {
+    for (const auto& view : city.building_views)
+        if (view->state->name == kind) return view;
+    return nullptr;
+}
+
+// A click on the middle of a building's drawn picture (it stands up and left
 // of its cell).
-void click_house(const Turn& t) {
-    const auto view = house_view(*city_on_view(t));
+void click_building(const Turn& t, const std::shared_ptr<kx::cells_game::Building>& view) {
     const auto& layer = view ? view->diffuse_layer : nullptr;
     if (!layer || layer->frames().empty()) {
-        t.application().fail(L"the house has no picture");
+        t.application().fail(L"the building has no picture");
         return;
     }
     const auto& frame = layer->frames()[layer->shown_frame()];
@@ -61,6 +68,14 @@ void click_house(const Turn& t) {
     const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
     t.click(static_cast<int>(m(3, 0) - origin.x + frame.offset.x + frame.size.x / 2),
             static_cast<int>(m(3, 1) - origin.y + frame.offset.y + frame.size.y / 2));
+}
+
+void click_house(const Turn& t) { click_building(t, house_view(*city_on_view(t))); }
+
+bool buttons_shown(const CityScreen& city) {
+    for (const char* button : {"play", "main_menu", "build"})
+        if (!kx::cells_game::is_button_visible(*city.buttons_scene, button)) return false;
+    return true;
 }
 
 void click_menu_button(const Turn& t, const std::string& button) {
@@ -107,7 +122,7 @@ std::vector<Step> menu_steps() {
                  const auto& description = *city->city().building_description_by_name(kind).description;
                  // Cells close to the statue only, so the house stands in the middle of the map.
                  std::vector<kx::mathematics::Vector2l> cells;
-                 for (const auto& cell : kx::cells_game::CityArchitect::candidate_cells(city->city(), description, random))
+                 for (const auto& cell : kx::cells_game::CityArchitect::candidate_cells(city->city(), description, random, false))
                      if (statue && std::abs(cell.x - statue->x) < 5 && std::abs(cell.y - statue->y) < 5) cells.push_back(cell);
                  city->place_near_statue(cells, kind, 0);
              }
@@ -168,11 +183,33 @@ std::vector<Step> menu_steps() {
                  t.application().fail(L"the house still stands");
              if (t.application().game_screen()->hero->silver != house.silver + 40 + 80)
                  t.application().fail(L"the refund is not the price of both levels");
-             // After a move only "build" is offered; the build menu's "hide" brings the others back.
+             if (!buttons_shown(*city)) t.application().fail(L"the city's buttons stay hidden after the move");
              click_city_button(t, "build");
          }},
         {"build menu", [](const Turn& t) { return city_ready(t, 40) && city_on_view(t)->editing; },
+         [](const Turn& t) { click_building(t, view_of(*city_on_view(t), "well")); }},
+        {"the well's menu over the build menu",
+         [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->open_context_menu; },
+         [](const Turn& t) {
+             t.screenshot("city_move_refused");
+             click_menu_button(t, "move");
+         }},
+        {"no move while building", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (city->moving_building || city->city().buildings().size() != house.buildings - 1)
+                 t.application().fail(L"a move began with the build menu open");
+             // The click on the offered-no-more button fell on the menu's background, which closes it.
+             if (city->open_context_menu) click_menu_button(t, "close");
+         }},
+        {"menu closed", [](const Turn& t) { return city_ready(t, 20) && !city_on_view(t)->open_context_menu; },
          [](const Turn& t) { click_city_button(t, "hide"); }},
+        {"buttons back", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (city->editing || !buttons_shown(*city)) t.application().fail(L"the city's buttons are not back");
+             t.screenshot("city_buttons_back");
+         }},
     };
     steps.insert(steps.end(), own.begin(), own.end());
     return steps;
@@ -191,6 +228,6 @@ TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
     steps.push_back({"quit", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
-    for (const char* shot : {"city_menu", "city_move"})
+    for (const char* shot : {"city_menu", "city_move", "city_move_refused", "city_buttons_back"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

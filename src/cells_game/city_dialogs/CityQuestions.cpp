@@ -28,9 +28,7 @@ user_interface::UserInterfaceContext* context_of(const GameScreen* owner) {
 } // namespace
 
 RoadDeleteDialog::RoadDeleteDialog(GameScreen* owner)
-    : YesNoCancelDialog(context_of(owner), "msg_delete_road", size_of(owner), Vector2f()) {
-    set_position(offset_of(owner));
-}
+    : YesNoCancelDialog(context_of(owner), "msg_delete_road", size_of(owner), offset_of(owner)) {}
 
 BuildingDestroyDialog::BuildingDestroyDialog(GameScreen* owner)
     : YesNoCancelDialog(context_of(owner), "msg_destroy_building", size_of(owner), offset_of(owner)) {}

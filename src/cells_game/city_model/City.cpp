@@ -251,7 +251,15 @@ void City::load(const xml_parser::XMLNode& element) {
     name_ = base_game::decode_name(element.attribute_string("name", ""));
     // Missing lists read as empty ones.
     if (const auto roads = element.child("roads")) {
+        // A grid holds no more straight roads worth keeping than it has cells;
+        // a damaged save with more would only slow the graph down.
+        const size_t cap = static_cast<size_t>(grid_->width) * static_cast<size_t>(grid_->height);
+        size_t dropped = 0;
         for (const auto& child : roads->children()) {
+            if (roads_.size() >= cap) {
+                ++dropped;
+                continue;
+            }
             const CityRoadRecord road = read_road(*child, child->attribute_bool("is_base", false));
             if (road_fits_grid(road)) {
                 add_road(Cell(road.start_x, road.start_y), Cell(road.end_x, road.end_y), road.is_base);
@@ -259,6 +267,9 @@ void City::load(const xml_parser::XMLNode& element) {
                 report_city_warning("dropped the road " + road_text(road) + " that leaves the grid or the axes");
             }
         }
+        if (dropped != 0)
+            report_city_warning("dropped " + std::to_string(dropped) + " roads past the grid's " +
+                                std::to_string(cap) + " cells");
     }
     if (const auto trade_roads = element.child("trade_roads")) {
         for (const auto& child : trade_roads->children()) {
@@ -486,6 +497,12 @@ void City::move_road_end(const Cell& start, const Cell& end, const Cell& new_end
             return;
         }
     }
+}
+
+void City::move_road_end_at(size_t index, const Cell& new_end) {
+    if (index >= roads_.size()) return;
+    roads_[index].end_x = new_end.x;
+    roads_[index].end_y = new_end.y;
 }
 
 void City::advance_production() {

@@ -82,6 +82,8 @@ public:
     // Called while the road still links its points.
     void remove_road(const Road& road);
     void move_road_end(const Cell& start, const Cell& end, const Cell& new_end);
+    // The end of the record at the index, for a rebuild that keeps its own index of the records.
+    void move_road_end_at(size_t index, const Cell& new_end);
     // The records only; the grid keeps its road cells.
     void clear_road_records() { roads_.clear(); }
     void mark_road_cells(const Cell& start, const Cell& end);

@@ -66,6 +66,12 @@ void CityParticle::start() {
 
 void CityParticle::stop() {
     if (!active) return;
+    // Without its fade the show ends at once, or the screen would keep it for good.
+    const auto& fade = main_layer ? main_layer->animation_instance : nullptr;
+    if (!fade || !fade->animation) {
+        active = false;
+        return;
+    }
     play_fade(main_layer.get(), false, [this] { active = false; });
 }
 

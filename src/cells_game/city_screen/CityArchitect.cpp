@@ -125,11 +125,10 @@ int32_t CityArchitect::build_trees(const City& city, ArchitectSite& site, int32_
 }
 
 std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city, const BuildingDescription& kind,
-                                                                RandomSource& random) {
+                                                                RandomSource& random, bool near_buildings) {
     std::vector<Cell> cells;
     const CityMap& grid = *city.grid();
     const CityBuildRules rules(city);
-    const bool tree = CityBuildRules::is_tree(kind.name);
     for (int32_t x = 0; x < grid.width; ++x) {
         for (int32_t y = 0; y < grid.height; ++y) {
             const int32_t value = grid.at(x, y);
@@ -142,7 +141,7 @@ std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city
                 continue;
             }
             const bool near = CityBuildRules::footprint_near_building(orientation, kind, cell, city.buildings(), city);
-            if (near == tree) {
+            if (near == near_buildings) {
                 cells.push_back(cell);
             }
         }

@@ -52,9 +52,10 @@ public:
     static int32_t build_houses(const City& city, ArchitectSite& site, int32_t amount);
     static int32_t build_trees(const City& city, ArchitectSite& site, int32_t amount, RandomSource& random);
 
-    // Cells where the kind may stand now, x outer and y inner; trees must be
-    // near a building, other kinds clear of buildings.
-    static std::vector<Cell> candidate_cells(const City& city, const BuildingDescription& kind, RandomSource& random);
+    // Cells where the kind may stand now, x outer and y inner: near a building
+    // (the trees of a run) or clear of buildings (houses, an announced kind).
+    static std::vector<Cell> candidate_cells(const City& city, const BuildingDescription& kind, RandomSource& random,
+                                             bool near_buildings);
     // 20 within 4 cells of the statue, then 10, 5, 2 and 1 from 15 cells on.
     static int32_t statue_weight(int32_t distance);
     // The running sums of the weights (every weight 1 without a statue).

@@ -5,6 +5,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace kx {
@@ -101,6 +102,13 @@ void CityRoadGraph::add_road_segment(const Cell& start, const Cell& end, bool is
     roads_.push_back(std::move(segment));
 }
 
+// The records are laid again in order, each end splitting the first segment
+// over its cell, as `add_road_segment` without joining does. The segments are
+// indexed by their end cells and by the cells they cover, so the rebuild is
+// linear in the records. While it runs segment i and record i stay alike and
+// segments only shrink, so an indexed segment that no longer ends on or covers
+// a cell is dropped from that cell's list when met; the lists stay in segment
+// order, and the first live entry is the one a scan of the segments would find.
 void CityRoadGraph::rebuild_road_graph() {
     for (const Segment& segment : roads_) {
         segment->detach();
@@ -109,9 +117,86 @@ void CityRoadGraph::rebuild_road_graph() {
     entrances_.clear();
     const std::vector<CityRoadRecord> records = city_.roads();
     city_.clear_road_records();
+    roads_.reserve(records.size());
+
+    const CityMap& grid = *city_.grid();
+    const size_t cells = static_cast<size_t>(grid.width) * static_cast<size_t>(grid.height);
+    // Per cell two queues of segment indices, ending here and covering here,
+    // linked through one pool: entries are appended and dropped from the front only.
+    constexpr uint32_t kNone = UINT32_MAX;
+    struct Entry {
+        uint32_t segment;
+        uint32_t next;
+    };
+    struct Queue {
+        uint32_t head = kNone;
+        uint32_t tail = kNone;
+    };
+    std::vector<Entry> pool;
+    pool.reserve(records.size() * 8);
+    std::vector<Queue> ends(cells);
+    std::vector<Queue> over(cells);
+    // The loader keeps every record inside the grid; a cell outside has no queue.
+    const auto queue = [&grid](std::vector<Queue>& queues, const Cell& cell) {
+        return grid.contains(cell.x, cell.y)
+                   ? &queues[static_cast<size_t>(cell.y) * static_cast<size_t>(grid.width) + static_cast<size_t>(cell.x)]
+                   : nullptr;
+    };
+    const auto append = [&pool](Queue& q, uint32_t segment) {
+        const auto at = static_cast<uint32_t>(pool.size());
+        pool.push_back({segment, kNone});
+        if (q.tail == kNone) q.head = at;
+        else pool[q.tail].next = at;
+        q.tail = at;
+    };
+    const auto first_live = [&](Queue& q, auto live) {
+        while (q.head != kNone && !live(*roads_[pool[q.head].segment])) q.head = pool[q.head].next;
+        if (q.head == kNone) q.tail = kNone;
+        return q.head == kNone ? kNone : pool[q.head].segment;
+    };
+    const auto index_last = [&](const Cell& start, const Cell& end) {
+        const auto last = static_cast<uint32_t>(roads_.size() - 1);
+        if (Queue* q = queue(ends, start)) append(*q, last);
+        if (end != start)
+            if (Queue* q = queue(ends, end)) append(*q, last);
+        for_each_rectangle_cell(start, end, [&](const Cell& cell) {
+            if (Queue* q = queue(over, cell)) append(*q, last);
+        });
+    };
+    const auto point_for = [&](const Cell& cell) -> Point {
+        Queue* ending = queue(ends, cell);
+        if (!ending) return new_point(cell);
+        const auto ends_here = [&cell](const Road& road) { return road.start_cell == cell || road.end_cell == cell; };
+        if (const uint32_t found = first_live(*ending, ends_here); found != kNone)
+            return roads_[found]->start_cell == cell ? roads_[found]->start_point : roads_[found]->end_point;
+        Point point = new_point(cell);
+        const auto covers = [&cell](const Road& road) {
+            const Cell& a = road.start_cell;
+            const Cell& b = road.end_cell;
+            return cell.x >= std::min(a.x, b.x) && cell.x <= std::max(a.x, b.x) && cell.y >= std::min(a.y, b.y) &&
+                   cell.y <= std::max(a.y, b.y);
+        };
+        const uint32_t index = first_live(*queue(over, cell), covers);
+        if (index == kNone) return point;
+        const Segment split = roads_[index];
+        const Cell end = split->end_cell;
+        roads_.push_back(std::make_shared<Road>(point, split->end_point, cell, end, split->is_base));
+        city_.move_road_end_at(index, cell);
+        city_.add_road(cell, end, split->is_base);
+        split->set_end(point, cell);
+        // No live segment ended here (the queue is empty), so the split one comes first.
+        append(*ending, index);
+        index_last(cell, end);
+        return point;
+    };
     for (const CityRoadRecord& record : records) {
-        add_road_segment(Cell(record.start_x, record.start_y), Cell(record.end_x, record.end_y), record.is_base,
-                         false);
+        const Cell start(record.start_x, record.start_y);
+        const Cell end(record.end_x, record.end_y);
+        Point a = point_for(start);
+        Point b = point_for(end);
+        roads_.push_back(std::make_shared<Road>(a, b, start, end, record.is_base));
+        city_.add_road(start, end, record.is_base);
+        index_last(start, end);
     }
 }
 

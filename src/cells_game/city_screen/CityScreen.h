@@ -154,7 +154,7 @@ public:
     void build_progress_signs(const std::string& sign, const std::string& progress_sign,
                               const std::string& text_resource);
 
-    // Filled by the second part of the city screen; nothing until then.
+    // Building clicks, people, effects and the characters of the stories.
     void on_building_clicked(const std::shared_ptr<Building>& view);
     void close_context_menu();
     void spawn_random_human();
@@ -169,8 +169,7 @@ public:
     void place_landmark_characters();
     void launch_minigame(const std::string& kind, uint32_t level);
 
-    // CityCommandHandler; the commands that need what the screen does not
-    // have yet do nothing.
+    // CityCommandHandler.
     void set_manual_scroll_disabled(bool disabled) override;
     void scroll_city(const mathematics::Vector2f& centre, float time) override;
     void play_current_level() override;

@@ -6,6 +6,7 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/CityArchitect.h"
+#include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityScenarioChecks.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
@@ -28,8 +29,9 @@ public:
     bool build_near_statue(const std::string& kind, int32_t level) override {
         ThreadRandomSource random;
         const auto& description = *screen_.city().building_description_by_name(kind).description;
-        return screen_.place_near_statue(CityArchitect::candidate_cells(screen_.city(), description, random), kind,
-                                         level);
+        const bool near = CityBuildRules::is_tree(kind);
+        return screen_.place_near_statue(CityArchitect::candidate_cells(screen_.city(), description, random, near),
+                                         kind, level);
     }
 
 private:
@@ -117,7 +119,10 @@ void CityScreen::build_available_building(bool build, const std::string& kind) {
     if (build) {
         // A building lifted for a move goes back first, else it would be lost.
         end_move();
-        ScreenSite(*this).build_near_statue(kind, 0);
+        // An announced kind, a tree too, stands clear of the buildings.
+        ThreadRandomSource random;
+        const auto& description = *city().building_description_by_name(kind).description;
+        place_near_statue(CityArchitect::candidate_cells(city(), description, random, false), kind, 0);
     } else {
         select_build_group(city().group_of_building(kind));
         set_new_mark(kind, true);

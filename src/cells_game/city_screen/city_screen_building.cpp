@@ -257,6 +257,8 @@ void CityScreen::open_level_selector(const std::string& kind) {
 // ------------------------------------------------------------------ build menu
 
 void CityScreen::show_build_menu() {
+    // A lifted building goes back before another editing mode starts.
+    end_move();
     play_effect("sfx/sfx_build_menu.wav");
     editing = true;
     set_new_mark("city_build", false);
@@ -306,6 +308,7 @@ void CityScreen::show_build_menu() {
 }
 
 void CityScreen::hide_build_menu() {
+    end_move();
     hide_marker_layer();
     if (prototype) prototype->remove_from_containers(placement_container.get());
     set_buttons({"build"}, true, true);
@@ -314,7 +317,8 @@ void CityScreen::hide_build_menu() {
     play_whole(build_menu->animation_instance, true);
     close_level_selectors();
     fire_event("on_hide_button");
-    refresh_level_signs(false, false);
+    // Only the buttons: the signs keep what an after-win story lit.
+    refresh_buttons();
     editing = false;
 }
 
@@ -335,6 +339,7 @@ void CityScreen::leave_edit_mode() {
 
 void CityScreen::select_prototype(const std::string& kind, int32_t level) {
     if (!can_build(kind, level)) return;
+    end_move();
     set_new_mark(kind, false);
     enter_edit_mode(true);
     if (prototype) prototype->remove_from_containers(placement_container.get());
@@ -386,7 +391,8 @@ void CityScreen::follow_pointer(const Vector2f& point) {
     if (!prototype) return;
     placement_container->set_colour(image::Color4f(0.0f, 0.0f, 1.0f, 0.5f));
     placement_container->update_world_colours();
-    prototype->set_screen_position(point - control_position(*ground));
+    // The marker layer lies on the ground: the point is in ground coordinates already.
+    prototype->set_screen_position(point);
 }
 
 void CityScreen::preview_at_cell(int32_t x, int32_t y, int32_t orientation) {
@@ -428,6 +434,8 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
         set_buttons({"cancel_move"}, false, false);
         set_buttons({"build"}, true, true);
         moved_cell = Cell(-1, -1);
+        editing = false;
+        refresh_buttons();
     } else {
         const Vector2f at = city_cell_position(x, y) + control_position(*ground);
         if (paid) {
@@ -440,6 +448,7 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
         if (finish) {
             set_buttons({"cancel_move"}, false, false);
             set_buttons({"build"}, true, true);
+            if (!editing) refresh_buttons();
         } else if (can_build(name, level) && !kind.is_single) {
             prototype = std::make_shared<Building>(context(), placed->description, std::make_shared<BuildingState>(name));
             if (level != 0) prototype->set_level_and_orientation(level, 0);

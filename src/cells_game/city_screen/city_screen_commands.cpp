@@ -10,8 +10,7 @@ namespace cells_game {
 
 namespace {
 
-// The commands whose handlers the screen has. The others would wait for a
-// delayed action that nothing queues yet, so the base answers them.
+// The city's own commands; the base answers the rest.
 bool screen_runs(const std::string& name) {
     static const char* const kRun[] = {"disable_manual_scroll_city", "enable_manual_scroll_city", "scroll_city",
                                        "set_city_play_face", "play_current_level", "block",
@@ -60,13 +59,14 @@ int32_t CityScreen::current_chapter() const {
     return game && game->levels_manager ? game->levels_manager->current_chapter() : 0;
 }
 
+// The kind rows only: a level button stays as its selector leaves it.
 void CityScreen::disable_prototype_groups() {
-    for (const auto& item : build_items) item->disable();
+    for (const auto& row : kind_rows) row->disable();
 }
 
 void CityScreen::enable_prototype_groups(const std::optional<std::string>& only) {
-    for (const auto& item : build_items) {
-        if (!only || item->name() == *only) item->set_enabled(true);
+    for (const auto& row : kind_rows) {
+        if (!only || row->name() == *only) row->set_enabled(true);
     }
 }
 

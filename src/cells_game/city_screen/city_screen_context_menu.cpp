@@ -122,6 +122,8 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     bind_button_click(*layers, "destroy", [this, view] { on_destroy_clicked(view); });
     bind_button_click(*layers, "close", [this] { close_context_menu(); });
     bind_button_click(*layers, "move", [this, view] { on_move_clicked(view); });
+    // One editing mode at a time: no move while the build menu or a road mode is open.
+    if (editing) disable_button(*layers, "move");
 
     if (!city().can_remove_building(*view) || !kind.destroyable) {
         disable_button(*layers, "destroy");
@@ -284,7 +286,7 @@ void CityScreen::remove_vanished_building(const std::shared_ptr<Building>& view)
 }
 
 void CityScreen::on_move_clicked(const std::shared_ptr<Building>& view) {
-    if (!building_still_standing(view) || moving_building) return;
+    if (!building_still_standing(view) || moving_building || editing) return;
     editing = true;
     set_profiles_saving(false);
     context_menu_held_open = false;

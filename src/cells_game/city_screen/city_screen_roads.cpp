@@ -45,12 +45,14 @@ void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, b
 } // namespace
 
 void CityScreen::on_road_button() {
+    end_move();
     enter_edit_mode(false);
     show_start_road_markers();
     fire_event("on_road");
 }
 
 void CityScreen::on_unroad_button() {
+    end_move();
     enter_edit_mode(false);
     show_removable_roads();
     fire_event("on_unroad");

@@ -218,15 +218,16 @@ TEST_F(CityQuestionsTest, EveryFewLevelsShowsTheStep) {
     EXPECT_EQ(shown(dialog), (std::vector<std::string>{"silver_sign", "silver", "per_levels"}));
 }
 
-TEST_F(CityQuestionsTest, RoadQuestionMovesWholeBuildingQuestionsMoveTheirScene) {
+// The overlay stands where the covered screen is; its scene moves into the design area.
+TEST_F(CityQuestionsTest, QuestionsMoveTheirSceneIntoTheDesignArea) {
     game->set_size(Vector2f(1280, 1024));
-    RoadDeleteDialog road(game.get());
-    EXPECT_EQ(control_position(road), Vector2f(128, 128));
-    EXPECT_EQ(control_position(*road.layers()->find("yes -n")), Vector2f(300, 400));
-    BuildingDestroyDialog destroy(game.get());
-    EXPECT_EQ(control_position(destroy), Vector2f(0, 0));
-    EXPECT_EQ(control_position(*destroy.layers()->find("yes -n")), Vector2f(428, 528));
-    EXPECT_EQ(destroy.children().front()->size(), Vector2f(1280, 1024));
+    const std::shared_ptr<YesNoCancelDialog> questions[] = {std::make_shared<RoadDeleteDialog>(game.get()),
+                                                            std::make_shared<BuildingDestroyDialog>(game.get())};
+    for (const auto& question : questions) {
+        question->set_position(Vector2f());
+        EXPECT_EQ(control_position(*question->layers()->find("yes -n")), Vector2f(428, 528));
+        EXPECT_EQ(question->children().front()->size(), Vector2f(1280, 1024));
+    }
 }
 
 TEST_F(CityQuestionsTest, ButtonsAndEscapeAnswer) {

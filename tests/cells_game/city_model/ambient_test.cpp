@@ -136,6 +136,20 @@ TEST_F(Ambient, AFireworkRepeatsTwiceThenFadesOut) {
     EXPECT_TRUE(container.items().empty());
 }
 
+TEST(AmbientWithoutFades, AFireworkWithoutItsFadeEndsWhenStopped) {
+    test_support::MemoryResources data; // no "city_human"
+    CityParticle show(nullptr, "fw60/fw60", {300, 400});
+    show.start();
+    ASSERT_TRUE(show.active);
+    show.stop();
+    EXPECT_FALSE(show.active) << "the screen drops it";
+    // Its own last round ends it too.
+    show.start();
+    show.repeats = 0;
+    show.update(show.timer + 0.01f);
+    EXPECT_FALSE(show.active);
+}
+
 TEST_F(Ambient, StandingPeopleFadeAndScenarioCharactersMove) {
     const auto description = xml_parser::read_xml(
         "<p><o0><diffuse_layer resource='stand_0' x='-5' y='-50'/><shadow_layer resource='stand_sh'/></o0>"

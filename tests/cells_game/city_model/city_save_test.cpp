@@ -164,6 +164,12 @@ TEST(CitySave, DamagedSavesKeepTheirSoundRest) {
         {"negative counters", save("", "", "<building name='mill' step_index='-3' active_bonuses_count='-9'/>"), 0, 0,
          {"mill:0:0:0:0"}},
         {"missing containers", "<city/>", 0, 0, {}},
+        {"more roads than the grid has cells", save([&] {
+             std::string many;
+             for (int i = 0; i < 3600 + 5; ++i) many += good_road;
+             return many;
+         }(), "", ""),
+         3600, 0, {}},
         {"children of any element name",
          "<city><roads><r start_x='1' start_y='1' end_x='1' end_y='4'/></roads><buildings><b name='well'/>"
          "</buildings></city>",

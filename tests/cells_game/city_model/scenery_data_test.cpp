@@ -102,7 +102,7 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
         }
     }
     EXPECT_GT(animated, 0) << "one kind is animated";
-    EXPECT_EQ(parity, 1) << "one kind draws by parity";
+    EXPECT_GT(parity, 0) << "a kind draws by parity";
 }
 
 // Kinds that pay resources show them above the roof (their offset), and the

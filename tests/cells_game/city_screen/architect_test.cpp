@@ -41,7 +41,7 @@ struct TestSite : ArchitectSite {
     }
     bool build_near_statue(const std::string& kind, int32_t level) override {
         const BuildingDescription& description = *city.building_description_by_name(kind).description;
-        const std::vector<Cell> cells = no_cells ? std::vector<Cell>{} : CityArchitect::candidate_cells(city, description, random);
+        const std::vector<Cell> cells = no_cells ? std::vector<Cell>{} : CityArchitect::candidate_cells(city, description, random, CityBuildRules::is_tree(kind));
         const auto chosen = CityArchitect::choose_near_statue(cells, city, random);
         if (!chosen) return false;
         const BuildingLevelCost cost = city.cumulative_level_cost(kind, level);
@@ -149,13 +149,17 @@ TEST_F(ArchitectTest, CandidateCellsKeepHousesApartAndTreesNear) {
     const auto& kinds = *city;
     SeededRandomSource random(3);
     const std::vector<Cell> trees =
-        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("tree_a").description, random);
+        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("tree_a").description, random, true);
     EXPECT_EQ(trees, (std::vector<Cell>{Cell(29, 29), Cell(29, 30), Cell(30, 29)})) << "x outer, y inner";
     const std::vector<Cell> houses =
-        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("house").description, random);
+        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("house").description, random, false);
     EXPECT_EQ(houses.size(), 3600u - 4u);
     EXPECT_EQ(houses[0], Cell(0, 0));
     EXPECT_EQ(houses[1], Cell(0, 1));
+    // A tree announced on its own stands clear of the buildings like a house.
+    const std::vector<Cell> clear =
+        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("tree_a").description, random, false);
+    EXPECT_EQ(clear, houses);
 }
 
 TEST_F(ArchitectTest, TheStatueWeighsCellsTwentyTenFiveTwoOne) {

@@ -6,6 +6,8 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/flow/GameScreen.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/AnimationResourceContext.h"
@@ -364,10 +366,16 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_EQ(city->prototype->state->active_bonuses_count, 3);
     EXPECT_EQ(city->prototype->state->step_index, 0);
     EXPECT_GT(markers(*city), 0u);
+    EXPECT_FALSE(shown(*city, "play"));
     city->commit_placement(8, 9, 0, false);
     EXPECT_FALSE(city->moving_building);
     EXPECT_TRUE(saving_on());
     EXPECT_EQ(game->hero->gold, 1000) << "a move pays nothing";
+    EXPECT_FALSE(city->editing);
+    for (const char* button : {"play", "main_menu", "build"}) EXPECT_TRUE(shown(*city, button)) << button;
+    const auto& digits = city->level_digits->controls();
+    EXPECT_TRUE(std::any_of(digits.begin(), digits.end(), [](const auto& digit) { return digit->is_visible(); }))
+        << "the level number is back";
     house = view_of(*city, "house");
     ASSERT_TRUE(house);
     EXPECT_EQ(house->state->x, 8);
@@ -390,6 +398,8 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
     EXPECT_EQ(city->exclusive_cell, Cell(1, 1)) << "the scenario's cell stays";
     EXPECT_EQ(game->hero->gold, 1000);
+    EXPECT_FALSE(city->editing);
+    EXPECT_TRUE(shown(*city, "play")) << "the buttons are back after a cancelled move";
 
     // The scenario's "hide_build_menu" during a move puts the building back too.
     city->dragged = false;
@@ -401,6 +411,99 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_TRUE(saving_on());
     ASSERT_EQ(game->hero->city->buildings().size(), 2u);
     EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
+}
+
+int32_t count_of(const City& city, const std::string& kind) {
+    return static_cast<int32_t>(std::count_if(city.buildings().begin(), city.buildings().end(),
+                                              [&](const auto& state) { return state->name == kind; }));
+}
+
+// One editing mode at a time: a move is refused while the build menu or a
+// road mode is open, and opening one of them during a move puts the lifted
+// building back first. Nothing is free, nothing is lost, saving comes back.
+TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
+    struct Mode {
+        const char* name;
+        void (CityScreen::*open)();
+    };
+    for (const Mode& mode : {Mode{"build menu", &CityScreen::show_build_menu}, Mode{"road", &CityScreen::on_road_button},
+                             Mode{"unroad", &CityScreen::on_unroad_button}}) {
+        SCOPED_TRACE(mode.name);
+        base_game::ProfilesManagerProvider::destroy();
+        game->hero->city = test::make_city(menu_city());
+        game->hero->city->reset();
+        test::place(*game->hero->city, "statue", 0, 7, 3);
+        test::place(*game->hero->city, "house", 0, 5, 9);
+        game->hero->gold = 1000;
+        start_profiles();
+        auto city = make_shown_city();
+        const auto house = view_of(*city, "house");
+
+        // The mode first: the house's menu offers no move and a move asked for anyway is refused.
+        city->show_build_menu();
+        if (mode.open != &CityScreen::show_build_menu) (city.get()->*mode.open)();
+        city->on_building_clicked(house);
+        ASSERT_TRUE(menu_layers(*city));
+        EXPECT_FALSE(is_button_enabled(*menu_layers(*city), "move"));
+        city->on_move_clicked(house);
+        EXPECT_FALSE(city->moving_building);
+        EXPECT_TRUE(saving_on());
+        city->close_context_menu();
+        // A kind chosen now is a new building and is paid; the house stays.
+        city->select_prototype("house", 0);
+        city->commit_placement(8, 9, 0, false);
+        EXPECT_EQ(game->hero->gold, 900);
+        EXPECT_EQ(count_of(*game->hero->city, "house"), 2);
+        city->hide_build_menu();
+        EXPECT_TRUE(shown(*city, "play"));
+
+        // The move first: opening the mode puts the house back at its cell.
+        city->on_building_clicked(house);
+        menu_layers(*city)->find("move -n")->click_callback();
+        ASSERT_TRUE(city->moving_building);
+        (city.get()->*mode.open)();
+        EXPECT_FALSE(city->moving_building);
+        EXPECT_TRUE(saving_on());
+        ASSERT_EQ(count_of(*game->hero->city, "house"), 2);
+        const auto& states = game->hero->city->buildings();
+        EXPECT_TRUE(std::any_of(states.begin(), states.end(), [](const auto& s) { return s->x == 5 && s->y == 9; }));
+        city->select_prototype("house", 0);
+        city->commit_placement(10, 9, 0, false);
+        EXPECT_EQ(game->hero->gold, 800) << "the kind chosen after the move is paid";
+        EXPECT_EQ(count_of(*game->hero->city, "house"), 3);
+        // "hide" ends every mode; a later move is not refused.
+        city->hide_build_menu();
+        EXPECT_FALSE(city->editing);
+        city->on_building_clicked(view_of(*city, "house"));
+        menu_layers(*city)->find("move -n")->click_callback();
+        EXPECT_TRUE(city->moving_building);
+        city->hide_build_menu();
+        EXPECT_FALSE(city->moving_building);
+        EXPECT_EQ(count_of(*game->hero->city, "house"), 3);
+        EXPECT_TRUE(saving_on());
+        screens.reset();
+    }
+}
+
+// The ghost of the kind being placed stands under the pointer wherever the
+// ground was scrolled to.
+TEST_F(CityContextMenuTest, ThePlacementGhostFollowsThePointerOverAScrolledGround) {
+    auto city = make_shown_city();
+    city->scroll_to(Vector2f(2000, 1000), 0.1f);
+    run(0.5f);
+    const Vector2f ground = control_position(*city->ground);
+    ASSERT_NE(ground, Vector2f(0, 0));
+    city->show_build_menu();
+    city->select_prototype("house", 0);
+    ASSERT_TRUE(city->prototype && city->prototype->diffuse_layer);
+    screens->dispatch_cursor_message(user_interface::Message::at(user_interface::kCursorMove, 600, 300),
+                                     user_interface::kHit);
+    const auto& seen = city->prototype->diffuse_layer->local_transform();
+    const Vector2f at(seen(3, 0), seen(3, 1));
+    city->prototype->set_screen_position(Vector2f(600, 300) - ground);
+    const auto& expected = city->prototype->diffuse_layer->local_transform();
+    EXPECT_EQ(at, Vector2f(expected(3, 0), expected(3, 1)));
+    EXPECT_EQ(city->placement_container->colour().b, 1.0f) << "between cells the ghost is tinted blue";
 }
 
 TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
@@ -423,11 +526,6 @@ TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
     city->commit_pending_placement();
     EXPECT_TRUE(city->awaited_events().empty());
     EXPECT_TRUE(city->play_blocked) << "the scenario went on";
-}
-
-int32_t count_of(const City& city, const std::string& kind) {
-    return static_cast<int32_t>(std::count_if(city.buildings().begin(), city.buildings().end(),
-                                              [&](const auto& state) { return state->name == kind; }));
 }
 
 TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
@@ -518,6 +616,23 @@ TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
         EXPECT_TRUE(city->play_blocked);
         screens.reset();
     }
+}
+
+TEST_F(CityContextMenuTest, AnAnnouncedTreeStandsClearOfTheBuildings) {
+    files->put(resource_manager::CommonXml, "available_buildings.xml", "<root><tree_kush_palm1/></root>");
+    auto city = make_shown_city();
+    city->start_scenario("available", false);
+    run(0.5f);
+    const auto dialog = std::dynamic_pointer_cast<AvailableBuildingDialog>(screens->screen_on_view());
+    ASSERT_TRUE(dialog);
+    dialog->on_accept();
+    run(0.5f);
+    const auto tree = view_of(*city, "tree_kush_palm1");
+    ASSERT_TRUE(tree);
+    // Near the statue at (7, 3) would be (6, 2), (7, 2) or (6, 3).
+    EXPECT_FALSE(CityBuildRules::footprint_near_building(tree->state->orientation, *tree->description,
+                                                         Cell(tree->state->x, tree->state->y),
+                                                         game->hero->city->buildings(), *game->hero->city));
 }
 
 TEST_F(CityContextMenuTest, TheArchitectsPrizeIsGivenOncePerLevel) {

@@ -48,8 +48,11 @@ TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
     EXPECT_TRUE(run(*city, "<disable_prototype_groups/>"));
     EXPECT_TRUE(run(*city, "<enable_prototype_group name='house'/>"));
     EXPECT_EQ(enabled("house"), std::vector<bool>{true});
-    EXPECT_EQ(enabled("tower"), (std::vector<bool>{false, false, false, false})) << "its row and level buttons";
+    EXPECT_EQ(enabled("tower"), (std::vector<bool>{false, true, true, true})) << "its row, not its level buttons";
+    for (const auto& level : city->build_items) level->disable();
     EXPECT_TRUE(run(*city, "<enable_prototype_groups/>"));
+    EXPECT_EQ(enabled("tower"), (std::vector<bool>{true, false, false, false}));
+    for (const auto& level : city->build_items) level->set_enabled(true);
     EXPECT_EQ(enabled("tower"), (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(run(*city, "<disable_groups/>"));
     EXPECT_TRUE(run(*city, "<enable_group name='group_1'/>"));

@@ -1,6 +1,9 @@
 // The shipped city description gives the build panel what it needs.
 #include "../city_model/support/city_fixtures.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_model/BuildingBindCell.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "default_city_map.h"
@@ -53,6 +56,20 @@ TEST_F(ShippedCityScreenData, EveryBuildableKindHasAPanelAndAPlaceOnTheStartCity
             }
         }
         EXPECT_TRUE(fits) << entry.name << " fits nowhere on the start city";
+    }
+}
+
+// Walkers go from door to door: the campaign's first kinds have a road door in every orientation.
+TEST_F(ShippedCityScreenData, HousesAndWellsHaveARoadDoorInEveryOrientation) {
+    for (const char* name : {"house", "well"}) {
+        const BuildingDescription& kind = *city->building_description_by_name(name).description;
+        ASSERT_EQ(kind.bind_cells.size(), static_cast<size_t>(std::max(kind.orientations, 1))) << name;
+        for (size_t o = 0; o < kind.bind_cells.size(); ++o) {
+            const auto& binds = kind.bind_cells[o];
+            EXPECT_TRUE(std::any_of(binds.begin(), binds.end(),
+                                    [](const BuildingBindCell& bind) { return bind.cell == CityMap::kRoad; }))
+                << name << " in orientation " << o;
+        }
     }
 }
 

@@ -124,6 +124,23 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     EXPECT_TRUE(shown(*city, "build"));
 }
 
+TEST_F(CityScreenTest, ClosingTheBuildMenuKeepsTheSignsAnAfterWinStoryLit) {
+    auto city = make_city();
+    game->levels_manager->current_index = 1;
+    city->refresh_level_signs(true, false);
+    const auto reversed = [&] {
+        std::vector<bool> flags;
+        for (const auto& sign : city->level_progress_sign_controls) flags.push_back(sign->animation_instance->reverse);
+        return flags;
+    };
+    const std::vector<bool> lit = reversed();
+    ASSERT_FALSE(lit.empty());
+    city->show_build_menu();
+    city->hide_build_menu();
+    EXPECT_EQ(reversed(), lit) << "the star just earned stays on";
+    EXPECT_TRUE(shown(*city, "play"));
+}
+
 TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     auto city = make_city();
     city->movers.clear();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -366,6 +367,48 @@ TEST(RoadGraphProperty, RandomLaysAndRemovalsKeepRecordsCellsAndRebuildsInStep) 
         // The walk really edits: both kinds of edit happen often.
         EXPECT_GT(lays, 40);
         EXPECT_GT(removals, 10);
+    }
+}
+
+// The ends of the segments as ids in order of first appearance: which ends share a point.
+std::vector<size_t> shared_ends(const CityRoadGraph& graph) {
+    std::map<const RoadConnectionPoint*, size_t> ids;
+    std::vector<size_t> ends;
+    for (const auto& road : graph.roads()) {
+        for (const RoadConnectionPoint* point : {road->start_point.get(), road->end_point.get()})
+            ends.push_back(ids.emplace(point, ids.size()).first->second);
+    }
+    return ends;
+}
+
+// A rebuild lays the records as laying them one by one without joining does,
+// however a damaged save lets them overlap, cross, repeat or shrink to a cell.
+TEST(RoadGraphProperty, RebuildingLaysTheRecordsAsLayingThemOneByOne) {
+    for (uint32_t seed = 1; seed <= KX_ROAD_SEEDS; ++seed) {
+        SCOPED_TRACE(seed);
+        SeededRandomSource random(seed);
+        auto laid = test::make_city(test::CityText());
+        CityRoadGraph one_by_one(*laid);
+        auto saved = test::make_city(test::CityText());
+        for (int i = 0; i < 80; ++i) {
+            // A 10 x 10 corner, so that the records meet often.
+            const auto next = [&random](uint32_t n) { return static_cast<int32_t>(random.next() % n); };
+            const int32_t line = next(10);
+            const int32_t from = next(10);
+            const int32_t to = next(10);
+            const bool horizontal = next(2) == 0;
+            const Cell start = horizontal ? Cell(from, line) : Cell(line, from);
+            const Cell end = horizontal ? Cell(to, line) : Cell(line, to);
+            const bool is_base = next(4) == 0;
+            one_by_one.add_road_segment(start, end, is_base, false);
+            saved->add_road(start, end, is_base);
+        }
+        CityRoadGraph rebuilt(*saved);
+        rebuilt.rebuild_road_graph();
+        ASSERT_EQ(segment_spans(rebuilt), segment_spans(one_by_one));
+        EXPECT_EQ(record_spans(*saved), record_spans(*laid));
+        EXPECT_EQ(shared_ends(rebuilt), shared_ends(one_by_one));
+        EXPECT_GT(rebuilt.roads().size(), 80u) << "ends split earlier records";
     }
 }
 

@@ -123,4 +123,16 @@ TEST(CityDialogsGoldenLarge, OfferCentredOnALargerWindow) {
     expect_golden(golden.application().window()->render_to_image(dialog), "start_minigame_1280");
 }
 
+// The road question on a wide window, where the screens manager puts an overlay.
+TEST(CityDialogsGoldenWide, RoadQuestionInTheDesignArea) {
+    kx::test_support::GoldenApplication golden("city_dialogs_golden_wide", 1280, 768);
+    ASSERT_TRUE(golden.started());
+    GameScreen& game = *golden.application().game_screen();
+    game.set_size(kx::mathematics::Vector2f(1280, 768));
+    auto dialog = std::make_shared<RoadDeleteDialog>(&game);
+    dialog->set_position(kx::mathematics::Vector2f());
+    settle(*dialog);
+    expect_golden(golden.application().window()->render_to_image(dialog), "road_question_1280");
+}
+
 } // namespace

@@ -1,10 +1,14 @@
-// The city screen's people on the full demo city at a fixed time: walkers,
+// The city screen's people on the early and the full demo city at a fixed time: walkers,
 // traders, the standing people and the chapter-out festival on the trade
 // road, drawn through the real plug-in from the program's data against a
 // reference picture (3 steps per channel).
 #include "CityDemoScene.h"
 
+#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
@@ -56,6 +60,47 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_trade_road.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people_trade_road.png");
+}
+
+// The first city of the campaign: houses and a well at the start roads, each
+// with its door on a road, bring walkers before any mill or market stands.
+TEST(CityScreenGolden, TheEarlyCitysWalkers) {
+    kx::test_support::GoldenApplication golden("city_screen_early_people_golden");
+    ASSERT_TRUE(golden.started());
+    auto game = golden.application().game_screen();
+    kx::cells_game::City& model = *game->hero->city;
+    city_demo::fill_city(model, false);
+    kx::cells_game::SeededRandomSource random(3);
+    const kx::cells_game::CityBuildRules rules(model);
+    const struct {
+        const char* kind;
+        int32_t x, y;
+    } placed[] = {{"house", 20, 29}, {"house", 23, 29}, {"well", 26, 29}, {"house", 29, 25}};
+    for (const auto& p : placed) {
+        const auto& kind = *model.building_description_by_name(p.kind).description;
+        const int32_t o = rules.fitting_orientation(kind, {p.x, p.y}, random);
+        ASSERT_GE(o, 0) << p.kind << " at " << p.x << ", " << p.y;
+        auto state = std::make_shared<kx::cells_game::BuildingState>(p.kind);
+        state->x = p.x;
+        state->y = p.y;
+        state->orientation = o;
+        model.mark_footprint(*state);
+        model.buildings().push_back(state);
+    }
+    kx::system_tools::seed_random(11);
+    auto city = std::make_shared<CityScreen>(game.get());
+    city->rebuild_from_city();
+    EXPECT_EQ(city->road_graph().entrances().size(), 4u) << "a door each";
+    for (int i = 0; i < 12; ++i) city->spawn_random_human();
+    EXPECT_FALSE(city->walkers.empty());
+    // The view over the start roads' corner, at once.
+    city->movers.clear();
+    city->scroll_by({512.0f - 687.0f, 384.0f - 600.0f});
+    for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
+    kx::test_support::expect_golden_picture(
+        golden.application().window()->render_to_image(city),
+        std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_early.png",
+        std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people_early.png");
 }
 
 } // namespace
