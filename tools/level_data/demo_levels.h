@@ -14,12 +14,13 @@ class XMLNode;
 
 namespace cells_game {
 
-// The board of every demo level, by level name.
-std::map<std::string, CellsLevelDescription> demo_level_descriptions();
+// The board of every level, by level name, from the recipes in the data
+// source folder's "levels"; raises RecipeError on a recipe that is wrong.
+std::map<std::string, CellsLevelDescription> demo_level_descriptions(const std::string& sources);
 
 // Faults between the level list, the clothes catalogue and the boards: a level
 // without a valid board, a placement off its board or on a cell that is not
-// empty, a wear, item or collection that does not exist. Empty when sound.
+// empty nor a stone, a wear, item or collection that does not exist. Empty when sound.
 std::vector<std::string> check_demo_levels(const xml_parser::XMLNode& levels_root, const xml_parser::XMLNode& hero_root,
                                            const std::map<std::string, CellsLevelDescription>& boards);
 

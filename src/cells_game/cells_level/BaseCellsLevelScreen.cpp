@@ -22,6 +22,7 @@
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/ClickDialogScreen.h"
+#include "cells_game/flow/level_name_key.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
@@ -242,7 +243,7 @@ void BaseCellsLevelScreen::show_hud_names() {
                                                        "chapter_name_" + std::to_string(chapter - 1), 1),
                              image::Color4f(1.0f / 255.0f, 1.0f / 255.0f, 105.0f / 255.0f, 1.0f));
     auto level_text = make(base_game::localized_text(base_game::global_dictionary(),
-                                                     "level_name_" + std::to_string(number - 1), 1),
+                                                     level_name_key(chapter, number), 1),
                            image::Color4f(0, 0, 0, 1));
     // Without a font (no graphics device) a letter counts 8 pixels.
     auto width = [](const user_interface::TrueTypeTextControl& label, const std::wstring& text) {

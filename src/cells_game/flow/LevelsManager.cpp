@@ -1,6 +1,8 @@
 #include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/level_name_key.h"
 
 #include "kx/Exception.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 
@@ -125,6 +127,12 @@ const QuestRecord& LevelsManager::current_quest() const {
     static const QuestRecord none;
     auto found = quests.find(current_index);
     return found == quests.end() ? none : found->second;
+}
+
+std::string level_name_key(int32_t chapter, int32_t number) {
+    const std::string own = "level_name_" + std::to_string(chapter) + "_" + std::to_string(number);
+    base_game::DictionaryEntry entry;
+    return base_game::global_dictionary().find(own, entry) ? own : "level_name_" + std::to_string(number - 1);
 }
 
 } // namespace cells_game

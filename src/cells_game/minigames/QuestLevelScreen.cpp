@@ -21,6 +21,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "cells_game/flow/level_name_key.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/render_system/TrueTypeFont.h"
@@ -184,7 +185,7 @@ void QuestLevelScreen::build_chapter_sign() {
         return label;
     };
     auto chapter_text = make("chapter_name_" + std::to_string(chapter - 1), rgb(1, 1, 105));
-    auto level_text = make("level_name_" + std::to_string(number - 1), image::Color4f(0, 0, 0, 1));
+    auto level_text = make(level_name_key(chapter, number), image::Color4f(0, 0, 0, 1));
     // Without a font (no graphics device) a letter counts 8 pixels.
     auto width = [](const user_interface::TrueTypeTextControl& label, const std::wstring& text) {
         return label.font ? label.font->text_width(text) : static_cast<float>(text.size()) * 8.0f;

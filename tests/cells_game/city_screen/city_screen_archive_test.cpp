@@ -82,6 +82,26 @@ std::vector<std::string> level_names() {
     return names;
 }
 
+// The levels the story reaches: the catalogue up to the level whose end
+// completes the game (the catalogue may run ahead of the story).
+std::vector<std::string> story_level_names() {
+    std::vector<std::string> names;
+    const Element levels = source_xml("xml/common/levels.xml")->child("levels");
+    const Element scenarios = source_xml("xml/common/scenario.xml")->child("scenarios");
+    auto completes_game = [](const Element& node, auto& self) -> bool {
+        if (node->name() == "complete_game") return true;
+        for (const Element& child : node->children())
+            if (self(child, self)) return true;
+        return false;
+    };
+    for (const Element& level : levels->children()) {
+        names.push_back(level->attribute_string("name", ""));
+        const Element out = scenarios->child("level_out_" + names.back());
+        if (out && completes_game(out, completes_game)) break;
+    }
+    return names;
+}
+
 struct ShippedCity : test::CityResourceScope {
     std::unique_ptr<City> city;
     ShippedCity() {
@@ -269,7 +289,7 @@ TEST(CityScreenArchive, CampaignHasTheCityStepsOfEveryLevel) {
     const std::set<std::string> keys = dictionary_keys();
     const auto faces = archive.scene("faces_full");
     const auto pointers = archive.scene("pointers");
-    for (const std::string& level : level_names()) {
+    for (const std::string& level : story_level_names()) {
         for (const char* prefix : {"level_in_", "level_out_", "level_retry_"}) {
             const std::string name = prefix + level;
             SCOPED_TRACE(name);
@@ -338,7 +358,9 @@ TEST(CityScreenArchive, EveryAwaitedEventCanFireAndEachTutorialStepIsAffordable)
     int64_t gold = common->attribute_int("gold", 0), silver = common->attribute_int("silver", 0);
     const CityBuildRules rules(city);
     const Element levels = source_xml("xml/common/levels.xml")->child("levels");
-    for (const Element& level : levels->children()) {
+    const size_t story_levels = story_level_names().size();
+    for (size_t index = 0; index < story_levels; ++index) {
+        const Element level = levels->children()[index];
         const std::string name = level->attribute_string("name", "");
         for (const char* prefix : {"level_in_", "level_out_", "level_retry_"}) {
             const Element phases = scenarios->child(prefix + name)->child("phases");

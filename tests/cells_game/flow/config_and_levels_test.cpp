@@ -4,6 +4,8 @@
 #include "cells_game/flow/GameConfig.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "kx/Exception.h"
+#include "cells_game/flow/level_name_key.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,19 @@ TEST(LevelsManager, ChaptersAndLevelNumbersOfNames) {
         EXPECT_EQ(levels.current_chapter(), c.chapter);
         EXPECT_EQ(levels.current_level_number(), c.number);
     }
+}
+
+// A level's own name wins; a chapter without its own names shares the
+// names by level number.
+TEST(LevelsManager, LevelNameKeysPreferTheLevelsOwn) {
+    base_game::Dictionary& dictionary = base_game::global_dictionary();
+    base_game::DictionaryEntry entry;
+    entry.form1 = L"Locked cells";
+    dictionary.store("level_name_2_1", entry);
+    EXPECT_EQ(level_name_key(2, 1), "level_name_2_1");
+    EXPECT_EQ(level_name_key(3, 1), "level_name_0");
+    EXPECT_EQ(level_name_key(2, 10), "level_name_9");
+    dictionary.clear();
 }
 
 TEST(LevelsManager, TheIndexStaysInsideTheCatalogue) {

@@ -27,14 +27,15 @@ std::string source(const std::string& name) {
 TEST(DemoData, EveryLevelHasABoardAndEveryPlacedWearItemAndCollectionExists) {
     std::shared_ptr<xml_parser::XMLNode> levels = xml_parser::read_xml(source("levels.xml"));
     std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
-    const auto boards = demo_level_descriptions();
+    const auto boards = demo_level_descriptions(std::string(KX_TEST_SOURCE_DIR) + "/../data_src");
     EXPECT_EQ(check_demo_levels(*levels, *hero, boards), std::vector<std::string>());
 
-    // The check sees a broken reference and a missing board.
+    // The check sees a broken reference, a missing board and a pick-up on a
+    // cell (5, 2) that holds a cell: only empty cells and stones hide one.
     std::shared_ptr<xml_parser::XMLNode> broken = xml_parser::read_xml(
         "<root><levels><l name='1_1' collection='chapter_9'><cells><wear x='0' y='0' male='felt_cap' female='x'/>"
-        "<item x='20' y='0' name='hammer'/></cells></l><l name='9_9'/></levels></root>");
-    EXPECT_EQ(check_demo_levels(*broken, *hero, boards).size(), 5u);
+        "<item x='20' y='0' name='hammer'/><item x='5' y='2' name='paint'/></cells></l><l name='11_9'/></levels></root>");
+    EXPECT_EQ(check_demo_levels(*broken, *hero, boards).size(), 6u);
 }
 
 // The figures in the built archive: every wear of the section has a hidden
