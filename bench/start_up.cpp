@@ -1,10 +1,14 @@
-// How long the program takes from its start to the first frame after the
-// start-up has loaded everything, without splash logos and without the
-// screen fades (aim: under 1 s on one core); the peak memory of that
-// run; and the time the demo-data generator takes (aim: under 30 s).
+// How long the program takes from its start to the first frame of its main
+// menu, without splash logos and without the screen fades (aim: under 1 s on
+// one core); the peak memory of that run; and the time the demo-data
+// generator takes (aim: under 30 s).
 #include "ProgramBody.h"
+#include "WindowApplication.h"
 
-#include "platform/process/MessageBox.h"
+#include "support/RatioReporter.h"
+
+#include "cells_game/menus/MainMenuScreen.h"
+#include "kx/base_game/BaseScreensManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,15 +25,30 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using kx::cells_game_application::WindowApplication;
 
 // Without logos the splash ends at its first frame, which cuts its own fade-in
 // short; the loading screen's 0.5 s fade-in, which the loader thread waits for, remains.
 constexpr double kFadeSeconds = 0.5;
+// A start that has not reached the menu by then has hung.
+constexpr unsigned kChildSeconds = 120;
 
-bool g_started_screens_loaded = false;
-void note_message(const std::string&, const std::string&) { g_started_screens_loaded = true; }
+// Either benchmark failed: the program's exit status tells scripts/bench-summary.
+bool g_failed = false;
 
-// One run of the program in a child; the seconds to that frame come back through a pipe.
+// The main menu is on the stack, under the first player's dialog if there is one;
+// the turn hook runs after the frame is drawn.
+bool main_menu_drawn(const WindowApplication& application) {
+    const auto& manager = application.screens_manager();
+    if (!manager) return false;
+    for (const auto& entry : manager->stack()) {
+        if (std::dynamic_pointer_cast<kx::cells_game::MainMenuScreen>(entry.screen)) return true;
+    }
+    return false;
+}
+
+// One run of the program in a child that ends at its main menu's first frame;
+// the seconds to that frame come back through a pipe.
 double one_start(const fs::path& folder, long& peak_kilobytes) {
     fs::remove_all(folder);
     const fs::path user = folder / "home" / "Norvane" / "TARVO_1_0_0";
@@ -47,25 +66,27 @@ double one_start(const fs::path& folder, long& peak_kilobytes) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (chdir(folder.c_str()) != 0) _exit(2);
-        platform::process::set_message_box_hook(&note_message);
+        alarm(kChildSeconds);
         const auto start = Clock::now();
         bool written = false;
-        kx::cells_game_application::main(nullptr, [&](kx::cells_game_application::WindowApplication&) {
-            if (!g_started_screens_loaded || written) return;
+        kx::cells_game_application::main(nullptr, [&](WindowApplication& application) {
+            if (written || !main_menu_drawn(application)) return;
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             (void)!write(fds[1], &seconds, sizeof seconds);
+            close(fds[1]);
             written = true;
+            application.quit();
         });
-        _exit(0);
+        _exit(written ? 0 : 3);
     }
     close(fds[1]);
     double seconds = -1;
-    if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    if (pid < 0 || read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
     close(fds[0]);
     int status = 0;
     struct rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    peak_kilobytes = usage.ru_maxrss;
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) peak_kilobytes = usage.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return seconds;
 }
 
@@ -75,7 +96,8 @@ void BM_StartToMainMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
         const double seconds = one_start(folder, peak);
         if (seconds < 0) {
-            state.SkipWithError("the program did not reach the end of its start-up");
+            g_failed = true;
+            state.SkipWithError("the program did not reach its main menu");
             break;
         }
         state.SetIterationTime(seconds - kFadeSeconds);
@@ -93,6 +115,7 @@ void BM_DemoDataGenerator(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         if (std::system(command.c_str()) != 0) {
+            g_failed = true;
             state.SkipWithError("the generator failed");
             break;
         }
@@ -104,4 +127,19 @@ BENCHMARK(BM_DemoDataGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kx_bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto start = reporter.times.find("BM_StartToMainMenuFrame");
+    if (start != reporter.times.end()) {
+        kx_bench::print_summary("start to the main menu's first frame, ms", start->second, "< 1000");
+        kx_bench::print_summary("peak RSS of that start, MiB",
+                                reporter.counters["BM_StartToMainMenuFrame"]["peak_rss_MiB"]);
+    }
+    const auto generator = reporter.times.find("BM_DemoDataGenerator");
+    if (generator != reporter.times.end()) {
+        kx_bench::print_summary("demo-data generator, s", generator->second / 1000.0, "< 30");
+    }
+    return g_failed ? 1 : 0;
+}

@@ -3,3 +3,5 @@
 target_link_libraries(${KX_TEST_TARGET} PRIVATE tarvo_app window_demo_scene)
 set_target_properties(${KX_TEST_TARGET} PROPERTIES OUTPUT_NAME tarvo_walk)
 add_dependencies(${KX_TEST_TARGET} kx_dx_9 kx_dx_8 d3d9 demo_data_files)
+# The walks keep their own small helpers under the same names: one file at a time.
+set_target_properties(${KX_TEST_TARGET} PROPERTIES UNITY_BUILD OFF)

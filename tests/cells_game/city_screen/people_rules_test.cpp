@@ -13,7 +13,7 @@ using mathematics::Vector2f;
 using test::ScriptedRandom;
 using Person = CityPeopleRules::StandingPerson;
 
-std::unique_ptr<City> people_city(const std::string& points, const std::string& traders = "") {
+std::unique_ptr<City> rules_city(const std::string& points, const std::string& traders = "") {
     test::CityText text;
     text.buildings = "<b name='well'/><b name='mill'/>";
     text.building_descs = "<well orientations='2'><level_0/><orientation_0>" + points +
@@ -39,7 +39,7 @@ std::vector<Person> people_of(const City& city, const BuildingState& state, Scri
 }
 
 TEST(CityPeopleRulesTest, StandPointsDrawWeightJitterAndOrientationInOrder) {
-    const auto city = people_city("<point name='chatter' x='1' y='2' ox='3' oy='-4' weight='50' radius='10'/>"
+    const auto city = rules_city("<point name='chatter' x='1' y='2' ox='3' oy='-4' weight='50' radius='10'/>"
                                   "<point name='chatter' weight='0' orientation='1'/>"
                                   "<point name='chatter' orientation='2' weight='100'/>");
     BuildingState well("well");
@@ -75,7 +75,7 @@ TEST(CityPeopleRulesTest, PairsFaceEachOtherFourteenPixelsApart) {
         {0, 3, 0, {7.0f, 5.0f}, {-7.0f, -5.0f}},
     };
     for (const Case& c : cases) {
-        const auto city = people_city("<point name='chatter' is_pair='true' orientation='" +
+        const auto city = rules_city("<point name='chatter' is_pair='true' orientation='" +
                                       std::to_string(c.orientation) + "'/>");
         const std::vector<Person> people = people_of(*city, BuildingState("well"), ScriptedRandom({0}));
         ASSERT_EQ(people.size(), 2u);
@@ -88,7 +88,7 @@ TEST(CityPeopleRulesTest, PairsFaceEachOtherFourteenPixelsApart) {
 }
 
 TEST(CityPeopleRulesTest, AMissingDescriptionIsSkippedAfterItsDraws) {
-    const auto city = people_city("<point name='ghost'/><point name='chatter'/>");
+    const auto city = rules_city("<point name='ghost'/><point name='chatter'/>");
     test::WarningCapture warnings;
     // Weight, dy, dx and orientation of the ghost, then of the chatter.
     const std::vector<Person> people = people_of(*city, BuildingState("well"), ScriptedRandom({0, 0, 0, 1, 0, 0, 0, 2}));
@@ -99,7 +99,7 @@ TEST(CityPeopleRulesTest, AMissingDescriptionIsSkippedAfterItsDraws) {
 }
 
 TEST(CityPeopleRulesTest, WalkersComeOnlyOfKindsWhoseBuildingStands) {
-    auto city = people_city("");
+    auto city = rules_city("");
     ScriptedRandom draws({1, 2, 4, 0});
     EXPECT_EQ(CityPeopleRules::choose_human_kind(*city, draws), 0) << "1, 2 and 4 (1) need a mill";
     EXPECT_TRUE(draws.used_up());
@@ -131,7 +131,7 @@ TEST(CityPeopleRulesTest, DoorsDifferAndNeedTwo) {
 }
 
 TEST(CityPeopleRulesTest, TradersTakeARoadEitherWayAndTheChapterTraderFromItsEnd) {
-    const auto city = people_city("", "<t name='camel'/><t name='mule'/>");
+    const auto city = rules_city("", "<t name='camel'/><t name='mule'/>");
     // No trade roads in the description yet.
     ScriptedRandom draws({5, 1});
     EXPECT_FALSE(CityPeopleRules::choose_trader(*city, draws));
@@ -163,11 +163,11 @@ TEST(CityPeopleRulesTest, TradersTakeARoadEitherWayAndTheChapterTraderFromItsEnd
     EXPECT_GT(from_start, 900);
     EXPECT_LT(from_start, 1100);
 
-    const auto single = people_city("", "<t name='camel'/>");
+    const auto single = rules_city("", "<t name='camel'/>");
     single->add_trade_road({0, 0}, {0, 9});
     ScriptedRandom any({0});
     EXPECT_EQ(CityPeopleRules::choose_chapter_trader(*single, any)->description, 0u) << "the only trader";
-    const auto none = people_city("");
+    const auto none = rules_city("");
     none->add_trade_road({0, 0}, {0, 9});
     EXPECT_FALSE(CityPeopleRules::choose_trader(*none, any)) << "no trader description, no trader";
     EXPECT_FALSE(CityPeopleRules::choose_chapter_trader(*none, any));

@@ -34,7 +34,7 @@ std::string source_text(const std::string& path) {
 }
 
 // As the data generator reads its sources: comments dropped.
-Node source_xml(const std::string& path) {
+Node scenario_source_xml(const std::string& path) {
     std::string text = source_text(path);
     for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start)) {
         const size_t end = text.find("-->", start);
@@ -53,14 +53,14 @@ std::set<std::string> child_names(const Node& element) {
 
 std::set<std::string> scene_items(const std::string& scene) {
     std::set<std::string> items;
-    if (const Node root = source_xml("scenes/" + scene + ".xml")) {
+    if (const Node root = scenario_source_xml("scenes/" + scene + ".xml")) {
         for (const auto& item : root->children()) items.insert(item->attribute_string("name", ""));
     }
     return items;
 }
 
 // "[key]" and "<key>" entries of every dictionary.
-std::set<std::string> dictionary_keys() {
+std::set<std::string> scenario_dictionary_keys() {
     std::set<std::string> keys;
     for (const auto& entry : std::filesystem::directory_iterator(source_path("dictionaries"))) {
         std::istringstream in(source_text("dictionaries/" + entry.path().filename().string()));
@@ -84,10 +84,10 @@ struct ShippedScenarioData : ::testing::Test {
 };
 
 TEST_F(ShippedScenarioData, EveryPictureGameIsOfferedByAFaceBesideABuildingOfTheCity) {
-    const Node games = source_xml("xml/common/minigames.xml");
+    const Node games = scenario_source_xml("xml/common/minigames.xml");
     ASSERT_NE(games, nullptr);
     const std::set<std::string> faces = scene_items("faces_full");
-    const std::set<std::string> keys = dictionary_keys();
+    const std::set<std::string> keys = scenario_dictionary_keys();
     std::set<std::string> offered;
     for (const auto& offer : games->children()) {
         const std::string name = offer->attribute_string("name", "");
@@ -139,7 +139,7 @@ TEST_F(ShippedScenarioData, PeopleAndTheFestivalHaveTheirDescriptions) {
 }
 
 TEST_F(ShippedScenarioData, AvailableBuildingsNameKindsOfTheCity) {
-    const Node available = source_xml("xml/common/available_buildings.xml");
+    const Node available = scenario_source_xml("xml/common/available_buildings.xml");
     ASSERT_NE(available, nullptr);
     for (const std::string& name : child_names(available)) {
         EXPECT_TRUE(kinds().count(name) == 1 || name == "architect_trees" || name == "architect_workers") << name;
@@ -147,7 +147,7 @@ TEST_F(ShippedScenarioData, AvailableBuildingsNameKindsOfTheCity) {
 }
 
 TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
-    const Node scenarios = source_xml("xml/common/scenario.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     std::set<std::string> collections;
     for (const char* sex : {"male", "female"}) {
@@ -156,14 +156,14 @@ TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
             if (!collection.empty()) collections.insert(collection);
             for (const auto& child : element->children()) walk(child);
         };
-        if (const Node hero = source_xml("xml/common/hero.xml")) {
+        if (const Node hero = scenario_source_xml("xml/common/hero.xml")) {
             if (const Node part = hero->child(sex)) walk(part);
         }
     }
     std::set<std::string> bonuses;
     for (int32_t id = 0; id < CellsLevelRules::bonus_count; ++id) bonuses.insert(CellsLevelRules::bonus_name(id));
-    const std::set<std::string> characters = child_names(source_xml("xml/common/scenario_characters.xml")->child("characters"));
-    const Node chapters = source_xml("xml/common/chapters.xml");
+    const std::set<std::string> characters = child_names(scenario_source_xml("xml/common/scenario_characters.xml")->child("characters"));
+    const Node chapters = scenario_source_xml("xml/common/chapters.xml");
     const int32_t chapter_count = static_cast<int32_t>(chapters->child("chapters")->children().size());
     const std::set<std::string> engine = {"animation",     "show_dialog", "hide_dialog",    "hide_dialogs",
                                           "set_control_state", "set_button_state", "sound", "add_event",
@@ -228,7 +228,7 @@ TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
 TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
     city->reset();
     using Cell = mathematics::Vector2l;
-    const Node scenarios = source_xml("xml/common/scenario.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     const Node tutorial = scenarios->child("scenarios")->child("level_in_1_2");
     ASSERT_NE(tutorial, nullptr);
@@ -248,8 +248,8 @@ TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
 
 // A page without its text or its layout shows the key or the default look ("...").
 TEST_F(ShippedScenarioData, EveryPageOfEveryStoryHasItsTextAndLayout) {
-    const std::set<std::string> keys = dictionary_keys();
-    const Node rtd = source_xml("xml/en/scenario_rtd.xml");
+    const std::set<std::string> keys = scenario_dictionary_keys();
+    const Node rtd = scenario_source_xml("xml/en/scenario_rtd.xml");
     ASSERT_NE(rtd, nullptr);
     std::set<std::string> layouts;
     for (const auto& entry : rtd->children())
@@ -265,7 +265,7 @@ TEST_F(ShippedScenarioData, EveryPageOfEveryStoryHasItsTextAndLayout) {
             pages(child, where);
         }
     };
-    const Node scenarios = source_xml("xml/common/scenario.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     for (const auto& scenario : scenarios->child("scenarios")->children()) pages(scenario, scenario->name());
 }
@@ -278,7 +278,7 @@ struct Box {
 };
 
 Box scene_item_box(const std::string& scene, const std::string& item) {
-    if (const Node root = source_xml("scenes/" + scene + ".xml")) {
+    if (const Node root = scenario_source_xml("scenes/" + scene + ".xml")) {
         for (const auto& entry : root->children()) {
             if (entry->attribute_string("name", "") != item) continue;
             const float x = entry->attribute_float("x", 0.0f), y = entry->attribute_float("y", 0.0f);
@@ -304,7 +304,7 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
              return Box{330.0f, y - h / 2.0f, 330.0f + selector.right - selector.left, y + h / 2.0f};
          }},
     };
-    const Node scenarios = source_xml("xml/common/scenario.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     size_t known = 0;
     std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
@@ -340,7 +340,7 @@ bool shows_a_dialog(const Node& list) {
 // A scenario resumes at its last stored phase: a one-time story that ends on a
 // dialog shows it again on every visit.
 TEST_F(ShippedScenarioData, NoOneTimeStoryEndsOnADialog) {
-    const Node scenarios = source_xml("xml/common/scenario.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     const auto ends_with = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -363,7 +363,7 @@ TEST_F(ShippedScenarioData, NoOneTimeStoryEndsOnADialog) {
 // reward again and "main menu" would end the story before its gifts; both are
 // hidden for the whole story (its "default" list runs on every resume too).
 TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayAndMainMenu) {
-    const Node scenarios = source_xml("xml/common/scenario.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     size_t stories = 0;
     for (const auto& scenario : scenarios->child("scenarios")->children()) {

@@ -19,7 +19,7 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-std::string source(const std::string& name) {
+std::string shop_source(const std::string& name) {
     std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/xml/common/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -83,7 +83,7 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
 }
 
 TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
-    const auto hero = xml_parser::read_xml(source("hero.xml"));
+    const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
     const auto icons = scene("shop_bonus_icons");
     const std::pair<const char*, const char*> sections[] = {{"male", "male_shop"}, {"female", "female_shop"}};
     for (const auto& [section, wardrobe_name] : sections) {

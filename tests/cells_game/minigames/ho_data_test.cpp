@@ -17,7 +17,7 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-std::string source_text(const std::string& path) { return test_support::data_source_text(path); }
+std::string ho_source_text(const std::string& path) { return test_support::data_source_text(path); }
 
 // Keys of three-form entries ("-key-" and three lines).
 std::set<std::string> three_form_keys(const std::string& dictionary) {
@@ -33,14 +33,14 @@ std::set<std::string> three_form_keys(const std::string& dictionary) {
 }
 
 TEST(HiddenObjectData, EveryLevelHasEnoughObjectsAndEveryObjectHasItsWords) {
-    const auto root = xml_parser::read_xml(source_text("xml/common/hogs.xml"));
+    const auto root = xml_parser::read_xml(ho_source_text("xml/common/hogs.xml"));
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->children().size(), 3u);
-    const std::set<std::string> keys = three_form_keys(source_text("dictionaries/hog.dictionary.txt"));
+    const std::set<std::string> keys = three_form_keys(ho_source_text("dictionaries/hog.dictionary.txt"));
     for (const auto& level : root->children()) {
         const std::string resource = level->attribute_string("resource", "");
         SCOPED_TRACE(resource);
-        const auto scene = xml_parser::read_xml(source_text("scenes/" + resource + ".xml"));
+        const auto scene = xml_parser::read_xml(ho_source_text("scenes/" + resource + ".xml"));
         ASSERT_NE(scene, nullptr);
         std::vector<std::string> exclusions;
         for (const auto& child : level->children()) exclusions.push_back(child->attribute_string("value", ""));
@@ -62,8 +62,8 @@ TEST(HiddenObjectData, EveryLevelHasEnoughObjectsAndEveryObjectHasItsWords) {
 // The hidden-object panel is drawn over the table's scene: none of its
 // pictures may hide the table's "skip" button.
 TEST(HiddenObjectData, ThePanelLeavesTheSkipButtonInSight) {
-    const auto table = xml_parser::read_xml(source_text("scenes/common_minigames_back.xml"));
-    const auto panel = xml_parser::read_xml(source_text("scenes/hog_back.xml"));
+    const auto table = xml_parser::read_xml(ho_source_text("scenes/common_minigames_back.xml"));
+    const auto panel = xml_parser::read_xml(ho_source_text("scenes/hog_back.xml"));
     ASSERT_NE(table, nullptr);
     ASSERT_NE(panel, nullptr);
     std::shared_ptr<xml_parser::XMLNode> skip;

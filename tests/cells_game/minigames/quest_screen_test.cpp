@@ -21,7 +21,7 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-using Cell = QuestLevelScreen::Cell;
+using QuestCell = QuestLevelScreen::Cell;
 
 class QuestScreen : public test_support::MenuFixture {
 protected:
@@ -58,7 +58,7 @@ protected:
     // No pair anywhere but the one the test makes.
     static void no_pair_board(QuestBoard& board) {
         for (int32_t y = 0; y < 12; ++y) {
-            for (int32_t x = 0; x < 12; ++x) board.set_ball(Cell(x, y), (x + 2 * y) % 4 + 1);
+            for (int32_t x = 0; x < 12; ++x) board.set_ball(QuestCell(x, y), (x + 2 * y) % 4 + 1);
         }
         board.find_groups();
     }
@@ -67,7 +67,7 @@ protected:
     static void collect(QuestLevelScreen& screen, const std::string& name) {
         QuestBoard& board = screen.board();
         board.place_item(name, 0, 10);
-        board.clear_cell(Cell(0, 11));
+        board.clear_cell(QuestCell(0, 11));
         SeededRandomSource random(11);
         QuestBoard::Changes changes;
         board.settle(random, changes);
@@ -75,7 +75,7 @@ protected:
         screen.apply_changes(changes);
     }
 
-    static float cell_end_time(const QuestLevelScreen& screen, const Cell& cell) {
+    static float cell_end_time(const QuestLevelScreen& screen, const QuestCell& cell) {
         return screen.cell_control(cell)->animation_instance->end_time;
     }
 
@@ -91,8 +91,8 @@ TEST_F(QuestScreen, TheBoardIsFullAndTheGoalsComeFromTheQuestRecord) {
     int32_t balls = 0;
     for (int32_t y = 0; y < 12; ++y) {
         for (int32_t x = 0; x < 12; ++x) {
-            ASSERT_NE(screen->cell_control(Cell(x, y)), nullptr);
-            if (screen->ball_control(Cell(x, y))) ++balls;
+            ASSERT_NE(screen->cell_control(QuestCell(x, y)), nullptr);
+            if (screen->ball_control(QuestCell(x, y))) ++balls;
         }
     }
     EXPECT_EQ(balls, 143) << "one cell is under the first item";
@@ -105,24 +105,24 @@ TEST_F(QuestScreen, TheBoardIsFullAndTheGoalsComeFromTheQuestRecord) {
     EXPECT_EQ(goals[2].value, 1);
     EXPECT_EQ(screen->board().spawn_queue().size(), 3u);
     EXPECT_EQ(screen->gold_counter()->target_value(), 100);
-    EXPECT_EQ(screen->ball_position(Cell(0, 0), 1), mathematics::Vector2f(261.0f + 21.0f - 20.0f + 1.0f, 136.0f + 2.0f));
+    EXPECT_EQ(screen->ball_position(QuestCell(0, 0), 1), mathematics::Vector2f(261.0f + 21.0f - 20.0f + 1.0f, 136.0f + 2.0f));
 }
 
 TEST_F(QuestScreen, ASingleBallNeitherLightsNorGoesAndAPairDoes) {
     auto screen = open();
     no_pair_board(screen->board());
-    screen->board().set_ball(Cell(0, 11), 1);
-    screen->board().set_ball(Cell(0, 10), 1);
+    screen->board().set_ball(QuestCell(0, 11), 1);
+    screen->board().set_ball(QuestCell(0, 10), 1);
     screen->board().find_groups();
-    screen->on_cell_enter(Cell(5, 5));
-    EXPECT_FLOAT_EQ(cell_end_time(*screen, Cell(5, 5)), 0.2f) << "still at \"enabled\"";
-    screen->on_group_click(Cell(5, 5));
+    screen->on_cell_enter(QuestCell(5, 5));
+    EXPECT_FLOAT_EQ(cell_end_time(*screen, QuestCell(5, 5)), 0.2f) << "still at \"enabled\"";
+    screen->on_group_click(QuestCell(5, 5));
     EXPECT_EQ(screen->board().longest_group(), 0);
-    screen->on_cell_enter(Cell(0, 11));
-    EXPECT_FLOAT_EQ(cell_end_time(*screen, Cell(0, 10)), 0.35f);
-    screen->on_cell_leave(Cell(0, 11));
-    EXPECT_TRUE(screen->cell_control(Cell(0, 10))->animation_instance->reverse);
-    screen->on_group_click(Cell(0, 11));
+    screen->on_cell_enter(QuestCell(0, 11));
+    EXPECT_FLOAT_EQ(cell_end_time(*screen, QuestCell(0, 10)), 0.35f);
+    screen->on_cell_leave(QuestCell(0, 11));
+    EXPECT_TRUE(screen->cell_control(QuestCell(0, 10))->animation_instance->reverse);
+    screen->on_group_click(QuestCell(0, 11));
     EXPECT_EQ(screen->board().longest_group(), 2);
     EXPECT_GT(screen->running_moves(), 0u);
     run(2.0f);
@@ -194,9 +194,9 @@ TEST_F(QuestScreen, DisabledCellsTakeNoInputAndTheWayOutCountsTheQuestOnce) {
         EXPECT_TRUE(screen->on_scenario_action(node));
     };
     command("false");
-    EXPECT_FALSE(screen->cell_control(Cell(3, 3))->is_enabled());
+    EXPECT_FALSE(screen->cell_control(QuestCell(3, 3))->is_enabled());
     command("true");
-    EXPECT_TRUE(screen->cell_control(Cell(3, 3))->is_enabled());
+    EXPECT_TRUE(screen->cell_control(QuestCell(3, 3))->is_enabled());
     auto other = std::make_shared<xml_parser::XMLNode>();
     other->set_name("unknown_action");
     EXPECT_TRUE(screen->on_scenario_action(other));
@@ -263,24 +263,24 @@ TEST_F(QuestScreen, TheFirstQuestHoldsTheBoardUnderTheTutorialMessageUntilItIsCl
     put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"close -n", 690, 681, 100, 34}});
     auto screen = open();
     ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);
-    EXPECT_FALSE(screen->cell_control(Cell(5, 5))->is_enabled()) << "no play behind the message";
+    EXPECT_FALSE(screen->cell_control(QuestCell(5, 5))->is_enabled()) << "no play behind the message";
     const auto message = screen->dialogs().at("tutorial");
     ASSERT_TRUE(message->panel_layers());
     test_support::click(*message->panel_layers(), "close");
     run(1.0f);
     EXPECT_TRUE(screen->dialogs().empty());
     EXPECT_EQ(screen->scenario(), nullptr);
-    EXPECT_TRUE(screen->cell_control(Cell(5, 5))->is_enabled());
+    EXPECT_TRUE(screen->cell_control(QuestCell(5, 5))->is_enabled());
     no_pair_board(screen->board());
-    screen->board().set_ball(Cell(0, 11), 1);
-    screen->board().set_ball(Cell(0, 10), 1);
+    screen->board().set_ball(QuestCell(0, 11), 1);
+    screen->board().set_ball(QuestCell(0, 10), 1);
     screen->board().find_groups();
-    screen->on_group_click(Cell(0, 11));
+    screen->on_group_click(QuestCell(0, 11));
     EXPECT_GT(screen->running_moves(), 0u) << "the pair goes";
 
     auto again = open();
     EXPECT_TRUE(again->dialogs().empty()) << "the message shows on the first quest only";
-    EXPECT_TRUE(again->cell_control(Cell(5, 5))->is_enabled());
+    EXPECT_TRUE(again->cell_control(QuestCell(5, 5))->is_enabled());
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-using Cell = RemoveEmLevelScreen::Cell;
+using RemoveEmCell = RemoveEmLevelScreen::Cell;
 
 class RemoveEmScreen : public test_support::MenuFixture {
 protected:
@@ -54,9 +54,9 @@ protected:
     // No two neighbours alike, then one pair at the bottom left.
     static void one_pair_board(RemoveEmLevelScreen& screen) {
         for (int y = 0; y < 12; ++y) {
-            for (int x = 0; x < 12; ++x) screen.set_cell(Cell(x, y), (x + 2 * y) % 4 + 1);
+            for (int x = 0; x < 12; ++x) screen.set_cell(RemoveEmCell(x, y), (x + 2 * y) % 4 + 1);
         }
-        screen.set_cell(Cell(1, 11), screen.game().grid().value(Cell(0, 11)));
+        screen.set_cell(RemoveEmCell(1, 11), screen.game().grid().value(RemoveEmCell(0, 11)));
         command(screen, "validate_groups");
     }
 };
@@ -77,32 +77,32 @@ TEST_F(RemoveEmScreen, AFreshBoardHasABallOnEveryPlaceAndAPair) {
     int balls = 0;
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 12; ++x) {
-            ASSERT_NE(screen->place_control(Cell(x, y)), nullptr);
-            if (screen->ball_control(Cell(x, y))) ++balls;
-            EXPECT_GE(screen->game().grid().value(Cell(x, y)), 1);
+            ASSERT_NE(screen->place_control(RemoveEmCell(x, y)), nullptr);
+            if (screen->ball_control(RemoveEmCell(x, y))) ++balls;
+            EXPECT_GE(screen->game().grid().value(RemoveEmCell(x, y)), 1);
         }
     }
     EXPECT_EQ(balls, 144);
     EXPECT_TRUE(screen->game().has_pair());
     EXPECT_EQ(screen->tooltip_holders().size(), screen->game().groups().size());
-    EXPECT_EQ(screen->ball_position(Cell(0, 0), 1), mathematics::Vector2f(261.0f + 21.0f - 20.0f + 1.0f, 136.0f + 2.0f));
+    EXPECT_EQ(screen->ball_position(RemoveEmCell(0, 0), 1), mathematics::Vector2f(261.0f + 21.0f - 20.0f + 1.0f, 136.0f + 2.0f));
 }
 
 TEST_F(RemoveEmScreen, AGroupGoesWithItsPointsAndASingleBallStays) {
     auto screen = open();
     one_pair_board(*screen);
-    screen->on_group_click(Cell(5, 5));
+    screen->on_group_click(RemoveEmCell(5, 5));
     EXPECT_EQ(screen->score(), 0) << "a single ball";
-    EXPECT_TRUE(screen->ball_control(Cell(5, 5)));
+    EXPECT_TRUE(screen->ball_control(RemoveEmCell(5, 5)));
     // A second pair, so the game goes on after the first.
-    screen->set_cell(Cell(11, 0), screen->game().grid().value(Cell(10, 0)));
+    screen->set_cell(RemoveEmCell(11, 0), screen->game().grid().value(RemoveEmCell(10, 0)));
     command(*screen, "validate_groups");
     const auto holder = screen->tooltip_holders()[static_cast<size_t>(
-        screen->game().group_of_place()[static_cast<size_t>(Cell(0, 11).x + 12 * Cell(0, 11).y)])];
+        screen->game().group_of_place()[static_cast<size_t>(RemoveEmCell(0, 11).x + 12 * RemoveEmCell(0, 11).y)])];
     EXPECT_TRUE(holder->is_enabled());
-    screen->on_group_click(Cell(0, 11));
+    screen->on_group_click(RemoveEmCell(0, 11));
     EXPECT_EQ(screen->score(), 2);
-    EXPECT_EQ(screen->ball_control(Cell(0, 0)), nullptr) << "the column fell";
+    EXPECT_EQ(screen->ball_control(RemoveEmCell(0, 0)), nullptr) << "the column fell";
     EXPECT_GT(screen->running_moves(), 0u);
     run(3.0f);
     EXPECT_EQ(screen->running_moves(), 0u);
@@ -112,7 +112,7 @@ TEST_F(RemoveEmScreen, AGroupGoesWithItsPointsAndASingleBallStays) {
 TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
     auto screen = open();
     one_pair_board(*screen);
-    screen->on_group_click(Cell(0, 11));
+    screen->on_group_click(RemoveEmCell(0, 11));
     auto dialog = std::dynamic_pointer_cast<RemoveEmResultDialog>(top_overlay());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(screen->score(), 2) << "142 balls left: no bonus";
@@ -133,17 +133,17 @@ TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
 
 TEST_F(RemoveEmScreen, ScriptedCellsOffTheBoardOrOfNoColourAreIgnored) {
     auto screen = open();
-    const int32_t before = screen->game().grid().value(Cell(3, 4));
+    const int32_t before = screen->game().grid().value(RemoveEmCell(3, 4));
     command(*screen, "set_cell", {{"x", "12"}, {"y", "0"}, {"value", "2"}});
     command(*screen, "set_cell", {{"x", "3"}, {"y", "4"}, {"value", "0"}});
     command(*screen, "set_cell", {{"x", "3"}, {"y", "4"}, {"value", "5"}});
     command(*screen, "enable_cell", {{"x", "-1"}, {"y", "4"}});
-    EXPECT_EQ(screen->game().grid().value(Cell(3, 4)), before);
+    EXPECT_EQ(screen->game().grid().value(RemoveEmCell(3, 4)), before);
     command(*screen, "enable_cells", {{"value", "false"}});
-    EXPECT_FALSE(screen->place_control(Cell(3, 4))->is_enabled());
+    EXPECT_FALSE(screen->place_control(RemoveEmCell(3, 4))->is_enabled());
     command(*screen, "enable_cell", {{"x", "3"}, {"y", "4"}, {"value", "true"}});
-    EXPECT_TRUE(screen->place_control(Cell(3, 4))->is_enabled());
-    EXPECT_FALSE(screen->place_control(Cell(4, 4))->is_enabled());
+    EXPECT_TRUE(screen->place_control(RemoveEmCell(3, 4))->is_enabled());
+    EXPECT_FALSE(screen->place_control(RemoveEmCell(4, 4))->is_enabled());
     command(*screen, "something_else");
 }
 

@@ -9,6 +9,7 @@
 #include "kx/image/Image.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/SegmentSizeResource.h"
+#include "kx/system_tools/FrameLimiter.h"
 #include "kx/user_interface_pc/Window.h"
 #include "platform/process/MessageBox.h"
 
@@ -28,6 +29,8 @@ namespace walk {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr float kWalkFrameSeconds = 0.015f;
 
 // Files the child writes and the parent reads.
 std::string g_folder;
@@ -58,6 +61,9 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     alarm(300);  // a walk that hangs ends by SIGALRM
+    // Every turn is one frame of the usual length, however long it took: the
+    // walk neither waits out the frame rate nor skips animation on a slow machine.
+    kx::system_tools::FrameLimiter::instance().set_fixed_step(kWalkFrameSeconds);
 
     platform::process::set_message_box_hook(&record_message);
     kx::resource_manager::set_missing_resource_reporter([](const kx::resource_manager::ResourceId& id) {

@@ -40,6 +40,9 @@ float FrameLimiter::next_frame(float minimum_seconds) {
         started_ = true;
         return 0.0f;
     }
+    if (fixed_step_ > 0.0f) {
+        return fixed_step_;
+    }
     const int64_t deadline_us = deadline_ms(minimum_seconds) * 1000;
     int64_t now;
     int64_t ms;

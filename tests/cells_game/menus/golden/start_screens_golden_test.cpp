@@ -13,7 +13,7 @@
 
 namespace {
 
-void expect_golden(const std::shared_ptr<kx::image::Image>& picture, const std::string& name) {
+void expect_start_golden(const std::shared_ptr<kx::image::Image>& picture, const std::string& name) {
     kx::test_support::expect_menu_golden(picture, name, "start_");
 }
 
@@ -29,16 +29,16 @@ TEST(StartScreensGolden, LogoInItsHoldAndLoadingAtAQuarterAndFull) {
     splash->update_world_colours();
     splash->update(0.01f);  // the logo's clock starts
     splash->update(2.0f);   // held at full colour from 1 s to 3 s
-    expect_golden(window->render_to_image(splash), "splash_hold");
+    expect_start_golden(window->render_to_image(splash), "splash_hold");
 
     auto loading = std::make_shared<kx::cells_game::LoadingScreen>(game.get());
     loading->running_animations.clear();  // the glint moves with time: not part of the picture
     loading->set_progress(250000, 1000000);
     loading->update(0.0f);
-    expect_golden(window->render_to_image(loading), "loading_quarter");
+    expect_start_golden(window->render_to_image(loading), "loading_quarter");
     loading->set_progress(1000000, 1000000);
     loading->update(0.0f);
-    expect_golden(window->render_to_image(loading), "loading_full");
+    expect_start_golden(window->render_to_image(loading), "loading_full");
 }
 
 } // namespace

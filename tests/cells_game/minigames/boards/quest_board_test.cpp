@@ -14,12 +14,12 @@ namespace kx {
 namespace cells_game {
 namespace {
 
-using Cell = QuestBoard::Cell;
+using QuestCell = QuestBoard::Cell;
 
 // Four colours in a pattern without two equal neighbours.
 void no_pair_board(QuestBoard& board) {
     for (int32_t y = 0; y < 12; ++y) {
-        for (int32_t x = 0; x < 12; ++x) board.set_ball(Cell(x, y), (x + 2 * y) % 4 + 1);
+        for (int32_t x = 0; x < 12; ++x) board.set_ball(QuestCell(x, y), (x + 2 * y) % 4 + 1);
     }
 }
 
@@ -27,7 +27,7 @@ int32_t empty_cells_outside_items(const QuestBoard& board) {
     int32_t count = 0;
     for (int32_t y = 0; y < 12; ++y) {
         for (int32_t x = 0; x < 12; ++x) {
-            if (board.value(Cell(x, y)) < 1 && !board.is_under_item(Cell(x, y))) ++count;
+            if (board.value(QuestCell(x, y)) < 1 && !board.is_under_item(QuestCell(x, y))) ++count;
         }
     }
     return count;
@@ -46,11 +46,11 @@ TEST(QuestBoard, AFreshBoardIsFullWithTheFirstItemInTheTopRow) {
     EXPECT_EQ(item.row, 0);
     EXPECT_GE(item.column, 3);
     EXPECT_LE(item.column, 7);
-    EXPECT_EQ(board.value(Cell(item.column, 0)), -1);
+    EXPECT_EQ(board.value(QuestCell(item.column, 0)), -1);
     EXPECT_EQ(empty_cells_outside_items(board), 0);
     EXPECT_EQ(board.spawn_queue().size(), 1u);
     ASSERT_EQ(changes.spawned.size(), 1u);
-    EXPECT_LT(board.group_of(Cell(item.column, 0)), 0);
+    EXPECT_LT(board.group_of(QuestCell(item.column, 0)), 0);
 }
 
 TEST(QuestBoard, ASingleBallStaysAndAPairFallsAway) {
@@ -59,21 +59,21 @@ TEST(QuestBoard, ASingleBallStaysAndAPairFallsAway) {
     QuestBoard::Changes changes;
     board.start(random, changes);
     no_pair_board(board);
-    board.set_ball(Cell(0, 11), 1);
-    board.set_ball(Cell(0, 10), 1);
+    board.set_ball(QuestCell(0, 11), 1);
+    board.set_ball(QuestCell(0, 10), 1);
     board.find_groups();
     QuestBoard::Changes click;
-    EXPECT_EQ(board.click(Cell(5, 5), random, click), 0);
+    EXPECT_EQ(board.click(QuestCell(5, 5), random, click), 0);
     EXPECT_TRUE(click.removed.empty());
-    EXPECT_EQ(board.click(Cell(0, 10), random, click), 2);
+    EXPECT_EQ(board.click(QuestCell(0, 10), random, click), 2);
     EXPECT_EQ(board.longest_group(), 2);
     EXPECT_EQ(click.removed.size(), 2u);
     // Ten balls each fall two rows, lowest first, then two new ones at the top.
     ASSERT_EQ(click.ball_moves.size(), 10u);
-    EXPECT_EQ(click.ball_moves.front().from, Cell(0, 9));
-    EXPECT_EQ(click.ball_moves.front().to, Cell(0, 11));
+    EXPECT_EQ(click.ball_moves.front().from, QuestCell(0, 9));
+    EXPECT_EQ(click.ball_moves.front().to, QuestCell(0, 11));
     EXPECT_FLOAT_EQ(click.ball_moves.front().seconds, 0.2f);
-    EXPECT_EQ(click.new_balls, (std::vector<Cell>{Cell(0, 0), Cell(0, 1)}));
+    EXPECT_EQ(click.new_balls, (std::vector<QuestCell>{QuestCell(0, 0), QuestCell(0, 1)}));
     EXPECT_EQ(empty_cells_outside_items(board), 0);
 }
 
@@ -82,8 +82,8 @@ TEST(QuestBoard, AnItemFallsWithTheBallsAndStopsOnABall) {
     QuestBoard board;
     no_pair_board(board);
     board.place_item("paint", 5, 0);
-    board.clear_cell(Cell(5, 3));
-    board.clear_cell(Cell(5, 4));
+    board.clear_cell(QuestCell(5, 3));
+    board.clear_cell(QuestCell(5, 4));
     QuestBoard::Changes changes;
     board.settle(random, changes);
     ASSERT_EQ(board.items().size(), 1u);
@@ -91,9 +91,9 @@ TEST(QuestBoard, AnItemFallsWithTheBallsAndStopsOnABall) {
     ASSERT_EQ(changes.item_moves.size(), 1u);
     EXPECT_EQ(changes.item_moves.front().to_row, 2);
     EXPECT_FLOAT_EQ(changes.item_moves.front().seconds, 0.2f);
-    EXPECT_GT(board.value(Cell(5, 3)), 0);
-    EXPECT_EQ(board.value(Cell(5, 2)), -1);
-    EXPECT_EQ(changes.new_balls, (std::vector<Cell>{Cell(5, 0), Cell(5, 1)}));
+    EXPECT_GT(board.value(QuestCell(5, 3)), 0);
+    EXPECT_EQ(board.value(QuestCell(5, 2)), -1);
+    EXPECT_EQ(changes.new_balls, (std::vector<QuestCell>{QuestCell(5, 0), QuestCell(5, 1)}));
     EXPECT_TRUE(changes.collected.empty());
 }
 
@@ -103,14 +103,14 @@ TEST(QuestBoard, AnItemStopsOnAnItemBelowAndTheBallsAboveFollow) {
     no_pair_board(board);
     board.place_item("gold", 5, 6);
     board.place_item("silver", 5, 2);
-    for (int32_t y = 3; y < 6; ++y) board.clear_cell(Cell(5, y));
+    for (int32_t y = 3; y < 6; ++y) board.clear_cell(QuestCell(5, y));
     QuestBoard::Changes changes;
     board.settle(random, changes);
     ASSERT_EQ(board.items().size(), 2u);
     EXPECT_EQ(board.items()[0].row, 6);
     EXPECT_EQ(board.items()[1].row, 5);
-    EXPECT_GT(board.value(Cell(5, 4)), 0) << "the balls above fell onto it";
-    EXPECT_GT(board.value(Cell(5, 3)), 0);
+    EXPECT_GT(board.value(QuestCell(5, 4)), 0) << "the balls above fell onto it";
+    EXPECT_GT(board.value(QuestCell(5, 3)), 0);
     EXPECT_EQ(empty_cells_outside_items(board), 0);
 }
 
@@ -120,7 +120,7 @@ TEST(QuestBoard, AnItemReachingTheBottomRowIsCollectedInTheSameSettle) {
     no_pair_board(board);
     board.place_item("gold", 5, 10);
     board.place_item("silver", 9, 9);
-    board.clear_cell(Cell(5, 11));
+    board.clear_cell(QuestCell(5, 11));
     QuestBoard::Changes changes;
     board.settle(random, changes);
     ASSERT_EQ(changes.collected.size(), 1u);
@@ -189,18 +189,18 @@ TEST(QuestBoard, SeededGamesCollectEveryItemOrRunOutOfPairs) {
         board.start(random, changes);
         int32_t collected = 0;
         for (int32_t turn = 0; turn < 2000; ++turn) {
-            std::vector<Cell> pairs;
+            std::vector<QuestCell> pairs;
             for (const auto& group : board.groups()) {
                 if (group.size() >= 2) pairs.push_back(group.front());
             }
             if (pairs.empty() || (board.items().empty() && board.spawn_queue().empty())) break;
             QuestBoard::Changes step;
-            const Cell cell = pairs[static_cast<size_t>(random.next()) % pairs.size()];
+            const QuestCell cell = pairs[static_cast<size_t>(random.next()) % pairs.size()];
             ASSERT_GE(board.click(cell, random, step), 2) << "seed " << seed;
             collected += static_cast<int32_t>(step.collected.size());
             ASSERT_EQ(empty_cells_outside_items(board), 0) << "seed " << seed << " turn " << turn;
             for (const QuestBoard::Item& item : board.items()) {
-                ASSERT_EQ(board.value(Cell(item.column, item.row)), -1) << "seed " << seed;
+                ASSERT_EQ(board.value(QuestCell(item.column, item.row)), -1) << "seed " << seed;
                 ASSERT_LT(item.row, 11) << "seed " << seed;
             }
         }

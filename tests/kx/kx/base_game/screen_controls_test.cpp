@@ -21,7 +21,7 @@ using user_interface::Message;
 
 namespace {
 
-Vector2f position_of(const user_interface::BaseControl& control) {
+Vector2f screen_position_of(const user_interface::BaseControl& control) {
     return Vector2f(control.local_transform()(3, 0), control.local_transform()(3, 1));
 }
 
@@ -30,13 +30,13 @@ void move_to(user_interface::BaseControl& root, int x, int y) {
 }
 
 // Records the hooks of both sides.
-struct Log {
+struct ControlLog {
     std::vector<std::string> lines;
 };
 
 class LoggingTooltip : public BaseTooltipControl {
 public:
-    explicit LoggingTooltip(Log& log) : BaseTooltipControl(nullptr, "tip"), log_(log) { set_size({100, 50}); }
+    explicit LoggingTooltip(ControlLog& log) : BaseTooltipControl(nullptr, "tip"), log_(log) { set_size({100, 50}); }
     void show() override { log_.lines.push_back("show"); }
     void hide() override { log_.lines.push_back("hide"); }
     Vector2f flip_offset(bool l, bool r, bool t, bool b) override {
@@ -46,22 +46,22 @@ public:
     Vector2f flip_delta;
 
 private:
-    Log& log_;
+    ControlLog& log_;
 };
 
 class LoggingHolder : public BaseTooltipHolderControl {
 public:
-    LoggingHolder(Log& log, BaseScreenControl* screen) : BaseTooltipHolderControl(nullptr, "holder", screen), log_(log) {}
+    LoggingHolder(ControlLog& log, BaseScreenControl* screen) : BaseTooltipHolderControl(nullptr, "holder", screen), log_(log) {}
     void on_tooltip_shown() override { log_.lines.push_back("shown"); }
     void on_tooltip_hidden() override { log_.lines.push_back("hidden"); }
     void on_tooltip_set(const std::shared_ptr<BaseTooltipControl>&) override { log_.lines.push_back("set"); }
 
 private:
-    Log& log_;
+    ControlLog& log_;
 };
 
 struct Tooltips : ::testing::Test {
-    Log log;
+    ControlLog log;
     std::shared_ptr<BaseScreenControl> screen = std::make_shared<BaseScreenControl>(nullptr, "screen");
     std::shared_ptr<LoggingHolder> holder = std::make_shared<LoggingHolder>(log, screen.get());
     std::shared_ptr<LoggingTooltip> tip = std::make_shared<LoggingTooltip>(log);
@@ -136,7 +136,7 @@ TEST_F(Tooltips, PlacedBesideTheCursorAndKeptInsideOrAboveIt) {
     for (const Case& c : cases) {
         tip->offset = c.offset;
         move_to(*screen, c.x, c.y);
-        EXPECT_EQ(position_of(*tip), c.expected) << c.x << ", " << c.y;
+        EXPECT_EQ(screen_position_of(*tip), c.expected) << c.x << ", " << c.y;
     }
 }
 
@@ -145,17 +145,17 @@ TEST_F(Tooltips, CursorPointIsCarriedIntoTheLayer) {
     holder->set_position({100, 50});
     screen->tooltips_layer()->set_position({0, 10});
     move_to(*screen, 110, 60); // (10, 10) in the holder
-    EXPECT_EQ(position_of(*tip), Vector2f(110, 50));
+    EXPECT_EQ(screen_position_of(*tip), Vector2f(110, 50));
 }
 
 TEST_F(Tooltips, WithFlipTheDerivedOffsetDecides) {
     tip->flip = true;
     move_to(*screen, 950, 740);
     // The base offset is (0, 0): the tooltip stays at p even outside.
-    EXPECT_EQ(position_of(*tip), Vector2f(950, 740));
+    EXPECT_EQ(screen_position_of(*tip), Vector2f(950, 740));
     tip->flip_delta = Vector2f(-110, -60);
     move_to(*screen, 951, 740);
-    EXPECT_EQ(position_of(*tip), Vector2f(841, 680));
+    EXPECT_EQ(screen_position_of(*tip), Vector2f(841, 680));
     EXPECT_EQ(log.lines.back(), "flip rb");
     BaseTooltipControl plain(nullptr, "plain");
     EXPECT_EQ(plain.flip_offset(true, true, true, true), Vector2f(0, 0));
@@ -262,7 +262,7 @@ TEST_F(ClickDialog, BuildsTheBackdropAndTheShiftedScene) {
     auto ribbon = dialog->layered_controls()->find("ribbon");
     ASSERT_TRUE(ribbon);
     EXPECT_EQ(ribbon->parent(), dialog.get());
-    EXPECT_EQ(position_of(*ribbon), Vector2f(17, 29));
+    EXPECT_EQ(screen_position_of(*ribbon), Vector2f(17, 29));
     EXPECT_EQ(ribbon->size(), Vector2f(50, 20));
 }
 

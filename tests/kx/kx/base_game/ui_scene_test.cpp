@@ -170,9 +170,9 @@ TEST(UISceneFormat, HugeCountsAndLengthsAreRefusedBeforeReadingOn) {
 }
 
 // A stream that cannot tell its position, as a pipe would.
-class UnseekableBuffer : public std::streambuf {
+class UnseekableSceneBuffer : public std::streambuf {
 public:
-    explicit UnseekableBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+    explicit UnseekableSceneBuffer(std::string bytes) : bytes_(std::move(bytes)) {
         setg(&bytes_[0], &bytes_[0], &bytes_[0] + bytes_.size());
     }
 
@@ -183,14 +183,14 @@ private:
 TEST(UISceneFormat, AnUnseekableStreamStillRefusesLengthsItCannotFill) {
     std::string bytes = scene_fixture();
     bytes.replace(12, 4, "\xFF\xFF\xFF\xFF");
-    UnseekableBuffer buffer(bytes);
+    UnseekableSceneBuffer buffer(bytes);
     std::istream in(&buffer);
     EXPECT_EQ(kx::base_game::bytes_left(in), UINT64_MAX);
     UISceneDescription scene;
     scene.load(in);
     EXPECT_FALSE(scene.readable());
 
-    UnseekableBuffer whole(scene_fixture());
+    UnseekableSceneBuffer whole(scene_fixture());
     std::istream good(&whole);
     UISceneDescription read;
     read.load(good);

@@ -81,6 +81,26 @@ TEST(FrameLimiterTest, LongFrameReturnsItsTruncatedLength) {
     EXPECT_TRUE(clock.sleeps.empty());
 }
 
+TEST(FrameLimiterTest, FixedStepNeitherReadsTheClockNorWaitsUntilSwitchedOff) {
+    FakeClock clock;
+    FrameLimiter limiter = make_limiter(clock);
+    limiter.next_frame(1.0f / 70.0f);
+    limiter.set_fixed_step(0.015f);
+    EXPECT_EQ(limiter.next_frame(1.0f / 70.0f), 0.0f);
+    const int64_t reads_from = clock.now;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(limiter.next_frame(1.0f / 70.0f), 0.015f);
+    clock.now += 250000;  // a slow frame does not lengthen the step
+    EXPECT_EQ(limiter.next_frame(1.0f / 70.0f), 0.015f);
+    EXPECT_EQ(clock.now, reads_from + 250000);
+    EXPECT_TRUE(clock.sleeps.empty());
+
+    // Back on the clock the first frame starts anew instead of counting the fixed frames.
+    limiter.set_fixed_step(0.0f);
+    EXPECT_EQ(limiter.next_frame(1.0f / 70.0f), 0.0f);
+    EXPECT_FLOAT_EQ(limiter.next_frame(1.0f / 70.0f), 0.015f);
+    EXPECT_FALSE(clock.sleeps.empty());
+}
+
 TEST(FrameLimiterTest, RealClockFramesAreAtLeastTheMinimum) {
     FrameLimiter limiter;
     limiter.next_frame(1.0f / 70.0f);

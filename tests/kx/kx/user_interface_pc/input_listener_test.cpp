@@ -24,9 +24,9 @@ using kx::user_interface::UserInterfaceContext;
 using kx::user_interface_pc::WindowsUserInterfaceInputEventListener;
 
 // Receives everything the tree hands out and writes it down.
-class Sink : public BaseControl {
+class ListenerSink : public BaseControl {
 public:
-    Sink(UserInterfaceContext* context, std::vector<std::string>* log) : BaseControl("sink", context), log_(log) {}
+    ListenerSink(UserInterfaceContext* context, std::vector<std::string>* log) : BaseControl("sink", context), log_(log) {}
     void on_cursor_message(const Message& m, int32_t) override {
         log_->push_back(std::to_string(m.kind) + "@" + std::to_string(m.x) + "," + std::to_string(m.y));
     }
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         keys().clear();
         context.root_control()->set_size(Vector2f(1024, 768));
-        sink = std::make_shared<Sink>(&context, &log);
+        sink = std::make_shared<ListenerSink>(&context, &log);
         context.root_control()->add_child(sink);
         context.take_focus(sink.get());
 
@@ -93,7 +93,7 @@ protected:
 
     UserInterfaceContext context{nullptr};
     std::vector<std::string> log;
-    std::shared_ptr<Sink> sink;
+    std::shared_ptr<ListenerSink> sink;
     kx::input_system::InputDeviceManager manager;
     std::shared_ptr<kx::input_system_pc::DXKeyboardInputDevice> keyboard;
     std::shared_ptr<kx::input_system_pc::WinMouseInputDevice> mouse;
