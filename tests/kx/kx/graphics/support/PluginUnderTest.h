@@ -196,7 +196,7 @@ inline std::shared_ptr<kx::image::Image> draw_tinted_quad(kx::graphics::Graphics
     using kx::image::Color4f;
     using kx::mathematics::Vector2l;
     constexpr int kSize = kTintedQuadSize;
-    std::shared_ptr<BaseTexture> texture = device.create_texture();
+    std::shared_ptr<kx::graphics::BaseTexture> texture = device.create_texture();
     texture->create(8, 8, TextureFormat::Color32);
     if (texture->width() != 8u) return nullptr;
     const std::vector<uint8_t> pixels = quarters();
