@@ -1,12 +1,14 @@
 // The city's story after a won level as a player meets it: "play" and "main
 // menu" pressed while it runs change nothing, the story runs to its end with
-// its gifts, and a program left in its middle picks it up again; and a
-// profile made from the menu after leaving the city mid-story outlives a restart.
+// its gifts, and a program left in its middle picks it up again, the
+// architect's prize and the building announcement included; and a profile made
+// from the menu after leaving the city mid-story outlives a restart.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
 
+#include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
@@ -159,22 +161,108 @@ std::vector<Step> after_win_steps() {
     return steps;
 }
 
-std::vector<Step> come_back_steps() {
+bool dialog_on_view(const Turn& t, const std::string& name) {
+    const auto screen = t.screen_on_view();
+    return screen && screen->name() == name && screen->is_shown() && t.turns_in_step() > 30;
+}
+
+// Picked up again after a restart: the story of the level of that index, its
+// first page closed.
+std::vector<Step> resumed_story_steps(const std::string& what, int32_t index) {
     return {
         {"continue from the menu", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
          [](const Turn& t) { game_of(t).continue_game(); }},
-        {"the eleventh reward again", story_up(), [](const Turn& t) {
-             require(t, game_of(t).levels_manager->current_index == 10 && game_of(t).game_phase == GameScreen::kLevelOut,
+        {what + " again", story_up(), [index](const Turn& t) {
+             require(t,
+                     game_of(t).levels_manager->current_index == index &&
+                         game_of(t).game_phase == GameScreen::kLevelOut,
                      L"the story left in its middle was lost");
              close_story(t);
          }},
+    };
+}
+
+std::vector<Step> come_back_steps() {
+    std::vector<Step> steps = resumed_story_steps("the eleventh reward", 10);
+    steps.push_back(
         {"the chapter unlocked",
          [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 11 && t.turns_in_step() > 30; },
          [](const Turn& t) {
              require(t, collection_held(*game_of(t).hero, "chapter_3", false), L"the story's unlock is missing");
              t.application().quit();
+         }});
+    return steps;
+}
+
+size_t buildings_before = 0;
+
+// The second level's story brings the architect's prize for the first house,
+// the third's a building announcement: each left by quitting in its middle.
+std::vector<Step> architect_left_steps() {
+    std::vector<Step> steps = new_game_from_the_menu_steps();
+    const std::vector<Step> more = {
+        close_city_dialog("the city's greeting", "story"),
+        {"a house built",
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             auto& hero = *game_of(t).hero;
+             hero.gold = 5000;
+             hero.silver = 5000;
+             city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
+         }},
+        {"the workers' houses", [](const Turn& t) { return dialog_on_view(t, "NeedBuildResourcesDialog"); },
+         [](const Turn& t) { t.click(650, 570); }},
+        level_won("the second level won", 1),
+        {"quit during the second reward", story_up(), [](const Turn& t) { t.application().quit(); }},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+std::vector<Step> architect_back_steps() {
+    std::vector<Step> steps = resumed_story_steps("the second reward", 1);
+    const std::vector<Step> more = {
+        {"the architect's prize", [](const Turn& t) { return dialog_on_view(t, "ArchitectDialog"); },
+         [](const Turn& t) {
+             // Each run is a process of its own: the count is taken here.
+             paint_before = game_of(t).hero->bonus_count("paint");
+             t.screenshot("after_win_architect_back");
+             t.click(800, 570);
+         }},
+        {"the prize held",
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 2 && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             require(t,
+                     game_of(t).hero->bonus_count("paint") == paint_before + 1 &&
+                         game_of(t).architect_prizes.count("house") == 1,
+                     L"the architect's prize is missing");
+         }},
+        level_won("the third level won", 2),
+        {"quit during the third reward", story_up(), [](const Turn& t) { t.application().quit(); }},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+std::vector<Step> announcement_back_steps() {
+    std::vector<Step> steps = resumed_story_steps("the third reward", 2);
+    const std::vector<Step> more = {
+        {"the announcement", [](const Turn& t) { return dialog_on_view(t, "AvailableBuildingDialog"); },
+         [](const Turn& t) {
+             t.screenshot("after_win_announcement_back");
+             buildings_before = game_of(t).hero->city->buildings().size();
+             t.click(650, 570);
+         }},
+        {"the announced building stands",
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 3 && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             require(t, game_of(t).hero->city->buildings().size() == buildings_before + 1,
+                     L"the announced building is missing");
+             t.application().quit();
          }},
     };
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
 }
 
 std::vector<std::wstring> names() {
@@ -220,6 +308,23 @@ TEST_F(WalkTest, AfterWinStoryRunsToItsEndWithItsGifts) {
     steps = start_up_steps();
     for (const Step& step : come_back_steps()) steps.push_back(step);
     expect_clean(run(settings, steps));
+}
+
+TEST_F(WalkTest, AfterWinStoryLeftInItsMiddleStillGivesTheArchitectsPrizeAndTheAnnouncement) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list : {create_player_steps(), architect_left_steps()})
+        steps.insert(steps.end(), list.begin(), list.end());
+    expect_clean(run(settings, steps));
+
+    for (const auto& list : {architect_back_steps(), announcement_back_steps()}) {
+        steps = start_up_steps();
+        steps.insert(steps.end(), list.begin(), list.end());
+        expect_clean(run(settings, steps));
+    }
 }
 
 TEST_F(WalkTest, ProfileMadeAfterLeavingTheCityMidStoryOutlivesARestart) {
