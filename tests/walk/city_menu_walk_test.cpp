@@ -135,7 +135,7 @@ std::vector<Step> menu_steps() {
          }},
         {"the pointer off the edges", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) { t.move_to(512, 400); }},
-        // The new city opens on its south-east; the statue stands west of the view.
+        // The house in the middle of the view, clear of the buttons at its edges.
         {"the view on the house", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
              const auto view = house_view(*city_on_view(t));

@@ -127,7 +127,8 @@ std::vector<Step> story_steps() {
              for (const auto& state : city->city().buildings()) houses += state->name == "house";
              if (city->city().buildings().size() <= buildings_before_architect || houses == 0)
                  t.application().fail(L"the architect built no house");
-             city->scroll_to(kx::cells_game::city_cell_position(31, 28), 0.5f);
+             if (const auto statue = city->city().find_building("statue"))
+                 city->scroll_to(kx::cells_game::city_cell_position(statue->x, statue->y), 0.5f);
          }},
         {"the architect's houses seen", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 45; },
          [](const Turn& t) { t.screenshot("city_architect_houses"); }},

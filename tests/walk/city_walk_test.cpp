@@ -105,7 +105,9 @@ kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_s
 
 std::vector<Step> new_game_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
-    steps.push_back({"the city of a new game", [](const Turn& t) { return city_ready(t, 80); },
+    // Once the opening scroll has brought the start city into the view.
+    steps.push_back({"the city of a new game",
+                     [](const Turn& t) { return city_ready(t, 80) && city_on_view(t)->movers.empty(); },
                      [](const Turn& t) {
                          t.screenshot("city");
                          kept.buildings = city_model(t).buildings().size();
@@ -247,7 +249,7 @@ std::vector<Step> second_run_steps() {
         {"no new game",
          [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.turns_in_step() > 40; },
          [](const Turn& t) { t.click(512, 444); }},
-        {"the same city", [](const Turn& t) { return city_ready(t, 80); },
+        {"the same city", [](const Turn& t) { return city_ready(t, 80) && city_on_view(t)->movers.empty(); },
          [](const Turn& t) {
              t.screenshot("city_after_restart");
              auto game = t.application().game_screen();

@@ -2,7 +2,11 @@
 
 #include "WindowApplication.h"
 
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
@@ -50,6 +54,17 @@ size_t wallpapers_written(const std::string& suffix) {
     return count;
 }
 
+// Where the preview's opening scroll left the new game's statue on the screen.
+bool statue_in_sight(const kx::cells_game::CityPreviewScreen& preview) {
+    for (const auto& building : preview.layout.buildings) {
+        if (!building->state || building->state->name != "statue") continue;
+        const auto at = kx::cells_game::city_cell_position(building->state->x, building->state->y) +
+                        kx::cells_game::control_position(*preview.ground);
+        return at.x > 0.0f && at.y > 0.0f && at.x < preview.size().x && at.y < preview.size().y;
+    }
+    return false;
+}
+
 // Button centres of "city_preview_buttons" and "hero_preview_buttons".
 constexpr int kBackX = 910, kHeroX = 710, kWallpaperX = 512, kButtonsY = 723;
 
@@ -76,6 +91,8 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
          [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.turns_in_step() > 150; },
          [](const Turn& t) {
              t.screenshot("city_preview");
+             if (!statue_in_sight(*shown<kx::cells_game::CityPreviewScreen>(t)))
+                 t.application().fail(L"the preview opened away from the city");
              t.click(kWallpaperX, kButtonsY);
          }},
         {"city wallpaper written",

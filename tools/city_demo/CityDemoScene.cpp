@@ -14,6 +14,7 @@
 #include "cells_game/city_model/RoadConnectionPoint.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "default_city_map.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
@@ -37,10 +38,12 @@ namespace ui = kx::user_interface;
 
 namespace {
 
-constexpr int32_t kCentre = 30;
+// The lattice of roads runs through the start city's crossing; the map's edge lies 9 cells past it.
+constexpr int32_t kCentreX = kStartCityX;
+constexpr int32_t kCentreY = kStartCityY;
 constexpr int32_t kLatticeStep = 6;
-constexpr int32_t kLatticeFirst = 18;
-constexpr int32_t kLatticeLast = 42;
+constexpr int32_t kLatticeFirst = -18;
+constexpr int32_t kLatticeLast = 6;
 constexpr int kMostOfAKind = 2;
 
 bool fits(const City& city, const BuildingDescription& kind, int32_t o, int32_t x, int32_t y) {
@@ -75,8 +78,8 @@ void fill_city(City& city, bool full) {
     if (!full) return;
     for (int32_t a = kLatticeFirst; a <= kLatticeLast; a += kLatticeStep)
         for (int32_t b = kLatticeFirst; b < kLatticeLast; b += kLatticeStep) {
-            city.add_road({a, b}, {a, b + kLatticeStep}, false);
-            city.add_road({b, a}, {b + kLatticeStep, a}, false);
+            city.add_road({kCentreX + a, kCentreY + b}, {kCentreX + a, kCentreY + b + kLatticeStep}, false);
+            city.add_road({kCentreX + b, kCentreY + a}, {kCentreX + b + kLatticeStep, kCentreY + a}, false);
         }
     // Kinds take turns, so that each shows up before the lattice fills.
     std::map<std::string, int> placed;
@@ -86,10 +89,10 @@ void fill_city(City& city, bool full) {
             if (!description.buildable || (description.is_single && placed[kind.name] > 0)) continue;
             const int32_t o = (round + placed[kind.name]) % (description.orientations > 0 ? description.orientations : 1);
             bool done = false;
-            for (int32_t r = 0; r <= kLatticeLast - kCentre + 2 && !done; ++r)
-                for (int32_t x = kCentre - r; x <= kCentre + r && !done; ++x)
-                    for (int32_t y = kCentre - r; y <= kCentre + r && !done; ++y) {
-                        if (std::max(std::abs(x - kCentre), std::abs(y - kCentre)) != r) continue;
+            for (int32_t r = 0; r <= -kLatticeFirst + 2 && !done; ++r)
+                for (int32_t x = kCentreX - r; x <= kCentreX + r && !done; ++x)
+                    for (int32_t y = kCentreY - r; y <= kCentreY + r && !done; ++y) {
+                        if (std::max(std::abs(x - kCentreX), std::abs(y - kCentreY)) != r) continue;
                         if (!fits(city, description, o, x, y)) continue;
                         auto state = std::make_shared<BuildingState>(kind.name);
                         state->x = x;
@@ -111,7 +114,7 @@ CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : cont
     root->set_size(Vector2f(kViewWidth, kViewHeight));
     world = std::make_shared<kx::base_game::AnimatedControl>(context, "ground");
     root->add_child(world);
-    const Vector2f centre = city_cell_position(kCentre - 2, kCentre - 2);
+    const Vector2f centre = city_cell_position(kCentreX - 4, kCentreY - 4);
     offset_ = Vector2f(kViewWidth / 2.0f - centre.x, kViewHeight / 2.0f - centre.y);
     world->set_position(offset_);
 
@@ -192,15 +195,15 @@ CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : cont
     // Special walkers stand on the road beside the statue's square.
     int slot = 0;
     for (const auto& kind : city.special_human_kinds()) {
-        const int32_t cell = kCentre - 1 - 2 * slot;
+        const int32_t cell = kCentreX - 1 - 2 * slot;
         auto person = std::make_unique<CityStandHuman>(context, slot % 4, *kind.second,
-                                                       city_cell_position(cell, kCentre) + Vector2f(0.0f, -4.0f));
+                                                       city_cell_position(cell, kCentreY) + Vector2f(0.0f, -4.0f));
         person->add_to_containers(depth.get(), shadows.get());
         person->show();
         stand_people.push_back(std::move(person));
         ++slot;
     }
-    firework = std::make_unique<CityParticle>(context, "fw60/fw60", city_cell_position(kCentre + 1, kCentre - 2));
+    firework = std::make_unique<CityParticle>(context, "fw60/fw60", city_cell_position(kStatueX, kStatueY));
     firework->add_to_containers(depth.get());
     firework->start();
 

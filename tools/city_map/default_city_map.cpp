@@ -18,8 +18,11 @@ struct Patch {
     int32_t radius;
 };
 
-// Kept clear of the base roads along x = 30 and y = 30 and of the start city beside them.
-constexpr Patch kRockPatches[] = {{14, 14, 4}, {45, 15, 3}, {24, 38, 4}, {46, 46, 5}};
+// Outside the view the city opens on and clear of the base roads; one lies close enough for a first mine.
+constexpr Patch kRockPatches[] = {{kStartCityX - 17, kStartCityY - 11, 4},
+                                  {kStartCityX - 8, kStartCityY + 10, 4},
+                                  {kStartCityX - 16, kStartCityY + 16, 5},
+                                  {kStartCityX + 8, kStartCityY - 10, 3}};
 
 // The cell's whole diamond (88 x 34 around its centre) lies on the ground.
 bool on_ground(int32_t x, int32_t y) {

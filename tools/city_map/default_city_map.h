@@ -16,6 +16,14 @@ constexpr int32_t kDemoRockLand = 2;   // patches where the kinds of native cell
 constexpr float kDemoGroundWidth = 3600.0f;
 constexpr float kDemoGroundHeight = 2000.0f;
 
+// The start city of "city.xml": its two base roads meet at this cell, coming from the map's edges along its row and
+// its column, and the statue stands beside the crossing. The city screen and the previews open on the ground point
+// (2000, 1000), which shows them.
+constexpr int32_t kStartCityX = 48;
+constexpr int32_t kStartCityY = 21;
+constexpr int32_t kStatueX = 49;
+constexpr int32_t kStatueY = 19;
+
 // The demo data's "default.city_map": free land inside a border, with rock patches; every cell whose
 // picture would leave the drawn ground is border.
 std::shared_ptr<CityMap> make_default_city_map();

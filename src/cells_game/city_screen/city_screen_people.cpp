@@ -183,7 +183,8 @@ void CityScreen::place_character(const Vector2f& point, const std::string& chara
 void CityScreen::place_landmark_characters() {
     place_character_near_building("statue", "stylist", Vector2f(-40.0f, 15.0f));
     place_character_at_entrance("palace", "stylist");
-    place_character(city_cell_position(32, 26), "architect");
+    // Beside the start city's statue.
+    place_character(city_cell_position(50, 17), "architect");
 }
 
 } // namespace cells_game

@@ -8,6 +8,7 @@
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "default_city_map.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/previews/saved_city_ground.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -128,6 +130,55 @@ TEST_F(ShippedCityScreenData, EveryTradeRoadLiesOnTheGround) {
                 EXPECT_EQ(grid->at(x, y), kDemoBorderLand) << "(" << x << ", " << y << ") is land a building may take";
             }
         }
+    }
+}
+
+// The city screen and every preview open centred on one ground point: a new city is seen there at once, its
+// statue and its crossing clear of the view's edges and buttons, with no rock among its first cells; its trade
+// road comes in along the map's edge from a base road's end.
+TEST_F(ShippedCityScreenData, TheOpeningViewShowsTheStartCity) {
+    const mathematics::Vector2f screen(1024.0f, 768.0f), margin(100.0f, 100.0f);
+    const mathematics::Vector2f low =
+        mathematics::Vector2f(0.0f, 0.0f) - centred_ground_position(kOpeningGroundPoint, {0.0f, 0.0f}, screen, ground_size());
+    const mathematics::Vector2f high = low + screen;
+    const auto in_view = [&](const mathematics::Vector2f& p, const mathematics::Vector2f& inset) {
+        return p.x >= low.x + inset.x && p.x <= high.x - inset.x && p.y >= low.y + inset.y && p.y <= high.y - inset.y;
+    };
+
+    const auto statue = city->find_building("statue");
+    ASSERT_TRUE(statue);
+    EXPECT_TRUE(in_view(city_cell_position(statue->x, statue->y), margin))
+        << "the statue at (" << statue->x << ", " << statue->y << ")";
+    EXPECT_EQ(std::make_pair(statue->x, statue->y), std::make_pair(kStatueX, kStatueY));
+
+    std::map<std::pair<int32_t, int32_t>, int> base_ends;
+    for (const CityRoadRecord& road : city->roads()) {
+        if (!road.is_base) continue;
+        ++base_ends[{road.start_x, road.start_y}];
+        ++base_ends[{road.end_x, road.end_y}];
+    }
+    ASSERT_EQ(base_ends.size(), 3u) << "two base roads meeting at one end";
+    const auto crossing = std::find_if(base_ends.begin(), base_ends.end(), [](const auto& end) { return end.second == 2; });
+    ASSERT_NE(crossing, base_ends.end());
+    EXPECT_EQ(crossing->first, std::make_pair(kStartCityX, kStartCityY));
+    EXPECT_TRUE(in_view(city_cell_position(kStartCityX, kStartCityY), margin)) << "the base roads' crossing";
+
+    const auto grid = make_default_city_map();
+    for (int32_t y = 0; y < grid->height; ++y) {
+        for (int32_t x = 0; x < grid->width; ++x) {
+            if (in_view(city_cell_position(x, y), {-44.0f, -17.0f})) {
+                EXPECT_NE(grid->at(x, y), kDemoRockLand) << "rock at (" << x << ", " << y << ") in the opening view";
+            }
+        }
+    }
+
+    const auto on_edge = [&](int32_t x, int32_t y) {
+        return x == 0 || y == 0 || x == grid->width - 1 || y == grid->height - 1;
+    };
+    ASSERT_FALSE(city->trade_roads().empty());
+    for (const CityRoadRecord& road : city->trade_roads()) {
+        EXPECT_TRUE(on_edge(road.start_x, road.start_y) && on_edge(road.end_x, road.end_y)) << "along the map's edge";
+        EXPECT_EQ(base_ends.count({road.start_x, road.start_y}), 1u) << "from a base road's end";
     }
 }
 

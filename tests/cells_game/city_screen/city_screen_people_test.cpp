@@ -270,7 +270,7 @@ TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
     city->place_landmark_characters();
     const Vector2f statue = city_cell_position(30, 30);
     EXPECT_EQ(stylist->position(), Vector2f(statue.x - 40.0f, statue.y + 15.0f)) << "no palace: beside the statue";
-    EXPECT_EQ(architect->position(), city_cell_position(32, 26));
+    EXPECT_EQ(architect->position(), city_cell_position(50, 17));
 
     test::place(*game->hero->city, "palace", 0, 5, 9);
     city = make_city();

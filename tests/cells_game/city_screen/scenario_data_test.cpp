@@ -2,6 +2,7 @@
 #include "../city_model/support/city_fixtures.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
@@ -329,6 +330,29 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
     };
     for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
     EXPECT_EQ(known, targets.size()) << "a page the table names is gone";
+}
+
+// The house tutorial's scroll brings its one cell into the view, beside the page it opens.
+TEST_F(ShippedScenarioData, TheHouseTutorialsScrollShowsItsCellBesideThePage) {
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    const Node phase = scenarios->child("scenarios")->child("level_in_1_2")->child("phases")->child("house");
+    ASSERT_NE(phase, nullptr);
+    const Node cell = phase->child("set_exclusive_cell"), scroll = phase->child("scroll_city"),
+               dialog = phase->child("show_dialog");
+    ASSERT_TRUE(cell && scroll && dialog);
+    const mathematics::Vector2f at = city_cell_position(cell->attribute_int("x", 0), cell->attribute_int("y", 0)) -
+                                     mathematics::Vector2f(scroll->attribute_float("cx", 0.0f),
+                                                           scroll->attribute_float("cy", 0.0f)) +
+                                     mathematics::Vector2f(512.0f, 384.0f);
+    // The cell's diamond and the house standing on it.
+    const Box house{at.x - 88.0f, at.y - 100.0f, at.x + 88.0f, at.y + 17.0f};
+    EXPECT_TRUE(house.left >= 0.0f && house.top >= 0.0f && house.right <= 1024.0f && house.bottom <= 768.0f)
+        << "the cell at (" << at.x << ", " << at.y << ") on the screen";
+    Box page = scene_item_box("tutorial_panel", "frame");
+    const float x = dialog->attribute_float("x", 0.0f), y = dialog->attribute_float("y", 0.0f);
+    page = {page.left + x, page.top + y, page.right + x, page.bottom + y};
+    EXPECT_FALSE(page.overlaps(house));
 }
 
 bool shows_a_dialog(const Node& list) {

@@ -3,11 +3,13 @@
 // road, drawn through the real plug-in from the program's data against a
 // reference picture (3 steps per channel).
 #include "CityDemoScene.h"
+#include "default_city_map.h"
 
 #include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/flow/GameScreen.h"
@@ -24,7 +26,11 @@
 
 namespace {
 
+using kx::cells_game::city_cell_position;
 using kx::cells_game::CityScreen;
+using kx::cells_game::kStartCityX;
+using kx::cells_game::kStartCityY;
+using kx::mathematics::Vector2f;
 
 // Fixed steps from a fixed seed, so everyone stands where they stood.
 constexpr int kSteps = 200;
@@ -36,7 +42,7 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     city_demo::fill_city(*game->hero->city, true);
     // A second trade road through the city's centre, so that walkers, traders
     // and the festival share one picture; the shipped one is drawn after.
-    game->hero->city->add_trade_road({20, 22}, {32, 22});
+    game->hero->city->add_trade_road({kStartCityX - 10, kStartCityY - 8}, {kStartCityX + 2, kStartCityY - 8});
     kx::system_tools::seed_random(11);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
@@ -45,7 +51,8 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     city->start_festival();
     // The view over the city's centre, at once.
     city->movers.clear();
-    city->scroll_by({512.0f - 819.0f, 384.0f - 600.0f});
+    const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 140.0f);
+    city->scroll_by({512.0f - centre.x, 384.0f - centre.y});
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     EXPECT_FALSE(city->walkers.empty());
     EXPECT_FALSE(city->effect_people.empty());
@@ -54,7 +61,8 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people.png");
     // The shipped trade road on the north-east edge of the ground.
-    city->scroll_by({819.0f - 2711.0f, 600.0f - 451.0f});
+    const Vector2f trade_road = city_cell_position(kStartCityX + 6, 0);
+    city->scroll_by({centre.x - trade_road.x, centre.y - trade_road.y});
     city->update(city_demo::kStep);
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
@@ -75,7 +83,10 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
     const struct {
         const char* kind;
         int32_t x, y;
-    } placed[] = {{"house", 20, 29}, {"house", 23, 29}, {"well", 26, 29}, {"house", 29, 25}};
+    } placed[] = {{"house", kStartCityX - 10, kStartCityY - 1},
+                  {"house", kStartCityX - 7, kStartCityY - 1},
+                  {"well", kStartCityX - 4, kStartCityY - 1},
+                  {"house", kStartCityX - 1, kStartCityY - 5}};
     for (const auto& p : placed) {
         const auto& kind = *model.building_description_by_name(p.kind).description;
         const int32_t o = rules.fitting_orientation(kind, {p.x, p.y}, random);
@@ -95,7 +106,8 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
     EXPECT_FALSE(city->walkers.empty());
     // The view over the start roads' corner, at once.
     city->movers.clear();
-    city->scroll_by({512.0f - 687.0f, 384.0f - 600.0f});
+    const Vector2f well = city_cell_position(kStartCityX - 4, kStartCityY - 1) - Vector2f(0.0f, 55.0f);
+    city->scroll_by({512.0f - well.x, 384.0f - well.y});
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),

@@ -16,6 +16,7 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "default_city_map.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,11 @@ namespace {
 using namespace kx::cells_game;
 using Cell = CityScreen::Cell;
 
-// Beside the start city: a house cell above the base road along y = 30, and a
+// Beside the start city: a house cell above the base road along its row, and a
 // road leaving that base road downwards.
-const Cell kHouse(27, 29);
-const Cell kRoadStart(24, 30);
-const Cell kRoadEnd(24, 34);
+const Cell kHouse(kStartCityX - 3, kStartCityY - 1);
+const Cell kRoadStart(kStartCityX - 6, kStartCityY);
+const Cell kRoadEnd(kStartCityX - 6, kStartCityY + 4);
 
 class CityScreenPictures : public ::testing::Test {
 protected:

@@ -32,7 +32,6 @@
 namespace {
 
 using namespace kx::cells_game;
-using kx::mathematics::Vector2f;
 
 void expect_golden(const std::shared_ptr<kx::image::Image>& picture, const std::string& name) {
     kx::test_support::expect_golden_picture(
@@ -73,8 +72,7 @@ TEST_F(PreviewsGolden, CityPreviewAfterItsScrollAndItsWallpaper) {
     ASSERT_TRUE(golden.started());
     auto preview = std::make_shared<CityPreviewScreen>(&game(), snapshot(true));
     for (int i = 0; i < 25; ++i) preview->update(0.1f);
-    // The new game's city stands around ground point (819, 740), away from the opening point.
-    preview->drag_ground(Vector2f(2000.0f - 819.0f, 1000.0f - 740.0f));
+    // Its opening scroll alone brings the new game's city into the view.
     expect_golden(window().render_to_image(preview), "city_preview");
     preview->on_wallpaper();
     expect_golden(wallpaper_picture(), "city_wallpaper");
