@@ -411,8 +411,9 @@ TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayAndMainMenu) {
                     const std::string name = action->attribute_string("name", "");
                     EXPECT_TRUE(name != "play" && name != "main_menu") << title << " shows " << name;
                 }
-                if (action->name() == "block" && action->attribute_string("name", "") == "play")
+                if (action->name() == "block" && action->attribute_string("name", "") == "play") {
                     EXPECT_TRUE(action->attribute_bool("value", true)) << title << " unblocks play";
+                }
             }
         };
         if (const Node phases = scenario->child("phases"))

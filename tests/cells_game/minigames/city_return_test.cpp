@@ -95,7 +95,9 @@ TEST_F(CityReturn, TheOfferedKindsWithAScreenAreTheOnesBuiltEachWithItsOwnClassN
     for (const char* kind : {"puzzle", "memory", "differences", "mahjong", "hog", "chess", ""}) {
         const auto screen = build_minigame_screen(kind, game.get(), 0);
         EXPECT_EQ(screen != nullptr, minigame_kind_has_screen(kind)) << kind;
-        if (screen) EXPECT_TRUE(numbers.insert(screen->type_id()).second) << kind << " answers another class's number";
+        if (screen) {
+            EXPECT_TRUE(numbers.insert(screen->type_id()).second) << kind << " answers another class's number";
+        }
     }
 }
 
