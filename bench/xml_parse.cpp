@@ -156,7 +156,11 @@ void BM_pugixml_read_free(benchmark::State& state) {
 }
 BENCHMARK(BM_pugixml_read_free)->Unit(benchmark::kMillisecond);
 
+// Its output room is reserved once, as our writer sizes its own: growing a
+// large string step by step costs whatever the heap's threshold for mapping
+// fresh pages happens to be in the process at the time, not the writer.
 struct StringWriter : pugi::xml_writer {
+    explicit StringWriter(size_t expected) { out.reserve(expected); }
     std::string out;
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
@@ -165,7 +169,7 @@ void BM_pugixml_write(benchmark::State& state) {
     pugi::xml_document doc;
     doc.load_buffer(document().data(), document().size());
     for (auto _ : state) {
-        StringWriter writer;
+        StringWriter writer(document().size() + document().size() / 8);
         doc.save(writer, "  ", pugi::format_default | pugi::format_no_declaration);
         benchmark::DoNotOptimize(writer.out.data());
     }

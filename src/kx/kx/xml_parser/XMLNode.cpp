@@ -7,9 +7,15 @@
 namespace kx {
 namespace xml_parser {
 
+const std::string& detail::no_string() {
+    // Never destroyed: elements may be freed while the process ends.
+    static const std::string* none = new std::string();
+    return *none;
+}
+
 XMLNode::XMLNode(const XMLNode& other)
-    : name_(other.name_), text_(other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr),
-      children_(other.children_), attributes_(other.attributes_) {}
+    : own_(std::make_unique<Own>(Own{other.name(), other.text()})), name_(&own_->name), children_(other.children_),
+      attributes_(other.attributes_) {}
 
 XMLNode& XMLNode::operator=(const XMLNode& other) {
     if (this != &other) {
@@ -18,18 +24,46 @@ XMLNode& XMLNode::operator=(const XMLNode& other) {
     return *this;
 }
 
-const std::string& XMLNode::text() const {
-    static const std::string none;
-    return text_ ? *text_ : none;
+XMLNode::XMLNode(XMLNode&& other)
+    : own_(std::move(other.own_)), children_(std::move(other.children_)), attributes_(std::move(other.attributes_)) {
+    if (own_ && other.name_ == &own_->name) {
+        name_ = &own_->name;
+    } else if (other.name_ != &detail::no_string()) {
+        // A read name stays with its document.
+        own_name(*other.name_);
+    }
+    other.name_ = &detail::no_string();
 }
 
+XMLNode& XMLNode::operator=(XMLNode&& other) {
+    if (this != &other) {
+        XMLNode moved(std::move(other));
+        // Its name is its own or none: it stays where it is.
+        own_ = std::move(moved.own_);
+        name_ = moved.name_;
+        moved.name_ = &detail::no_string();
+        children_ = std::move(moved.children_);
+        attributes_ = std::move(moved.attributes_);
+    }
+    return *this;
+}
+
+void XMLNode::own_name(const std::string& name) {
+    if (!own_) {
+        own_ = std::make_unique<Own>();
+    }
+    own_->name = name;
+    name_ = &own_->name;
+}
+
+const std::string& XMLNode::text() const { return own_ ? own_->text : detail::no_string(); }
+
 void XMLNode::set_text(const std::string& text) {
-    if (text.empty()) {
-        text_.reset();
-    } else if (text_) {
-        *text_ = text;
-    } else {
-        text_ = std::make_unique<std::string>(text);
+    if (own_) {
+        own_->text = text;
+    } else if (!text.empty()) {
+        own_ = std::make_unique<Own>();
+        own_->text = text;
     }
 }
 
@@ -60,7 +94,7 @@ std::shared_ptr<XMLNode> XMLNode::set_child(size_t index, std::shared_ptr<XMLNod
 
 std::shared_ptr<XMLNode> XMLNode::child(const std::string& name) const {
     for (const auto& element : children_) {
-        if (element && element->name_ == name) {
+        if (element && *element->name_ == name) {
             return element;
         }
     }

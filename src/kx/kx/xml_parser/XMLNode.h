@@ -60,19 +60,22 @@ public:
         std::vector<std::shared_ptr<XMLNodeAttribute>, detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>>;
 
     XMLNode() = default;
-    explicit XMLNode(std::string name) : name_(std::move(name)) {}
-    // Straight from the bytes of a document, with no string in between.
-    XMLNode(const char* name, size_t name_size) : name_(name, name_size) {}
+    explicit XMLNode(std::string name) : own_(std::make_unique<Own>(Own{std::move(name), {}})), name_(&own_->name) {}
+    XMLNode(const char* name, size_t name_size) : XMLNode(std::string(name, name_size)) {}
+    // A read element: its name is its document's.
+    explicit XMLNode(detail::ReadString name) : name_(name.string) {}
+    // Copies and moves hold their own name: they need not hold the document
+    // of the original.
     XMLNode(const XMLNode& other);
     XMLNode& operator=(const XMLNode& other);
-    XMLNode(XMLNode&&) = default;
-    XMLNode& operator=(XMLNode&&) = default;
+    XMLNode(XMLNode&& other);
+    XMLNode& operator=(XMLNode&& other);
     // Not virtual: a document holds tens of thousands of elements, and a
     // shared_ptr destroys what it made whatever the pointer's type.
     ~XMLNode() = default;
 
-    const std::string& name() const { return name_; }
-    void set_name(const std::string& name) { name_ = name; }
+    const std::string& name() const { return *name_; }
+    void set_name(const std::string& name) { own_name(name); }
     // Written in place of the children when not empty; the reader never fills it.
     const std::string& text() const;
     void set_text(const std::string& text);
@@ -109,9 +112,16 @@ public:
     const XMLNodeAttribute* find_attribute(const std::string& name) const;
 
 private:
-    std::string name_;
-    // Held apart: few elements have text, and every element pays for the member.
-    std::unique_ptr<std::string> text_;
+    void own_name(const std::string& name);
+
+    // Held apart: a read element has neither, and every element pays for the
+    // members. Few elements have text.
+    struct Own {
+        std::string name;
+        std::string text;
+    };
+    std::unique_ptr<Own> own_;
+    const std::string* name_ = &detail::no_string();
     Children children_;
     Attributes attributes_;
 };

@@ -222,6 +222,8 @@ public:
     // The first chunk is sized from a guess of what the document needs: one
     // large block costs less than many that grow to it.
     static ListArena* create(size_t expected) { return new ListArena(expected); }
+    // Every library we build with keeps this many bytes within the string.
+    static constexpr size_t kInPlace = 15;
     ListArena(const ListArena&) = delete;
     ListArena& operator=(const ListArena&) = delete;
 
@@ -230,6 +232,8 @@ public:
         return elements_.allocate(size, align);
     }
     void release() { drop(1); }
+    // A count held by something other than an allocation (while reading).
+    void hold() { ++pending_; }
     // The reader is done: its allocations now count, its bias goes.
     void finish_reading() {
         reading_ = false;
@@ -248,6 +252,27 @@ public:
         return p;
     }
     bool holds_element(const void* p) const { return elements_.owns(p); }
+
+    // Room for a read attribute, which lives as long as the arena: all of
+    // them share one count (see Reader). Packed apart, to be destroyed last.
+    void* allocate_attribute() {
+        if (attribute_chunks_.empty() || attribute_chunks_.back().count == attribute_chunks_.back().capacity) {
+            add_attribute_chunk();
+        }
+        AttributeChunk& chunk = attribute_chunks_.back();
+        return chunk.bytes + chunk.count++ * sizeof(XMLNodeAttribute);
+    }
+
+    // A string of the document: counted with the arena itself, not apart.
+    // Short ones hold their bytes in place and are never destroyed; the
+    // arena frees the longer ones.
+    const std::string* make_string(const char* p, size_t n) {
+        std::string* s = new (elements_.allocate(sizeof(std::string), alignof(std::string))) std::string(p, n);
+        if (n > kInPlace) {
+            long_strings_.push_back(s);
+        }
+        return s;
+    }
     void deallocate_list(void* p) {
         if (!owns(p)) {
             ::operator delete(p);
@@ -260,8 +285,19 @@ private:
 
     // The lists need a fraction of the elements' room.
     explicit ListArena(size_t expected)
-        : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)) {}
-    ~ListArena() = default;
+        : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)),
+          first_attribute_chunk_(std::max<size_t>(expected / 2, 4096)) {}
+    ~ListArena() {
+        for (std::string* s : long_strings_) {
+            s->~basic_string();
+        }
+        for (const AttributeChunk& chunk : attribute_chunks_) {
+            for (size_t i = 0; i < chunk.count; ++i) {
+                reinterpret_cast<XMLNodeAttribute*>(chunk.bytes + i * sizeof(XMLNodeAttribute))->~XMLNodeAttribute();
+            }
+            give_chunk(chunk.bytes, chunk.size);
+        }
+    }
 
     void acquire() {
         if (single_threaded()) {
@@ -336,8 +372,25 @@ private:
         size_t used = 0;
     };
 
+    struct AttributeChunk {
+        char* bytes;
+        size_t size;
+        size_t capacity;
+        size_t count;
+    };
+
+    __attribute__((noinline)) void add_attribute_chunk() {
+        size_t size = attribute_chunks_.empty() ? first_attribute_chunk_ : attribute_chunks_.back().size * 2;
+        attribute_chunks_.reserve(attribute_chunks_.size() + 1);
+        char* bytes = take_chunk(size);
+        attribute_chunks_.push_back(AttributeChunk{bytes, size, size / sizeof(XMLNodeAttribute), 0});
+    }
+
     Region elements_;
     Region lists_;
+    std::vector<std::string*> long_strings_;
+    std::vector<AttributeChunk> attribute_chunks_;
+    size_t first_attribute_chunk_;
     bool reading_ = true;
 };
 
@@ -416,28 +469,106 @@ std::string decode_value(const char* p, const char* end) {
     return value;
 }
 
-// Each attribute has a count of its own: made and moved into place without
-// an atomic operation.
-XMLNode::Attributes attributes_of(Arena* arena, const std::vector<RawAttribute>& raw) {
-    XMLNode::Attributes out{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena)};
-    out.reserve(raw.size());
-    const ArenaAllocator<XMLNodeAttribute> allocator(arena);
-    for (const RawAttribute& a : raw) {
-        const size_t name_size = static_cast<size_t>(a.name_end - a.name);
-        if (a.escaped) {
-            out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, std::string(a.name, name_size),
-                                                                 decode_value(a.value, a.value_end)));
-        } else {
-            out.push_back(std::allocate_shared<XMLNodeAttribute>(allocator, a.name, name_size, a.value,
-                                                                 static_cast<size_t>(a.value_end - a.value)));
+// The strings of one document that repeat: its names (a name is one of few)
+// and its long values (paths and the like), kept once each in its arena.
+class StringTable {
+public:
+    explicit StringTable(Arena* arena) : arena_(arena), slots_(kFirstSize) {}
+
+    // The string of the n bytes at p; at least 16 bytes from p on must be
+    // readable.
+    __attribute__((always_inline)) const std::string* get(const char* p, size_t n) {
+        // A key is its length and first sixteen bytes: a short string is
+        // found without reading it again.
+        uint64_t w0 = load(p);
+        uint64_t w1 = load(p + 8);
+        if (n < 16) {
+            w1 &= n <= 8 ? 0 : ~uint64_t(0) >> (8 * (16 - n));
+            w0 &= n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) >> (8 * (8 - n));
+        }
+        for (size_t i = first_slot(p, n, w0, w1);; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.w0 == w0 && slot.w1 == w1 && slot.size == n && slot.string != nullptr &&
+                (n <= 16 || std::memcmp(slot.string->data() + 16, p + 16, n - 16) == 0)) {
+                return slot.string;
+            }
+            if (slot.string == nullptr) {
+                return add(i, p, n, w0, w1);
+            }
         }
     }
-    return out;
-}
+
+private:
+    static constexpr size_t kFirstSize = 256;
+
+    struct Slot {
+        const std::string* string = nullptr;
+        uint64_t w0 = 0;
+        uint64_t w1 = 0;
+        size_t size = 0;
+    };
+
+    static uint64_t load(const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        w = __builtin_bswap64(w); // the first byte lowest, as the masks take it
+#endif
+        return w;
+    }
+
+    size_t first_slot(const char* p, size_t n, uint64_t w0, uint64_t w1) const {
+        uint64_t hash = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + n) * 0xC2B2AE3D27D4EB4Full);
+        for (size_t i = 16; i < n; i += 8) {
+            // The last word may overlap the one before; n > 16 makes it readable.
+            hash = (hash ^ load(i + 8 <= n ? p + i : p + n - 8)) * 0x9E3779B97F4A7C15ull;
+        }
+        // The top bits: every byte of the key reaches them.
+        return static_cast<size_t>(hash >> shift_);
+    }
+
+    __attribute__((noinline)) const std::string* add(size_t i, const char* p, size_t n, uint64_t w0, uint64_t w1) {
+        const std::string* made = arena_->make_string(p, n);
+        slots_[i] = Slot{made, w0, w1, n};
+        if (++used_ * 2 > slots_.size()) {
+            grow();
+        }
+        return made;
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        --shift_;
+        for (const Slot& slot : old) {
+            if (slot.string != nullptr) {
+                size_t i = first_slot(slot.string->data(), slot.size, slot.w0, slot.w1);
+                while (slots_[i].string != nullptr) {
+                    i = (i + 1) & mask_;
+                }
+                slots_[i] = slot;
+            }
+        }
+    }
+
+    Arena* arena_;
+    std::vector<Slot> slots_;
+    size_t mask_ = kFirstSize - 1;
+    int shift_ = 56; // 64 less the bits of an index
+    size_t used_ = 0;
+};
 
 class Reader {
 public:
-    Reader(const char* begin, const char* end) : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))) {}
+    Reader(const char* begin, const char* end)
+        : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
+        // Read attributes hold no element and no list: they share this one
+        // count on the arena instead of a block each, and freeing them is a
+        // decrement.
+        arena_->hold();
+        attributes_keeper_ = std::shared_ptr<Arena>(arena_, [](Arena* arena) { arena->release(); });
+    }
     ~Reader() { arena_->finish_reading(); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -478,8 +609,8 @@ private:
         if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
             ++refs_;
         }
-        finished_.push_back(
-            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), p, static_cast<size_t>(name_end - p)));
+        finished_.push_back(std::allocate_shared<XMLNode>(
+            ArenaAllocator<XMLNode>(arena_), detail::ReadString{string(p, static_cast<size_t>(name_end - p))}));
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
@@ -512,7 +643,7 @@ private:
             p = skip_space(value_end + 1);
         }
         if (!raw_.empty()) {
-            node->set_attributes(attributes_of(arena_, raw_));
+            node->set_attributes(attributes());
         }
 
         if (*p == '/') {
@@ -543,6 +674,40 @@ private:
         // Character data, then whatever tag follows it is taken as the closing tag.
         const char* tag = find(p, '<');
         return skip_space(find(tag, '>') + 1);
+    }
+
+    XMLNode::Attributes attributes() {
+        XMLNode::Attributes out{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)};
+        out.reserve(raw_.size());
+        for (const RawAttribute& a : raw_) {
+            const detail::ReadString name{string(a.name, static_cast<size_t>(a.name_end - a.name))};
+            const detail::ReadString value{a.escaped ? decoded_value(a.value, a.value_end)
+                                                     : value_string(a.value, static_cast<size_t>(a.value_end - a.value))};
+            out.push_back(std::shared_ptr<XMLNodeAttribute>(
+                attributes_keeper_, new (arena_->allocate_attribute()) XMLNodeAttribute(name, value)));
+        }
+        return out;
+    }
+
+    // Short values are made in place; long ones are mostly paths that repeat.
+    const std::string* value_string(const char* p, size_t n) {
+        return n > Arena::kInPlace ? strings_.get(p, n) : arena_->make_string(p, n);
+    }
+
+    const std::string* decoded_value(const char* p, const char* end) {
+        const std::string value = decode_value(p, end);
+        return value_string(value.data(), value.size());
+    }
+
+    // The table reads 16 bytes of a shorter key: near the end of the text the
+    // key is copied out first.
+    const std::string* string(const char* p, size_t n) {
+        if (n >= 16 || end_ - p >= 16) {
+            return strings_.get(p, n);
+        }
+        char key[16] = {};
+        std::memcpy(key, p, n);
+        return strings_.get(key, n);
     }
 
 public:
@@ -585,6 +750,8 @@ private:
 
     const char* end_;
     Arena* arena_;
+    std::shared_ptr<Arena> attributes_keeper_;
+    StringTable strings_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
     std::vector<RawAttribute> raw_;
     size_t refs_ = 0;

@@ -309,6 +309,56 @@ TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
     std::thread([moved = std::move(attribute)]() mutable { moved.reset(); }).join();
 }
 
+// A read document holds each name and each long value once; changing one
+// element or attribute leaves the others that read the same bytes alone, and
+// copies and moves of read parts hold strings of their own (long names, which
+// their document frees with it).
+TEST(XmlReaderTest, PartsSharingTheirBytesChangeAndOutliveTheirDocumentApart) {
+    const std::string b = "element_of_a_long_name";
+    const std::string k = "attribute_of_a_long_name";
+    const std::string value = "a long value that repeats";
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml("<a><" + b + " " + k + "='" + value + "' s='x'/><" + b + " " + k +
+                                                     "='" + value + "' s='x'>t</" + b + "><" + b + " " + k +
+                                                     "='&apos;" + value + "'/></a>");
+    ASSERT_EQ(root->children().size(), 3u);
+    xp::XMLNode& first = *root->children()[0];
+    first.set_name("c");
+    first.set_text("text");
+    first.attributes()[0]->set_value("changed");
+    first.attributes()[1]->set_value("y");
+    EXPECT_EQ(dump(*root), "a(c[" + k + "=changed,s=y]," + b + "[" + k + "=" + value + ",s=x]," + b + "[" + k + "='" +
+                               value + "])");
+    EXPECT_EQ(first.text(), "text");
+    EXPECT_EQ(root->children()[1]->text(), "");
+
+    xp::XMLNode copied = *root->children()[1];
+    xp::XMLNodeAttribute attribute = *root->children()[1]->attributes()[0];
+    xp::XMLNode moved = std::move(*root->children()[2]);
+    auto assigned = std::make_shared<xp::XMLNode>("e");
+    *assigned = std::move(*root->children()[1]);
+    xp::XMLNodeAttribute assigned_attribute;
+    assigned_attribute = *root->children()[0]->attributes()[0];
+    root.reset();
+    EXPECT_EQ(dump(copied), b + "[" + k + "=" + value + ",s=x]");
+    EXPECT_EQ(attribute.name() + "=" + attribute.value(), k + "=" + value);
+    EXPECT_EQ(dump(moved), b + "[" + k + "='" + value + "]");
+    EXPECT_EQ(dump(*assigned), b + "[" + k + "=" + value + ",s=x]");
+    EXPECT_EQ(assigned_attribute.name() + "=" + assigned_attribute.value(), k + "=changed");
+    EXPECT_EQ(xp::XMLNode().name(), "");
+    EXPECT_EQ(xp::XMLNodeAttribute().value(), "");
+
+    // Nothing of the document is left in these: it goes.
+    root = xp::read_xml("<a><" + b + "/><" + b + "/><c " + k + "='" + value + "'/></a>");
+    xp::XMLNode bare = std::move(*root->children()[0]);
+    xp::XMLNode bare_assigned("e");
+    bare_assigned = std::move(*root->children()[1]);
+    xp::XMLNodeAttribute attribute_alone = *root->children()[2]->attributes()[0];
+    root.reset();
+    EXPECT_EQ(dump(bare), b);
+    EXPECT_EQ(dump(bare_assigned), b);
+    EXPECT_EQ(attribute_alone.name() + "=" + attribute_alone.value(), k + "=" + value);
+}
+
 // Documents read and freed on several threads at once never share memory:
 // the room a freed document leaves is taken again by one reader only.
 TEST(XmlReaderTest, DocumentsReadAndFreedOnManyThreadsKeepTheirOwnTrees) {
