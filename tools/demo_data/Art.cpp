@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace demo_data {
 
@@ -123,6 +124,53 @@ void draw_text(cairo_t* cr, const XMLNode& shape) {
     paint_path(cr, shape, y, y + h);
 }
 
+double luminance(double r, double g, double b) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// A caption drawn into a picture must stand out as the screens' own texts do
+// (4.5:1 against the median colour, channel by channel, of its box grown by
+// 4 px); where the box is see-through the screen beneath decides, and the
+// screens' checks see it there.
+void check_caption_contrast(const Canvas& canvas, const XMLNode& shape) {
+    double ink[4];
+    parse_colour(shape.attribute_string("fill", "#000000"), ink);
+    cairo_t* cr = canvas.cairo();
+    const double x = number(shape, "x"), y = number(shape, "y"), w = number(shape, "w"), h = number(shape, "h");
+    double xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const int x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))) - 4);
+    const int y0 = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))) - 4);
+    const int x1 = std::min(canvas.width(), int(std::ceil(*std::max_element(xs, xs + 4))) + 4);
+    const int y1 = std::min(canvas.height(), int(std::ceil(*std::max_element(ys, ys + 4))) + 4);
+    std::vector<unsigned char> channels[3];
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            unsigned char rgba[4];
+            canvas.pixel(px, py, rgba);
+            if (rgba[3] < 128) continue;
+            for (int c = 0; c < 3; ++c) channels[c].push_back(rgba[c]);
+        }
+    }
+    const size_t box = size_t(std::max(0, x1 - x0)) * size_t(std::max(0, y1 - y0));
+    if (channels[0].empty() || channels[0].size() * 2 < box) return;
+    double median[3];
+    for (int c = 0; c < 3; ++c) {
+        auto middle = channels[c].begin() + long(channels[c].size() / 2);
+        std::nth_element(channels[c].begin(), middle, channels[c].end());
+        median[c] = *middle / 255.0;
+    }
+    const double a = luminance(ink[0], ink[1], ink[2]), b = luminance(median[0], median[1], median[2]);
+    const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    if (ratio < 4.5) {
+        std::ostringstream fault;
+        fault << "the caption \"" << shape.attribute_string("text", "") << "\" (" << shape.attribute_string("fill", "")
+              << ") stands out only " << ratio << ":1 from what lies beneath it";
+        throw DataError(fault.str());
+    }
+}
+
 } // namespace
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -183,6 +231,7 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe) {
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             paint_path(cr, *shape, 0, 1);
         } else if (kind == "text") {
+            check_caption_contrast(canvas, *shape);
             draw_text(cr, *shape);
         } else {
             throw DataError("unknown shape <" + kind + ">");

@@ -13,6 +13,9 @@
 #include "kx/user_interface_pc/Window.h"
 #include "platform/process/MessageBox.h"
 
+#include "../../cells_game/menus/golden/dead_buttons.h"
+#include "../../cells_game/menus/golden/text_contrast.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -137,12 +140,24 @@ void Turn::screenshot(const std::string& name) const {
     if (!picture || !out || picture->save(out, kx::image::ImageType::Png) == 0) {
         append("failures.txt", "no screenshot " + name);
     }
+    // The screen the player acts on is checked as well (screens it covers are
+    // dimmed on purpose): every button drawn answers a click, every text
+    // stands out from what lies beneath it.
+    const auto root = screen_on_view();
+    if (!root) return;
+    for (const std::string& button : kx::test_support::dead_buttons(*root)) {
+        append("screen_faults.txt", name + ": a dead button \"" + button + "\"");
+    }
+    for (const std::string& text : kx::test_support::unreadable_texts(*window, root)) {
+        append("screen_faults.txt", name + ": hard to read " + text);
+    }
 }
 
 Result run(const Settings& settings, const std::vector<Step>& steps) {
     fs::create_directories(settings.folder);
     fs::create_directories(settings.output);
-    for (const char* file : {"misses.txt", "messages.txt", "failures.txt", "segment.txt", "minidump.dmp"}) {
+    for (const char* file :
+         {"misses.txt", "messages.txt", "failures.txt", "screen_faults.txt", "segment.txt", "minidump.dmp"}) {
         fs::remove(settings.folder + "/" + file);
     }
     std::fflush(nullptr);
@@ -167,6 +182,7 @@ Result run(const Settings& settings, const std::vector<Step>& steps) {
     result.exit_code = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.misses = lines_of(settings.folder + "/misses.txt");
+    result.screen_faults = lines_of(settings.folder + "/screen_faults.txt");
     result.messages = lines_of(settings.folder + "/messages.txt");
     const auto failures = lines_of(settings.folder + "/failures.txt");
     result.failures.insert(result.failures.end(), failures.begin(), failures.end());

@@ -39,7 +39,8 @@ public:
     // the two), and typed text.
     void key(int scancode, bool down) const;
     void type(const std::string& utf8) const;
-    // The window's picture as "<output>/<name>.png".
+    // The window's picture as "<output>/<name>.png"; its dead buttons and
+    // hard-to-read texts are recorded as screen faults.
     void screenshot(const std::string& name) const;
 
 private:
@@ -70,6 +71,8 @@ struct Result {
     std::vector<std::string> misses;     // "<type> <name>" of each empty look-up
     std::vector<std::string> messages;   // "<caption>: <text>" of each message box
     std::vector<std::string> failures;   // steps not reached, and the like
+    // "<screenshot>: <fault>" of each dead button or hard-to-read text on a screenshot
+    std::vector<std::string> screen_faults;
     std::string crash_report;
     // The start-up group "default": bytes expected (segment size) and loaded; -1 when not seen.
     long long segment_expected = -1;

@@ -173,6 +173,7 @@ void WalkTest::expect_clean(const Result& result) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_TRUE(result.failures.empty()) << result.failures.front();
     EXPECT_EQ(result.messages, expected_messages());
+    EXPECT_EQ(result.screen_faults, std::vector<std::string>());
     for (const std::string& miss : result.misses) {
         EXPECT_TRUE(allowed_misses().count(miss)) << "missing resource: " << miss;
     }

@@ -31,29 +31,50 @@ inline float contrast_ratio(float l1, float l2) {
 constexpr float kReadableContrast = 4.5f;
 
 // Every text label on view under the root whose colour stands out less than
-// 4.5:1 from what lies beneath it: the median colour of its rectangle grown by
-// 4 px, taken from the root drawn with its texts hidden (no glyph pixels).
-// Each entry names the label, its text and the ratio found.
+// 4.5:1 from what lies beneath it: the median colour (channel by channel) of
+// its rectangle grown by 4 px, taken from the root drawn with its texts hidden
+// (no glyph pixels). A label with a picture drawn over its middle is not seen
+// and not checked. Each entry names the label, its text and the ratio found.
 inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& window,
                                                  const std::shared_ptr<user_interface::BaseControl>& root) {
+    struct Box {
+        float x0, y0, x1, y1;
+        bool holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    };
     struct Label {
         user_interface::TrueTypeTextControl* text;
-        float x0, y0, x1, y1;
+        Box box;
+        size_t order;
+    };
+    // Pictures in the order they are drawn: one drawn after a label over its
+    // middle hides it (a dialog's plate on the panel the label stands on).
+    struct Cover {
+        Box box;
+        size_t order;
     };
     std::vector<Label> labels;
+    std::vector<Cover> covers;
+    size_t order = 0;
+    auto box_of = [](user_interface::BaseControl& c) {
+        const mathematics::Matrix4x4f& m = c.world_transform();
+        float xs[4], ys[4];
+        const float corners[4][2] = {{0, 0}, {c.size().x, 0}, {0, c.size().y}, {c.size().x, c.size().y}};
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = corners[i][0] * m(0, 0) + corners[i][1] * m(1, 0) + m(3, 0);
+            ys[i] = corners[i][0] * m(0, 1) + corners[i][1] * m(1, 1) + m(3, 1);
+        }
+        return Box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                   *std::max_element(ys, ys + 4)};
+    };
     std::function<void(user_interface::BaseControl&)> visit = [&](user_interface::BaseControl& c) {
         if (!c.is_visible()) return;
+        ++order;
         auto* text = dynamic_cast<user_interface::TrueTypeTextControl*>(&c);
-        if (text && !text->text().empty() && text->world_colour().a > 0.5f && text->size().x > 0 && text->size().y > 0) {
-            const mathematics::Matrix4x4f& m = text->world_transform();
-            float xs[4], ys[4];
-            const float corners[4][2] = {{0, 0}, {text->size().x, 0}, {0, text->size().y}, {text->size().x, text->size().y}};
-            for (int i = 0; i < 4; ++i) {
-                xs[i] = corners[i][0] * m(0, 0) + corners[i][1] * m(1, 0) + m(3, 0);
-                ys[i] = corners[i][0] * m(0, 1) + corners[i][1] * m(1, 1) + m(3, 1);
-            }
-            labels.push_back({text, *std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
-                              *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
+        const bool sized = c.size().x > 0 && c.size().y > 0;
+        if (text && !text->text().empty() && text->world_colour().a > 0.5f && sized) {
+            labels.push_back({text, box_of(c), order});
+        } else if (!text && c.renderable() && c.world_colour().a > 0.5f && sized) {
+            covers.push_back({box_of(c), order});
         }
         for (const auto& child : c.children()) visit(*child);
     };
@@ -66,20 +87,32 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
     const int w = under->width();
     const int h = under->height();
     for (const Label& label : labels) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(label.x0)) - 4);
-        const int y0 = std::max(0, static_cast<int>(std::floor(label.y0)) - 4);
-        const int x1 = std::min(w, static_cast<int>(std::ceil(label.x1)) + 4);
-        const int y1 = std::min(h, static_cast<int>(std::ceil(label.y1)) + 4);
-        std::vector<float> lums;
+        const float mx = (label.box.x0 + label.box.x1) / 2, my = (label.box.y0 + label.box.y1) / 2;
+        if (std::any_of(covers.begin(), covers.end(),
+                        [&](const Cover& cover) { return cover.order > label.order && cover.box.holds(mx, my); }))
+            continue;
+        const int x0 = std::max(0, static_cast<int>(std::floor(label.box.x0)) - 4);
+        const int y0 = std::max(0, static_cast<int>(std::floor(label.box.y0)) - 4);
+        const int x1 = std::min(w, static_cast<int>(std::ceil(label.box.x1)) + 4);
+        const int y1 = std::min(h, static_cast<int>(std::ceil(label.box.y1)) + 4);
+        // The median of each channel apart: the colour most of the rectangle
+        // holds, where a median of brightness alone could pick a pixel of
+        // another hue.
+        std::vector<uint8_t> channels[3];
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const uint8_t* p = &under->pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
-                lums.push_back(relative_luminance(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f));
+                for (int c = 0; c < 3; ++c) channels[c].push_back(p[c]);
             }
         }
-        if (lums.empty()) continue; // off the picture
-        std::nth_element(lums.begin(), lums.begin() + static_cast<long>(lums.size() / 2), lums.end());
-        const float beneath = lums[lums.size() / 2];
+        if (channels[0].empty()) continue; // off the picture
+        float median[3];
+        for (int c = 0; c < 3; ++c) {
+            auto middle = channels[c].begin() + static_cast<long>(channels[c].size() / 2);
+            std::nth_element(channels[c].begin(), middle, channels[c].end());
+            median[c] = *middle / 255.0f;
+        }
+        const float beneath = relative_luminance(median[0], median[1], median[2]);
         // As drawn: the label's own colour under what its parents and animations
         // lay on it; the game's colours hold blue first.
         const image::Color4f& colour = label.text->world_colour();

@@ -15,6 +15,7 @@
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
 
+#include "../../menus/golden/dead_buttons.h"
 #include "../../menus/golden/golden_application.h"
 #include "../../menus/golden/text_contrast.h"
 
@@ -31,32 +32,6 @@ namespace {
 
 using kx::cells_game::GameScreen;
 using Screen = std::shared_ptr<kx::base_game::BaseScreenControl>;
-
-// Layers that look like buttons but hold a label: no click is expected.
-const std::set<std::string> kInertButtons = {"gold", "chapter", "hiscores_bar"};
-
-// The buttons a player sees ("<name> -n" or "<name> -p" drawn) whose " -n"
-// layer carries no click: dead buttons.
-std::set<std::string> dead_buttons(const kx::user_interface::BaseControl& root) {
-    std::map<std::string, bool> answers;
-    std::function<void(const kx::user_interface::BaseControl&)> visit = [&](const kx::user_interface::BaseControl& c) {
-        if (!c.is_visible()) return;
-        const std::string& name = c.name();
-        if (name.size() > 3 && (name.compare(name.size() - 3, 3, " -n") == 0 || name.compare(name.size() - 3, 3, " -p") == 0)) {
-            const std::string base = name.substr(0, name.size() - 3);
-            const auto* button = dynamic_cast<const kx::user_interface::BaseButtonControl*>(&c);
-            bool& answers_click = answers[base];
-            if (name.back() == 'n' && button && button->click_callback) answers_click = true;
-        }
-        for (const auto& child : c.children()) visit(*child);
-    };
-    visit(root);
-    std::set<std::string> dead;
-    for (const auto& entry : answers) {
-        if (!entry.second && !kInertButtons.count(entry.first)) dead.insert(entry.first);
-    }
-    return dead;
-}
 
 // Shown at full colour, then two seconds in 0.05 s steps: the balls have
 // grown in and the flares stand at a fixed time.
@@ -100,7 +75,7 @@ TEST(BoardGamesGolden, LinesRemoveEmHiddenObjectsAndQuestStart) {
             window->render_to_image(screen),
             std::string(KX_TEST_SOURCE_DIR) + "/cells_game/minigames/golden/data/" + name + ".png",
             std::string(KX_TEST_OUTPUT_DIR) + "/" + name + ".png");
-        EXPECT_EQ(dead_buttons(*screen), std::set<std::string>());
+        EXPECT_EQ(kx::test_support::dead_buttons(*screen), std::set<std::string>());
         EXPECT_EQ(kx::test_support::unreadable_texts(*window, screen), std::vector<std::string>());
     }
 }
@@ -116,7 +91,7 @@ TEST(BoardGamesGolden, EveryButtonOfTheResultDialogsAnswers) {
         const Screen lines = std::make_shared<kx::cells_game::LinesResultDialog>([](bool) {}, game, 300, row, row);
         for (const Screen& dialog : {removeem, lines}) {
             play_in(dialog);
-            EXPECT_EQ(dead_buttons(*dialog), std::set<std::string>());
+            EXPECT_EQ(kx::test_support::dead_buttons(*dialog), std::set<std::string>());
             EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), dialog),
                       std::vector<std::string>());
         }
