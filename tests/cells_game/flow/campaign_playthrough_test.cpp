@@ -416,7 +416,7 @@ int32_t order_of(const LevelsManager& levels, const std::string& name) {
 
 // Off until the story carries the whole campaign: today it ends the game after
 // 2_2. Remove the DISABLED_ prefixes once it does; every test must then pass.
-struct CampaignStory : ::testing::Test {
+struct CampaignPlaythrough : ::testing::Test {
     static BuiltData& data() {
         static BuiltData built;
         return built;
@@ -431,14 +431,14 @@ struct CampaignStory : ::testing::Test {
     }
 };
 
-TEST_F(CampaignStory, DISABLED_ANewGameWonLevelByLevelReachesTheEndAfterTheLastLevel) {
+TEST_F(CampaignPlaythrough, DISABLED_ANewGameWonLevelByLevelReachesTheEndAfterTheLastLevel) {
     CampaignRun& r = run();
     EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " faults, the first: " << r.faults.front();
     EXPECT_EQ(r.ended_without_complete_game_, "") << "the catalogue ran out without \"complete_game\"";
     EXPECT_EQ(r.completed_after, r.levels().levels.back().name) << "the game ends after the last level, with the credits";
 }
 
-TEST_F(CampaignStory, DISABLED_EveryMinigameIsOfferedTwiceAndEveryLayoutIsPlayed) {
+TEST_F(CampaignPlaythrough, DISABLED_EveryMinigameIsOfferedTwiceAndEveryLayoutIsPlayed) {
     CampaignRun& r = run();
     const Node minigames = data().common("minigames.xml");
     ASSERT_NE(minigames, nullptr);
@@ -463,7 +463,7 @@ TEST_F(CampaignStory, DISABLED_EveryMinigameIsOfferedTwiceAndEveryLayoutIsPlayed
     }
 }
 
-TEST_F(CampaignStory, DISABLED_EveryElementAndBonusIsIntroducedBeforeALevelNeedsIt) {
+TEST_F(CampaignPlaythrough, DISABLED_EveryElementAndBonusIsIntroducedBeforeALevelNeedsIt) {
     CampaignRun& r = run();
     const Campaign campaign = read_campaign(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/levels");
     // Element -> the first level that brings it, which must show a tutorial page.
@@ -508,7 +508,7 @@ TEST_F(CampaignStory, DISABLED_EveryElementAndBonusIsIntroducedBeforeALevelNeeds
     }
 }
 
-TEST_F(CampaignStory, DISABLED_EveryChapterEndsWithItsFestivalSignAndArtefact) {
+TEST_F(CampaignPlaythrough, DISABLED_EveryChapterEndsWithItsFestivalSignAndArtefact) {
     CampaignRun& r = run();
     const std::set<std::string> signs = data().scene_items("chapters_signs");
     const std::set<std::string> trophies = data().scene_items("trophies");
@@ -540,7 +540,7 @@ TEST_F(CampaignStory, DISABLED_EveryChapterEndsWithItsFestivalSignAndArtefact) {
     EXPECT_EQ(sign_names.size(), 10u) << "each chapter has a sign of its own";
 }
 
-TEST_F(CampaignStory, TheShopsCollectionsUnlockChapterByChapter) {
+TEST_F(CampaignPlaythrough, TheShopsCollectionsUnlockChapterByChapter) {
     CampaignRun& r = run();
     const Node hero = data().common("hero.xml");
     ASSERT_NE(hero, nullptr);
