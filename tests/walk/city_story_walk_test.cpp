@@ -1,7 +1,8 @@
 // The campaign's story in the city: the architect's houses asked for in the
 // workers' dialog, the mahjong offer of 1_6 won and the story going on after
-// it, the chapter's end after 1_10 with its festival and gifts, and the last
-// level's end through the credits to the main menu.
+// it, the chapter's end after 1_10 with its festival and gifts, and the
+// campaign's last level's end, its chapter's festival and gifts, through the
+// credits to the main menu.
 #include "support/city_walk_steps.h"
 #include "support/mahjong_walk_steps.h"
 #include "support/tutorial_walk_steps.h"
@@ -184,9 +185,18 @@ std::vector<Step> story_steps() {
              t.click(512, 100);
          }},
         close_story("the second chapter's greeting"),
-        level_won("the last level won", 11),
+        level_won("the last level won", 99),
         close_story("the last level's reward"),
-        close_story("the end of the story"),
+        {"the last festival",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             return city && city->traders_paused && t.turns_in_step() > 40;
+         },
+         [](const Turn&) {}},
+        close_story("the last chapter's end", "city_last_chapter_end"),
+        {"the last gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses", 20); },
+         [](const Turn& t) { t.click(512, 100); }},
+        close_story("the end of the story", "city_game_end"),
         {"the credits", [](const Turn& t) { return on_view(t, "CreditsDialog", 30); },
          [](const Turn& t) {
              t.screenshot("credits");
@@ -218,6 +228,7 @@ TEST_F(WalkTest, CityStoryOffersAMinigameEndsAChapterAndTheGame) {
     for (const auto& list : {create_player_steps(), story_steps()}) steps.insert(steps.end(), list.begin(), list.end());
     expect_clean(run(settings, steps));
     for (const char* shot : {"city_workers_offer", "city_architect_houses", "city_offer", "city_offer_won",
-                             "city_after_offer", "city_festival", "city_chapter_end", "credits"})
+                             "city_after_offer", "city_festival", "city_chapter_end", "city_last_chapter_end",
+                             "city_game_end", "credits"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

@@ -3,6 +3,7 @@
 #include "Art.h"
 #include "Scenes.h"
 #include "Sounds.h"
+#include "campaign_story.h"
 #include "default_city_map.h"
 
 #include "kx/image/Image.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -29,8 +31,20 @@ std::wstring& text_characters() {
     return characters;
 }
 
-std::shared_ptr<XMLNode> read_source_xml(const std::string& path) {
-    std::string text = read_file(path);
+// The story files ship with the campaign's story merged in; every other
+// source as it stands.
+std::string read_source(const std::string& sources, const std::string& path) {
+    static std::map<std::string, std::map<std::string, std::string>> stories;
+    auto story = stories.find(sources);
+    if (story == stories.end()) story = stories.emplace(sources, kx::cells_game::campaign_story_files(sources)).first;
+    const std::string relative = fs::path(path).lexically_relative(sources).generic_string();
+    const auto merged = story->second.find(relative);
+    return merged == story->second.end() ? read_file(path) : merged->second;
+}
+
+std::shared_ptr<XMLNode> read_source_xml(const std::string& path) { return parse_source_xml(path, read_file(path)); }
+
+std::shared_ptr<XMLNode> parse_source_xml(const std::string& path, std::string text) {
     for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start)) {
         const size_t end = text.find("-->", start);
         if (end == std::string::npos) throw DataError(path + ": unclosed comment");
@@ -54,7 +68,7 @@ void make_dictionaries(const std::string& sources, DataSet& data) {
                                          "city",      "wears",     "hog",     "posts",     "idles"};
     for (const char* name : kNames) {
         const std::string path = sources + "/dictionaries/" + name + ".dictionary.txt";
-        std::wstring text = kx::system_tools::from_utf8(fs::exists(path) ? read_file(path) : std::string());
+        std::wstring text = kx::system_tools::from_utf8(fs::exists(path) ? read_source(sources, path) : std::string());
         std::wistringstream lines(text);
         std::wstring line;
         std::wstring out;
@@ -88,7 +102,7 @@ void make_xml_documents(const std::string& sources, DataSet& data) {
     for (const auto& kind : kinds) {
         for (const std::string& path : files_in(sources + kind.first, ".xml")) {
             std::string text;
-            kx::xml_parser::write_xml(text, *read_source_xml(path));
+            kx::xml_parser::write_xml(text, *parse_source_xml(path, read_source(sources, path)));
             data.add_archive_file(std::string(kind.second) + file_name(path), text);
         }
     }

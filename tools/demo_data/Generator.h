@@ -53,5 +53,8 @@ std::wstring& text_characters();
 
 // Reads an XML source (comments allowed, they are dropped) with the engine's reader.
 std::shared_ptr<kx::xml_parser::XMLNode> read_source_xml(const std::string& path);
+std::shared_ptr<kx::xml_parser::XMLNode> parse_source_xml(const std::string& path, std::string text);
+// A source file's text as it ships: the story files with the campaign's story merged in.
+std::string read_source(const std::string& sources, const std::string& path);
 
 } // namespace demo_data

@@ -411,6 +411,8 @@ private:
     std::set<int32_t> taken_;
 };
 
+} // namespace
+
 std::string xml_escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -421,8 +423,6 @@ std::string xml_escaped(const std::string& s) {
     }
     return out;
 }
-
-} // namespace
 
 const std::vector<std::string>& campaign_colours() {
     static const std::vector<std::string> names = {"red", "green", "blue", "yellow", "orange", "magenta", "white", "black"};
@@ -470,6 +470,44 @@ std::set<std::string> elements_of(const BuiltLevel& level) {
     for (int32_t w : d.colour_weights) colours += w > 0;
     e.insert("colours_" + std::to_string(colours));
     return e;
+}
+
+bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& x, int32_t& y) {
+    const auto placed = [&](int32_t px, int32_t py) { x = px; y = py; return true; };
+    if (element == "hidden_pickups" || element == "pickups") {
+        const CellsLevelDescription& d = level.board;
+        const auto fits = [&](int32_t px, int32_t py) {
+            const bool under_stone = d.cells[static_cast<size_t>(px + py * kSide)].type == ct::stone;
+            return under_stone == (element == "hidden_pickups");
+        };
+        for (const PlacedWear& w : level.wears)
+            if (fits(w.x, w.y)) return placed(w.x, w.y);
+        for (const PlacedItem& i : level.items)
+            if (fits(i.x, i.y)) return placed(i.x, i.y);
+        return false;
+    }
+    for (int32_t row = 0; row < kSide; ++row) {
+        for (int32_t column = 0; column < kSide; ++column) {
+            const auto& c = level.board.cells[static_cast<size_t>(column + row * kSide)];
+            std::string name;
+            switch (c.type) {
+            case ct::no_cell: name = "holes"; break;
+            case ct::stone: name = c.colour == 1 ? "double_stones" : "stones"; break;
+            case ct::frozen: name = "locks"; break;
+            case ct::coin: name = c.colour == 1 ? "gold_coins" : "silver_coins"; break;
+            case ct::field_bonus: name = "fields"; break;
+            case ct::temple:
+                if (c.colour >= 15) name = "gates";
+                else if (c.colour >= 0 && c.colour < static_cast<int32_t>(temple_kinds().size()))
+                    name = "temple_" + temple_kinds()[static_cast<size_t>(c.colour)];
+                break;
+            case ct::simple: name = c.colour == 6 ? "white" : c.colour == 7 ? "black" : ""; break;
+            default: break;
+            }
+            if (name == element) return placed(column, row);
+        }
+    }
+    return false;
 }
 
 std::string campaign_level_name_key(int32_t chapter, int32_t number) {

@@ -90,6 +90,14 @@ std::string write_levels_dictionary(const Campaign& campaign);
 // goal), "colours_<n>".
 std::set<std::string> elements_of(const BuiltLevel& level);
 
+// The first cell (column, row; row by row) that shows the element, as
+// elements_of names it; false for an element no cell shows (nervous cells,
+// colours, chains).
+bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& x, int32_t& y);
+
+// The text as an XML attribute value in single quotes takes it.
+std::string xml_escaped(const std::string& text);
+
 // The key of a level's name in the dictionary.
 std::string campaign_level_name_key(int32_t chapter, int32_t number);
 

@@ -1,5 +1,6 @@
 // The shipped documents the city's scenario commands read name only what exists.
 #include "../city_model/support/city_fixtures.h"
+#include "campaign_story.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_screen/CityBuildRules.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,7 +28,10 @@ using Node = std::shared_ptr<xml_parser::XMLNode>;
 
 std::string source_path(const std::string& path) { return std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path; }
 
+// The story files as they ship, with the campaign's story merged in.
 std::string source_text(const std::string& path) {
+    static const std::map<std::string, std::string> story = campaign_story_files(source_path(""));
+    if (const auto merged = story.find(path); merged != story.end()) return merged->second;
     std::ifstream in(source_path(path), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -348,7 +353,8 @@ TEST_F(ShippedScenarioData, NoOneTimeStoryEndsOnADialog) {
     std::set<std::string> one_time;
     for (const auto& scenario : scenarios->child("scenarios")->children()) {
         const std::string& title = scenario->name();
-        if (title != "market_0" && title != "trophies_0" && title != "level_1_1" && !ends_with(title, "_tutorial"))
+        const bool board_greeting = title.rfind("level_", 0) == 0 && title.size() > 6 && std::isdigit(title[6]);
+        if (title != "market_0" && title != "trophies_0" && !board_greeting && !ends_with(title, "_tutorial"))
             continue;
         one_time.insert(title);
         const Node phases = scenario->child("phases");

@@ -8,3 +8,5 @@ endif()
 target_link_libraries(${KX_TEST_TARGET} PRIVATE kx_city_map_data)
 # The archive test reads the built data.
 add_dependencies(${KX_TEST_TARGET} demo_data_files)
+# The story tests read the story as it ships, merged with the hand-written one.
+target_link_libraries(${KX_TEST_TARGET} PRIVATE kx_story_data)

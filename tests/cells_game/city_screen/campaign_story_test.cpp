@@ -1,0 +1,278 @@
+// The campaign's story as it ships: every level's city stories, the boards'
+// pages for new elements, the offers, the chapters' ends and the game's end.
+#include "../city_model/support/city_fixtures.h"
+#include "campaign_story.h"
+#include "level_recipes.h"
+
+#include "cells_game/city_screen/CityMinigameOffers.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace kx {
+namespace cells_game {
+namespace story_test {
+
+using Node = std::shared_ptr<xml_parser::XMLNode>;
+
+std::string sources() { return std::string(KX_TEST_SOURCE_DIR) + "/../data_src"; }
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Node parsed(std::string text) {
+    for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start)) {
+        const size_t end = text.find("-->", start);
+        text.erase(start, end == std::string::npos ? std::string::npos : end + 3 - start);
+    }
+    return xml_parser::read_xml(text);
+}
+
+// Every action of a scenario, in document order, with the phase it stands in.
+struct Action {
+    std::string phase;
+    Node element;
+};
+
+std::vector<Action> actions_of(const Node& scenario) {
+    std::vector<Action> out;
+    if (!scenario || !scenario->child("phases")) return out;
+    std::function<void(const std::string&, const Node&)> walk = [&](const std::string& phase, const Node& e) {
+        for (const auto& child : e->children()) {
+            out.push_back({phase, child});
+            walk(phase, child);
+        }
+    };
+    for (const auto& phase : scenario->child("phases")->children()) walk(phase->name(), phase);
+    return out;
+}
+
+bool holds(const Node& scenario, const std::string& command) {
+    for (const Action& a : actions_of(scenario))
+        if (a.element->name() == command) return true;
+    return false;
+}
+
+struct CampaignStory : ::testing::Test {
+    static void SetUpTestSuite() {
+        campaign = std::make_unique<Campaign>(read_campaign(sources() + "/levels"));
+        files = campaign_story_files(sources());
+        scenarios = parsed(files.at("xml/common/scenario.xml"))->child("scenarios");
+    }
+    static void TearDownTestSuite() {
+        campaign.reset();
+        scenarios.reset();
+    }
+    static inline std::unique_ptr<Campaign> campaign;
+    static inline std::map<std::string, std::string> files;
+    static inline Node scenarios;
+};
+
+TEST_F(CampaignStory, EveryLevelHasItsStoriesAndEveryRewardChecksForAMinigame) {
+    ASSERT_EQ(campaign->levels.size(), 100u);
+    for (const BuiltLevel& level : campaign->levels) {
+        for (const char* kind : {"level_in_", "level_out_", "level_retry_"})
+            EXPECT_NE(scenarios->child(kind + level.name), nullptr) << kind << level.name;
+        bool synced = false;
+        for (const Action& a : actions_of(scenarios->child("level_out_" + level.name)))
+            synced = synced || (a.element->name() == "check_for_minigame" && a.element->attribute_bool("need_sync", false));
+        EXPECT_TRUE(synced) << "level_out_" << level.name << " offers no mini-game every second win";
+    }
+}
+
+// Each chapter's last level ends it with the festival and the flying sign; the
+// last one ends the game, after its chapter's end and its offer.
+TEST_F(CampaignStory, EveryChapterEndsAfterItsLastLevelAndTheGameAfterTheLastOnly) {
+    std::set<std::string> chapter_ends, game_ends;
+    for (const auto& scenario : scenarios->children()) {
+        if (holds(scenario, "show_chapter_out_effect")) chapter_ends.insert(scenario->name());
+        if (holds(scenario, "complete_game")) game_ends.insert(scenario->name());
+    }
+    std::set<std::string> last_levels;
+    for (size_t i = 0; i < campaign->levels.size(); ++i) {
+        if (i + 1 == campaign->levels.size() || campaign->levels[i + 1].chapter != campaign->levels[i].chapter)
+            last_levels.insert("level_out_" + campaign->levels[i].name);
+    }
+    EXPECT_EQ(chapter_ends, last_levels);
+    const std::string last = "level_out_" + campaign->levels.back().name;
+    EXPECT_EQ(game_ends, std::set<std::string>{last});
+    std::vector<std::string> order;
+    for (const Action& a : actions_of(scenarios->child(last))) {
+        const std::string& name = a.element->name();
+        if (name == "show_chapter_out_effect" || name == "check_for_minigame" || name == "complete_game") order.push_back(name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"show_chapter_out_effect", "check_for_minigame", "complete_game"}));
+    // The chapter's page and gifts come after the sign has flown.
+    for (const std::string& end : chapter_ends) {
+        bool flown = false, page_after = false;
+        for (const Action& a : actions_of(scenarios->child(end))) {
+            flown = flown || a.element->name() == "show_chapter_out_effect";
+            page_after = page_after || (flown && a.element->name() == "show_dialog");
+        }
+        EXPECT_TRUE(page_after) << end;
+    }
+}
+
+// A level that brings an element shows it on its board: a page of its own,
+// cells held still while it is read, the arrow on the element where a cell
+// shows it, and a silent last phase so that a replay shows nothing.
+TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
+    size_t pointed = 0;
+    for (const BuiltLevel& level : campaign->levels) {
+        if (level.introduces.empty()) continue;
+        const Node scenario = scenarios->child("level_" + level.name);
+        ASSERT_NE(scenario, nullptr) << level.name << " brings " << level.introduces.front();
+        const auto phases = scenario->child("phases")->children();
+        ASSERT_FALSE(phases.empty());
+        for (const auto& action : phases.back()->children()) EXPECT_NE(action->name(), "show_dialog") << level.name;
+        if (level.name == "1_1") continue; // written by hand
+        std::vector<std::string> names;
+        for (const Action& a : actions_of(scenario)) {
+            if (a.phase != phases.front()->name()) continue;
+            names.push_back(a.element->name());
+            if (a.element->name() == "show_dialog" && a.element->find_attribute("pointer")) ++pointed;
+        }
+        EXPECT_EQ(names.front(), "disable_all_cells") << level.name;
+        EXPECT_EQ(names.back(), "enable_all_cells") << level.name;
+        int32_t x = 0, y = 0;
+        bool has_cell = false;
+        for (const std::string& e : level.introduces) has_cell = has_cell || element_cell(level, e, x, y);
+        EXPECT_EQ(scenario->child("phases")->children().front()->child("show_dialog")->find_attribute("pointer") != nullptr,
+                  has_cell)
+            << level.name;
+    }
+    EXPECT_GT(pointed, 10u);
+}
+
+// A new game, every level won and every offer played, every building of the
+// offers standing: each game comes at least twice and reaches every board its
+// file ships, in rising order.
+TEST_F(CampaignStory, EveryMinigameIsOfferedUntilEveryBoardIsPlayed) {
+    const Node games = parsed(file_text(sources() + "/xml/common/minigames.xml"));
+    const std::map<std::string, std::string> files_of = {{"mahjong", "mahjong"}, {"memory", "memories"},
+                                                         {"hog", "hogs"},         {"puzzle", "puzzles"},
+                                                         {"differences", "differences"}};
+    auto city = std::make_unique<City>(test::xml_document(file_text(sources() + "/xml/common/city.xml")));
+    for (const auto& game : games->children()) test::place(*city, game->attribute_string("building", ""), 0);
+    CityMinigameOffers::Progress progress;
+    CityMinigameOffers offers;
+    std::map<std::string, std::vector<int32_t>> played;
+    uint32_t since = 0;
+    const auto offer_made = [&] {
+        const auto offer = CityMinigameOffers::choose(games, *city, progress);
+        ASSERT_TRUE(offer);
+        played[offer->name].push_back(offers.answer(progress, *offer, true, true).level);
+        since = 0;
+    };
+    for (const BuiltLevel& level : campaign->levels) {
+        for (const Action& a : actions_of(scenarios->child("level_in_" + level.name))) {
+            if (a.element->name() != "start_minigame") continue;
+            // The story's own offer: the game's first board.
+            const std::string name = a.element->attribute_string("name", "puzzle");
+            CityMinigameOffers::Offer first{name, "face5", 0, 0};
+            played[name].push_back(offers.answer(progress, first, true, true).level);
+            since = 0;
+        }
+        ++since;
+        for (const Action& a : actions_of(scenarios->child("level_out_" + level.name))) {
+            if (a.element->name() == "check_for_minigame" &&
+                !CityMinigameOffers::offer_waits(a.element->attribute_bool("need_sync", false), since))
+                offer_made();
+        }
+    }
+    for (const auto& game : games->children()) {
+        const std::string name = game->attribute_string("name", "");
+        const Node boards = parsed(file_text(sources() + "/xml/common/" + files_of.at(name) + ".xml"));
+        int32_t count = 0;
+        for (const auto& child : boards->children()) count += child->name() != "groups";
+        std::set<int32_t> reached;
+        for (int32_t level : played[name]) reached.insert(level % count);
+        EXPECT_GE(played[name].size(), 2u) << name;
+        EXPECT_EQ(reached.size(), static_cast<size_t>(count)) << name;
+    }
+}
+
+// A copy of the sources the story is made from, to change.
+struct StorySources : ::testing::Test {
+    std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("story_sources_" + std::to_string(::getpid()));
+    void SetUp() override {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* sub : {"levels", "story", "xml", "scenes", "dictionaries"})
+            std::filesystem::copy(sources() + "/" + sub, folder / sub, std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    void edit(const std::string& path, const std::string& from, const std::string& to) {
+        std::string text = file_text((folder / path).string());
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream((folder / path).string(), std::ios::binary | std::ios::trunc) << text;
+    }
+    Node scenarios() { return parsed(campaign_story_files(folder.string()).at("xml/common/scenario.xml"))->child("scenarios"); }
+};
+
+// A quest given to a level later gets its page beside the quest button.
+TEST_F(StorySources, AQuestAddedToALevelGetsItsPageAtTheQuestButton) {
+    edit("levels/chapter_03.txt", "level 3_5\n", "level 3_5\n  quest 40 120\n  quest_item paint 1\n");
+    const Node in = scenarios()->child("level_in_3_5");
+    ASSERT_NE(in, nullptr);
+    const Node quest = in->child("phases")->child("quest");
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->child("show_dialog")->attribute_string("pointer", ""), "arrow_right");
+    EXPECT_EQ(scenarios()->child("level_in_3_6")->child("phases")->child("quest"), nullptr);
+}
+
+TEST_F(StorySources, StepsOfTheRecipeJoinTheirLevelsStory) {
+    edit("story/campaign.txt", "after 2_1", "before 4_2 start_minigame name=memory\nafter 4_2 check_for_resources\nafter 2_1");
+    const Node in = scenarios()->child("level_in_4_2")->child("phases");
+    ASSERT_NE(in->child("before_0"), nullptr);
+    EXPECT_EQ(in->children().front()->child("start_minigame")->attribute_string("name", ""), "memory");
+    const auto out = scenarios()->child("level_out_4_2")->child("phases")->children();
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0]->name(), "reward");
+    EXPECT_NE(out[1]->child("check_for_resources"), nullptr);
+}
+
+// A wrong recipe or a name the hand-written story holds stops the build, naming it.
+TEST_F(StorySources, FaultsOfTheRecipeNameTheirLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"after 2_1 unlock_collection collection=chapter_3", "after 12_1 check_for_resources"},
+        {"after 2_1 unlock_collection collection=chapter_3", "after 2_1 unlock_collection chapter_3"},
+        {"chapter_out 10 ", "chapter_out 11 "},
+        {"game_end The town", "finale The town"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        edit("story/campaign.txt", c.first, c.second);
+        try {
+            campaign_story_files(folder.string());
+            ADD_FAILURE() << c.second << " was taken";
+        } catch (const RecipeError& e) {
+            EXPECT_NE(std::string(e.what()).find("campaign.txt:"), std::string::npos) << e.what();
+        }
+    }
+    SetUp();
+    edit("dictionaries/scenario.dictionary.txt", "[city_1_8_upgrade]", "[story_out_3_3]\nTaken.\n[city_1_8_upgrade]");
+    EXPECT_THROW(campaign_story_files(folder.string()), RecipeError);
+}
+
+} // namespace story_test
+} // namespace cells_game
+} // namespace kx

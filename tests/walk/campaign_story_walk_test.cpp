@@ -1,0 +1,72 @@
+// The generated story on a board: a new game moved on to the level that
+// brings the colour temples, its page shown over the held cells with the arrow
+// on a temple, closed, and the board free again.
+#include "support/city_walk_steps.h"
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace walk;
+
+namespace {
+
+std::shared_ptr<kx::cells_game::BaseCellsLevelScreen> board_on_view(const Turn& t) {
+    auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(t.screen_on_view());
+    return level && level->is_shown() ? level : nullptr;
+}
+
+bool page_up(const Turn& t, const std::string& dialog) {
+    auto level = board_on_view(t);
+    if (!level) return false;
+    const auto found = level->dialogs().find(dialog);
+    return found != level->dialogs().end() && found->second->is_visible() && found->second->parent();
+}
+
+} // namespace
+
+TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list : {create_player_steps(), new_game_from_the_menu_steps()})
+        steps.insert(steps.end(), list.begin(), list.end());
+    const std::vector<Step> board = {
+        close_city_dialog("the city's greeting", "story"),
+        {"the temples' level next",
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             t.application().game_screen()->levels_manager->current_index = 14; // 2_5
+             click_city_button(t, "play");
+         }},
+        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.turns_in_step() > 40; },
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             if (level->name() != "2_5") t.application().fail(L"the walk did not reach the temples' level");
+             if (!level->input_disabled()) t.application().fail(L"the board takes clicks under its page");
+             t.screenshot("board_page_temples");
+         }},
+        close_level_dialog("tutorial"),
+        {"the board free again",
+         [](const Turn& t) { return board_on_view(t) && !page_up(t, "tutorial") && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             if (board_on_view(t)->input_disabled()) t.application().fail(L"the board stays held after its page");
+             t.screenshot("board_after_page");
+             t.application().quit();
+         }},
+    };
+    steps.insert(steps.end(), board.begin(), board.end());
+    expect_clean(run(settings, steps));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_temples.png"));
+}

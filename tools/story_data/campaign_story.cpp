@@ -1,0 +1,449 @@
+#include "campaign_story.h"
+
+#include "level_recipes.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+using Node = std::shared_ptr<xml_parser::XMLNode>;
+
+const char* const kScenarios = "xml/common/scenario.xml";
+const char* const kLayouts = "xml/en/scenario_rtd.xml";
+const char* const kTexts = "dictionaries/scenario.dictionary.txt";
+const char* const kRecipe = "story/campaign.txt";
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RecipeError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Node read_xml_source(const std::string& path, std::string text) {
+    for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start)) {
+        const size_t end = text.find("-->", start);
+        if (end == std::string::npos) throw RecipeError(path + ": unclosed comment");
+        text.erase(start, end + 3 - start);
+    }
+    Node root = xml_parser::try_read_xml(text);
+    if (!root) throw RecipeError(path + ": not readable XML");
+    return root;
+}
+
+std::string number(float v) {
+    std::ostringstream out;
+    out << static_cast<int32_t>(v < 0 ? v - 0.5f : v + 0.5f);
+    return out.str();
+}
+
+// One command of a "before" or "after" line: its element with attributes.
+struct Command {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string xml() const {
+        std::string out = "<" + name;
+        for (const auto& a : attributes) out += " " + a.first + "='" + xml_escaped(a.second) + "'";
+        return out + "/>";
+    }
+};
+
+struct StoryRecipe {
+    std::map<std::string, std::vector<std::string>> texts; // by kind, in turn
+    std::map<int32_t, std::string> chapter_out;
+    std::map<int32_t, std::string> chapter_collection;
+    std::map<int32_t, std::vector<std::string>> chapter_bonuses;
+    std::map<std::string, std::vector<Command>> before, after; // by level name
+};
+
+StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign) {
+    static const std::set<std::string> kTextKinds = {"level_in", "level_in_new", "chapter_in", "quest",
+                                                     "level_out", "level_retry", "game_end"};
+    std::set<std::string> levels;
+    for (const BuiltLevel& l : campaign.levels) levels.insert(l.name);
+    const int32_t chapters = static_cast<int32_t>(campaign.chapter_titles.size());
+    StoryRecipe recipe;
+    std::istringstream in(text);
+    int32_t line_number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++line_number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto fail = [&](const std::string& what) {
+            throw RecipeError(std::string(kRecipe) + ":" + std::to_string(line_number) + ": " + what);
+        };
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::istringstream words(line.substr(start));
+        std::string key;
+        words >> key;
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        const auto chapter_of = [&](std::string& tail) {
+            std::istringstream t(tail);
+            int32_t c = 0;
+            if (!(t >> c) || c < 1 || c > chapters) fail("no chapter of the campaign: " + tail);
+            std::getline(t >> std::ws, tail);
+            return c;
+        };
+        if (kTextKinds.count(key)) {
+            if (rest.empty()) fail(key + " without its text");
+            recipe.texts[key].push_back(rest);
+        } else if (key == "chapter_out") {
+            const int32_t c = chapter_of(rest);
+            if (rest.empty()) fail("chapter_out without its text");
+            recipe.chapter_out[c] = rest;
+        } else if (key == "chapter_gifts") {
+            const int32_t c = chapter_of(rest);
+            std::istringstream t(rest);
+            for (std::string kind, name; t >> kind >> name;) {
+                if (kind == "collection") recipe.chapter_collection[c] = name;
+                else if (kind == "bonus") recipe.chapter_bonuses[c].push_back(name);
+                else fail("chapter_gifts take \"collection NAME\" and \"bonus NAME\", not " + kind);
+            }
+        } else if (key == "before" || key == "after") {
+            std::istringstream t(rest);
+            std::string level;
+            Command command;
+            if (!(t >> level >> command.name)) fail(key + " needs a level and a command");
+            if (!levels.count(level)) fail("no level " + level);
+            for (std::string pair; t >> pair;) {
+                const size_t equals = pair.find('=');
+                if (equals == std::string::npos || equals == 0) fail("attribute=value expected, not " + pair);
+                command.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+            }
+            (key == "before" ? recipe.before : recipe.after)[level].push_back(command);
+        } else {
+            fail("unknown key " + key);
+        }
+    }
+    return recipe;
+}
+
+std::string replaced(std::string text, const std::string& field, const std::string& value) {
+    for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+        text.replace(at, field.size(), value);
+    return text;
+}
+
+// The keys of a dictionary source: "[key]", "<key>" and "-key-" lines.
+std::set<std::string> dictionary_keys(const std::string& text) {
+    std::set<std::string> keys;
+    std::istringstream in(text);
+    int forms_left = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (forms_left > 0) {
+            --forms_left;
+            continue;
+        }
+        if (line.size() < 3) continue;
+        forms_left = line[0] == '-' ? 3 : line[0] == '<' ? 2 : 1;
+        keys.insert(line.substr(1, line.size() - 2));
+    }
+    return keys;
+}
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+Box scene_item(const std::string& sources, const std::string& scene, const std::string& item) {
+    const std::string path = sources + "/scenes/" + scene + ".xml";
+    const Node root = read_xml_source(path, read_text(path));
+    for (const auto& entry : root->children()) {
+        if (entry->attribute_string("name", "") != item) continue;
+        return {entry->attribute_float("x", 0.0f), entry->attribute_float("y", 0.0f), entry->attribute_float("w", 0.0f),
+                entry->attribute_float("h", 0.0f)};
+    }
+    throw RecipeError(path + ": no item " + item);
+}
+
+bool overlaps(const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The pages of one dialog call.
+struct Page {
+    std::string dialog = "story";
+    std::string face = "granny";
+    std::string pointer;
+    float px = 0.0f, py = 0.0f;
+    std::string y; // the page moved up or down, when it would cover its arrow
+    std::string key;
+};
+
+class StoryWriter {
+public:
+    StoryWriter(const std::string& sources, const std::string& texts, const std::string& layouts)
+        : taken_(dictionary_keys(texts)) {
+        const Node entries = read_xml_source(kLayouts, layouts);
+        for (const auto& entry : entries->children()) taken_.insert(entry->attribute_string("name", ""));
+        const Box play = scene_item(sources, "city_buttons", "play -n");
+        play_ = {play.x + play.w / 2.0f, play.y - 28.0f};
+        const Box quest = scene_item(sources, "city_buttons", "quest -n");
+        quest_ = {quest.x - 30.0f, quest.y + quest.h / 2.0f};
+        frame_ = scene_item(sources, "tutorial_panel", "frame");
+        arrow_ = scene_item(sources, "pointers", "arrow_down");
+    }
+
+    // A story page with its text, pointing at the play or quest button or at nothing.
+    std::string story_page(const std::string& key, const std::string& text, const char* pointer_at = nullptr) {
+        Page page;
+        page.key = key;
+        if (pointer_at && std::string(pointer_at) == "play") {
+            page.pointer = "arrow_down";
+            page.px = play_.x;
+            page.py = play_.y;
+        } else if (pointer_at) {
+            page.pointer = "arrow_right";
+            page.px = quest_.x;
+            page.py = quest_.y;
+        }
+        add_text(key, text);
+        layouts_ += "  <entry name='" + key + "'>\n    <text size='18' h='150' r='0.2' g='0.13' b='0.05'/>\n  </entry>\n";
+        return dialog(page);
+    }
+
+    // The board's tutorial page: the level's name over its recipe's lines, the
+    // arrow on the new element's first cell; the page moves up when it would cover it.
+    std::string tutorial_page(const BuiltLevel& level) {
+        Page page;
+        page.dialog = "tutorial";
+        page.face = "mayor";
+        page.key = "level_" + level.name + "_tutorial";
+        for (const std::string& element : level.introduces) {
+            int32_t x = 0, y = 0;
+            if (!element_cell(level, element, x, y)) continue;
+            const mathematics::Vector2f cell = BaseCellsLevelScreen::cell_position(x, y);
+            page.pointer = "arrow_down";
+            page.px = cell.x;
+            page.py = cell.y - 50.0f;
+            const Box arrow{page.px - arrow_.w / 2.0f, page.py - arrow_.h / 2.0f, arrow_.w, arrow_.h};
+            if (overlaps(arrow, frame_)) page.y = number(10.0f - frame_.y);
+            break;
+        }
+        std::string body;
+        for (const std::string& line : level.tutorial) body += (body.empty() ? "" : " ") + line;
+        add_text(page.key + "_title", level.title);
+        add_text(page.key, body);
+        layouts_ += "  <entry name='" + page.key + "'>\n    <text resource='" + page.key +
+                    "_title' size='22' h='32' r='0.1' g='0.25' b='0.45' ha='c'/>\n"
+                    "    <text size='16' y='38' h='110' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
+        return dialog(page);
+    }
+
+    const std::string& texts() const { return texts_; }
+    const std::string& layouts() const { return layouts_; }
+
+private:
+    void add_text(const std::string& key, const std::string& text) {
+        if (!taken_.insert(key).second) throw RecipeError(std::string(kRecipe) + ": the key " + key + " is taken");
+        texts_ += "[" + key + "]\n" + text + "\n";
+    }
+
+    static std::string dialog(const Page& p) {
+        std::string out = "<show_dialog name='" + p.dialog + "'";
+        if (p.dialog == "tutorial") out += " tutorial='true'";
+        out += " face='" + p.face + "'";
+        if (!p.y.empty()) out += " y='" + p.y + "'";
+        if (!p.pointer.empty())
+            out += " pointer='" + p.pointer + "' px='" + number(p.px) + "' py='" + number(p.py) + "'";
+        out += " need_close='true' is_last='true'>\n";
+        out += "  <page name='page_0' resource='" + p.key + "'/>\n</show_dialog>\n";
+        return out + "<hide_dialog name='" + p.dialog + "'/>\n";
+    }
+
+    std::set<std::string> taken_;
+    std::string texts_;
+    std::string layouts_;
+    mathematics::Vector2f play_, quest_;
+    Box frame_, arrow_;
+};
+
+std::string phase(const std::string& name, const std::string& actions, bool skipable = false) {
+    return "<" + name + (skipable ? " skipable='true'>\n" : ">\n") + actions + "</" + name + ">\n";
+}
+
+std::string steps(const std::vector<Command>& commands, const std::string& prefix) {
+    std::string out;
+    for (size_t i = 0; i < commands.size(); ++i)
+        out += phase(prefix + std::to_string(i), commands[i].xml() + "\n");
+    return out;
+}
+
+const char* const kMinigameCheck = "<check_for_minigame need_sync='true'/>\n";
+
+// How often each mini-game must be offered: twice, and at least once for each
+// layout, board, picture or room its file ships (a played offer moves the
+// game on to its next one).
+std::map<std::string, size_t> offers_needed(const std::string& sources) {
+    static const std::map<std::string, std::string> kFiles = {{"mahjong", "mahjong"}, {"memory", "memories"},
+                                                             {"hog", "hogs"},         {"puzzle", "puzzles"},
+                                                             {"differences", "differences"}};
+    std::map<std::string, size_t> needed;
+    const std::string list = sources + "/xml/common/minigames.xml";
+    const Node offers = read_xml_source(list, read_text(list));
+    for (const auto& offer : offers->children()) {
+        const std::string name = offer->attribute_string("name", "");
+        const auto file = kFiles.find(name);
+        if (file == kFiles.end()) throw RecipeError(list + ": no mini-game " + name);
+        const std::string path = sources + "/xml/common/" + file->second + ".xml";
+        size_t boards = 0;
+        const Node root = read_xml_source(path, read_text(path));
+        for (const auto& child : root->children()) boards += child->name() != "groups";
+        needed[name] = std::max<size_t>(2, boards);
+    }
+    return needed;
+}
+
+// Inserts text before the last `closing` of the region [0, end).
+void insert_before_last(std::string& text, const std::string& closing, size_t end, const std::string& what,
+                        const std::string& where) {
+    const size_t at = text.rfind(closing, end);
+    if (at == std::string::npos) throw RecipeError(where + ": no " + closing);
+    text.insert(at, what);
+}
+
+} // namespace
+
+std::map<std::string, std::string> campaign_story_files(const std::string& sources) {
+    const Campaign campaign = read_campaign(sources + "/levels");
+    if (campaign.levels.empty()) throw RecipeError(sources + "/levels: no level");
+    const StoryRecipe recipe = read_story_recipe(read_text(sources + "/" + kRecipe), campaign);
+    std::string scenarios = read_text(sources + "/" + kScenarios);
+    std::string layouts = read_text(sources + "/" + kLayouts);
+    std::string texts = read_text(sources + "/" + kTexts);
+
+    std::set<std::string> hand_written;
+    const Node hand = read_xml_source(kScenarios, scenarios);
+    const Node list = hand->child("scenarios");
+    if (!list) throw RecipeError(std::string(kScenarios) + ": no scenarios");
+    for (const auto& s : list->children()) hand_written.insert(s->name());
+
+    // The offers come every second won level: enough of them for every board of every game.
+    size_t wanted = 0;
+    for (const auto& game : offers_needed(sources)) wanted += game.second;
+    if (wanted > campaign.levels.size() / 2)
+        throw RecipeError("the mini-games need " + std::to_string(wanted) + " offers, " +
+                          std::to_string(campaign.levels.size()) + " levels give " +
+                          std::to_string(campaign.levels.size() / 2));
+
+    StoryWriter writer(sources, texts, layouts);
+    std::map<std::string, size_t> turns;
+    const auto text_of = [&](const std::string& kind, const BuiltLevel& level) {
+        const auto lines = recipe.texts.find(kind);
+        if (lines == recipe.texts.end() || lines->second.empty())
+            throw RecipeError(std::string(kRecipe) + ": no " + kind + " text");
+        std::string text = lines->second[turns[kind]++ % lines->second.size()];
+        text = replaced(text, "{level}", level.title);
+        text = replaced(text, "{chapter}", campaign.chapter_titles[static_cast<size_t>(level.chapter - 1)]);
+        return replaced(text, "{number}", std::to_string(level.chapter));
+    };
+
+    std::string made;
+    for (size_t i = 0; i < campaign.levels.size(); ++i) {
+        const BuiltLevel& level = campaign.levels[i];
+        const std::string& n = level.name;
+        const bool chapter_first = i == 0 || campaign.levels[i - 1].chapter != level.chapter;
+        const bool chapter_last = i + 1 == campaign.levels.size() || campaign.levels[i + 1].chapter != level.chapter;
+        const bool game_last = i + 1 == campaign.levels.size();
+        if (!hand_written.count("level_in_" + n)) {
+            const char* kind = chapter_first && level.chapter > 1 ? "chapter_in"
+                               : !level.introduces.empty()        ? "level_in_new"
+                                                                  : "level_in";
+            std::string phases = steps(recipe.before.count(n) ? recipe.before.at(n) : std::vector<Command>(), "before_");
+            phases += phase("welcome", writer.story_page("story_in_" + n, text_of(kind, level), "play"), true);
+            if (level.has_quest)
+                phases += phase("quest", writer.story_page("story_quest_" + n, text_of("quest", level), "quest"), true);
+            made += "<level_in_" + n + ">\n<phases>\n" + phases + "</phases>\n</level_in_" + n + ">\n";
+        } else if (recipe.before.count(n)) {
+            throw RecipeError(std::string(kRecipe) + ": level_in_" + n + " is written by hand");
+        }
+        if (!hand_written.count("level_out_" + n)) {
+            std::string phases = phase("reward", writer.story_page("story_out_" + n, text_of("level_out", level)), true);
+            phases += steps(recipe.after.count(n) ? recipe.after.at(n) : std::vector<Command>(), "after_");
+            if (chapter_last) {
+                const auto text = recipe.chapter_out.find(level.chapter);
+                if (text == recipe.chapter_out.end())
+                    throw RecipeError(std::string(kRecipe) + ": no chapter_out " + std::to_string(level.chapter));
+                // The festival, the sign flying off, then the gifts.
+                std::string end = "<disable_manual_scroll_city/>\n<show_progress value='false'/>\n"
+                                  "<show_chapter_out_effect/>\n<show_progress/>\n<delay/>\n";
+                const auto collection = recipe.chapter_collection.find(level.chapter);
+                if (collection != recipe.chapter_collection.end())
+                    end += "<gift_collection collection='" + xml_escaped(collection->second) + "'/>\n";
+                end += writer.story_page("story_chapter_out_" + std::to_string(level.chapter), text->second);
+                const auto bonuses = recipe.chapter_bonuses.find(level.chapter);
+                if (bonuses != recipe.chapter_bonuses.end() && !bonuses->second.empty()) {
+                    end += "<gift_bonuses>\n";
+                    for (const std::string& b : bonuses->second) end += "<bonus name='" + xml_escaped(b) + "'/>\n";
+                    end += "</gift_bonuses>\n";
+                }
+                phases += phase("chapter_end", end + "<enable_manual_scroll_city/>\n");
+            }
+            phases += phase("minigame", kMinigameCheck);
+            if (game_last)
+                phases += phase("end", writer.story_page("story_game_end", text_of("game_end", level)) + "<complete_game/>\n");
+            made += "<level_out_" + n +
+                    ">\n<default>\n<set_button_state layers='buttons' name='play' visible='false'/>\n"
+                    "<set_button_state layers='buttons' name='main_menu' visible='false'/>\n</default>\n<phases>\n" +
+                    phases + "</phases>\n</level_out_" + n + ">\n";
+        } else {
+            if (recipe.after.count(n)) throw RecipeError(std::string(kRecipe) + ": level_out_" + n + " is written by hand");
+            // A hand-written reward's story checks for a mini-game too.
+            bool checks = false;
+            std::function<void(const Node&)> walk = [&](const Node& e) {
+                for (const auto& child : e->children()) {
+                    checks = checks || child->name() == "check_for_minigame";
+                    walk(child);
+                }
+            };
+            walk(list->child("level_out_" + n));
+            if (!checks) {
+                const std::string closing = "</level_out_" + n + ">";
+                const size_t end = scenarios.find(closing);
+                if (end == std::string::npos) throw RecipeError(std::string(kScenarios) + ": no " + closing);
+                insert_before_last(scenarios, "</phases>", end, "  <minigame>\n          " + std::string(kMinigameCheck) +
+                                                                    "        </minigame>\n      ",
+                                   kScenarios);
+            }
+        }
+        if (!hand_written.count("level_retry_" + n)) {
+            made += "<level_retry_" + n + ">\n<phases>\n" +
+                    phase("again", writer.story_page("story_retry_" + n, text_of("level_retry", level)), true) +
+                    "</phases>\n</level_retry_" + n + ">\n";
+        }
+        // The board's own page for a level that brings something new; a
+        // silent last phase, so that a replay shows nothing.
+        if (!level.introduces.empty() && !level.tutorial.empty() && !hand_written.count("level_" + n)) {
+            made += "<level_" + n + ">\n<phases>\n" +
+                    phase("greeting", "<disable_all_cells/>\n" + writer.tutorial_page(level) + "<enable_all_cells/>\n", true) +
+                    phase("seen", "<enable_all_cells/>\n") + "</phases>\n</level_" + n + ">\n";
+        }
+    }
+    insert_before_last(scenarios, "</scenarios>", std::string::npos,
+                       "<!-- Made by tools/story_data from story/campaign.txt and the level recipes. -->\n" + made,
+                       kScenarios);
+    insert_before_last(layouts, "</root>", std::string::npos, writer.layouts(), kLayouts);
+    const size_t end = texts.find("<resource_end>");
+    std::string ending = texts.empty() || texts.back() == '\n' ? "" : "\n";
+    if (end == std::string::npos) texts += ending + writer.texts();
+    else texts.insert(end, writer.texts());
+    return {{kScenarios, scenarios}, {kLayouts, layouts}, {kTexts, texts}};
+}
+
+} // namespace cells_game
+} // namespace kx
