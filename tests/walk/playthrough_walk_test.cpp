@@ -1,7 +1,7 @@
 // The first two chapters as a player meets their story: every page read to its
-// end, every level won as soon as its tutorial is read, every mini-game offer
-// looked at and put off for later; a picture of each new element's tutorial
-// and of each mini-game's first offer.
+// end, every level won as soon as its tutorial is read, every building announced
+// accepted, every mini-game offer looked at and put off for later; a picture of
+// each new element's tutorial and of each mini-game's first offer.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -98,7 +98,7 @@ struct StoryPlayer {
             quiet_since = t.number();
             return false;
         }
-        return t.number() - quiet_since > 20 && !game_of(t).change_in_progress();
+        return t.number() - quiet_since > 15 && !game_of(t).change_in_progress();
     }
 
     void act(const Turn& t) {
@@ -116,6 +116,11 @@ struct StoryPlayer {
             offer->on_close();
             return;
         }
+        // The town grows as it is offered to.
+        if (auto announced = std::dynamic_pointer_cast<kx::cells_game::AvailableBuildingDialog>(screen))
+            return announced->on_accept();
+        if (auto missing = std::dynamic_pointer_cast<kx::cells_game::NeedBuildResourcesDialog>(screen))
+            return missing->on_accept();
         if (auto city = city_on_view(t)) return in_city(t, *city);
         if (auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(screen))
             return on_level(t, *level);
@@ -179,9 +184,7 @@ std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
 
 } // namespace
 
-// Off until the story carries the first two chapters' tutorials and goes on
-// past 2_2; remove the DISABLED_ prefix then.
-TEST_F(WalkTest, DISABLED_TheFirstTwoChaptersShowEveryTutorialAndOffer) {
+TEST_F(WalkTest, TheFirstTwoChaptersShowEveryTutorialAndOffer) {
     Settings settings;
     settings.folder = folder();
     settings.output = folder() + "/screenshots";
