@@ -103,10 +103,10 @@ public:
                 silver_ = purse->attribute_int("silver", 0);
             }
         }
-        collections_["chapter_1"] = "a new game";
+        collections["chapter_1"] = "a new game";
     }
 
-    // New game to the end: false when the story stopped before 10_10's end.
+    // A new game played to the end of the story, or of the catalogue.
     void play() {
         levels_.reset();
         for (int32_t guard = 0; guard < 1000 && !game_over_; ++guard) {
@@ -124,7 +124,7 @@ public:
             levels_.advance();
             city_->advance_production();
             if (levels_.current_index == before) {
-                ended_without_complete_game_ = level.name;
+                ended_without_complete_game = level.name;
                 break;
             }
         }
@@ -135,12 +135,13 @@ public:
     std::map<std::string, std::set<int32_t>> played_levels;      // game -> levels started
     std::map<std::string, std::string> first_tutorial;           // level -> first tutorial page
     std::map<std::string, std::string> bonus_introduced;         // bonus -> level
+    std::map<std::string, std::string> bonus_handed;             // bonus -> first level handing it out
     std::map<int32_t, std::string> chapter_outs;                 // chapter -> level it flew at
-    std::map<std::string, std::string> collections_;             // collection -> level unlocked after
+    std::map<std::string, std::string> collections;             // collection -> level unlocked after
     std::map<std::string, std::string> buildings_ready;          // kind -> level it first stood at
     std::vector<std::string> faults;
     std::string completed_after;
-    std::string ended_without_complete_game_;
+    std::string ended_without_complete_game;
     bool game_over_ = false;
 
     // ---- CityCommandHandler
@@ -155,8 +156,8 @@ public:
     void set_play_blocked(bool) override {}
     void set_context_menu_held_open(bool) override {}
     void show_hero(bool) override {}
-    void unlock_collection(const std::string& collection) override { collections_.emplace(collection, level_); }
-    void gift_collection(const std::string& collection) override { collections_.emplace(collection, level_); }
+    void unlock_collection(const std::string& collection) override { collections.emplace(collection, level_); }
+    void gift_collection(const std::string& collection) override { collections.emplace(collection, level_); }
     void gift_bonuses(const std::vector<std::string>& bonuses) override {
         for (const std::string& b : bonuses) handed_out(b);
     }
@@ -351,13 +352,13 @@ private:
     }
 
     // ---- levels, quests and mini-games
-    void handed_out(const std::string& bonus) { bonus_handed_.emplace(bonus, level_); }
+    void handed_out(const std::string& bonus) { bonus_handed.emplace(bonus, level_); }
 
     void win(const LevelRecord& level) {
         gold_ += level.gold;
         silver_ += level.silver;
         ++levels_since_minigame_;
-        if (!level.collection.empty()) collections_.emplace(level.collection, level.name);
+        if (!level.collection.empty()) collections.emplace(level.collection, level.name);
         for (const auto& item : level.items) handed_out(item.second.name);
     }
 
@@ -390,9 +391,6 @@ private:
     std::function<void()> pending_;
     bool skip_ = false;
     std::string level_;
-
-public:
-    std::map<std::string, std::string> bonus_handed_; // bonus -> first level it was handed out
 };
 
 // The number of layouts, boards, pictures or rooms a mini-game's level index runs over.
@@ -432,7 +430,7 @@ struct CampaignPlaythrough : ::testing::Test {
 TEST_F(CampaignPlaythrough, ANewGameWonLevelByLevelReachesTheEndAfterTheLastLevel) {
     CampaignRun& r = run();
     EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " faults, the first: " << r.faults.front();
-    EXPECT_EQ(r.ended_without_complete_game_, "") << "the catalogue ran out without \"complete_game\"";
+    EXPECT_EQ(r.ended_without_complete_game, "") << "the catalogue ran out without \"complete_game\"";
     EXPECT_EQ(r.completed_after, r.levels().levels.back().name) << "the game ends after the last level, with the credits";
 }
 
@@ -500,7 +498,7 @@ TEST_F(CampaignPlaythrough, DISABLED_EveryBonusIsIntroducedBeforeALevelNeedsIt) 
     // quest, a gift, a prize); the stone and lock breakers also from the first
     // board with stones or locks. Its tutorial makes it usable at once on a
     // level ("reset_bonus_timer") or names it in its page.
-    std::map<std::string, std::string> needed = r.bonus_handed_;
+    std::map<std::string, std::string> needed = r.bonus_handed;
     const auto need = [&](const std::string& bonus, const std::string& level) {
         const auto [at, added] = needed.emplace(bonus, level);
         if (!added && before(level, at->second)) at->second = level;
@@ -565,11 +563,11 @@ TEST_F(CampaignPlaythrough, TheShopsCollectionsUnlockChapterByChapter) {
     ASSERT_GE(collections.size(), 3u);
     for (const std::string& c : collections) {
         SCOPED_TRACE(c);
-        ASSERT_TRUE(r.collections_.count(c)) << "never unlocked";
+        ASSERT_TRUE(r.collections.count(c)) << "never unlocked";
         // "chapter_<k>" is in the shop by the time chapter k begins.
         const int32_t k = std::atoi(c.c_str() + c.rfind('_') + 1);
         if (k > 1) {
-            EXPECT_LT(order_of(r.levels(), r.collections_[c]), order_of(r.levels(), std::to_string(k) + "_1"));
+            EXPECT_LT(order_of(r.levels(), r.collections[c]), order_of(r.levels(), std::to_string(k) + "_1"));
         }
     }
 }
