@@ -1,6 +1,7 @@
-// The generated story on a board: a new game moved on to the level that
+// The generated story: on a board, a new game moved on to the level that
 // brings the colour temples, its page shown over the held cells with the arrow
-// on a temple, closed, and the board free again.
+// on a temple, closed, and the board free again; in the city, a generated
+// reward's story after the second win offering a mini-game.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -8,9 +9,13 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/City.h"
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/Hero.h"
 #include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/ScenarioDialogControl.h"
+#include "kx/base_game/LayeredControls.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +24,8 @@
 using namespace walk;
 
 namespace {
+
+using kx::cells_game::GameScreen;
 
 std::shared_ptr<kx::cells_game::BaseCellsLevelScreen> board_on_view(const Turn& t) {
     auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(t.screen_on_view());
@@ -32,18 +39,29 @@ bool page_up(const Turn& t, const std::string& dialog) {
     return found != level->dialogs().end() && found->second->is_visible() && found->second->parent();
 }
 
-} // namespace
-
-TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
+Settings fresh_settings(const std::string& folder) {
     Settings settings;
-    settings.folder = folder();
-    settings.output = folder() + "/screenshots";
+    settings.folder = folder;
+    settings.output = folder + "/screenshots";
     std::filesystem::remove_all(settings.folder);
+    return settings;
+}
+
+// A new player's new game, its greeting in the city closed.
+std::vector<Step> new_game_steps() {
     std::vector<Step> steps = start_up_steps();
     for (const auto& list : {create_player_steps(), new_game_from_the_menu_steps()})
         steps.insert(steps.end(), list.begin(), list.end());
+    steps.push_back(close_city_dialog("the city's greeting", "story"));
+    return steps;
+}
+
+} // namespace
+
+TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
+    const Settings settings = fresh_settings(folder());
+    std::vector<Step> steps = new_game_steps();
     const std::vector<Step> board = {
-        close_city_dialog("the city's greeting", "story"),
         {"the temples' level next",
          [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
          [](const Turn& t) {
@@ -69,4 +87,49 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
     steps.insert(steps.end(), board.begin(), board.end());
     expect_clean(run(settings, steps));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_temples.png"));
+}
+
+TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
+    const Settings settings = fresh_settings(folder());
+    std::vector<Step> steps = new_game_steps();
+    const std::vector<Step> offer = {
+        {"3_3 won, the second win since the last game",
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             GameScreen& game = *t.application().game_screen();
+             // The house the mahjong offer stands beside, out of the way.
+             auto house = std::make_shared<kx::cells_game::BuildingState>("house");
+             house->x = 5;
+             house->y = 5;
+             game.hero->city->buildings().push_back(house);
+             game.levels_manager->current_index = 22;
+             game.levels_since_minigame = 2;
+             game.game_phase = GameScreen::kLevelOut;
+             game.dispatch_game_phase();
+         }},
+        {"the reward's page",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (!city || t.turns_in_step() < 60) return false;
+             const auto story = city->dialogs().find("story");
+             return story != city->dialogs().end() && story->second->is_visible();
+         },
+         [](const Turn& t) {
+             t.screenshot("city_generated_reward");
+             const auto story = city_on_view(t)->dialogs().at("story");
+             if (const auto close = story->panel_layers()->find("close -n")) click_centre(t, *close);
+         }},
+        {"the offer",
+         [](const Turn& t) {
+             const auto screen = t.screen_on_view();
+             return screen && screen->name() == "StartMinigameDialog" && screen->is_shown() && t.turns_in_step() > 30;
+         },
+         [](const Turn& t) {
+             t.screenshot("city_generated_offer");
+             t.application().quit();
+         }},
+    };
+    steps.insert(steps.end(), offer.begin(), offer.end());
+    expect_clean(run(settings, steps));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/city_generated_offer.png"));
 }

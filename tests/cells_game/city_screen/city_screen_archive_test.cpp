@@ -2,6 +2,7 @@
 // animation, font, sound, picture and scenario step it looks up.
 #include "../city_model/support/city_fixtures.h"
 #include "../flow/support/dictionary_source.h"
+#include "campaign_story.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/city_screen_rules.h"
 #include "default_city_map.h"
@@ -28,7 +29,11 @@ namespace {
 
 using Element = std::shared_ptr<xml_parser::XMLNode>;
 
+// The story files as they ship, with the campaign's story merged in.
 std::string source_file(const std::string& path) {
+    static const std::map<std::string, std::string> story =
+        campaign_story_files(std::string(KX_TEST_SOURCE_DIR) + "/../data_src");
+    if (const auto merged = story.find(path); merged != story.end()) return merged->second;
     std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
