@@ -5,6 +5,7 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/flow/Hiscores.h"
+#include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/HiscoresScreen.h"
@@ -127,7 +128,11 @@ std::vector<Step> cabinet_steps() {
              t.click(kHiscoresCloseX, kHiscoresCloseY);
          }},
         {"hiscores closed", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
-         [](const Turn& t) { t.click(kButtonX, kMapY); }},
+         [](const Turn& t) {
+             // Eight chapters ended: the map holds their eight artefacts, ramses' the last.
+             t.application().game_screen()->levels_manager->set_current_index(80);
+             t.click(kButtonX, kMapY);
+         }},
         {"map shown", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) {
              t.screenshot("map_start");

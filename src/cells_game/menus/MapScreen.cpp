@@ -1,6 +1,7 @@
 #include "cells_game/menus/MapScreen.h"
 
 #include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/cabinet_rules.h"
 #include "cells_game/menus/menu_support.h"
@@ -57,7 +58,13 @@ MapScreen::MapScreen(GameScreen* owner) : base_game::BaseScreenControl(owner->co
     scroller_->hit_transparent = true;
     add_child(scroller_);
 
-    for (int i = 0; i < 18; ++i) set_up_place(kPlaces[i], i < kArtefactCount ? i : -1);
+    // The map fills with an artefact at each chapter's end.
+    const int32_t earned = artefacts_earned(owner_->levels_manager ? owner_->levels_manager->current_chapter() : 1,
+                                            !owner_->completed_cities.empty());
+    for (int i = 0; i < 18; ++i) {
+        if (i < kArtefactCount && i >= earned) hide_place(kPlaces[i]);
+        else set_up_place(kPlaces[i], i < kArtefactCount ? i : -1);
+    }
 
     button_layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
                                                                   base_game::get_ui_scene_description("map_buttons"));
@@ -94,6 +101,11 @@ void MapScreen::set_up_place(const std::string& name, int artefact_index) {
     base_game::AnimatedControl* held = button.get();
     button->cursor_enter_callback = [held] { play_animation_forward(*held); };
     button->cursor_leave_callback = [held] { play_animation_backward(*held); };
+}
+
+void MapScreen::hide_place(const std::string& name) {
+    for (const char* part : {" -n", " -o"})
+        if (const auto control = map_layers_->find(name + part)) control->set_visible(false);
 }
 
 void MapScreen::on_artefact(int index) {

@@ -49,6 +49,8 @@ public:
 
 private:
     void set_up_place(const std::string& name, int artefact_index);
+    // An artefact not yet earned: neither drawn nor clickable.
+    void hide_place(const std::string& name);
 
     GameScreen* owner_;
     std::shared_ptr<user_interface::BaseControl> ground_;

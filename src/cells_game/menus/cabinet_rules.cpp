@@ -1,5 +1,6 @@
 #include "cells_game/menus/cabinet_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -36,6 +37,11 @@ FaceIndices random_face_mouth_first(const FaceCounts& counts) {
     face.nose = face_index_random(counts.nose);
     face.eyes = face_index_random(counts.eyes);
     return face;
+}
+
+int32_t artefacts_earned(int32_t current_chapter, bool completed_a_game) {
+    if (completed_a_game) return 10;
+    return std::clamp(current_chapter - 1, 0, 10);
 }
 
 } // namespace cells_game

@@ -3,6 +3,7 @@
 #include "cells_game/menus/hero_face.h"
 #include "kx/mathematics/Vector2.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,10 @@ GroundMove scroll_ground_move(const mathematics::Vector2f& position, const mathe
 // the snapshot's attributes (0 for a missing one). translate gives a key's text.
 std::wstring cabinet_row_date(const xml_parser::XMLNode* snapshot, size_t row,
                               const std::function<std::wstring(const std::string&)>& translate);
+
+// How many of the chapter map's artefacts the player has earned: one for each
+// chapter ended in the game in progress, all ten once a game was completed.
+int32_t artefacts_earned(int32_t current_chapter, bool completed_a_game);
 
 // Whether a name from the profile's list of stored cities may name a file in
 // "net_data".

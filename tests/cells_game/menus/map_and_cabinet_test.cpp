@@ -1,5 +1,6 @@
 #include "support/MenuFixture.h"
 
+#include "cells_game/flow/LevelsManager.h"
 #include "cells_game/flow/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/HiscoresScreen.h"
@@ -191,6 +192,7 @@ protected:
 };
 
 TEST_F(MapAndCabinet, MapPlacesShowTheirTooltipsAndArtefactsOpenTheirDescription) {
+    game->completed_cities.push_back("p_0");
     auto map = show_map();
     const auto& layers = *map->map_layers();
     EXPECT_EQ(alpha(layers, "boat1 -o"), 0.0f);
@@ -219,6 +221,28 @@ TEST_F(MapAndCabinet, MapPlacesShowTheirTooltipsAndArtefactsOpenTheirDescription
     base_game::AnimatedControl bare(nullptr, "bare");
     play_animation_forward(bare);
     play_animation_backward(bare);
+}
+
+TEST(ArtefactsEarned, OnePerEndedChapterAndAllOnceAGameWasCompleted) {
+    EXPECT_EQ(artefacts_earned(1, false), 0);
+    EXPECT_EQ(artefacts_earned(4, false), 3);
+    EXPECT_EQ(artefacts_earned(10, false), 9);
+    EXPECT_EQ(artefacts_earned(1, true), 10);
+    EXPECT_EQ(artefacts_earned(0, false), 0);
+    EXPECT_EQ(artefacts_earned(40, false), 10);
+}
+
+TEST_F(MapAndCabinet, TheMapShowsOnlyTheArtefactsOfEndedChapters) {
+    game->levels_manager->set_current_index(2); // 2_1: the first chapter has ended
+    auto map = show_map();
+    const auto& layers = *map->map_layers();
+    EXPECT_TRUE(layers.find("ankh -n")->is_visible());
+    EXPECT_TRUE(layers.find("ankh -n")->is_enabled());
+    EXPECT_FALSE(layers.find("ramses -n")->is_visible()) << "the eighth artefact waits for the eighth chapter's end";
+    EXPECT_FALSE(layers.find("ramses -o")->is_visible());
+    layers.find("ramses -n")->click();
+    EXPECT_FALSE(game->change_in_progress());
+    EXPECT_TRUE(layers.find("boat1 -n")->is_enabled()) << "the other places are always there";
 }
 
 TEST_F(MapAndCabinet, DraggingMovesTheMapButNotCloseAndALongDragOpensNothing) {

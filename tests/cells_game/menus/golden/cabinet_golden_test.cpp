@@ -3,6 +3,7 @@
 #include "cells_game/flow/GameScreen.h"
 #include "cells_game/flow/Hero.h"
 #include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/flow/LevelsManager.h"
 #include "cells_game/menus/MapScreen.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
@@ -71,6 +72,8 @@ TEST_F(CabinetGolden, CabinetAndItsStoredCities) {
 TEST_F(CabinetGolden, ChapterMapAtItsStartAndDragged) {
     ASSERT_TRUE(golden.started());
     kx::system_tools::seed_random(9);
+    // Four chapters ended: four artefacts on the map.
+    game().levels_manager->set_current_index(40);
     auto map = std::make_shared<MapScreen>(&game());
     settle(*map);
     expect(map, "map_start");

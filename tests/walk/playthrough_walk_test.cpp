@@ -1,0 +1,196 @@
+// The first two chapters as a player meets their story: every page read to its
+// end, every level won as soon as its tutorial is read, every building announced
+// accepted, every mini-game offer looked at and put off for later; a picture of
+// each new element's tutorial and of each mini-game's first offer.
+#include "support/city_walk_steps.h"
+#include "support/walk_steps.h"
+
+#include "WindowApplication.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/flow/GameScreen.h"
+#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/flow/ScenarioDialogControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+using namespace walk;
+
+namespace {
+
+using kx::cells_game::GameScreen;
+using Control = kx::user_interface::BaseControl;
+
+constexpr int32_t kLevelsWalked = 20; // chapters 1 and 2
+
+// The levels of the first two chapters that bring a new element, from their recipes.
+std::set<std::string> introducing_levels() {
+    std::set<std::string> levels;
+    for (const char* file : {"chapter_01.txt", "chapter_02.txt"}) {
+        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/levels/" + file);
+        std::string level;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string key;
+            words >> key;
+            if (key == "level") words >> level;
+            else if (key == "introduces") levels.insert(level);
+        }
+    }
+    return levels;
+}
+
+GameScreen& game_of(const Turn& t) { return *t.application().game_screen(); }
+
+Control* find_visible(const Control& control, const std::set<std::string>& names) {
+    for (const auto& child : control.children()) {
+        if (!child->is_visible()) continue;
+        if (names.count(child->name())) return child.get();
+        if (Control* found = find_visible(*child, names)) return found;
+    }
+    return nullptr;
+}
+
+// The scenario's dialog that is up and has been for a while, with its close button.
+std::shared_ptr<Control> dialog_close(const kx::cells_game::BaseScreenWithScenario& screen, std::string* which) {
+    for (const auto& [name, dialog] : screen.dialogs()) {
+        if (!dialog->is_visible() || !dialog->parent()) continue;
+        if (which) *which = name;
+        const auto close = dialog->panel_layers() ? dialog->panel_layers()->find("close -n") : nullptr;
+        if (close && close->is_visible()) return close;
+        return std::shared_ptr<Control>();
+    }
+    return nullptr;
+}
+
+// What the player of this walk does with whatever is on view; the same step
+// repeats until the third chapter's first level is ahead in the city.
+struct StoryPlayer {
+    std::set<std::string> tutorials_expected = introducing_levels();
+    std::set<std::string> tutorials_seen;
+    std::set<std::string> offers_seen;
+    std::string last_screen;
+    long quiet_since = 0;
+
+    bool done(const Turn& t) const {
+        auto city = city_on_view(t);
+        return city && game_of(t).levels_manager->current_index >= kLevelsWalked &&
+               game_of(t).game_phase == GameScreen::kLevelIn;
+    }
+
+    // Ready after a screen has been still for a few turns (fades done).
+    bool ready(const Turn& t) {
+        const std::string name = t.screen_name();
+        if (name != last_screen || !t.screen_shown()) {
+            last_screen = name;
+            quiet_since = t.number();
+            return false;
+        }
+        return t.number() - quiet_since > 15 && !game_of(t).change_in_progress();
+    }
+
+    void act(const Turn& t) {
+        quiet_since = t.number();
+        const auto screen = t.screen_on_view();
+        if (done(t) || !screen) return;
+        if (menu_on_view(t)) {
+            t.application().fail(L"the story ended before the third chapter");
+            return t.application().quit();
+        }
+        if (auto offer = std::dynamic_pointer_cast<kx::cells_game::StartMinigameDialog>(screen)) {
+            const Control* game = find_visible(*offer, {"puzzle", "memory", "differences", "mahjong", "hog"});
+            const std::string name = game ? game->name() : "unknown";
+            if (offers_seen.insert(name).second) t.screenshot("story_offer_" + name);
+            offer->on_close();
+            return;
+        }
+        // The town grows as it is offered to.
+        if (auto announced = std::dynamic_pointer_cast<kx::cells_game::AvailableBuildingDialog>(screen))
+            return announced->on_accept();
+        if (auto missing = std::dynamic_pointer_cast<kx::cells_game::NeedBuildResourcesDialog>(screen))
+            return missing->on_accept();
+        if (auto city = city_on_view(t)) return in_city(t, *city);
+        if (auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(screen))
+            return on_level(t, *level);
+        // Any other overlay of the story (gifts, announcements, the architect, a
+        // level's result): its answer button, else a click.
+        static const std::set<std::string> answers = {"yes -n", "play -n", "ok -n", "close -n"};
+        if (Control* button = find_visible(*screen, answers)) click_centre(t, *button);
+        else t.click(512, 384);
+    }
+
+    void in_city(const Turn& t, kx::cells_game::CityScreen& city) {
+        std::string which;
+        const auto close = dialog_close(city, &which);
+        if (close && city.awaited_events().empty()) return click_centre(t, *close);
+        // A tutorial that waits for the player's hands in the city: how they are
+        // done is the city walks' business; here each step is taken as done.
+        if (city.scenario() && !city.awaited_events().empty()) {
+            const std::vector<std::string> events = city.awaited_events();
+            for (const std::string& event : events) city.fire_event(event);
+            return;
+        }
+        if (!city.scenario()) click_city_button(t, "play");
+    }
+
+    void on_level(const Turn& t, kx::cells_game::BaseCellsLevelScreen& level) {
+        const std::string name = game_of(t).levels_manager->current_level().name;
+        std::string which;
+        const auto close = dialog_close(level, &which);
+        if (close) {
+            if (which == "tutorial" && tutorials_seen.insert(name).second) t.screenshot("story_tutorial_" + name);
+            return click_centre(t, *close);
+        }
+        if (level.scenario() && !level.awaited_events().empty()) {
+            const std::vector<std::string> events = level.awaited_events();
+            for (const std::string& event : events) level.fire_event(event);
+            return;
+        }
+        // The page read: the level is won at once.
+        level.complete_goals_cheat();
+        level.check_level_complete();
+    }
+};
+
+std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
+    std::vector<Step> steps = new_game_from_the_menu_steps();
+    for (int i = 0; i < 400; ++i)
+        steps.push_back({"the story goes on",
+                         [player](const Turn& t) { return player->done(t) || player->ready(t); },
+                         [player](const Turn& t) { player->act(t); }, 2000});
+    steps.push_back({"the third chapter ahead", [player](const Turn& t) { return player->done(t); },
+                     [player](const Turn& t) {
+                         for (const std::string& level : player->tutorials_expected)
+                             if (!player->tutorials_seen.count(level))
+                                 t.application().fail(L"a level that brings a new element showed no tutorial");
+                         if (player->offers_seen.empty()) t.application().fail(L"no mini-game was offered");
+                         t.screenshot("story_chapter_3_ahead");
+                         t.application().quit();
+                     }});
+    return steps;
+}
+
+} // namespace
+
+TEST_F(WalkTest, TheFirstTwoChaptersShowEveryTutorialAndOffer) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    auto player = std::make_shared<StoryPlayer>();
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list : {create_player_steps(), story_steps(player)}) steps.insert(steps.end(), list.begin(), list.end());
+    expect_clean(run(settings, steps));
+}
