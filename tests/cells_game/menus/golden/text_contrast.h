@@ -71,7 +71,8 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
         ++order;
         auto* text = dynamic_cast<user_interface::TrueTypeTextControl*>(&c);
         const bool sized = c.size().x > 0 && c.size().y > 0;
-        if (text && !text->text().empty() && text->world_colour().a > 0.5f && sized) {
+        // Only what is fully shown: a dialog still fading in lets the board through.
+        if (text && !text->text().empty() && text->world_colour().a > 0.95f && sized) {
             labels.push_back({text, box_of(c), order});
         } else if (!text && c.renderable() && c.world_colour().a > 0.5f && sized) {
             covers.push_back({box_of(c), order});
