@@ -2,7 +2,7 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"

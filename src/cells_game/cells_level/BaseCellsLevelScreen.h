@@ -3,8 +3,8 @@
 #include "cells_game/cells_level/rules/CellsLevelListener.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/player/LevelsManager.h"
 
 #include "kx/mathematics/Vector2.h"
 

@@ -1,6 +1,6 @@
 #include "cells_game/minigames/PictureGameScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/rules/MinigameScore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/minigames/boards/QuestBoard.h"
 
 #include <functional>

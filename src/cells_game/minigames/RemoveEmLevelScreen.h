@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
 #include "cells_game/menus/HiscoreRows.h"
 #include "cells_game/minigames/boards/RemoveEmGame.h"
 

@@ -2,12 +2,12 @@
 
 #include "cells_game/minigames/ball_board.h"
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/menu_support.h"
 
