@@ -104,7 +104,8 @@ std::string cut_at_dash(const std::string& name) {
 } // namespace
 
 BaseCellsLevelScreen::BaseCellsLevelScreen(const LevelRecord& record, GameScreen* game_screen)
-    : BaseGameLevelScreen(record.name, game_screen), record_(record), rules_(*this, random_) {
+    : BaseGameLevelScreen(record.name, game_screen), game_screen_(game_screen), record_(record),
+      rules_(*this, random_) {
     resource_manager::ScopedResourceGroup group(kResourceGroup);
     set_position(game_screen->design_offset());
     build_scene();

@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/FrameListControl.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
-#include "cells_game/player/game_resources.h"
+#include "cells_game/screen_kit/frame_list_resources.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/menu_support.h"
 

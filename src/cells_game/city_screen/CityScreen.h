@@ -28,6 +28,7 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
+class GameScreen;
 class Building;
 class BuildingBuyTooltipControl;
 class BuildingDescription;

@@ -639,6 +639,11 @@ void GameScreen::save_snapshot() {
     if (written) completed_cities.push_back(name);
 }
 
+std::optional<GameFlow::Addressee> GameScreen::addressee() const {
+    if (!hero) return std::nullopt;
+    return Addressee{hero->is_male, hero->name};
+}
+
 mathematics::Vector2f GameScreen::design_offset() const {
     return mathematics::Vector2f((size().x - 1024.0f) * 0.5f, (size().y - 768.0f) * 0.5f);
 }

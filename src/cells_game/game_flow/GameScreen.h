@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells_game/screen_kit/GameFlow.h"
 #include "kx/base_game/BaseGameScreen.h"
 #include "kx/mathematics/Vector2.h"
 
@@ -46,7 +47,7 @@ struct MinigameProgress {
 // The game-flow screen: the bottom of the screen stack for the whole run. It
 // shows the splash and the loading screen at start-up and builds every other
 // main screen on a loader thread behind a fast loading overlay.
-class GameScreen : public base_game::BaseGameScreen {
+class GameScreen : public base_game::BaseGameScreen, public GameFlow {
 public:
     using Screen = std::shared_ptr<base_game::BaseScreenControl>;
     // Builds the next screen on the loader thread; empty when it cannot.
@@ -142,8 +143,9 @@ public:
     // After the city has played a won level: next level (the last one stays),
     // production tick, "level_in", dispatch. Only in "level_out".
     void advance_after_level();
-    void set_scenario_phase(const std::string& context, const std::string& scenario, const std::string& phase);
-    std::string scenario_phase(const std::string& context, const std::string& scenario) const;
+    void set_scenario_phase(const std::string& context, const std::string& scenario,
+                            const std::string& phase) override;
+    std::string scenario_phase(const std::string& context, const std::string& scenario) const override;
     void add_architect_prize(int32_t level, const std::string& building);
     // A new game in place; profile marks and completed cities stay.
     void reset_game();
@@ -156,8 +158,9 @@ public:
     // The local calendar time; replaceable for tests.
     std::function<std::tm()> local_time;
 
-    static mathematics::Vector2f design_size() { return mathematics::Vector2f(1024.0f, 768.0f); }
-    mathematics::Vector2f design_offset() const;
+    mathematics::Vector2f design_offset() const override;
+    user_interface::UserInterfaceContext* interface_context() const override { return context(); }
+    std::optional<Addressee> addressee() const override;
 
     // A change of main screen: saves the profile list when asked, covers the
     // current screen with a fast loading overlay, builds the next screen on a

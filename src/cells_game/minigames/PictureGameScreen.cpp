@@ -12,7 +12,7 @@ namespace kx {
 namespace cells_game {
 
 PictureGameScreen::PictureGameScreen(const std::string& kind, GameScreen* game_screen)
-    : BaseGameLevelScreen(kind, game_screen) {}
+    : BaseGameLevelScreen(kind, game_screen), game_screen_(game_screen) {}
 
 PictureGameScreen::~PictureGameScreen() {
     if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());

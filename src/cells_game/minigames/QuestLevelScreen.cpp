@@ -68,7 +68,7 @@ std::shared_ptr<base_game::AnimationInstance> bound_instance(const char* animati
 } // namespace
 
 QuestLevelScreen::QuestLevelScreen(GameScreen* game_screen)
-    : BaseGameLevelScreen("quest", game_screen), cell_controls_(QuestBoard::kSize * QuestBoard::kSize),
+    : BaseGameLevelScreen("quest", game_screen), game_screen_(game_screen), cell_controls_(QuestBoard::kSize * QuestBoard::kSize),
       balls_(QuestBoard::kSize * QuestBoard::kSize) {
     resource_manager::ScopedResourceGroup group(kGroup);
     set_position(game_screen->design_offset());

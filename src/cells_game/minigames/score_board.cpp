@@ -49,8 +49,9 @@ std::shared_ptr<NumericTextControl> panel_number(user_interface::UserInterfaceCo
 
 } // namespace
 
-ScoreBoard build_score_board(BaseGameLevelScreen& screen, const std::shared_ptr<BaseControl>& plane,
-                             const std::string& scene, const std::string& table, HiscoreRows& rows,
+ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_screen,
+                             const std::shared_ptr<BaseControl>& plane, const std::string& scene,
+                             const std::string& table, HiscoreRows& rows,
                              std::function<void()> on_leave, std::function<void()> on_restart) {
     ScoreBoard built;
     user_interface::UserInterfaceContext* context = screen.context();
@@ -66,7 +67,6 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, const std::shared_ptr<
         play_button_sound();
         on_restart();
     });
-    GameScreen* game_screen = screen.game_screen();
     setup_button(board, "hiscores", [&screen, &rows, game_screen] {
         play_button_sound();
         if (screen.screens_manager())

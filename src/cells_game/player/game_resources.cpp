@@ -4,7 +4,6 @@
 #include "cells_game/player/FriendsList.h"
 #include "cells_game/player/Hiscores.h"
 #include "kx/base_game/temporary_file.h"
-#include "kx/graphics/BaseTexture.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/resource_manager/stream_length.h"
@@ -23,14 +22,6 @@ std::shared_ptr<R> typed(const std::string& name, int32_t type) {
 }
 
 } // namespace
-
-std::shared_ptr<xml_parser::XMLFile> get_frame_list_xml(const std::string& name) {
-    return typed<xml_parser::XMLFile>(name, rm::FrameList);
-}
-
-std::shared_ptr<graphics::BaseTexture> get_frame_list_texture(const std::string& name) {
-    return typed<graphics::BaseTexture>(name, rm::FrameListTexture);
-}
 
 std::shared_ptr<CellsLevelDescription> get_cells_level_description(const std::string& name) {
     return typed<CellsLevelDescription>(name, rm::LevelDescription);

@@ -6,9 +6,6 @@
 #include <string>
 
 namespace kx {
-namespace graphics {
-class BaseTexture;
-} // namespace graphics
 namespace resource_manager {
 class ResourceContextManager;
 } // namespace resource_manager
@@ -21,10 +18,8 @@ namespace cells_game {
 class CellsLevelDescription;
 class Hiscores;
 
-// Typed getters of the game's resources: key {name, type, device 0} of the
+// Typed getters of the player's resources: key {name, type, device 0} of the
 // process-wide manager; an empty pointer when nothing is available.
-std::shared_ptr<xml_parser::XMLFile> get_frame_list_xml(const std::string& name);
-std::shared_ptr<graphics::BaseTexture> get_frame_list_texture(const std::string& name);
 std::shared_ptr<CellsLevelDescription> get_cells_level_description(const std::string& name);
 std::shared_ptr<Hiscores> get_hiscores(const std::string& name);
 std::shared_ptr<xml_parser::XMLFile> get_game_snapshot(const std::string& name);

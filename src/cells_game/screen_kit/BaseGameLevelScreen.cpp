@@ -1,15 +1,15 @@
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/GameFlow.h"
 
 namespace kx {
 namespace cells_game {
 
 KX_DEFINE_TYPE_ID(BaseGameLevelScreen);
 
-BaseGameLevelScreen::BaseGameLevelScreen(const std::string& name, GameScreen* game_screen)
-    : BaseScreenWithScenario(name, game_screen) {
-    set_size(GameScreen::design_size());
+BaseGameLevelScreen::BaseGameLevelScreen(const std::string& name, GameFlow* game_flow)
+    : BaseScreenWithScenario(name, game_flow) {
+    set_size(GameFlow::design_size());
 }
 
 BaseGameLevelScreen::~BaseGameLevelScreen() = default;

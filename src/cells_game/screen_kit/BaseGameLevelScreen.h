@@ -7,7 +7,7 @@
 namespace kx {
 namespace cells_game {
 
-class GameScreen;
+class GameFlow;
 
 // Base of every level screen: a scenario screen of the design size that
 // keeps the game-flow screen and whether its level was completed.
@@ -15,7 +15,7 @@ class BaseGameLevelScreen : public BaseScreenWithScenario {
     KX_DECLARE_TYPE_ID();
 
 public:
-    BaseGameLevelScreen(const std::string& name, GameScreen* game_screen);
+    BaseGameLevelScreen(const std::string& name, GameFlow* game_flow);
     ~BaseGameLevelScreen() override;
 
     int32_t type_id() const override;

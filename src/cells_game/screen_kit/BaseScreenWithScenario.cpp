@@ -1,7 +1,6 @@
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
 
-#include "cells_game/game_flow/GameScreen.h"
-#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/GameFlow.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/Animation.h"
@@ -48,8 +47,8 @@ void save_once(const Step& step, bool leave_enabled) {
 
 } // namespace
 
-BaseScreenWithScenario::BaseScreenWithScenario(const std::string& name, GameScreen* game_screen)
-    : CommonScreenControl(game_screen ? game_screen->context() : nullptr, name), game_screen_(game_screen) {
+BaseScreenWithScenario::BaseScreenWithScenario(const std::string& name, GameFlow* game_flow)
+    : CommonScreenControl(game_flow ? game_flow->interface_context() : nullptr, name), game_flow_(game_flow) {
     event_handlers["next_step"] = [this] { next_step(); };
 }
 
@@ -109,7 +108,7 @@ void BaseScreenWithScenario::start_scenario(const std::string& name, bool restar
     scenario_ = scenario;
     load_resources();
     const std::string phase =
-        restart || !game_screen_ ? std::string() : game_screen_->scenario_phase(this->name(), name);
+        restart || !game_flow_ ? std::string() : game_flow_->scenario_phase(this->name(), name);
     action_index_ = 0;
     run_actions(scenario->child("default"));
     // Unless the "default" list ended this scenario or started another one.
@@ -228,7 +227,7 @@ void BaseScreenWithScenario::start_phase(const Element& phase) {
     const std::string scenario_name = scenario_->name();
     save_once(
         [&] {
-            if (game_screen_) game_screen_->set_scenario_phase(name(), scenario_name, phase->name());
+            if (game_flow_) game_flow_->set_scenario_phase(name(), scenario_name, phase->name());
         },
         false);
     next_step();
@@ -370,7 +369,7 @@ bool BaseScreenWithScenario::action_show_dialog(const xml_parser::XMLNode& actio
     // Nowhere to show it: the list goes on without it.
     if (!scenario_layer_) return true;
     const std::string name = action.attribute_string("name", "");
-    auto dialog = std::make_shared<ScenarioDialogControl>(name, game_screen_);
+    auto dialog = std::make_shared<ScenarioDialogControl>(name, game_flow_);
     dialog->set_size(size());
     dialog->hit_mode = user_interface::kChildHit;
     dialog->button_callback = [this](bool skip) { on_dialog_button(skip); };
@@ -427,14 +426,19 @@ bool BaseScreenWithScenario::action_add_event(const xml_parser::XMLNode& action)
     return true;
 }
 
+bool BaseScreenWithScenario::addressed_as_male() const {
+    const std::optional<GameFlow::Addressee> addressee = game_flow_ ? game_flow_->addressee() : std::nullopt;
+    return !addressee || addressee->male;
+}
+
 bool BaseScreenWithScenario::action_add_male_event(const xml_parser::XMLNode& action) {
-    const bool male = !game_screen_ || !game_screen_->hero || game_screen_->hero->is_male;
+    const bool male = addressed_as_male();
     if (male) awaited_events_.push_back(action.attribute_string("name", ""));
     return true;
 }
 
 bool BaseScreenWithScenario::action_add_female_event(const xml_parser::XMLNode& action) {
-    const bool male = !game_screen_ || !game_screen_->hero || game_screen_->hero->is_male;
+    const bool male = addressed_as_male();
     if (!male) awaited_events_.push_back(action.attribute_string("name", ""));
     return true;
 }

@@ -21,7 +21,7 @@ class XMLNode;
 
 namespace cells_game {
 
-class GameScreen;
+class GameFlow;
 class ScenarioDialogControl;
 
 // Screen base that runs scenarios of "scenario.xml": phases of actions that
@@ -39,7 +39,7 @@ public:
     using Handler = std::function<void()>;
     using Element = std::shared_ptr<xml_parser::XMLNode>;
 
-    BaseScreenWithScenario(const std::string& name, GameScreen* game_screen);
+    BaseScreenWithScenario(const std::string& name, GameFlow* game_flow);
     ~BaseScreenWithScenario() override;
 
     // An action the engine does not know: true lets the list go on.
@@ -76,7 +76,7 @@ public:
     void set_control_state(const std::string& name, bool visible, bool enabled, bool immediate);
     void apply_control_state(const std::string& name, bool visible, bool enabled, bool immediate);
 
-    GameScreen* game_screen() const { return game_screen_; }
+    GameFlow* game_flow() const { return game_flow_; }
     const Element& scenario() const { return scenario_; }
     const Element& current_phase() const { return current_phase_; }
     size_t action_index() const { return action_index_; }
@@ -111,6 +111,8 @@ private:
     bool action_set_button_state(const xml_parser::XMLNode& action);
     bool action_sound(const xml_parser::XMLNode& action);
     bool action_add_event(const xml_parser::XMLNode& action);
+    // Male unless the game has a heroine.
+    bool addressed_as_male() const;
     bool action_add_male_event(const xml_parser::XMLNode& action);
     bool action_add_female_event(const xml_parser::XMLNode& action);
     bool action_wait_for_events(const xml_parser::XMLNode& action);
@@ -122,7 +124,7 @@ private:
     size_t phase_index_ = 0;
     Element scenario_;
     Element current_phase_;
-    GameScreen* game_screen_;
+    GameFlow* game_flow_;
     std::vector<std::string> awaited_events_;
     std::map<std::pair<std::string, std::string>, ControlState> saved_button_states_;
     std::map<std::string, ControlState> saved_control_states_;

@@ -1,6 +1,6 @@
 #include "cells_game/screen_kit/FrameListControl.h"
 
-#include "cells_game/player/game_resources.h"
+#include "cells_game/screen_kit/frame_list_resources.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/MaskedControlRenderable.h"
 #include "kx/base_game/random_up_to.h"

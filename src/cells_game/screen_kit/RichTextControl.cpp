@@ -1,7 +1,6 @@
 #include "cells_game/screen_kit/RichTextControl.h"
 
-#include "cells_game/game_flow/GameScreen.h"
-#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/GameFlow.h"
 #include "cells_game/screen_kit/shown_colour.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
@@ -16,8 +15,8 @@ const wchar_t kPlaceholder[] = L"[name]";
 
 } // namespace
 
-RichTextControl::RichTextControl(const std::string& name, GameScreen* game_screen)
-    : AnimatedControl(game_screen ? game_screen->context() : nullptr, name), game_screen_(game_screen) {}
+RichTextControl::RichTextControl(const std::string& name, GameFlow* game_flow)
+    : AnimatedControl(game_flow ? game_flow->interface_context() : nullptr, name), game_flow_(game_flow) {}
 
 RichTextControl::~RichTextControl() = default;
 
@@ -49,8 +48,9 @@ uint8_t rich_text_alignment(const std::string& vertical, const std::string& hori
 void RichTextControl::build(const std::string& default_key, RichTextControl& control,
                             const std::shared_ptr<xml_parser::XMLNode>& entry) {
     if (!entry) return;
-    const Hero* hero = control.game_screen_ ? control.game_screen_->hero.get() : nullptr;
-    const uint32_t form = hero && !hero->is_male ? 2 : 1;
+    const std::optional<GameFlow::Addressee> hero =
+        control.game_flow_ ? control.game_flow_->addressee() : std::nullopt;
+    const uint32_t form = hero && !hero->male ? 2 : 1;
     for (const auto& line : entry->children()) {
         if (line->name() != "text") continue;
         const std::string key = line->attribute_string("resource", default_key);

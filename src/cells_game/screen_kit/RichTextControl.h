@@ -12,14 +12,14 @@ class XMLNode;
 
 namespace cells_game {
 
-class GameScreen;
+class GameFlow;
 
 // A block of text lines built from an entry of "scenario_rtd.xml": each line
 // a text label with its own font, size, box, colour and alignment, worded for
 // the hero's gender and with "[name]" replaced by the hero's name.
 class RichTextControl : public base_game::AnimatedControl {
 public:
-    RichTextControl(const std::string& name, GameScreen* game_screen);
+    RichTextControl(const std::string& name, GameFlow* game_flow);
     ~RichTextControl() override;
 
     // Appends one line per "text" child of the entry; a line without
@@ -27,10 +27,10 @@ public:
     static void build(const std::string& default_key, RichTextControl& control,
                       const std::shared_ptr<xml_parser::XMLNode>& entry);
 
-    GameScreen* game_screen() const { return game_screen_; }
+    GameFlow* game_flow() const { return game_flow_; }
 
 private:
-    GameScreen* game_screen_;
+    GameFlow* game_flow_;
 };
 
 // Every "[name]" of the text replaced by the hero's name, scanning forwards

@@ -1,6 +1,6 @@
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/GameFlow.h"
 #include "cells_game/screen_kit/RichTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/shown_colour.h"
@@ -27,9 +27,9 @@ std::shared_ptr<LayeredControls> build_layers(user_interface::UserInterfaceConte
 
 } // namespace
 
-ScenarioDialogControl::ScenarioDialogControl(const std::string& name, GameScreen* game_screen)
-    : AnimatedControl(game_screen ? game_screen->context() : nullptr, name),
-      texts_(xml_parser::localized_xml_file("scenario_rtd.xml")), game_screen_(game_screen) {}
+ScenarioDialogControl::ScenarioDialogControl(const std::string& name, GameFlow* game_flow)
+    : AnimatedControl(game_flow ? game_flow->interface_context() : nullptr, name),
+      texts_(xml_parser::localized_xml_file("scenario_rtd.xml")), game_flow_(game_flow) {}
 
 ScenarioDialogControl::~ScenarioDialogControl() = default;
 
@@ -75,7 +75,7 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
 
     faces_layers_ = build_layers(context(), nullptr, "faces_full");
 
-    const Vector2f offset = game_screen_ ? game_screen_->design_offset() : Vector2f(0, 0);
+    const Vector2f offset = game_flow_ ? game_flow_->design_offset() : Vector2f(0, 0);
     holder->set_position(Vector2f(element.attribute_float("x", 0.0f) + element.attribute_float("ox", 0.0f) * offset.x,
                                   element.attribute_float("y", 0.0f) + element.attribute_float("oy", 0.0f) * offset.y));
 
@@ -84,7 +84,7 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
 
     const auto base = panel.find("base");
     for (const auto& page_element : element.children()) {
-        auto page = std::make_shared<RichTextControl>(page_element->attribute_string("name", ""), game_screen_);
+        auto page = std::make_shared<RichTextControl>(page_element->attribute_string("name", ""), game_flow_);
         if (base) {
             base->set_visible(true);
             base->add_child(page);

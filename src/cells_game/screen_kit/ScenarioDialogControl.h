@@ -18,7 +18,7 @@ class XMLNode;
 
 namespace cells_game {
 
-class GameScreen;
+class GameFlow;
 class RichTextControl;
 
 // One message of a scenario: a story ("scenario_panel") or tutorial
@@ -28,7 +28,7 @@ class RichTextControl;
 // "scenario_rtd.xml". Answers the type id of its base.
 class ScenarioDialogControl : public base_game::AnimatedControl {
 public:
-    ScenarioDialogControl(const std::string& name, GameScreen* game_screen);
+    ScenarioDialogControl(const std::string& name, GameFlow* game_flow);
     ~ScenarioDialogControl() override;
 
     // Builds the dialog for the element; the caller has sized the dialog and
@@ -65,7 +65,7 @@ private:
     std::shared_ptr<xml_parser::XMLFile> texts_;
     std::shared_ptr<base_game::LayeredControls> panel_layers_;
     std::shared_ptr<base_game::LayeredControls> faces_layers_;
-    GameScreen* game_screen_;
+    GameFlow* game_flow_;
 };
 
 } // namespace cells_game

@@ -304,7 +304,7 @@ TEST_F(ScenarioEngine, LevelScreensHaveTheDesignSizeAndTheirOwnTypeId) {
     BaseGameLevelScreen level("level", wide.get());
     EXPECT_EQ(level.size(), mathematics::Vector2f(1024, 768));
     EXPECT_FALSE(level.level_completed);
-    EXPECT_EQ(level.game_screen(), wide.get());
+    EXPECT_EQ(level.game_flow(), wide.get());
     EXPECT_NE(level.type_id(), base_game::BaseScreenControl::s_type_id);
     EXPECT_EQ(level.type_id(), BaseGameLevelScreen::s_type_id);
 
