@@ -2,8 +2,8 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/CoinsManager.h"
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/player/CoinsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/menu_support.h"
 
 #include "kx/Exception.h"

@@ -1,9 +1,9 @@
 #include "WindowApplication.h"
 
 #include "cells_game/city_model/CityMapResourceContext.h"
-#include "cells_game/flow/CoinsManager.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/game_resources.h"
+#include "cells_game/player/CoinsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/game_resources.h"
 
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"

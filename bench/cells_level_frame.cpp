@@ -6,8 +6,8 @@
 #include "support/started_program.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/LevelsManager.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/user_interface_pc/Window.h"
 

@@ -4,7 +4,7 @@
 // KX_HEADLESS=1, pinned to one core.
 #include "support/started_program.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/MapScreen.h"
 #include "kx/user_interface_pc/Window.h"
 

@@ -15,8 +15,8 @@
 #include "cells_game/city_model/CityParticle.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/user_interface_pc/Window.h"
 

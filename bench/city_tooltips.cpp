@@ -9,8 +9,8 @@
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 

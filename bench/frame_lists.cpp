@@ -1,6 +1,6 @@
 // One frame of a busy city: 2,000 frame lists of 16 frames each advance and
 // pick their frame (the aim is under 0.5 ms on one core).
-#include "cells_game/flow/FrameListControl.h"
+#include "cells_game/screen_kit/FrameListControl.h"
 
 #include "../tests/kx/kx/render_system/support/RecordingDevice.h"
 

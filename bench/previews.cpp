@@ -9,8 +9,8 @@
 #include "CityDemoScene.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/CityScreenShotControl.h"
 #include "cells_game/previews/wallpaper_file.h"

@@ -5,8 +5,8 @@
 // SDL_VIDEODRIVER=dummy KX_HEADLESS=1, pinned to one core.
 #include "support/started_program.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"

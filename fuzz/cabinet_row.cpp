@@ -1,5 +1,5 @@
 // Links: kx_base_game
-// Sources: src/cells_game/menus/cabinet_rows.cpp src/cells_game/flow/game_resources.cpp src/cells_game/flow/Hiscores.cpp src/cells_game/flow/unsigned_text.cpp src/cells_game/flow/CellsLevelDescription.cpp src/cells_game/flow/FriendsList.cpp
+// Sources: src/cells_game/menus/cabinet_rows.cpp src/cells_game/player/game_resources.cpp src/cells_game/player/Hiscores.cpp src/cells_game/screen_kit/unsigned_text.cpp src/cells_game/player/CellsLevelDescription.cpp src/cells_game/player/FriendsList.cpp
 // A stored city as the cabinet lists it: the first line is the name from the
 // profile's list (only a plain file name may open a snapshot), the rest the
 // snapshot's bytes through the XML reader into its row's date text.

@@ -1,10 +1,10 @@
 // Links: kx_base_game
-// Sources: src/cells_game/flow/CellsLevelDescription.cpp
+// Sources: src/cells_game/player/CellsLevelDescription.cpp
 // A cell level description as the level screen reads it, every cell and
 // goal then visited as the board is built from it.
 #include "support/fuzz_support.h"
 
-#include "cells_game/flow/CellsLevelDescription.h"
+#include "cells_game/player/CellsLevelDescription.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using kx::cells_game::CellsLevelDescription;

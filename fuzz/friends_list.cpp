@@ -1,9 +1,9 @@
 // Links: kx_base_game
-// Sources: src/cells_game/flow/FriendsList.cpp
+// Sources: src/cells_game/player/FriendsList.cpp
 // The friends-list cache as the network screens read it, then written back.
 #include "support/fuzz_support.h"
 
-#include "cells_game/flow/FriendsList.h"
+#include "cells_game/player/FriendsList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = kx_fuzz::stream_of(data, size);

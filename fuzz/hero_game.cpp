@@ -1,5 +1,5 @@
 // Links: kx_base_game
-// Sources: src/cells_game/city_model/BuildingDescription.cpp src/cells_game/city_model/BuildingLevelCost.cpp src/cells_game/city_model/City.cpp src/cells_game/city_model/CityMap.cpp src/cells_game/city_model/CityMapResourceContext.cpp src/cells_game/city_model/Road.cpp src/cells_game/city_model/RoadConnectionPoint.cpp src/cells_game/city_model/city_errors.cpp src/cells_game/city_model/city_resources.cpp src/cells_game/flow/Hero.cpp src/cells_game/flow/GameConfig.cpp src/cells_game/flow/Hiscores.cpp src/cells_game/flow/unsigned_text.cpp src/cells_game/flow/game_resources.cpp src/cells_game/flow/CellsLevelDescription.cpp src/cells_game/flow/FriendsList.cpp
+// Sources: src/cells_game/city_model/BuildingDescription.cpp src/cells_game/city_model/BuildingLevelCost.cpp src/cells_game/city_model/City.cpp src/cells_game/city_model/CityMap.cpp src/cells_game/city_model/CityMapResourceContext.cpp src/cells_game/city_model/Road.cpp src/cells_game/city_model/RoadConnectionPoint.cpp src/cells_game/city_model/city_errors.cpp src/cells_game/city_model/city_resources.cpp src/cells_game/player/Hero.cpp src/cells_game/player/GameConfig.cpp src/cells_game/player/Hiscores.cpp src/cells_game/screen_kit/unsigned_text.cpp src/cells_game/player/game_resources.cpp src/cells_game/player/CellsLevelDescription.cpp src/cells_game/player/FriendsList.cpp
 // The game data of a profile ("game" element) through the XML reader: its
 // hero (with the city inside) loaded as the game screen loads it, dressed,
 // and saved again.
@@ -7,7 +7,7 @@
 #include "support/fuzz_support.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/player/Hero.h"
 #include "kx/Exception.h"
 #include "kx/xml_parser/xml_syntax.h"
 

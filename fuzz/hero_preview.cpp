@@ -1,12 +1,12 @@
 // Links: kx_base_game
-// Sources: src/cells_game/previews/saved_hero_look.cpp src/cells_game/flow/LevelsManager.cpp
+// Sources: src/cells_game/previews/saved_hero_look.cpp src/cells_game/player/LevelsManager.cpp
 // A stored game (a game snapshot) through the XML reader into what the hero
 // preview reads of it: gender, face parts, dressed wears and the trophy count,
 // against a catalogue of chapters 0 to 4 and a name without a chapter, and
 // without a catalogue.
 #include "support/fuzz_support.h"
 
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/previews/saved_hero_look.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"

@@ -1,10 +1,10 @@
 // Links: kx_base_game
-// Sources: src/cells_game/flow/Hiscores.cpp src/cells_game/flow/unsigned_text.cpp
+// Sources: src/cells_game/player/Hiscores.cpp src/cells_game/screen_kit/unsigned_text.cpp
 // A hiscores file through the XML reader into the tables, a score added as
 // a finished level adds one, then saved.
 #include "support/fuzz_support.h"
 
-#include "cells_game/flow/Hiscores.h"
+#include "cells_game/player/Hiscores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = kx_fuzz::stream_of(data, size);

@@ -2,11 +2,11 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"

@@ -11,10 +11,10 @@
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/LayeredControls.h"
 
 #include <gtest/gtest.h>

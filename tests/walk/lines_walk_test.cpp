@@ -2,8 +2,8 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/minigames/LinesLevelScreen.h"

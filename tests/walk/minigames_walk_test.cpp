@@ -5,7 +5,7 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"

@@ -5,8 +5,8 @@
 #include "DemoScene.h"
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"

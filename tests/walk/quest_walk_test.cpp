@@ -6,9 +6,9 @@
 
 #include "cells_game/cells_level/GoalsListControl.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
 #include "cells_game/minigames/QuestLevelScreen.h"
 #include "cells_game/minigames/minigame_support.h"

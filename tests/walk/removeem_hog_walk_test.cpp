@@ -4,8 +4,8 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"

@@ -7,10 +7,10 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "kx/base_game/Animation.h"

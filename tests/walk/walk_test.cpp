@@ -5,7 +5,7 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "kx/base_game/MusicThemeManager.h"
 #include "kx/base_game/sound_effects.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/CellsLevelDescription.h"
+#include "cells_game/player/CellsLevelDescription.h"
 
 #include <map>
 #include <memory>

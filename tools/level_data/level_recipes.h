@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/cells_level/rules/CellsLevelSetup.h"
-#include "cells_game/flow/CellsLevelDescription.h"
+#include "cells_game/player/CellsLevelDescription.h"
 
 #include <cstdint>
 #include <set>

@@ -3,8 +3,8 @@
 #include "cells_game/cells_level/rules/CellsLevelListener.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/player/LevelsManager.h"
 
 #include "kx/mathematics/Vector2.h"
 
@@ -25,6 +25,7 @@ class LayeredControls;
 
 namespace cells_game {
 
+class GameScreen;
 class BonusesControl;
 class CellMoveController;
 class CellsLevelResultDialog;
@@ -42,6 +43,9 @@ class BaseCellsLevelScreen : public BaseGameLevelScreen, public CellsLevelListen
     KX_DECLARE_TYPE_ID();
 
 public:
+    // The game-flow screen that built this one.
+    GameScreen* game_screen() const { return game_screen_; }
+
     using ViewPointer = std::shared_ptr<base_game::AnimatedControl>;
 
     // Built on the loader thread for the current level record.
@@ -182,6 +186,8 @@ public:
     static constexpr const char* kResourceGroup = "cells_level_screen";
 
 private:
+    GameScreen* game_screen_;
+
     struct Nervous {
         uint32_t id = 0;
         std::shared_ptr<NoisedControlModifier> modifier;

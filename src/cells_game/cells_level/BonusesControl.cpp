@@ -1,8 +1,8 @@
 #include "cells_game/cells_level/BonusesControl.h"
 
 #include "cells_game/cells_level/view_animation.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

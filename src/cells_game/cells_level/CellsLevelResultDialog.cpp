@@ -1,9 +1,9 @@
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 
-#include "cells_game/flow/FrameListControl.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/game_resources.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/FrameListControl.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/frame_list_resources.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/menu_support.h"
 
 #include "kx/base_game/Animation.h"

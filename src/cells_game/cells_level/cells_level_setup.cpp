@@ -1,7 +1,7 @@
 #include "cells_game/cells_level/cells_level_setup.h"
 
-#include "cells_game/flow/CellsLevelDescription.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/player/CellsLevelDescription.h"
+#include "cells_game/player/LevelsManager.h"
 
 #include <cstdio>
 

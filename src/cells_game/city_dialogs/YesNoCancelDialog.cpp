@@ -1,6 +1,6 @@
 #include "cells_game/city_dialogs/YesNoCancelDialog.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/FrameListControl.h"
+#include "cells_game/screen_kit/FrameListControl.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <string>

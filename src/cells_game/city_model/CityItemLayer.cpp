@@ -1,6 +1,6 @@
 #include "cells_game/city_model/CityItemLayer.h"
 
-#include "cells_game/flow/game_resources.h"
+#include "cells_game/screen_kit/frame_list_resources.h"
 #include "kx/xml_parser/XMLFile.h"
 
 namespace kx {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/BaseScreenWithScenario.h"
-#include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/screen_kit/BaseScreenWithScenario.h"
+#include "cells_game/screen_kit/KeptCityScreen.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>
@@ -28,6 +28,7 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
+class GameScreen;
 class Building;
 class BuildingBuyTooltipControl;
 class BuildingDescription;

@@ -2,8 +2,8 @@
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/LevelsManager.h"
 
 namespace kx {
 namespace cells_game {

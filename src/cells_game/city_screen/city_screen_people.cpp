@@ -13,8 +13,8 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/xml_parser/XMLNode.h"
 

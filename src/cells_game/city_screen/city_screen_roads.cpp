@@ -2,7 +2,7 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

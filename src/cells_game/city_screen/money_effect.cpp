@@ -1,7 +1,7 @@
 #include "cells_game/city_screen/money_effect.h"
 
-#include "cells_game/flow/layered_buttons.h"
-#include "cells_game/flow/number_label.h"
+#include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/number_label.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"

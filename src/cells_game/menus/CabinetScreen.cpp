@@ -1,9 +1,9 @@
 #include "cells_game/menus/CabinetScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/game_resources.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/game_resources.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoreRows.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MapScreen.h"

@@ -1,9 +1,9 @@
 #include "cells_game/menus/CreateProfileDialog.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/PlayerNameValidator.h"
 #include "cells_game/menus/menu_support.h"
 

@@ -1,7 +1,7 @@
 #include "cells_game/menus/HiscoreRows.h"
 
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/game_resources.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/player/game_resources.h"
 
 namespace kx {
 namespace cells_game {

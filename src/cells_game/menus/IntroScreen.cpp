@@ -1,8 +1,8 @@
 #include "cells_game/menus/IntroScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/menu_support.h"
 
 #include "kx/base_game/Animation.h"

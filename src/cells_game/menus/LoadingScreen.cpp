@@ -1,6 +1,6 @@
 #include "cells_game/menus/LoadingScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

@@ -1,8 +1,8 @@
 #include "cells_game/menus/MapScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/cabinet_rules.h"
 #include "cells_game/menus/menu_support.h"
 

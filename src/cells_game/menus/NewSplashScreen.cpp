@@ -1,6 +1,6 @@
 #include "cells_game/menus/NewSplashScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/OptionsFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/BaseScreenWithScenario.h"
+#include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "cells_game/menus/shop_rules.h"
 #include "kx/base_game/BaseTooltipControl.h"
 

@@ -2,7 +2,7 @@
 
 #include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/city_dialog_data.h"
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"

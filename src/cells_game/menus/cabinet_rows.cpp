@@ -1,6 +1,6 @@
 // The cabinet's city rows, apart from its screen rules so that damaged
 // snapshots can be fed to them alone.
-#include "cells_game/flow/game_resources.h"
+#include "cells_game/player/game_resources.h"
 #include "cells_game/menus/cabinet_rules.h"
 
 #include "kx/xml_parser/XMLNode.h"

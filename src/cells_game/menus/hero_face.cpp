@@ -1,7 +1,7 @@
 #include "cells_game/menus/hero_face.h"
 
-#include "cells_game/flow/GameConfig.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/GameConfig.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"

@@ -1,7 +1,7 @@
 #include "cells_game/menus/shop_rules.h"
 
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/WearItem.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/WearItem.h"
 #include "kx/system_tools/random.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
-#include "cells_game/flow/number_label.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/number_label.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"

@@ -22,6 +22,7 @@ class MoveControlModifier;
 
 namespace cells_game {
 
+class GameScreen;
 class NumericTextControl;
 
 // The spot-the-difference game: the objects missing from a picture are

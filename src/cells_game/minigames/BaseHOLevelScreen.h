@@ -20,6 +20,7 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
+class GameScreen;
 class HOItemsContainer;
 class NumericTextControl;
 

@@ -18,6 +18,7 @@ class LayeredControls;
 
 namespace cells_game {
 
+class GameScreen;
 class NumericTextControl;
 
 // Mahjong solitaire: pairs of free tiles with equal symbols are taken away

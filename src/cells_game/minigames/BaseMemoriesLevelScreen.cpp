@@ -1,7 +1,7 @@
 #include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"

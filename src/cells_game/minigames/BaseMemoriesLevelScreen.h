@@ -17,6 +17,7 @@ class LayeredControls;
 
 namespace cells_game {
 
+class GameScreen;
 class NumericTextControl;
 
 // The memory game: face-down cards in pairs; two equal cards turned stay

@@ -1,7 +1,7 @@
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"

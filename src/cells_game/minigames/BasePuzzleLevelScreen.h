@@ -20,6 +20,8 @@ class MaskedControl;
 
 namespace cells_game {
 
+class GameScreen;
+
 // One jigsaw piece: the picture layer that draws it, its key (picture name +
 // id) and the keys of the pieces it joins.
 class PhotoPiece {

@@ -1,11 +1,11 @@
 #include "cells_game/minigames/LinesLevelScreen.h"
 
 #include "cells_game/cells_level/CellMoveController.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/minigames/LinesResultDialog.h"
@@ -54,7 +54,7 @@ void play_control_towards(BaseControl* control, bool forward, const char* marker
 } // namespace
 
 LinesLevelScreen::LinesLevelScreen(GameScreen* game_screen)
-    : BaseGameLevelScreen("lines", game_screen), game_({}, 0), cells_(kSize * kSize), balls_(kSize * kSize) {
+    : BaseGameLevelScreen("lines", game_screen), game_screen_(game_screen), game_({}, 0), cells_(kSize * kSize), balls_(kSize * kSize) {
     resource_manager::ScopedResourceGroup group(kGroup);
     set_position(game_screen->design_offset());
     build_scene();
@@ -84,7 +84,7 @@ void LinesLevelScreen::build_scene() {
     const std::shared_ptr<xml_parser::XMLFile> description = xml_parser::common_xml_file("lines.xml");
     background_plane_ = std::make_shared<BaseControl>("background plane", context());
     add_child(background_plane_);
-    ScoreBoard board = build_score_board(*this, background_plane_, "lines_level", "lines", best_rows_,
+    ScoreBoard board = build_score_board(*this, game_screen(), background_plane_, "lines_level", "lines", best_rows_,
                                          [this] { leave_to_cabinet(); }, [this] { restart(); });
     background_scene_ = board.background;
     board_scene_ = board.board;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
 #include "cells_game/menus/HiscoreRows.h"
 #include "cells_game/minigames/boards/LinesGame.h"
 
@@ -15,6 +15,7 @@ class LayeredControls;
 
 namespace cells_game {
 
+class GameScreen;
 class CellMoveController;
 class NumericTextControl;
 
@@ -25,6 +26,9 @@ class LinesLevelScreen : public BaseGameLevelScreen {
     KX_DECLARE_TYPE_ID();
 
 public:
+    // The game-flow screen that built this one.
+    GameScreen* game_screen() const { return game_screen_; }
+
     using Cell = LinesCellsUtils::Cell;
     static constexpr float kCellStep = 42.0f;
     static constexpr float kOriginX = 282.0f;
@@ -69,6 +73,8 @@ public:
     const std::string& last_sound() const { return last_sound_; }
 
 private:
+    GameScreen* game_screen_;
+
     void build_scene();
     void build_cell(int32_t x, int32_t y);
     void leave_to_cabinet();

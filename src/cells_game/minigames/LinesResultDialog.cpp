@@ -1,7 +1,7 @@
 #include "cells_game/minigames/LinesResultDialog.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/score_result_scene.h"
 
 #include "kx/base_game/LayeredControls.h"

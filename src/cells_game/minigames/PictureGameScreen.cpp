@@ -1,6 +1,6 @@
 #include "cells_game/minigames/PictureGameScreen.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/rules/MinigameScore.h"
@@ -12,7 +12,7 @@ namespace kx {
 namespace cells_game {
 
 PictureGameScreen::PictureGameScreen(const std::string& kind, GameScreen* game_screen)
-    : BaseGameLevelScreen(kind, game_screen) {}
+    : BaseGameLevelScreen(kind, game_screen), game_screen_(game_screen) {}
 
 PictureGameScreen::~PictureGameScreen() {
     if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(name());

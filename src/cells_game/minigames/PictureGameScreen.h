@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +9,7 @@
 namespace kx {
 namespace cells_game {
 
+class GameScreen;
 class MinigameScore;
 
 // Base of the picture mini-games: built inside a resource group named after
@@ -16,6 +17,9 @@ class MinigameScore;
 // city when the result dialog closes.
 class PictureGameScreen : public BaseGameLevelScreen {
 public:
+    // The game-flow screen that built this one.
+    GameScreen* game_screen() const { return game_screen_; }
+
     ~PictureGameScreen() override;
 
     // Queues the way back, so the dialog is gone first.
@@ -35,6 +39,10 @@ protected:
     // when the game had already ended.
     bool finish_game(MinigameScore& score, bool completed, int32_t third, const std::string& result_name,
                      float delay);
+
+private:
+    GameScreen* game_screen_;
+
 };
 
 } // namespace cells_game

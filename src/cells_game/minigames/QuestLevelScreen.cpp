@@ -2,13 +2,13 @@
 
 #include "cells_game/cells_level/CellMoveController.h"
 #include "cells_game/cells_level/GoalsListControl.h"
-#include "cells_game/flow/CoinsManager.h"
-#include "cells_game/flow/CommonScreenControl.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/KeptCityScreen.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/CoinsManager.h"
+#include "cells_game/screen_kit/CommonScreenControl.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/KeptCityScreen.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
 #include "cells_game/minigames/ball_board.h"
@@ -21,7 +21,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "cells_game/flow/level_name_key.h"
+#include "cells_game/player/level_name_key.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/render_system/TrueTypeFont.h"
@@ -68,7 +68,7 @@ std::shared_ptr<base_game::AnimationInstance> bound_instance(const char* animati
 } // namespace
 
 QuestLevelScreen::QuestLevelScreen(GameScreen* game_screen)
-    : BaseGameLevelScreen("quest", game_screen), cell_controls_(QuestBoard::kSize * QuestBoard::kSize),
+    : BaseGameLevelScreen("quest", game_screen), game_screen_(game_screen), cell_controls_(QuestBoard::kSize * QuestBoard::kSize),
       balls_(QuestBoard::kSize * QuestBoard::kSize) {
     resource_manager::ScopedResourceGroup group(kGroup);
     set_position(game_screen->design_offset());

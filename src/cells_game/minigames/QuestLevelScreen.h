@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/minigames/boards/QuestBoard.h"
 
 #include <functional>
@@ -19,6 +19,7 @@ class LayeredControls;
 
 namespace cells_game {
 
+class GameScreen;
 class CellMoveController;
 class GoalsListControl;
 class NumericTextControl;
@@ -31,6 +32,9 @@ class QuestLevelScreen : public BaseGameLevelScreen {
     KX_DECLARE_TYPE_ID();
 
 public:
+    // The game-flow screen that built this one.
+    GameScreen* game_screen() const { return game_screen_; }
+
     using Cell = QuestBoard::Cell;
     static constexpr float kCellStep = 42.0f;
     static constexpr float kOriginX = 261.0f;
@@ -75,6 +79,8 @@ public:
     static mathematics::Vector2f cell_corner(int32_t column, int32_t row);
 
 private:
+    GameScreen* game_screen_;
+
     void build_scene();
     void build_chapter_sign();
     void build_cell(const Cell& cell);

@@ -1,11 +1,11 @@
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 
 #include "cells_game/cells_level/CellMoveController.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"
@@ -46,7 +46,7 @@ constexpr int32_t kSize = RemoveEmCellsUtils::kSize;
 } // namespace
 
 RemoveEmLevelScreen::RemoveEmLevelScreen(GameScreen* game_screen)
-    : BaseGameLevelScreen("remove_em", game_screen), places_(kSize * kSize), balls_(kSize * kSize) {
+    : BaseGameLevelScreen("remove_em", game_screen), game_screen_(game_screen), places_(kSize * kSize), balls_(kSize * kSize) {
     {
         resource_manager::ScopedResourceGroup group(kGroup);
         set_position(game_screen->design_offset());
@@ -74,7 +74,7 @@ int32_t RemoveEmLevelScreen::type_id() const { return s_type_id; }
 void RemoveEmLevelScreen::build_scene() {
     background_plane_ = std::make_shared<user_interface::BaseControl>("background plane", context());
     add_child(background_plane_);
-    ScoreBoard board = build_score_board(*this, background_plane_, "removeem_level", "removeem", best_rows_,
+    ScoreBoard board = build_score_board(*this, game_screen(), background_plane_, "removeem_level", "removeem", best_rows_,
                                          [this] { leave_to_cabinet(); }, [this] { new_game(); });
     background_scene_ = board.background;
     board_scene_ = board.board;

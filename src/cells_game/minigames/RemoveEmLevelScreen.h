@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
 #include "cells_game/menus/HiscoreRows.h"
 #include "cells_game/minigames/boards/RemoveEmGame.h"
 
@@ -15,6 +15,7 @@ class LayeredControls;
 
 namespace cells_game {
 
+class GameScreen;
 class CellMoveController;
 class NumericTextControl;
 class RemoveEmPointsTooltipControl;
@@ -27,6 +28,9 @@ class RemoveEmLevelScreen : public BaseGameLevelScreen {
     KX_DECLARE_TYPE_ID();
 
 public:
+    // The game-flow screen that built this one.
+    GameScreen* game_screen() const { return game_screen_; }
+
     using Cell = RemoveEmGame::Cell;
     static constexpr float kPlaceSize = 42.0f;
     static constexpr float kOriginX = 261.0f;
@@ -63,6 +67,8 @@ public:
     mathematics::Vector2f ball_position(const Cell& place, int32_t colour) const;
 
 private:
+    GameScreen* game_screen_;
+
     void build_scene();
     void leave_to_cabinet();
     void move_ball(const RemoveEmMove& move);

@@ -1,6 +1,6 @@
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/minigames/score_result_scene.h"
 
 #include "kx/base_game/LayeredControls.h"

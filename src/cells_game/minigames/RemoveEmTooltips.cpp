@@ -1,6 +1,6 @@
 #include "cells_game/minigames/RemoveEmTooltips.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

@@ -1,7 +1,7 @@
 #include "cells_game/minigames/ball_board.h"
 
 #include "cells_game/cells_level/CellMoveController.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"

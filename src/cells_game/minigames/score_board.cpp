@@ -2,12 +2,12 @@
 
 #include "cells_game/minigames/ball_board.h"
 
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/menu_support.h"
 
@@ -49,8 +49,9 @@ std::shared_ptr<NumericTextControl> panel_number(user_interface::UserInterfaceCo
 
 } // namespace
 
-ScoreBoard build_score_board(BaseGameLevelScreen& screen, const std::shared_ptr<BaseControl>& plane,
-                             const std::string& scene, const std::string& table, HiscoreRows& rows,
+ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_screen,
+                             const std::shared_ptr<BaseControl>& plane, const std::string& scene,
+                             const std::string& table, HiscoreRows& rows,
                              std::function<void()> on_leave, std::function<void()> on_restart) {
     ScoreBoard built;
     user_interface::UserInterfaceContext* context = screen.context();
@@ -66,7 +67,6 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, const std::shared_ptr<
         play_button_sound();
         on_restart();
     });
-    GameScreen* game_screen = screen.game_screen();
     setup_button(board, "hiscores", [&screen, &rows, game_screen] {
         play_button_sound();
         if (screen.screens_manager())

@@ -19,6 +19,7 @@ class LayeredControls;
 namespace cells_game {
 
 class BaseGameLevelScreen;
+class GameScreen;
 class Hero;
 class NumericTextControl;
 
@@ -32,7 +33,8 @@ struct ScoreBoard {
     std::shared_ptr<NumericTextControl> score_text;
     std::shared_ptr<NumericTextControl> best_text;
 };
-ScoreBoard build_score_board(BaseGameLevelScreen& screen, const std::shared_ptr<user_interface::BaseControl>& plane,
+ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_screen,
+                             const std::shared_ptr<user_interface::BaseControl>& plane,
                              const std::string& scene, const std::string& table,
                              HiscoreRows& rows, std::function<void()> on_leave,
                              std::function<void()> on_restart);

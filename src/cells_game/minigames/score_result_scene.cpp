@@ -1,8 +1,8 @@
 #include "cells_game/minigames/score_result_scene.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/menu_support.h"
 
 #include "kx/base_game/BaseScreenControl.h"

@@ -5,8 +5,8 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_model/city_resources.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/previews/saved_city_ground.h"
 
 #include <algorithm>

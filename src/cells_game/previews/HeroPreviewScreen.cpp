@@ -1,9 +1,9 @@
 #include "cells_game/previews/HeroPreviewScreen.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/hero_face.h"
 #include "cells_game/menus/menu_support.h"
 #include "cells_game/previews/CityScreenShotControl.h"

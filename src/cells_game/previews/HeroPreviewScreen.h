@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/CommonScreenControl.h"
+#include "cells_game/screen_kit/CommonScreenControl.h"
 #include "kx/user_interface/BaseControl.h"
 
 #include <memory>

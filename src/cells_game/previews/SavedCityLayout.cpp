@@ -12,7 +12,7 @@
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"

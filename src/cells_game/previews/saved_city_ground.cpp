@@ -1,7 +1,7 @@
 #include "cells_game/previews/saved_city_ground.h"
 
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/previews/SavedCityLayout.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"

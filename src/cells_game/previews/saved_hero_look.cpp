@@ -1,6 +1,6 @@
 #include "cells_game/previews/saved_hero_look.h"
 
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/player/LevelsManager.h"
 #include "kx/xml_parser/XMLNode.h"
 
 namespace kx {

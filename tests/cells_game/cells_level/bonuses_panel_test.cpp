@@ -1,8 +1,8 @@
 #include "cells_game/cells_level/BonusesControl.h"
 
-#include "../flow/support/SceneData.h"
+#include "../screen_kit/support/SceneData.h"
 
-#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "kx/base_game/AnimationInstance.h"
 
 #include <gtest/gtest.h>

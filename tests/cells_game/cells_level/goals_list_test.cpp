@@ -1,6 +1,6 @@
 #include "cells_game/cells_level/GoalsListControl.h"
 
-#include "../flow/support/SceneData.h"
+#include "../screen_kit/support/SceneData.h"
 
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/user_interface/TrueTypeTextControl.h"

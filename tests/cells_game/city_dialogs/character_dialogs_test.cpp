@@ -1,8 +1,8 @@
 #include "support/CityDialogFixture.h"
 
 #include "cells_game/city_dialogs/CharacterDialogs.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/xml_parser/XMLFile.h"
 
 #include <gtest/gtest.h>

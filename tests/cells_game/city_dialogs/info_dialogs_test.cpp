@@ -2,11 +2,11 @@
 
 #include "cells_game/city_dialogs/CityQuestions.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
-#include "cells_game/flow/FastLoadingScreen.h"
+#include "cells_game/game_flow/FastLoadingScreen.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include <gtest/gtest.h>
 

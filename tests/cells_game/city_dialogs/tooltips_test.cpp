@@ -6,9 +6,9 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityItemLayer.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/KeptCityScreen.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/KeptCityScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimationInstance.h"
 
 #include <gtest/gtest.h>

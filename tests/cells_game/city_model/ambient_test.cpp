@@ -1,4 +1,4 @@
-#include "../flow/support/SceneData.h"
+#include "../screen_kit/support/SceneData.h"
 
 #include "cells_game/city_model/BirdsControl.h"
 #include "cells_game/city_model/CityItemLayer.h"

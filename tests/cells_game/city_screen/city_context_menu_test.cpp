@@ -8,7 +8,7 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/CityBuildRules.h"
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"

@@ -1,7 +1,7 @@
 // The built archive and the campaign give the city screen every scene, layer,
 // animation, font, sound, picture and scenario step it looks up.
 #include "../city_model/support/city_fixtures.h"
-#include "../flow/support/dictionary_source.h"
+#include "../screen_kit/support/dictionary_source.h"
 #include "campaign_story.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/city_screen_rules.h"

@@ -7,7 +7,7 @@
 #include "cells_game/city_model/CityParticle.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/city_cell_position.h"
-#include "cells_game/flow/WearItem.h"
+#include "cells_game/player/WearItem.h"
 #include "kx/system_tools/random.h"
 
 #include <gtest/gtest.h>

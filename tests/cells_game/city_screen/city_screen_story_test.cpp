@@ -3,8 +3,8 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityStandHuman.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/LevelsManager.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/xml_parser/xml_syntax.h"
 

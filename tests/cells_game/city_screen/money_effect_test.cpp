@@ -1,8 +1,8 @@
 #include "../menus/support/MenuFixture.h"
 
 #include "cells_game/city_screen/money_effect.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/MoveControlModifier.h"
 

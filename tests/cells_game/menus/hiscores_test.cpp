@@ -1,7 +1,7 @@
 #include "support/MenuFixture.h"
 
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoreRows.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "kx/base_game/AnimatedControl.h"

@@ -1,7 +1,7 @@
 #include "support/MenuFixture.h"
 
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CabinetScreen.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MapScreen.h"

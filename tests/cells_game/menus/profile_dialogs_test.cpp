@@ -1,6 +1,6 @@
 #include "support/MenuFixture.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/city_dialogs/YesNoCancelDialog.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/menus/CreateProfileDialog.h"

@@ -1,8 +1,8 @@
 #include "support/MenuFixture.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/city_dialogs/YesNoCancelDialog.h"
-#include "cells_game/flow/FastLoadingScreen.h"
+#include "cells_game/game_flow/FastLoadingScreen.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/IntroScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"

@@ -1,5 +1,5 @@
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/WearItem.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/WearItem.h"
 #include "cells_game/menus/shop_rules.h"
 #include "kx/system_tools/random.h"
 #include "kx/xml_parser/XMLFile.h"

@@ -2,8 +2,8 @@
 
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_dialogs/YesNoCancelDialog.h"
-#include "cells_game/flow/LevelsManager.h"
-#include "cells_game/flow/WearItem.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/WearItem.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/ShopTooltipHint.h"
 #include "cells_game/menus/WearBuyConfirmation.h"

@@ -1,4 +1,4 @@
-#include "../flow/support/GameFixture.h"
+#include "../game_flow/support/GameFixture.h"
 
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"

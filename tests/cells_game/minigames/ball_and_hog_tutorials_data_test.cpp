@@ -3,7 +3,7 @@
 // is one the screen fires, every message's text, look, face and arrow exist,
 // and the last phase (where a later visit resumes) shows and awaits nothing.
 #include "support/minigame_test_support.h"
-#include "../flow/support/dictionary_source.h"
+#include "../screen_kit/support/dictionary_source.h"
 
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"

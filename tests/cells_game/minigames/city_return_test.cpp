@@ -1,9 +1,9 @@
 #include "support/MinigameFixture.h"
 
 #include "cells_game/city_screen/CityMinigameOffers.h"
-#include "cells_game/flow/BaseGameLevelScreen.h"
-#include "cells_game/flow/BaseScreenWithScenario.h"
-#include "cells_game/flow/KeptCityScreen.h"
+#include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/screen_kit/BaseScreenWithScenario.h"
+#include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/xml_parser/XMLNode.h"

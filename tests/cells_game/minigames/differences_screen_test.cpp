@@ -1,7 +1,7 @@
 #include "support/MinigameFixture.h"
 
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/DraggingControl.h"

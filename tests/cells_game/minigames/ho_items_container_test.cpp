@@ -1,6 +1,6 @@
-#include "../flow/support/SceneData.h"
+#include "../screen_kit/support/SceneData.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/HOItemsContainer.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Dictionary.h"

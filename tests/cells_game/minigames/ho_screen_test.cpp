@@ -1,9 +1,9 @@
 #include "../menus/support/MenuFixture.h"
 #include "support/minigame_test_support.h"
 
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/HOItemsContainer.h"
 #include "cells_game/minigames/MinigameResultDialog.h"

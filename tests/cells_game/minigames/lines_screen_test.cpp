@@ -1,9 +1,9 @@
 #include "../menus/support/MenuFixture.h"
 #include "support/minigame_test_support.h"
 
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/minigames/LinesLevelScreen.h"
 #include "cells_game/minigames/LinesResultDialog.h"

@@ -1,7 +1,7 @@
 #include "support/MinigameFixture.h"
 
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_screens.h"

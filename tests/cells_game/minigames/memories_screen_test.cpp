@@ -1,6 +1,6 @@
 #include "support/MinigameFixture.h"
 
-#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/AnimatedControl.h"

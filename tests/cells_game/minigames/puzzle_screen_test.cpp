@@ -1,6 +1,6 @@
 #include "support/MinigameFixture.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/MaskedControl.h"

@@ -1,7 +1,7 @@
 #include "../menus/support/MenuFixture.h"
 
-#include "cells_game/flow/NumericTextControl.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/LinesResultDialog.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/RemoveEmTooltips.h"

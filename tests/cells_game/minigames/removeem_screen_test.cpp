@@ -1,8 +1,8 @@
 #include "../menus/support/MenuFixture.h"
 #include "support/minigame_test_support.h"
 
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/Hiscores.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/Hiscores.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"

@@ -1,6 +1,6 @@
 #include "../menus/support/MenuFixture.h"
 
-#include "cells_game/flow/NumericTextControl.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "kx/base_game/AnimatedControl.h"
 

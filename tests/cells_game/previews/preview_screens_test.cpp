@@ -1,7 +1,7 @@
-#include "../flow/support/GameFixture.h"
-#include "../flow/support/SceneData.h"
+#include "../game_flow/support/GameFixture.h"
+#include "../screen_kit/support/SceneData.h"
 
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
 #include "kx/base_game/LayeredControls.h"

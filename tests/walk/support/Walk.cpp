@@ -4,7 +4,7 @@
 #include "ProgramBody.h"
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/image/Image.h"
 #include "kx/resource_manager/ResourceContextManager.h"

@@ -5,8 +5,8 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/menus/IntroScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"

@@ -6,8 +6,8 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/BaseScreenWithScenario.h"
-#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/screen_kit/BaseScreenWithScenario.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/LayeredControls.h"
 
 #include <memory>

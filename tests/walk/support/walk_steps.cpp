@@ -2,8 +2,8 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"

@@ -2,7 +2,7 @@
 
 #include "RemoveEmGame.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/player/LevelsManager.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // the program's data: the first level at its start against a reference picture,
 // and the eight cell pictures told apart by their symbols alone.
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/image/Image.h"

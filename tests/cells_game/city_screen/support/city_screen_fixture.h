@@ -1,13 +1,13 @@
 #pragma once
 
 #include "../../city_model/support/city_fixtures.h"
-#include "../../flow/support/GameFixture.h"
-#include "../../flow/support/SceneData.h"
+#include "../../game_flow/support/GameFixture.h"
+#include "../../screen_kit/support/SceneData.h"
 
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/layered_buttons.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 

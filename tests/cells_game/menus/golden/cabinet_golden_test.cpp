@@ -1,9 +1,9 @@
 // The cabinet and the chapter map as the player sees them, drawn through the
 // real plug-in from the program's data against reference pictures.
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/menus/CabinetScreen.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/menus/MapScreen.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"

@@ -1,9 +1,9 @@
 // The shop as the player sees it, drawn through the real plug-in from the
 // program's data against reference pictures: the wear page, the bubble of a
 // wear the purse cannot pay, the purchase question and the trophies revealed.
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/LevelsManager.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "cells_game/menus/shop_rules.h"

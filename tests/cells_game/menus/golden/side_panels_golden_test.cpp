@@ -1,6 +1,6 @@
 // A wide display: the design area in the middle and the side panels on the
 // bars either side, drawn through each Direct3D plug-in from the program's data.
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/LoadingScreen.h"
 #include "kx/image/Image.h"
 #include "kx/user_interface_pc/Window.h"

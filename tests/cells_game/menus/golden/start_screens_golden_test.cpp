@@ -1,6 +1,6 @@
 // The start screens as the player sees them, drawn through the real plug-in
 // from the program's data, against reference pictures (3 steps per channel).
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
 #include "kx/image/Image.h"

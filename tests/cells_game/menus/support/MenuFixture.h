@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../../flow/support/FlowFixture.h"
-#include "../../flow/support/GameFixture.h"
-#include "../../flow/support/SceneData.h"
+#include "../../player/support/FlowFixture.h"
+#include "../../game_flow/support/GameFixture.h"
+#include "../../screen_kit/support/SceneData.h"
 
-#include "cells_game/flow/GameConfig.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/player/GameConfig.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/menus/menu_support.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreenControl.h"

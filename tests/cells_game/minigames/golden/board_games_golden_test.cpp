@@ -2,7 +2,7 @@
 // returning player sees them (no tutorial), drawn through the real plug-in
 // from the program's data against reference pictures: boards from fixed
 // seeds, every animation played on in fixed steps.
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/minigames/LinesLevelScreen.h"
 #include "cells_game/minigames/LinesResultDialog.h"
 #include "cells_game/minigames/QuestLevelScreen.h"

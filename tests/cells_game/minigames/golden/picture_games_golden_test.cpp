@@ -2,7 +2,7 @@
 // sees them, drawn through the real plug-in from the program's data, against
 // reference pictures (the scatter and the deal from fixed seeds); every text
 // on them stands out from what lies beneath.
-#include "cells_game/flow/GameScreen.h"
+#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"

@@ -3,8 +3,8 @@
 #include "../../menus/support/MenuFixture.h"
 #include "minigame_test_support.h"
 
-#include "cells_game/flow/Hero.h"
-#include "cells_game/flow/ScenarioDialogControl.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/flow/BaseScreenWithScenario.h"
+#include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The previews of a stored game as the player sees them, and the wallpaper
 // pictures as their callback receives them, drawn through the real plug-in
 // from the program's data against reference pictures.
-#include "cells_game/flow/GameScreen.h"
-#include "cells_game/flow/Hero.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
 #include "cells_game/previews/wallpaper_file.h"

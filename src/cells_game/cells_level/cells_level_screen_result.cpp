@@ -1,0 +1,243 @@
+// The level screen: the level's start, restart, loss and win; the counters and goals.
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+
+#include "cells_game/cells_level/cells_level_screen_support.h"
+#include "cells_game/cells_level/BonusesControl.h"
+#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/cells_level/CellsLevelResultDialog.h"
+#include "cells_game/cells_level/ExplosionWaveController.h"
+#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/cells_level/NoisedControlModifier.h"
+#include "cells_game/cells_level/cells_level_setup.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/CellsLevelDescription.h"
+#include "cells_game/player/CoinsManager.h"
+#include "cells_game/player/GameConfig.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/game_resources.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/ClickDialogScreen.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/user_interface/CursorManager.h"
+#include "kx/user_interface/UserInterfaceContext.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+using namespace cells_level_screen;
+
+void BaseCellsLevelScreen::restart_level() {
+    description_ = get_cells_level_description(name());
+    const Hero& hero = *game_screen()->hero;
+    const std::shared_ptr<CoinsManager> coins = CoinsManager::instance();
+    std::vector<std::string> colours;
+    for (const auto& item : colour_templates_->controls()) colours.push_back(item->name());
+    const CellsLevelSetup setup =
+        make_cells_level_setup(description_.get(), record_, colours, hero.is_male, coins ? coins->gold_price("cells") : 1,
+                               coins ? coins->silver_price("cells") : 1);
+    extra_gold_ = 0;
+    extra_silver_ = 0;
+    rules_.start_level(setup);
+}
+
+void BaseCellsLevelScreen::start_level() {
+    if (goals_list_) BaseControl::detach_from_parent(goals_list_.get());
+    goals_list_ = std::make_shared<GoalsListControl>(context());
+    goals_list_->set_position(Vector2f(30.0f, 110.0f));
+    board_area_->add_child(goals_list_);
+
+    if (bonuses_panel_) BaseControl::detach_from_parent(bonuses_panel_.get());
+    bonuses_panel_ = std::make_shared<BonusesControl>(context(), [this](long id) { on_bonus_selected(id); });
+    bonuses_panel_->set_position(Vector2f(825.0f, 55.0f));
+    bonuses_panel_->set_size(Vector2f(150.0f, 300.0f));
+    for (const char* bonus : kBonusNames) reset_bonus_timer(bonus);
+    board_area_->add_child(bonuses_panel_);
+
+    clear_move_preview();
+    clear_group_preview();
+    drop_paint_panel();
+    for (auto* views : {&cell_views_, &object_views_}) {
+        for (auto& entry : *views) {
+            if (entry.second) BaseControl::detach_from_parent(entry.second.get());
+        }
+        views->clear();
+    }
+    for (const auto& layer : colour_layers_) layer->remove_all_children();
+    for (const auto& layer : {effects_layer_, pickup_layer_, coin_layer_, stone_layer_, double_stone_layer_,
+                              frozen_layer_, temple_layer_}) {
+        layer->remove_all_children();
+    }
+    // Flights and trembles of the last attempt carry views that are gone.
+    current_move_.reset();
+    move_controllers_.clear();
+    effect_controls_.clear();
+    nervous_.clear();
+    swap_preview_ = Vector2l(-1, 0);
+    swap_preview_first_ = Vector2l(-1, 0);
+    paint_preview_ = Vector2l(-1, 0);
+}
+
+void BaseCellsLevelScreen::reset_bonus_timer(const std::string& bonus) {
+    const Hero& hero = *game_screen()->hero;
+    const int32_t count = std::min(hero.bonus_count(bonus), Hero::kBonusStockCap);
+    if (count <= 0) return;
+    const std::shared_ptr<GameConfig> config = GameConfig::instance();
+    const float length = config ? config->get_float("bonuses/" + bonus + "@time", 10.0f) : 10.0f;
+    bonuses_panel_->create_bonus(bonus_id_by_name(bonus), bonus, length, count);
+}
+
+void BaseCellsLevelScreen::update_bonus_panel() {
+    if (!level_scene_) return;
+    const int32_t kinds = bonuses_panel_ ? bonuses_panel_->available_count() : 0;
+    const struct {
+        const char* layer;
+        bool shown;
+    } layers[] = {{"bonus_text", kinds > 0},
+                  {"bonus_back", kinds > 0},
+                  {"bonus_papyrus", kinds > 0 && kinds < 5},
+                  {"bonus_papyrus_big", kinds >= 5}};
+    for (const auto& entry : layers) {
+        if (const auto layer = level_scene_->find(entry.layer)) layer->set_visible(entry.shown);
+    }
+}
+
+void BaseCellsLevelScreen::enable_cell_control(const Vector2l& cell) {
+    const auto found = cell_controls_.find(index_of(cell));
+    if (found == cell_controls_.end()) return;
+    AnimatedControl& control = *found->second;
+    control.set_enabled(true);
+    if (!control.animation_instance) return;
+    AnimationInstance& instance = *control.animation_instance;
+    const auto& animation = instance.animation;
+    instance.time = animation ? animation->marker_time("disabled") : 0.0f;
+    instance.reverse = false;
+    instance.end_time = animation && animation->has_marker("enabled") ? animation->marker_time("enabled") : -1.0f;
+    instance.playing = true;
+    instance.apply_at(-1.0f);
+}
+
+void BaseCellsLevelScreen::disable_cell_control(const Vector2l& cell) {
+    const auto found = cell_controls_.find(index_of(cell));
+    if (found == cell_controls_.end()) return;
+    AnimatedControl& control = *found->second;
+    control.set_enabled(false);
+    if (!control.animation_instance) return;
+    AnimationInstance& instance = *control.animation_instance;
+    const auto& animation = instance.animation;
+    instance.reverse = true;
+    instance.end_time = animation && animation->has_marker("disabled") ? animation->marker_time("disabled") : -1.0f;
+    instance.playing = true;
+    instance.apply_at(-1.0f);
+}
+
+void BaseCellsLevelScreen::show_restart_message() {
+    if (!screens_manager()) return;
+    auto message = std::make_shared<base_game::ClickDialogScreen>(context(), "msg_restart_level", size(), Vector2f());
+    message->close_callback = [this] { on_restart_clicked(); };
+    screens_manager()->push_overlay(message);
+}
+
+void BaseCellsLevelScreen::on_restart_clicked() {
+    add_delayed_action([this] { restart_level(); }, 0.0f);
+}
+
+std::shared_ptr<CellsLevelResultDialog> BaseCellsLevelScreen::make_result_dialog(std::function<void()> on_closed) {
+    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager;
+    const int32_t chapter = levels && levels->current_level_number() == 10 ? levels->current_chapter() : -1;
+    const CellsLevelCounters& c = rules_.counters();
+    return std::make_shared<CellsLevelResultDialog>(
+        std::move(on_closed), context(), size(), chapter, record_.gold + c.collected_gold + extra_gold_,
+        record_.silver + c.collected_silver + extra_silver_, c.longest_chain, c.best_combo, c.coins_collected);
+}
+
+void BaseCellsLevelScreen::show_result() {
+    auto dialog = make_result_dialog([this] { on_result_closed(); });
+    if (screens_manager()) screens_manager()->push_overlay(dialog);
+    rules_.clear_collected_money();
+    extra_gold_ = 0;
+    extra_silver_ = 0;
+}
+
+void BaseCellsLevelScreen::on_result_closed() {
+    add_delayed_action([this] { leave_to_city(); }, 0.0f);
+}
+
+void BaseCellsLevelScreen::leave_to_city() { game_screen()->show_city(); }
+
+void BaseCellsLevelScreen::check_level_complete() {
+    if (!goals_list_ || !goals_list_->goals().empty() || level_completed) return;
+    GameScreen& game = *game_screen();
+    Hero& hero = *game.hero;
+    const CellsLevelCounters& c = rules_.counters();
+    hero.gold += record_.gold + c.collected_gold + extra_gold_;
+    hero.silver += record_.silver + c.collected_silver + extra_silver_;
+    if (gold_counter_) gold_counter_->set_value(hero.gold, 1.5f);
+    if (silver_counter_) silver_counter_->set_value(hero.silver, 1.5f);
+    for (const auto& gained : rules_.bonuses_gained()) hero.bonuses[gained.first] += gained.second;
+    for (const auto& used : rules_.bonuses_used()) hero.bonuses[used.first] -= used.second;
+    if (!rules_.wears_picked_up().empty()) {
+        game.new_items["city_shop"] = true;
+        for (const std::string& wear : rules_.wears_picked_up()) hero.give_wear(wear);
+    }
+    if (!record_.collection.empty()) {
+        hero.unlock_collection(record_.collection);
+        game.new_items["city_shop"] = true;
+    }
+    level_completed = true;
+    game.game_phase = GameScreen::kLevelOut;
+    game.levels_since_minigame += 1;
+    game.is_quest_completed = false;
+    save_profiles();
+    game.dispatch_game_phase();
+    show_result();
+}
+
+void BaseCellsLevelScreen::complete_goals_cheat() {
+    const int32_t n = static_cast<int32_t>(goals_list_ ? goals_list_->goals().size() : 0);
+    const std::shared_ptr<CoinsManager> coins = CoinsManager::instance();
+    extra_silver_ += 2 * (coins ? coins->silver_price("cells") : 1) * n;
+    extra_gold_ += (coins ? coins->gold_price("cells") : 1) * n;
+    if (goals_list_) goals_list_->clear_goals();
+}
+
+void BaseCellsLevelScreen::on_main_menu_clicked() {
+    base_game::play_sound(1.0f, "sfx/sfx_button.wav");
+    GameScreen& game = *game_screen();
+    game.game_phase = GameScreen::kLevelRetry;
+    save_profiles();
+    game.dispatch_game_phase();
+    game.show_city();
+}
+
+// ------------------------------------------------------------------ counters and goals
+
+void BaseCellsLevelScreen::set_gold_counter(int32_t collected) {
+    if (gold_counter_) gold_counter_->set_value(game_screen()->hero->gold + collected, 0.5f);
+}
+
+void BaseCellsLevelScreen::set_silver_counter(int32_t collected) {
+    if (silver_counter_) silver_counter_->set_value(game_screen()->hero->silver + collected, 0.5f);
+}
+
+void BaseCellsLevelScreen::add_goal(const std::string& goal, int32_t value) {
+    if (goals_list_) goals_list_->add_goal({goal, value});
+}
+
+void BaseCellsLevelScreen::set_goal_value(const std::string& goal, int32_t value) {
+    if (goals_list_) goals_list_->set_goal_value(goal, value);
+}
+
+void BaseCellsLevelScreen::remove_goal(const std::string& goal, int32_t value) {
+    if (goals_list_) goals_list_->remove_goal(goal, value);
+}
+
+} // namespace cells_game
+} // namespace kx

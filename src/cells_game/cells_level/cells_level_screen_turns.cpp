@@ -1,0 +1,262 @@
+// The level screen: each frame, the player's input on the board, the scenario's actions.
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+
+#include "cells_game/cells_level/cells_level_screen_support.h"
+#include "cells_game/cells_level/BonusesControl.h"
+#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/cells_level/CellsLevelResultDialog.h"
+#include "cells_game/cells_level/ExplosionWaveController.h"
+#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/cells_level/NoisedControlModifier.h"
+#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/CellsLevelDescription.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "kx/base_game/ClickDialogScreen.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/sound_effects.h"
+#include "kx/user_interface/CursorManager.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/user_interface/UserInterfaceContext.h"
+#include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+using namespace cells_level_screen;
+
+void BaseCellsLevelScreen::on_update(float dt) {
+    for (const Nervous& n : std::vector<Nervous>(nervous_)) n.modifier->update(dt);
+    nervous_.erase(std::remove_if(nervous_.begin(), nervous_.end(),
+                                  [](const Nervous& n) { return n.modifier->finished(); }),
+                   nervous_.end());
+    for (const auto& move : std::vector<std::shared_ptr<CellMoveController>>(move_controllers_)) move->update(dt);
+    move_controllers_.erase(std::remove_if(move_controllers_.begin(), move_controllers_.end(),
+                                           [](const std::shared_ptr<CellMoveController>& m) { return !m->active(); }),
+                            move_controllers_.end());
+    for (const auto& wave : std::vector<std::shared_ptr<ExplosionWaveController>>(explosion_waves_)) wave->update(dt);
+    // Held while it runs: its end releases the screen's pointer.
+    if (const std::shared_ptr<CellMoveController> move = current_move_) move->update(dt);
+    BaseGameLevelScreen::on_update(dt);
+}
+
+void BaseCellsLevelScreen::on_cursor_message(const user_interface::Message& message, int32_t hit_state) {
+    BaseGameLevelScreen::on_cursor_message(message, hit_state);
+    if (message.kind == user_interface::kRightButtonUp && developer_cheats()) {
+        complete_goals_cheat();
+        check_level_complete();
+    }
+}
+
+void BaseCellsLevelScreen::on_will_disappear() {
+    BaseGameLevelScreen::on_will_disappear();
+    set_cursor("default.cur");
+}
+
+bool BaseCellsLevelScreen::on_scenario_action(const Element& action) {
+    if (!action) return true;
+    const std::string& command = action->name();
+    if (command == "disable_all_cells") {
+        input_disabled_ = true;
+        enabled_cells_.clear();
+    } else if (command == "enable_all_cells") {
+        input_disabled_ = false;
+        enabled_cells_.clear();
+    } else if (command == "enable_cell") {
+        enabled_cells_.emplace_back(action->attribute_int("x", 0), action->attribute_int("y", 0));
+    } else if (command == "set_paint_color") {
+        rules_.set_forced_paint_colour(action->attribute_string("name", ""));
+    } else if (command == "reset_bonus_timer") {
+        if (bonuses_panel_) bonuses_panel_->reset_timer(action->attribute_string("name", ""));
+    }
+    return true;
+}
+
+bool BaseCellsLevelScreen::cell_enabled_by_scenario(const Vector2l& cell) const {
+    return !input_disabled_ || std::find(enabled_cells_.begin(), enabled_cells_.end(), cell) != enabled_cells_.end();
+}
+
+BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::view_at(const std::map<int32_t, ViewPointer>& views,
+                                                                const Vector2l& cell) const {
+    const auto found = views.find(index_of(cell));
+    return found == views.end() ? nullptr : found->second;
+}
+
+void BaseCellsLevelScreen::on_cell_hover(const Vector2l& cell) {
+    if (hovered_.x >= 0) on_cell_leave(hovered_);
+    hovered_ = cell;
+    play_control(view_at(cell_controls_, cell), "activated", false);
+    const Vector2l selected = rules_.selected();
+    if (rules_.bonus_mode() == 3) {
+        show_missile_targets(cell);
+        return;
+    }
+    if (rules_.bonus_mode() == 0 && selected.x >= 0 && selected != cell && !rules_.move_under_way() &&
+        rules_.board().at(cell).type == cell_type::simple && !rules_.board().is_fixed_colour(cell)) {
+        preview_swap(selected, cell);
+        swap_preview_first_ = selected;
+        swap_preview_ = cell;
+        show_group_preview(cell);
+        return;
+    }
+    if (rules_.bonus_mode() >= 0 || selected.x < 0 || view_at(cell_views_, cell) || !view_at(cell_views_, selected)) {
+        return;
+    }
+    CellsContainer& board = rules_.board();
+    if (!board.is_free(cell) || rules_.move_under_way() || !rules_.finder().find_path(selected, cell)) return;
+    const ViewPointer source = view_at(cell_views_, selected);
+    const std::vector<Vector2l> path = rules_.finder().result();
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        BaseControl::Pointer ghost = source->clone();
+        if (auto animated = std::dynamic_pointer_cast<AnimatedControl>(ghost)) animated->animation_instance.reset();
+        ghost->set_position(Vector2f());
+        ghost->anchor_flags = kCentred;
+        ghost->set_linear_part(0.5f, 0.0f, 0.0f, 0.5f);
+        ghost->set_colour(image::Color4f(1, 1, 1, 0.5f));
+        ghost->set_enabled(false);
+        if (const ViewPointer host = view_at(cell_controls_, path[i])) host->add_child(ghost);
+        path_ghosts_.push_back(ghost);
+    }
+    const CellRecord moved = board.at(selected);
+    board.at(cell) = CellRecord{cell_type::simple, moved.colour, 0};
+    board.at(selected).type = cell_type::empty;
+    show_group_preview(cell);
+    board.at(selected) = moved;
+    board.at(cell) = CellRecord{cell_type::empty, 0, 0};
+}
+
+void BaseCellsLevelScreen::on_cell_leave(const Vector2l& cell) {
+    if (hovered_.x < 0 || cell != hovered_) return;
+    clear_move_preview();
+    undo_swap_preview();
+    put_back_paint_preview();
+    play_control(view_at(cell_controls_, cell), "deactivated", true);
+    clear_group_preview();
+}
+
+void BaseCellsLevelScreen::on_cell_click(const Vector2l& cell) {
+    if (!cell_enabled_by_scenario(cell)) return;
+    // The rules must read the board as it is, not as a hover preview shows it.
+    clear_click_previews();
+    rules_.click_cell(cell);
+}
+
+void BaseCellsLevelScreen::on_bonus_selected(long id) {
+    clear_move_preview();
+    rules_.select_bonus(static_cast<int32_t>(id));
+}
+
+void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
+    clear_group_preview();
+    rules_.finder().find_group(cell);
+    const std::vector<Vector2l> group = rules_.finder().result();
+    if (static_cast<int32_t>(group.size()) < CellsLevelRules::min_chain) return;
+    for (const Vector2l& member : group) {
+        if (const ViewPointer control = view_at(cell_controls_, member)) {
+            group_highlights_.push_back(control);
+            play_control(control, "", false);
+        }
+    }
+    group_label_ = std::make_shared<BaseControl>("label", context());
+    group_label_->set_size(size());
+    group_label_->set_enabled(false);
+    add_child(group_label_);
+    auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
+    text->alignment_flags = kCentred;
+    text->set_colour(image::Color4f(1, 1, 1, 0.75f));
+    text->set_size(Vector2f(14.0f, 32.0f));
+    text->set_position(cell_position(cell.x, cell.y) - Vector2f(7.0f, 16.0f));
+    text->set_text(std::to_wstring(group.size()));
+    group_label_->add_child(text);
+}
+
+void BaseCellsLevelScreen::show_missile_targets(const Vector2l& cell) {
+    clear_group_preview();
+    std::vector<RingCell> rings;
+    rules_.finder().cells_within(cell, rings, 3);
+    const CellsContainer& board = rules_.board();
+    for (const RingCell& ring : rings) {
+        const Vector2l target(ring.x, ring.y);
+        if (board.at(target).type == cell_type::no_cell || board.at(target).blocked != 0) continue;
+        if (const ViewPointer control = view_at(cell_controls_, target)) {
+            group_highlights_.push_back(control);
+            play_control(control, "", false);
+        }
+    }
+}
+
+void BaseCellsLevelScreen::clear_group_preview() {
+    if (group_label_) BaseControl::detach_from_parent(group_label_.get());
+    group_label_.reset();
+    for (const ViewPointer& control : group_highlights_) play_control(control, "deactivated", true);
+    group_highlights_.clear();
+}
+
+void BaseCellsLevelScreen::clear_move_preview() {
+    for (const auto& ghost : path_ghosts_) BaseControl::detach_from_parent(ghost.get());
+    path_ghosts_.clear();
+    if (group_label_) BaseControl::detach_from_parent(group_label_.get());
+    group_label_.reset();
+}
+
+void BaseCellsLevelScreen::clear_click_previews() {
+    put_back_paint_preview();
+    undo_swap_preview();
+    clear_group_preview();
+}
+
+void BaseCellsLevelScreen::put_back_paint_preview() {
+    if (paint_preview_.x < 0) return;
+    create_simple_cell(paint_preview_, paint_preview_colour_);
+    paint_preview_ = Vector2l(-1, 0);
+}
+
+void BaseCellsLevelScreen::clear_bonus_mode() { set_cursor("default.cur"); }
+
+void BaseCellsLevelScreen::set_cursor(const std::string& cursor) {
+    if (context() && context()->cursor_manager()) context()->cursor_manager()->set_cursor(cursor);
+}
+
+void BaseCellsLevelScreen::select_cell(const Vector2l& cell, const Vector2l& previous) {
+    if (previous.x >= 0) play_control(view_at(cell_views_, previous), "did_appear", true);
+    play_control(view_at(cell_views_, cell), "", false);
+}
+
+void BaseCellsLevelScreen::start_move(const std::vector<Vector2l>& path) {
+    if (path.empty()) return;
+    const Vector2l from = path.front();
+    const Vector2l to = path.back();
+    const ViewPointer view = view_at(cell_views_, from);
+    cell_views_.erase(index_of(from));
+    if (!view) return;
+    cell_views_[index_of(to)] = view;
+    current_move_ = std::make_shared<CellMoveController>(view, static_cast<float>(path.size()) * kMoveTimePerCell,
+                                                         [this] {
+                                                             current_move_.reset();
+                                                             rules_.finish_move();
+                                                         });
+    for (const Vector2l& step : path) current_move_->add_point(cell_position(step.x, step.y));
+    play_control(view, "did_appear", true);
+}
+
+void BaseCellsLevelScreen::deactivate_cell_controls() {
+    for (const auto& entry : cell_controls_) {
+        if (entry.second->is_enabled()) play_control(entry.second, "deactivated", true);
+    }
+}
+
+void BaseCellsLevelScreen::bonuses_on_move() {
+    if (bonuses_panel_) bonuses_panel_->on_move();
+}
+
+void BaseCellsLevelScreen::play_sound(const std::string& sound, SoundVolume volume) {
+    base_game::play_sound(volume == SoundVolume::full ? 1.0f : base_game::sfx_volume(), sound);
+}
+
+void BaseCellsLevelScreen::fire_event(const std::string& event) { BaseScreenWithScenario::fire_event(event); }
+
+} // namespace cells_game
+} // namespace kx

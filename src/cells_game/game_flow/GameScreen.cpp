@@ -1,0 +1,756 @@
+#include "cells_game/game_flow/GameScreen.h"
+
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/screen_kit/KeptCityScreen.h"
+#include "cells_game/city_dialogs/InfoDialogs.h"
+#include "cells_game/game_flow/FastLoadingScreen.h"
+#include "cells_game/player/GameConfig.h"
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "cells_game/player/game_resources.h"
+#include "cells_game/screen_kit/unsigned_text.h"
+#include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/menus/IntroScreen.h"
+#include "cells_game/menus/LoadingScreen.h"
+#include "cells_game/menus/MainMenuScreen.h"
+#include "cells_game/menus/MapScreen.h"
+#include "cells_game/menus/menu_support.h"
+#include "cells_game/menus/OptionsScreen.h"
+#include "cells_game/menus/ShopScreen.h"
+#include "cells_game/menus/NewSplashScreen.h"
+#include "cells_game/minigames/LinesLevelScreen.h"
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
+#include "cells_game/minigames/minigame_screens.h"
+#include "cells_game/minigames/QuestLevelScreen.h"
+#include "cells_game/previews/CityPreviewScreen.h"
+#include "cells_game/previews/HeroPreviewScreen.h"
+
+#include "kx/Exception.h"
+#include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/temporary_file.h"
+#include "kx/base_game/MusicThemeManager.h"
+#include "kx/base_game/music_themes.h"
+#include "kx/graphics/GraphicsDevice.h"
+#include "kx/render_system/RenderContext.h"
+#include "kx/resource_manager/ScopedResourceGroup.h"
+#include "kx/resource_manager/SegmentSizeResource.h"
+#include "kx/system_tools/random.h"
+#include "kx/system_tools/text.h"
+#include "kx/system_tools/widen.h"
+#include "kx/user_interface/CursorManager.h"
+#include "kx/user_interface/UserInterfaceContext.h"
+#include "kx/resource_manager/ResourceContextManager.h"
+#include "kx/resource_manager/ResourceType.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "platform/process/MessageBox.h"
+
+#include <algorithm>
+
+namespace kx {
+namespace cells_game {
+
+namespace {
+
+constexpr uint32_t kLoaderFrameSleepMs = 28;
+
+graphics::GraphicsDevice* device_of(user_interface::UserInterfaceContext* context) {
+    if (!context || !context->render_context()) return nullptr;
+    return context->render_context()->device().get();
+}
+
+// The device's "loading" context is current for the life of the object.
+class LoadingContext {
+public:
+    explicit LoadingContext(user_interface::UserInterfaceContext* context) : device_(device_of(context)) {
+        if (device_) device_->make_context_current("loading");
+    }
+    ~LoadingContext() {
+        if (device_) device_->release_current_context();
+    }
+    LoadingContext(const LoadingContext&) = delete;
+    LoadingContext& operator=(const LoadingContext&) = delete;
+
+private:
+    graphics::GraphicsDevice* device_;
+};
+
+std::wstring text_of(const Exception& error) { return system_tools::from_utf8(error.message().to_string()); }
+
+void require_document(const std::string& name) {
+    if (!xml_parser::common_xml_file(name)) {
+        KX_THROW_UNREACHABLE("The game data lacks \"" + name + "\"");
+    }
+}
+
+std::tm local_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// The profile file being read or written, or empty.
+std::shared_ptr<base_game::Profile> current_profile() {
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    return provider && provider->manager() ? provider->manager()->current_profile() : nullptr;
+}
+
+// The key the profiles list gave the current profile when it made its file:
+// "profile_" and the counter after it, one more than the file's number
+// ("profile_0.profile" was made with the key "profile_1").
+std::string current_profile_key() {
+    std::shared_ptr<base_game::Profile> profile = current_profile();
+    if (!profile || !base_game::is_profile_file_name(profile->id().name)) return {};
+    const std::string& file = profile->id().name;
+    const std::string digits = file.substr(8, file.size() - 8 - std::string(".profile").size());
+    return "profile_" + std::to_string(std::stoll(digits) + 1);
+}
+
+// Saving is held off while a scenario phase runs; a game in memory that is
+// whole again (new, reset or read) may be saved from the menus.
+void enable_saving() {
+    std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    if (provider && provider->manager()) provider->manager()->set_save_enabled(true);
+}
+
+template <typename F>
+void each_child(const xml_parser::XMLNode& parent, const char* list, F f) {
+    if (std::shared_ptr<xml_parser::XMLNode> node = parent.child(list)) {
+        for (const auto& entry : node->children()) f(*entry);
+    }
+}
+
+} // namespace
+
+void seed_thread_random() { system_tools::seed_random(system_tools::start_random_seed()); }
+
+GameScreen::GameScreen(user_interface::UserInterfaceContext* context, float width, float height)
+    : base_game::BaseGameScreen(context, "game screen") {
+    set_size(mathematics::Vector2f(width, height));
+    if (context && context->cursor_manager()) context->cursor_manager()->set_cursor("default.cur");
+    require_document("game.xml");
+    local_time = local_now;
+    hero = std::make_shared<Hero>();
+    levels_manager = std::make_shared<LevelsManager>();
+    levels_manager->load(xml_parser::common_xml_file("levels.xml"));
+}
+
+GameScreen::~GameScreen() {
+    if (kept_fast_loading_screen) kept_fast_loading_screen->on_left = nullptr;
+    join_loader_thread();
+}
+
+void GameScreen::on_manager_attached(base_game::BaseScreensManager*) {
+    add_running_delayed_action([this] { show_splash(); }, 0.0f);
+}
+
+void GameScreen::on_update(float dt) { base_game::BaseGameScreen::on_update(dt); }
+
+void GameScreen::show_splash() {
+    auto splash = std::make_shared<NewSplashScreen>(this);
+    splash->on_end = [this] { show_loading_screen(); };
+    manager()->push_screen(splash);
+}
+
+void GameScreen::show_loading_screen() {
+    kept_loading_screen = std::make_shared<LoadingScreen>(this);
+    manager()->switch_screen(kept_loading_screen);
+    kept_loading_screen->add_delayed_action([this] { start_loader_thread([this] { load_start_screens(); }); }, 0.0f);
+}
+
+void GameScreen::load_start_screens() {
+    LoadingContext loading(context());
+    try {
+        std::shared_ptr<resource_manager::SegmentSizeResource> segment = resource_manager::segment_size_resource("default");
+        const uint32_t expected = segment ? segment->value() : 0;
+        // Weakly: the manager keeps closed groups, callback included, after the screen goes.
+        std::weak_ptr<LoadingScreen> weak_screen = kept_loading_screen;
+        resource_manager::ScopedResourceGroup group("default", [weak_screen, expected](uint32_t loaded) {
+            if (auto screen = weak_screen.lock()) screen->set_progress(loaded, expected);
+        });
+        {
+            ScenarioDialogControl preload("preload", this);
+            preload.preload_scenes();
+        }
+        kept_main_menu_screen = std::make_shared<MainMenuScreen>(this);
+        base_game::preload_profiles_manager();
+        if (auto provider = base_game::ProfilesManagerProvider::instance()) {
+            if (provider->manager()) provider->manager()->set_save_enabled(true);
+        }
+        add_running_delayed_action([this] { on_start_screens_loaded(); }, 0.0f);
+    } catch (const Exception& error) {
+        const std::wstring text = text_of(error);
+        add_running_delayed_action([this, text] { fail(text); }, 0.0f);
+    } catch (const std::exception& error) {
+        const std::wstring text = system_tools::from_utf8(error.what());
+        add_running_delayed_action([this, text] { fail(text); }, 0.0f);
+    }
+}
+
+void GameScreen::on_start_screens_loaded() {
+    join_loader_thread();
+    kept_loading_screen.reset();
+    base_game::play_music_theme("themes/mainmenu_theme_ex.ogg");
+    manager()->switch_screen(kept_main_menu_screen);
+}
+
+void GameScreen::go_to_intro(bool then_city) {
+    request_change(
+        [this, then_city] {
+            auto intro = std::make_shared<IntroScreen>(this);
+            intro->on_finished = [this, then_city] { on_intro_finished(then_city); };
+            kept_intro_screen = intro;
+            return Screen(intro);
+        },
+        [this](const Screen& intro) {
+            manager()->switch_screen(intro);
+            kept_main_menu_screen.reset();
+            base_game::play_music_theme("themes/intro_theme.ogg");
+        },
+        false);
+}
+
+void GameScreen::on_intro_finished(bool then_city) {
+    kept_intro_screen.reset();
+    if (then_city) go_to_city();
+    else go_to_main_menu();
+}
+
+void GameScreen::go_to_main_menu() {
+    base_game::play_music_theme("themes/mainmenu_theme_ex.ogg");
+    request_change(
+        [this] {
+            kept_main_menu_screen = std::make_shared<MainMenuScreen>(this);
+            return kept_main_menu_screen;
+        },
+        [this](const Screen& menu) {
+            manager()->switch_screen(menu);
+            kept_city_screen.reset();
+            kept_intro_screen.reset();
+        },
+        false);
+}
+
+void GameScreen::show_options() {
+    if (manager()) manager()->push_overlay(std::make_shared<OptionsScreen>(this));
+}
+
+void GameScreen::go_to_map() {
+    request_change([this] { return load_map(); }, [this](const Screen& map) { on_map_loaded(map); }, false);
+}
+
+GameScreen::Screen GameScreen::load_map() { return std::make_shared<MapScreen>(this); }
+
+void GameScreen::on_map_loaded(const Screen& map) {
+    manager()->switch_screen(map);
+    base_game::play_music_theme("themes/mainmenu_theme_ex.ogg");
+}
+
+void GameScreen::go_to_cabinet() {
+    request_change([this] { return load_cabinet(); }, [this](const Screen& cabinet) { on_cabinet_loaded(cabinet); },
+                   false);
+}
+
+GameScreen::Screen GameScreen::load_cabinet() { return std::make_shared<CabinetScreen>(this); }
+
+void GameScreen::on_cabinet_loaded(const Screen& cabinet) {
+    kept_main_menu_screen.reset();
+    manager()->switch_screen(cabinet);
+    base_game::play_music_theme("themes/shop_theme.ogg");
+}
+
+void GameScreen::show_artefact_description(uint32_t index, bool design_size) {
+    request_change([this, index, design_size] { return load_artefact_description(index, design_size); },
+                   [this](const Screen& dialog) { on_artefact_description_loaded(dialog); }, false);
+}
+
+GameScreen::Screen GameScreen::load_artefact_description(uint32_t index, bool design_size) {
+    return std::make_shared<ArtefactDescriptionDialog>(this, static_cast<int32_t>(index), design_size);
+}
+
+void GameScreen::on_artefact_description_loaded(const Screen& dialog) {
+    manager()->pop_overlay();
+    manager()->push_overlay(dialog);
+}
+
+void GameScreen::start_new_game() {
+    reset_game();
+    hero->progress = true;
+    go_to_intro(true);
+}
+
+void GameScreen::continue_game() { go_to_city(); }
+
+void GameScreen::go_to_city() {
+    request_change([this] { return load_city(); }, [this](const Screen& city) { on_city_loaded(city); }, false);
+}
+
+GameScreen::Screen GameScreen::load_city() {
+    auto city = std::make_shared<CityScreen>(this);
+    city->rebuild_from_city();
+    kept_city_screen = city;
+    return city;
+}
+
+void GameScreen::on_city_loaded(const Screen&) {
+    kept_main_menu_screen.reset();
+    kept_intro_screen.reset();
+    show_city();
+    dispatch_game_phase();
+}
+
+void GameScreen::go_to_cells_level() {
+    request_change([this] { return load_cells_level(); },
+                   [this](const Screen& level) { on_cells_level_loaded(level); }, true);
+}
+
+GameScreen::Screen GameScreen::load_cells_level() {
+    return std::make_shared<BaseCellsLevelScreen>(levels_manager->current_level(), this);
+}
+
+void GameScreen::on_cells_level_loaded(const Screen& level) {
+    manager()->switch_screen(level);
+    kept_main_menu_screen.reset();
+    kept_intro_screen.reset();
+    base_game::play_music_theme("themes/cells_level_theme.ogg");
+}
+
+void GameScreen::show_city() {
+    if (!kept_city_screen) {
+        go_to_city();
+        return;
+    }
+    manager()->switch_screen(kept_city_screen);
+    base_game::play_music_theme_pair("themes/city_0_theme.ogg", "themes/city_1_theme.ogg");
+}
+
+void GameScreen::go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city) {
+    request_change([this, saved_city] { return load_city_preview(saved_city); },
+                   [this](const Screen& preview) { on_preview_loaded(preview); }, false);
+}
+
+GameScreen::Screen GameScreen::load_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city) {
+    return saved_city ? std::make_shared<CityPreviewScreen>(this, saved_city) : nullptr;
+}
+
+void GameScreen::go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero) {
+    request_change([this, saved_hero] { return load_hero_preview(saved_hero); },
+                   [this](const Screen& preview) { on_preview_loaded(preview); }, false);
+}
+
+GameScreen::Screen GameScreen::load_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero) {
+    return saved_hero ? std::make_shared<HeroPreviewScreen>(this, saved_hero) : nullptr;
+}
+
+void GameScreen::on_preview_loaded(const Screen& preview) {
+    manager()->pop_overlay();
+    manager()->push_screen(preview);
+}
+
+void GameScreen::return_to_city() {
+    if (!kept_city_screen) {
+        go_to_city();
+        return;
+    }
+    if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+    base_game::MusicThemeManager::instance().pop();
+    manager()->switch_screen(kept_city_screen);
+}
+
+void GameScreen::go_to_minigame(const std::string& kind, uint32_t level) {
+    levels_since_minigame = 0;
+    request_change([this, kind, level] { return load_minigame(kind, level); },
+                   [this](const Screen& screen) { on_minigame_loaded(screen); }, false);
+}
+
+GameScreen::Screen GameScreen::load_minigame(const std::string& kind, uint32_t level) {
+    return build_minigame_screen(kind, this, level);
+}
+
+void GameScreen::on_minigame_loaded(const Screen& screen) {
+    manager()->switch_screen(screen);
+    base_game::play_music_theme("themes/minigame_theme.ogg");
+}
+
+void GameScreen::go_to_removeem_level() {
+    request_change([this]() -> Screen { return std::make_shared<RemoveEmLevelScreen>(this); },
+                   [this](const Screen& screen) {
+                       manager()->switch_screen(screen);
+                       base_game::play_music_theme("themes/cells_level_theme.ogg");
+                   },
+                   false);
+}
+
+void GameScreen::go_to_lines_level() {
+    request_change([this]() -> Screen { return std::make_shared<LinesLevelScreen>(this); },
+                   [this](const Screen& screen) {
+                       manager()->switch_screen(screen);
+                       base_game::play_music_theme("themes/cells_level_theme.ogg");
+                   },
+                   false);
+}
+
+void GameScreen::go_to_shop(bool trophies_tab) {
+    request_change([this, trophies_tab] { return load_shop(trophies_tab); },
+                   [this](const Screen& shop) { on_shop_loaded(shop); }, false);
+}
+
+GameScreen::Screen GameScreen::load_shop(bool trophies_tab) { return std::make_shared<ShopScreen>(this, trophies_tab); }
+
+void GameScreen::on_shop_loaded(const Screen& shop) {
+    manager()->switch_screen(shop);
+    base_game::play_music_theme("themes/shop_theme.ogg");
+}
+
+void GameScreen::go_to_quest_level() {
+    request_change([this] { return load_quest_level(); },
+                   [this](const Screen& level) { on_quest_level_loaded(level); }, true);
+}
+
+GameScreen::Screen GameScreen::load_quest_level() { return std::make_shared<QuestLevelScreen>(this); }
+
+void GameScreen::on_quest_level_loaded(const Screen& level) {
+    manager()->switch_screen(level);
+    base_game::play_music_theme("themes/quest_level_theme.ogg");
+}
+
+void GameScreen::on_close_request() {
+    if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+    if (quit_hook) quit_hook();
+}
+
+void GameScreen::on_profile_created(const std::string& key) {
+    hero->reset_account();
+    hero->set_account_id(key.empty() ? current_profile_key() : key);
+    if (std::shared_ptr<base_game::Profile> profile = current_profile()) profile->set_game_data_valid(true);
+}
+
+std::shared_ptr<KeptCityScreen> GameScreen::city_screen() const {
+    return std::dynamic_pointer_cast<KeptCityScreen>(kept_city_screen);
+}
+
+void GameScreen::dispatch_game_phase() {
+    std::shared_ptr<KeptCityScreen> city = city_screen();
+    if (!city) return;
+    void (KeptCityScreen::*handler)() = nullptr;
+    if (game_phase == kLevelIn) handler = &KeptCityScreen::on_level_in;
+    else if (game_phase == kLevelOut) handler = &KeptCityScreen::on_level_out;
+    else if (game_phase == kLevelRetry) handler = &KeptCityScreen::on_level_retry;
+    if (!handler) return;
+    std::weak_ptr<KeptCityScreen> weak = city;
+    add_running_delayed_action(
+        [weak, handler] {
+            if (std::shared_ptr<KeptCityScreen> screen = weak.lock()) ((*screen).*handler)();
+        },
+        0.0f);
+}
+
+void GameScreen::advance_after_level() {
+    if (game_phase != kLevelOut) return;
+    levels_manager->advance();
+    if (hero->city) hero->city->advance_production();
+    game_phase = kLevelIn;
+    dispatch_game_phase();
+}
+
+void GameScreen::set_scenario_phase(const std::string& context, const std::string& scenario, const std::string& phase) {
+    for (ScenarioRecord& record : scenarios) {
+        if (record.context == context && record.scenario == scenario) {
+            record.phase = phase;
+            return;
+        }
+    }
+    scenarios.push_back(ScenarioRecord{context, scenario, phase});
+}
+
+std::string GameScreen::scenario_phase(const std::string& context, const std::string& scenario) const {
+    for (const ScenarioRecord& record : scenarios) {
+        if (record.context == context && record.scenario == scenario) return record.phase;
+    }
+    return {};
+}
+
+void GameScreen::add_architect_prize(int32_t level, const std::string& building) {
+    auto found = architect_prizes.find(building);
+    if (found == architect_prizes.end()) architect_prizes[building] = level;
+    else found->second = std::max(found->second, level);
+}
+
+void GameScreen::reset_game() {
+    reset_game_state();
+    // The game in memory is a valid game now: a profile whose file was damaged
+    // may be written again.
+    if (std::shared_ptr<base_game::Profile> profile = current_profile()) profile->set_game_data_valid(true);
+    enable_saving();
+}
+
+void GameScreen::on_game_data_reset() {
+    // The next player starts with a game of their own: nothing of the previous
+    // player's hero, city, lists or account stays to be shown or saved under
+    // the next name. The profile's validity stays as the profile set it, so a
+    // damaged file is not written over.
+    hero->reset_account();
+    reset_game_state();
+    profile_marks.clear();
+    completed_cities.clear();
+    enable_saving();
+}
+
+void GameScreen::reset_game_state() {
+    game_phase = kLevelIn;
+    hero->reset();
+    if (std::shared_ptr<GameConfig> config = GameConfig::instance()) hero->give_start_bonuses(*config);
+    hero->progress = false;
+    if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
+    levels_manager->reset();
+    scenarios.clear();
+    minigame_progress.clear();
+    artifacts.clear();
+    new_items.clear();
+    architect_prizes.clear();
+    levels_since_minigame = 0;
+    is_quest_completed = false;
+}
+
+void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    // A game reset for a player without a readable file takes that player's key.
+    if (hero->account_id.empty()) hero->account_id = current_profile_key();
+    hero->save(*game->add_child("hero"));
+    levels_manager->save(*game->add_child("levels_manager"));
+    std::shared_ptr<xml_parser::XMLNode> list = game->add_child("scenarios");
+    for (const ScenarioRecord& record : scenarios) {
+        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("phase");
+        node->add_attribute("context", record.context);
+        node->add_attribute("scenario", record.scenario);
+        node->add_attribute("phase", record.phase);
+    }
+    list = game->add_child("minigames");
+    for (const auto& entry : minigame_progress) {
+        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("minigame");
+        node->add_attribute("name", entry.first);
+        node->add_attribute_unsigned("step", static_cast<uint32_t>(entry.second.step));
+        node->add_attribute_unsigned("level", static_cast<uint32_t>(entry.second.level));
+    }
+    list = game->add_child("artifacts");
+    for (const std::string& name : artifacts) list->add_child("artifact")->add_attribute("name", name);
+    list = game->add_child("new_items");
+    for (const auto& entry : new_items) {
+        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("new_item");
+        node->add_attribute("context", entry.first);
+        node->add_attribute_bool("value", entry.second);
+    }
+    list = game->add_child("profile_marks");
+    for (const auto& entry : profile_marks) {
+        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("profile_mark");
+        node->add_attribute("context", entry.first);
+        node->add_attribute_bool("value", entry.second);
+    }
+    list = game->add_child("architect_prizes");
+    for (const auto& entry : architect_prizes) {
+        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("architect_prize");
+        node->add_attribute("building", entry.first);
+        node->add_attribute_unsigned("level", static_cast<uint32_t>(entry.second));
+    }
+    list = game->add_child("completed_cities");
+    for (const std::string& name : completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
+    game->add_attribute("game_phase", game_phase);
+    game->add_attribute_bool("is_quest_completed", is_quest_completed);
+}
+
+void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    scenarios.clear();
+    minigame_progress.clear();
+    artifacts.clear();
+    new_items.clear();
+    architect_prizes.clear();
+    completed_cities.clear();
+    if (std::shared_ptr<xml_parser::XMLNode> hero_node = game->child("hero")) {
+        hero->load(*hero_node);
+    } else {
+        // A game without its hero starts the hero afresh rather than keeping another player's.
+        hero->reset_account();
+        hero->reset();
+    }
+    if (hero->account_id.empty()) hero->account_id = current_profile_key();
+    if (std::shared_ptr<xml_parser::XMLNode> levels = game->child("levels_manager")) levels_manager->load_index(*levels);
+    each_child(*game, "scenarios", [this](const xml_parser::XMLNode& node) {
+        scenarios.push_back(ScenarioRecord{node.attribute_string("context", ""), node.attribute_string("scenario", ""),
+                                           node.attribute_string("phase", "")});
+    });
+    each_child(*game, "minigames", [this](const xml_parser::XMLNode& node) {
+        minigame_progress[node.attribute_string("name", "")] =
+            MinigameProgress{attribute_int32(node, "step", 0), attribute_int32(node, "level", 0)};
+    });
+    each_child(*game, "artifacts",
+               [this](const xml_parser::XMLNode& node) { artifacts.push_back(node.attribute_string("name", "")); });
+    each_child(*game, "new_items", [this](const xml_parser::XMLNode& node) {
+        new_items[node.attribute_string("context", "")] = node.attribute_bool("value", true);
+    });
+    each_child(*game, "profile_marks", [this](const xml_parser::XMLNode& node) {
+        profile_marks[node.attribute_string("context", "")] = node.attribute_bool("value", true);
+    });
+    each_child(*game, "architect_prizes", [this](const xml_parser::XMLNode& node) {
+        architect_prizes[node.attribute_string("building", "")] = attribute_int32(node, "level", 1);
+    });
+    each_child(*game, "completed_cities", [this](const xml_parser::XMLNode& node) {
+        completed_cities.push_back(node.attribute_string("resource", ""));
+    });
+    game_phase = game->attribute_string("game_phase", kLevelIn);
+    is_quest_completed = game->attribute_bool("is_quest_completed", false);
+    if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
+    enable_saving();
+}
+
+void GameScreen::write_snapshot_data(xml_parser::XMLNode& element) const {
+    levels_manager->save(element);
+    hero->save_short(element);
+    const std::tm now = local_time ? local_time() : local_now();
+    element.add_attribute_unsigned("year", static_cast<uint32_t>(now.tm_year + 1900));
+    element.add_attribute_unsigned("month", static_cast<uint32_t>(now.tm_mon + 1));
+    element.add_attribute_unsigned("day", static_cast<uint32_t>(now.tm_mday));
+    element.add_attribute_unsigned("hour", static_cast<uint32_t>(now.tm_hour));
+    element.add_attribute_unsigned("min", static_cast<uint32_t>(now.tm_min));
+    element.add_attribute_unsigned("sec", static_cast<uint32_t>(now.tm_sec));
+}
+
+void GameScreen::save_snapshot() {
+    if (!is_file_safe_account_id(hero->account_id)) return;
+    auto root = std::make_shared<xml_parser::XMLNode>("game_data");
+    write_snapshot_data(*root);
+    auto document = std::make_shared<xml_parser::XMLFile>(root);
+    const std::string name = hero->account_id + "_" + std::to_string(completed_cities.size()) + ".xml";
+    const resource_manager::ResourceId id(name, resource_manager::NetDataXml, 0);
+    document->set_id(id);
+    std::shared_ptr<resource_manager::ResourceContextManager> manager = resource_manager::resource_context_manager();
+    if (!manager) return;
+    manager->unload(id);
+    const bool written = base_game::replace_through_temporary_file(
+        *manager->stream_manager(), id, "snapshot.tmp", [&document](std::ostream& out) {
+            document->save(out);
+            return static_cast<bool>(out);
+        });
+    if (written) completed_cities.push_back(name);
+}
+
+std::optional<GameFlow::Addressee> GameScreen::addressee() const {
+    if (!hero) return std::nullopt;
+    return Addressee{hero->is_male, hero->name};
+}
+
+mathematics::Vector2f GameScreen::design_offset() const {
+    return mathematics::Vector2f((size().x - 1024.0f) * 0.5f, (size().y - 768.0f) * 0.5f);
+}
+
+void GameScreen::request_change(Builder build, Finish finish, bool save_profiles) {
+    if (change_in_progress_ || !manager()) return;
+    change_in_progress_ = true;
+    if (save_profiles) {
+        if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
+    }
+    change_job_started_ = false;
+    auto overlay = std::make_shared<FastLoadingScreen>(this);
+    kept_fast_loading_screen = overlay;
+    // Taken away before its job started (a screen switched in during the fade),
+    // the overlay leaves no change to wait for.
+    FastLoadingScreen* raw = overlay.get();
+    overlay->on_left = [this, raw] {
+        if (kept_fast_loading_screen.get() == raw && !change_job_started_) change_in_progress_ = false;
+    };
+    manager()->push_overlay(overlay);
+    Job job = [this, build = std::move(build), finish = std::move(finish)] { run_change_job(build, finish); };
+    // Pending until the overlay has faded in: the thread starts once the old screen is covered.
+    overlay->add_delayed_action(
+        [this, job] {
+            change_job_started_ = true;
+            start_loader_thread(job);
+        },
+        0.0f);
+}
+
+void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
+    Screen screen;
+    std::wstring failure;
+    {
+        LoadingContext loading(context());
+        try {
+            screen = build();
+        } catch (const Exception& error) {
+            failure = text_of(error);
+        } catch (const std::exception& error) {
+            failure = system_tools::from_utf8(error.what());
+        }
+    }
+    if (!screen) {
+        add_running_delayed_action(
+            [this, failure] {
+                abandon_change();
+                if (!failure.empty()) platform::process::show_message_box(system_tools::to_utf8(failure), "Error!");
+            },
+            0.0f);
+        return;
+    }
+    add_running_delayed_action(
+        [this, screen, finish] {
+            join_loader_thread();
+            change_in_progress_ = false;
+            finish(screen);
+        },
+        0.0f);
+}
+
+void GameScreen::abandon_change() {
+    join_loader_thread();
+    change_in_progress_ = false;
+    if (manager()) manager()->pop_overlay();
+}
+
+void GameScreen::start_loader_thread(const Job& job) {
+    join_loader_thread();
+    std::lock_guard<std::mutex> lock(loader_mutex_);
+    loader_thread_ = std::thread([this, job] { run_loader_job(job); });
+}
+
+void GameScreen::run_loader_job(Job job) {
+    // Each loader thread draws its own random numbers, from the start seed.
+    seed_thread_random();
+    frame_sleep_ms_.store(kLoaderFrameSleepMs);
+    job();
+    frame_sleep_ms_.store(0);
+}
+
+void GameScreen::join_loader_thread() {
+    std::thread finished;
+    {
+        std::lock_guard<std::mutex> lock(loader_mutex_);
+        finished = std::move(loader_thread_);
+    }
+    if (finished.joinable() && finished.get_id() != std::this_thread::get_id()) finished.join();
+    else if (finished.joinable()) finished.detach();
+}
+
+void GameScreen::deliver_capture(const std::shared_ptr<image::Image>& picture) {
+    CaptureCallback callback = capture_callback;
+    capture_control.reset();
+    capture_callback = nullptr;
+    if (callback) callback(picture);
+}
+
+void GameScreen::fail(const std::wstring& message) {
+    join_loader_thread();
+    if (failure_hook) {
+        failure_hook(message);
+    } else {
+        platform::process::show_message_box(system_tools::to_utf8(message), "Error!");
+        if (quit_hook) quit_hook();
+    }
+}
+
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,240 @@
+// The campaign's levels as their recipes make them: what the shipped boards
+// hold against what their names say, the recipe reader's refusals, the greedy
+// player on the real rules, and the faults of a difficulty curve.
+#include "cells_game/player/LevelsManager.h"
+#include "greedy_player.h"
+#include "level_check.h"
+#include "level_recipes.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+namespace ct = cell_type;
+
+const std::string& sources() {
+    static const std::string path = std::string(KX_TEST_SOURCE_DIR) + "/../data_src";
+    return path;
+}
+
+const Campaign& shipped() {
+    static const Campaign campaign = read_campaign(sources() + "/levels");
+    return campaign;
+}
+
+Campaign campaign_of(const std::string& text) {
+    Campaign c;
+    read_chapter_recipe(text, "test.txt", c);
+    return c;
+}
+
+int32_t count_of(const BuiltLevel& l, int32_t type, int32_t colour = -1) {
+    return static_cast<int32_t>(std::count_if(l.board.cells.begin(), l.board.cells.end(), [&](const auto& c) {
+        return c.type == type && (colour < 0 || c.colour == colour);
+    }));
+}
+
+TEST(CampaignData, TenChaptersOfTenLevelsWhoseNamesSayWhatTheBoardsHold) {
+    const Campaign& campaign = shipped();
+    ASSERT_EQ(campaign.levels.size(), 100u);
+    EXPECT_EQ(campaign.chapter_titles.size(), 10u);
+    EXPECT_EQ(campaign.levels.back().name, "10_10");
+    const std::vector<std::string> faults = content_faults(campaign);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+
+    // Every element the game knows reaches the board somewhere.
+    std::set<std::string> held;
+    for (const BuiltLevel& l : campaign.levels) {
+        const std::set<std::string> e = elements_of(l);
+        held.insert(e.begin(), e.end());
+    }
+    for (const char* e : {"stones", "double_stones", "locks", "silver_coins", "gold_coins", "gates", "nervous", "holes",
+                          "fields", "hidden_pickups", "white", "black", "chains", "temple_red", "temple_green",
+                          "temple_blue", "temple_yellow", "temple_orange", "temple_magenta", "temple_white",
+                          "temple_black", "temple_black_white", "temple_chameleon", "temple_all_cells", "temple_stone",
+                          "temple_double_stone", "temple_silver", "temple_gold"})
+        EXPECT_TRUE(held.count(e)) << e;
+
+    // The shipped catalogue is the one the recipes make, and the game reads it.
+    std::ifstream in(sources() + "/xml/common/levels.xml", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, write_levels_xml(campaign));
+    LevelsManager levels;
+    levels.load(std::make_shared<xml_parser::XMLFile>(xml_parser::read_xml(text)));
+    ASSERT_EQ(levels.level_count(), 100);
+    EXPECT_EQ(LevelsManager::chapter_of(levels.levels.back().name), 10);
+}
+
+TEST(CampaignData, ContentFaultsNameTheLevelAndWhatIsWrong) {
+    const std::string head = "chapter 1 Test\nlevel 1_1\n name Open\n colours red blue\n goals red 6\n";
+    const struct {
+        const char* level;
+        const char* fault;
+    } cases[] = {
+        // A name that promises locks on a board of coins.
+        {"level 1_2\n name Frozen cells\n introduces silver_coins\n colours red\n goals red 6\n place 2 silver\n",
+         "names frozen"},
+        // Stones arrive before any level brought them.
+        {"level 1_2\n name Plain\n colours red\n goals red 6\n place 2 stone\n", "holds stones before"},
+        // A level that claims an element its board lacks.
+        {"level 1_2\n name Plain\n introduces gates\n colours red\n goals red 6\n", "brings gates but"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::vector<std::string> faults = content_faults(campaign_of(head + c.level));
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_NE(faults.front().find(c.fault), std::string::npos) << faults.front();
+        EXPECT_EQ(faults.front().compare(0, 4, "1_2:"), 0);
+    }
+    // A second level bringing the same element again.
+    const std::string twice = head + "level 1_2\n name A\n introduces stones\n colours red\n goals red 6\n place 1 stone\n"
+                                     "level 1_3\n name B\n introduces stones\n colours red\n goals red 6\n place 1 stone\n";
+    const std::vector<std::string> faults = content_faults(campaign_of(twice));
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults.front().find("1_3: brings stones, held before"), std::string::npos);
+}
+
+TEST(CampaignRecipes, BuildTheBoardTheyDescribe) {
+    const std::string text = "chapter 1 Test\nword TESTWORD\nlevel 1_1\n name Gate\n colours red blue*3 black\n"
+                             " start 12\n new 4\n nervous 15\n shape corners\n goals stones, red 12, ch_blue 7\n"
+                             " at 6,6 7,7 lock:red\n at 5,5 temple:gold\n place 3 stone\n place 2 double_stone\n"
+                             " gate 2 cols 11-12 3,6\n hidden_wear felt_cap lace_cap\n item paint 2\n reward 5 7\n"
+                             " quest 1 2\n quest_item gold 1\n tutorial Line one.\n";
+    const Campaign campaign = campaign_of(text);
+    ASSERT_EQ(campaign.levels.size(), 1u);
+    const BuiltLevel& l = campaign.levels.front();
+    const CellsLevelDescription& d = l.board;
+    EXPECT_EQ(d.colour_weights, (std::vector<int32_t>{1, 0, 3, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(d.initial_cells, 12);
+    EXPECT_EQ(d.max_new_cells, 4);
+    EXPECT_EQ(d.nervous_percent, 15);
+    // "stones" without a value counts the board's stones, double ones too.
+    EXPECT_EQ(d.goals, (std::vector<std::string>{"stones 5", "red 12", "ch_blue 7"}));
+    EXPECT_EQ(d.cell(6, 6).type, ct::frozen);
+    EXPECT_EQ(d.cell(5, 5).type, ct::temple);
+    EXPECT_EQ(d.cell(5, 5).colour, 14);
+    EXPECT_EQ(d.cell(3, 6).colour, 16) << "the gate temple of group 2";
+    EXPECT_EQ(count_of(l, ct::stone, 0), 3);
+    EXPECT_EQ(count_of(l, ct::stone, 1), 2);
+    EXPECT_EQ(d.cell(0, 0).type, ct::no_cell);
+    EXPECT_EQ(d.cell(6, 0).type, ct::empty);
+    for (int32_t y = 0; y < 13; ++y) {
+        EXPECT_EQ(d.cell(11, y).blocked, d.cell(11, y).type == ct::no_cell ? 0 : 2);
+        EXPECT_EQ(d.cell(10, y).blocked, 0);
+    }
+    ASSERT_EQ(l.wears.size(), 1u);
+    EXPECT_EQ(d.cell(l.wears[0].x, l.wears[0].y).type, ct::stone) << "hidden under a stone";
+    ASSERT_EQ(l.items.size(), 1u);
+    EXPECT_EQ(d.cell(l.items[0].x, l.items[0].y).type, ct::empty);
+    EXPECT_EQ(l.items[0].count, 2);
+    EXPECT_EQ(l.tutorial, std::vector<std::string>{"Line one."});
+    // The same recipe makes the same board: the placements are seeded by the name.
+    EXPECT_EQ(campaign_of(text).levels.front().board.cells, d.cells);
+    const std::set<std::string> e = elements_of(l);
+    for (const char* name : {"locks", "temple_gold", "gates", "stones", "double_stones", "holes", "hidden_pickups",
+                             "pickups", "nervous", "black", "chains", "colours_3"})
+        EXPECT_TRUE(e.count(name)) << name;
+
+    const std::string xml = write_levels_xml(campaign);
+    EXPECT_NE(xml.find("<level name='1_1' gold='5' silver='7' collection=''>"), std::string::npos);
+    EXPECT_NE(xml.find("<quest gold='1' silver='2'>"), std::string::npos);
+    const std::string names = write_levels_dictionary(campaign);
+    EXPECT_NE(names.find("[chapter_name_0]\nTest\n"), std::string::npos);
+    EXPECT_NE(names.find("<chapter_word_1>\nTESTWORD\nTESTWORD\n"), std::string::npos);
+    EXPECT_NE(names.find("[level_name_1_1]\nGate\n"), std::string::npos);
+    EXPECT_NE(names.find("[level_name_0]\nGate\n"), std::string::npos);
+}
+
+TEST(CampaignRecipes, RefuseWhatTheyCannotBuild) {
+    const std::string head = "chapter 1 Test\nlevel 1_1\n name A\n colours red\n goals red 6\n";
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {head + " colour red\n", "test.txt:6: unknown \"colour\""},
+        {head + " at 13,2 red\n", "off the board"},
+        {head + " at 2 red\n", "no cell x,y"},
+        {head + " at 2,2 purple\n", "no colour \"purple\""},
+        {head + " at 2,2 temple:moon\n", "no temple kind"},
+        {head + " place x stone\n", "\"x\" is no number"},
+        {head + " place 200 stone\n", "no room left"},
+        {head + " hidden_item paint 1\n", "no stone left"},
+        {head + " gate 5 cols 1-2\n", "gate groups are 1 to 4"},
+        {head + " shape moon\n", "no shape"},
+        {head + "level 1_3\n name B\n colours red\n goals red 6\n", "out of order"},
+        {"chapter 1 Test\nlevel 1_1\n name A\n colours red\n goals red\n", "a name and a value"},
+        {"chapter 1 Test\nlevel 1_1\n colours red\n goals red 6\n", "has no name"},
+        {"chapter 1 Test\nlevel 1_1\n name A\n goals red 6\n", "has no colour"},
+        {"chapter 2 Test\n", "chapters out of order"},
+        {" name A\n", "\"name\" before the first level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            campaign_of(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const RecipeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(GreedyPlayer, WinsTheFirstLevelAndNotAHopelessOne) {
+    const BuiltLevel& first = shipped().levels.front();
+    EXPECT_TRUE(GreedyPlayer(setup_of(first), 1).play(20));
+
+    // A goal colour that never appears cannot be won, however long it plays.
+    BuiltLevel hopeless = first;
+    hopeless.board.goals = {"black 6"};
+    GreedyPlayer player(setup_of(hopeless), 1);
+    EXPECT_FALSE(player.play(150));
+    EXPECT_EQ(player.goals_left().compare(0, 7, "black 6"), 0);
+}
+
+TEST(CampaignCurve, FaultsOfTheDifficultyCurve) {
+    Campaign campaign;
+    for (const char* name : {"1_1", "1_2", "1_3", "2_1", "2_2"}) {
+        BuiltLevel l;
+        l.name = name;
+        l.chapter = name[0] - '0';
+        l.number = name[2] - '0';
+        campaign.levels.push_back(l);
+    }
+    campaign.levels[2].introduces = {"stones"};
+    auto figures = [](std::vector<int32_t> wins) {
+        std::vector<LevelFigures> f;
+        for (int32_t w : wins) f.push_back(LevelFigures{"", 100, w, 0, true});
+        return f;
+    };
+    const struct {
+        std::vector<int32_t> wins;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {{100, 90, 80, 85, 70}, {}},
+        // A level that brings an element may rise more than ten points.
+        {{100, 70, 95, 95, 70}, {}},
+        {{100, 70, 75, 95, 90}, {"chapter 2: hardest level at 90%, easier than chapter 1's 70%"}},
+        {{85, 100, 80, 80, 70}, {"1_2: 100% after 85%"}},
+        {{100, 90, 80, 75, 70}, {"2_1: opens its chapter at 75%, below the last level's 80%"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<LevelFigures> f = figures(c.wins);
+        for (size_t i = 0; i < f.size(); ++i) f[i].name = campaign.levels[i].name;
+        EXPECT_EQ(curve_faults(campaign, f), c.faults);
+    }
+    std::vector<LevelFigures> lost = figures({100, 90, 0, 80, 70});
+    lost[2].winnable = false;
+    EXPECT_EQ(curve_faults(campaign, lost).front(), "1_3: not won by any game of the search");
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx

@@ -1,0 +1,118 @@
+#include "support/FlowFixture.h"
+
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
+#include "demo_levels.h"
+#include "kx/base_game/SelectionMask.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/system_tools/text.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+std::string source(const std::string& name) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/xml/common/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DemoData, EveryLevelHasABoardAndEveryPlacedWearItemAndCollectionExists) {
+    std::shared_ptr<xml_parser::XMLNode> levels = xml_parser::read_xml(source("levels.xml"));
+    std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
+    const auto boards = demo_level_descriptions(std::string(KX_TEST_SOURCE_DIR) + "/../data_src");
+    EXPECT_EQ(check_demo_levels(*levels, *hero, boards), std::vector<std::string>());
+
+    // The check sees a broken reference, a missing board and a pick-up on a
+    // cell (5, 2) that holds a cell: only empty cells and stones hide one.
+    std::shared_ptr<xml_parser::XMLNode> broken = xml_parser::read_xml(
+        "<root><levels><l name='1_1' collection='chapter_9'><cells><wear x='0' y='0' male='felt_cap' female='x'/>"
+        "<item x='20' y='0' name='hammer'/><item x='5' y='2' name='paint'/></cells></l><l name='11_9'/></levels></root>");
+    EXPECT_EQ(check_demo_levels(*broken, *hero, boards).size(), 6u);
+}
+
+// The figures in the built archive: every wear of the section has a hidden
+// layer with a mask of its placement size, over "body" and the visible "face",
+// stacked legs and feet < tops and dresses < coats < hats < accessories.
+TEST(DemoData, EveryWearHasAHiddenMaskedLayerOnItsFigureStackedByGroup) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    auto open = [&archive](const std::string& path) { return archive.open_input_stream(system_tools::from_utf8(path)); };
+    const std::map<std::string, int> rank = {{"trousers", 0}, {"shoes", 0},    {"body", 1},       {"dresses", 1},
+                                             {"coats", 2},    {"hats", 3},     {"accessories", 4}};
+    std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
+    const std::pair<std::string, std::string> figures[] = {{"male", "tarvo"}, {"female", "tarvina"}};
+    for (const auto& [section, scene_name] : figures) {
+        SCOPED_TRACE(scene_name);
+        const auto stream = open("pc/en/scenes/" + scene_name);
+        ASSERT_TRUE(stream);
+        base_game::UISceneDescription scene;
+        scene.load(*stream);
+        ASSERT_TRUE(scene.readable());
+        std::map<std::string, size_t> position;
+        for (size_t i = 0; i < scene.items().size(); ++i) position[scene.items()[i].name] = i;
+        ASSERT_TRUE(position.count("body") && position.count("face"));
+        EXPECT_FALSE(scene.items()[position["face"]].hidden);
+        EXPECT_LT(position["body"], position["face"]);
+
+        const auto wears = hero->child(section)->child("wears")->children();
+        ASSERT_FALSE(wears.empty());
+        for (const auto& wear : wears) {
+            const std::string name = wear->attribute_string("name", "");
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(position.count(name));
+            const base_game::UISceneItem& item = scene.items()[position[name]];
+            EXPECT_TRUE(item.hidden);
+            EXPECT_GT(position[name], position["face"]);
+            EXPECT_TRUE(open("pc/en/textures/" + item.texture_name));
+            const auto mask_stream = open("pc/en/textures/" + item.mask_name);
+            ASSERT_TRUE(mask_stream) << item.mask_name;
+            base_game::SelectionMask mask;
+            mask.load(*mask_stream);
+            ASSERT_TRUE(mask.readable());
+            EXPECT_EQ(int32_t(mask.width()), item.placement.x2 - item.placement.x1);
+            EXPECT_EQ(int32_t(mask.height()), item.placement.y2 - item.placement.y1);
+            EXPECT_TRUE(mask.test_rectangle(0, 0, int32_t(mask.width()) - 1, int32_t(mask.height()) - 1, false))
+                << "nothing drawn";
+            EXPECT_FALSE(mask.full()) << "a garment shape, not a box";
+
+            for (const auto& other : wears) {
+                const auto a = rank.find(wear->attribute_string("group", ""));
+                const auto b = rank.find(other->attribute_string("group", ""));
+                ASSERT_TRUE(a != rank.end() && b != rank.end());
+                if (a->second < b->second) {
+                    EXPECT_LT(position[name], position[other->attribute_string("name", "")]);
+                }
+            }
+        }
+    }
+}
+
+class DemoDataGame : public test_support::FlowFixture {};
+
+TEST_F(DemoDataGame, TheShippedCatalogueAndLevelsLoad) {
+    folder_.write("xml/hero.xml", source("hero.xml"));
+    folder_.write("xml/levels.xml", source("levels.xml"));
+    for (bool male : {true, false}) {
+        Hero hero;
+        hero.is_male = male;
+        hero.reset();
+        EXPECT_GE(hero.wears.size(), 20u);
+        EXPECT_FALSE(hero.bought_wears.empty());
+        EXPECT_GT(hero.gold, 0);
+    }
+    LevelsManager levels;
+    levels.load(xml_parser::common_xml_file("levels.xml"));
+    EXPECT_GE(levels.level_count(), 3);
+    EXPECT_EQ(levels.quests.size(), 3u);
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
