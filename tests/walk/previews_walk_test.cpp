@@ -87,8 +87,13 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
              t.application().game_screen()->write_snapshot_data(*saved);
              t.application().game_screen()->go_to_city_preview(saved);
          }},
+        // The preview may take a while to load on a busy machine: wait for its
+        // opening scroll to end, not for a count of turns.
         {"city preview shown",
-         [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.turns_in_step() > 150; },
+         [](const Turn& t) {
+             const auto preview = shown<kx::cells_game::CityPreviewScreen>(t);
+             return preview && preview->movers.empty() && t.turns_in_step() > 20;
+         },
          [](const Turn& t) {
              t.screenshot("city_preview");
              if (!statue_in_sight(*shown<kx::cells_game::CityPreviewScreen>(t)))
