@@ -1,7 +1,8 @@
 // The generated story: on a board, a new game moved on to the level that
-// brings the colour temples, its page shown over the held cells with the arrow
-// on a temple, closed, and the board free again; in the city, a generated
-// reward's story after the second win offering a mini-game.
+// brings the locks, its page shown over the held cells with the arrow on a
+// lock, closed, the lock breaker's page with the arrow at its button, and the
+// board free again; in the city, a generated reward's story after the second
+// win offering a mini-game.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -62,22 +63,27 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
     const Settings settings = fresh_settings(folder());
     std::vector<Step> steps = new_game_steps();
     const std::vector<Step> board = {
-        {"the temples' level next",
+        {"the locks' level next",
          [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             t.application().game_screen()->levels_manager->current_index = 14; // 2_5
+             t.application().game_screen()->levels_manager->current_index = 10; // 2_1
              click_city_button(t, "play");
          }},
         {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.turns_in_step() > 40; },
          [](const Turn& t) {
              auto level = board_on_view(t);
-             if (level->name() != "2_5") t.application().fail(L"the walk did not reach the temples' level");
+             if (level->name() != "2_1") t.application().fail(L"the walk did not reach the locks' level");
              if (!level->input_disabled()) t.application().fail(L"the board takes clicks under its page");
-             t.screenshot("board_page_temples");
+             t.screenshot("board_page_locks");
          }},
         close_level_dialog("tutorial"),
+        // Then the lock breaker's page, the arrow at its button.
+        bonus_page_step("destroy_locks", true),
         {"the board free again",
-         [](const Turn& t) { return board_on_view(t) && !page_up(t, "tutorial") && t.turns_in_step() > 30; },
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             return level && !level->scenario() && !page_up(t, "tutorial") && t.turns_in_step() > 30;
+         },
          [](const Turn& t) {
              if (board_on_view(t)->input_disabled()) t.application().fail(L"the board stays held after its page");
              t.screenshot("board_after_page");
@@ -86,7 +92,8 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
     };
     steps.insert(steps.end(), board.begin(), board.end());
     expect_clean(run(settings, steps));
-    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_temples.png"));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_locks.png"));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_bonus_destroy_locks.png"));
 }
 
 TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {

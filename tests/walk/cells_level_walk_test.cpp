@@ -1,6 +1,7 @@
 // The campaign from the main menu: a new game, the intro skipped, "play" in
-// the city, the first hexagon level, its greeting closed, two moves played
-// with the mouse, the result dialog closed, the city and the main menu again.
+// the city, the first hexagon level, its greeting closed, the move its
+// tutorial shows and a second one played with the mouse, its bonuses' pages
+// read, the result dialog closed, the city and the main menu again.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -59,44 +60,17 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
     steps.insert(steps.end(), level.begin(), level.end());
     const std::vector<Step> play = play_from_the_city_steps();
     steps.insert(steps.end(), play.begin(), play.end());
+    const std::vector<Step> tutorial = first_board_tutorial_steps(true);
+    steps.insert(steps.end(), tutorial.begin(), tutorial.end());
     const std::vector<Step> moves = {
-        {"first level ready",
+        {"the second move",
+         [](const Turn& t) { return level_on_view(t) && t.turns_in_step() > 5; },
          [](const Turn& t) {
              auto level = level_on_view(t);
-             return level && !level->scenario() && t.turns_in_step() > 20;
-         },
-         [](const Turn& t) {
-             auto level = level_on_view(t);
-             if (level->name() != "1_1" || level->goals_list()->goals().size() != 2u) {
-                 t.application().fail(L"the campaign did not open the first level");
-             }
-             t.screenshot("cells_level_start");
-             click_cell(t, 5, 10);
+             if (level->name() != "1_1") t.application().fail(L"the campaign did not open the first level");
+             t.screenshot("cells_level_after_first_move");
+             click_cell(t, 11, 10);
          }},
-        {"a cell selected", [](const Turn& t) { return t.turns_in_step() > 5; },
-         [](const Turn& t) {
-             auto level = level_on_view(t);
-             if (!level || level->rules().selected() != kx::cells_game::Vector2l(5, 10)) {
-                 t.application().fail(L"the click did not select the cell");
-             }
-             click_cell(t, 5, 7, true);
-         }},
-        {"the move previewed",
-         [](const Turn& t) {
-             auto level = level_on_view(t);
-             return level && level->path_ghosts().size() == 3u;
-         },
-         [](const Turn& t) {
-             t.screenshot("cells_level_preview");
-             click_cell(t, 5, 7);
-         }},
-        {"first chain cleared",
-         [](const Turn& t) {
-             auto level = level_on_view(t);
-             return level && level->rules().counters().moves == 1 && !level->current_move() &&
-                    t.turns_in_step() > 20;
-         },
-         [](const Turn& t) { click_cell(t, 11, 10); }},
         {"second cell selected", [](const Turn& t) { return t.turns_in_step() > 5; },
          [](const Turn& t) { click_cell(t, 11, 7); }},
         {"result dialog shown",

@@ -118,14 +118,8 @@ std::vector<Step> new_game_steps() {
 }
 
 std::vector<Step> first_level_steps() {
-    return {
-        {"first level ready",
-         [](const Turn& t) {
-             auto level = level_on_view(t);
-             return level && !level->scenario() && t.turns_in_step() > 20;
-         },
-         [](const Turn& t) { click_cell(t, 5, 10); }},
-        {"first move", [](const Turn& t) { return t.turns_in_step() > 5; }, [](const Turn& t) { click_cell(t, 5, 7); }},
+    std::vector<Step> steps = first_board_tutorial_steps(false);
+    const std::vector<Step> second = {
         {"second cell", [](const Turn& t) { return level_on_view(t) && t.turns_in_step() > 40; },
          [](const Turn& t) { click_cell(t, 11, 10); }},
         {"second move", [](const Turn& t) { return t.turns_in_step() > 5; }, [](const Turn& t) { click_cell(t, 11, 7); }},
@@ -136,6 +130,8 @@ std::vector<Step> first_level_steps() {
          },
          [](const Turn& t) { t.click(512, 700); }},
     };
+    steps.insert(steps.end(), second.begin(), second.end());
+    return steps;
 }
 
 std::vector<Step> city_steps() {

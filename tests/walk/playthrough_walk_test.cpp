@@ -13,6 +13,7 @@
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 
@@ -68,8 +69,11 @@ std::shared_ptr<Control> dialog_close(const kx::cells_game::BaseScreenWithScenar
     for (const auto& [name, dialog] : screen.dialogs()) {
         if (!dialog->is_visible() || !dialog->parent()) continue;
         if (which) *which = name;
-        const auto close = dialog->panel_layers() ? dialog->panel_layers()->find("close -n") : nullptr;
-        if (close && close->is_visible()) return close;
+        // The button its panel shows, or none (a page that waits for the player's hands).
+        for (const char* button : {"close", "next"}) {
+            const auto shown = dialog->panel_layers() ? dialog->panel_layers()->find(std::string(button) + " -n") : nullptr;
+            if (shown && kx::cells_game::is_button_visible(*dialog->panel_layers(), button)) return shown;
+        }
         return std::shared_ptr<Control>();
     }
     return nullptr;

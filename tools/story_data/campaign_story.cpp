@@ -1,8 +1,10 @@
 #include "campaign_story.h"
 
+#include "dictionary_source.h"
 #include "level_recipes.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -61,12 +63,20 @@ struct Command {
     }
 };
 
+// A bonus shown on a level's board: its page at the bonus's button.
+struct BonusPage {
+    std::string name;
+    std::string title;
+    std::string text;
+};
+
 struct StoryRecipe {
     std::map<std::string, std::vector<std::string>> texts; // by kind, in turn
     std::map<int32_t, std::string> chapter_out;
     std::map<int32_t, std::string> chapter_collection;
     std::map<int32_t, std::vector<std::string>> chapter_bonuses;
     std::map<std::string, std::vector<Command>> before, after; // by level name
+    std::map<std::string, std::vector<BonusPage>> bonuses;     // by level name
 };
 
 StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign) {
@@ -113,6 +123,21 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign)
                 else if (kind == "bonus") recipe.chapter_bonuses[c].push_back(name);
                 else fail("chapter_gifts take \"collection NAME\" and \"bonus NAME\", not " + kind);
             }
+        } else if (key == "bonus") {
+            std::istringstream t(rest);
+            std::string level;
+            BonusPage page;
+            if (!(t >> level >> page.name)) fail("bonus needs a level and a bonus");
+            if (!levels.count(level)) fail("no level " + level);
+            if (CellsLevelRules::bonus_name(CellsLevelRules::bonus_id_by_name(page.name)) != page.name)
+                fail("no bonus " + page.name);
+            std::string words;
+            std::getline(t >> std::ws, words);
+            const size_t bar = words.find(" | ");
+            if (bar == std::string::npos || bar == 0 || bar + 3 >= words.size()) fail("bonus needs \"TITLE | TEXT\"");
+            page.title = words.substr(0, bar);
+            page.text = words.substr(bar + 3);
+            recipe.bonuses[level].push_back(page);
         } else if (key == "before" || key == "after") {
             std::istringstream t(rest);
             std::string level;
@@ -138,37 +163,23 @@ std::string replaced(std::string text, const std::string& field, const std::stri
     return text;
 }
 
-// The keys of a dictionary source: "[key]", "<key>" and "-key-" lines.
-std::set<std::string> dictionary_keys(const std::string& text) {
-    std::set<std::string> keys;
-    std::istringstream in(text);
-    int forms_left = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (forms_left > 0) {
-            --forms_left;
-            continue;
-        }
-        if (line.size() < 3) continue;
-        forms_left = line[0] == '-' ? 3 : line[0] == '<' ? 2 : 1;
-        keys.insert(line.substr(1, line.size() - 2));
-    }
-    return keys;
-}
-
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-Box scene_item(const std::string& sources, const std::string& scene, const std::string& item) {
+Node scene_source(const std::string& sources, const std::string& scene) {
     const std::string path = sources + "/scenes/" + scene + ".xml";
-    const Node root = read_xml_source(path, read_text(path));
+    return read_xml_source(path, read_text(path));
+}
+
+Box scene_item(const std::string& sources, const std::string& scene, const std::string& item) {
+    const Node root = scene_source(sources, scene);
     for (const auto& entry : root->children()) {
         if (entry->attribute_string("name", "") != item) continue;
         return {entry->attribute_float("x", 0.0f), entry->attribute_float("y", 0.0f), entry->attribute_float("w", 0.0f),
                 entry->attribute_float("h", 0.0f)};
     }
-    throw RecipeError(path + ": no item " + item);
+    throw RecipeError(sources + "/scenes/" + scene + ".xml: no item " + item);
 }
 
 bool overlaps(const Box& a, const Box& b) {
@@ -187,8 +198,8 @@ struct Page {
 
 class StoryWriter {
 public:
-    StoryWriter(const std::string& sources, const std::string& texts, const std::string& layouts)
-        : taken_(dictionary_keys(texts)) {
+    StoryWriter(const std::string& sources, const std::string& texts, const std::string& layouts) {
+        add_dictionary_source_keys(texts, taken_);
         const Node entries = read_xml_source(kLayouts, layouts);
         for (const auto& entry : entries->children()) taken_.insert(entry->attribute_string("name", ""));
         const Box play = scene_item(sources, "city_buttons", "play -n");
@@ -197,6 +208,8 @@ public:
         quest_ = {quest.x - 30.0f, quest.y + quest.h / 2.0f};
         frame_ = scene_item(sources, "tutorial_panel", "frame");
         arrow_ = scene_item(sources, "pointers", "arrow_down");
+        const Node button = scene_source(sources, "bonus_frame");
+        bonus_button_ = {0.0f, 0.0f, button->attribute_float("width", 0.0f), button->attribute_float("height", 0.0f)};
     }
 
     // A story page with its text, pointing at the play or quest button or at nothing.
@@ -237,11 +250,22 @@ public:
         }
         std::string body;
         for (const std::string& line : level.tutorial) body += (body.empty() ? "" : " ") + line;
-        add_text(page.key + "_title", level.title);
-        add_text(page.key, body);
-        layouts_ += "  <entry name='" + page.key + "'>\n    <text resource='" + page.key +
-                    "_title' size='22' h='32' r='0.1' g='0.25' b='0.45' ha='c'/>\n"
-                    "    <text size='16' y='38' h='110' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
+        add_titled_text(page.key, level.title, body);
+        return dialog(page);
+    }
+
+    // A bonus's page on the board: the arrow at its button in the bonuses
+    // panel, where a new hero's six bonuses stand in id order.
+    std::string bonus_page(const BuiltLevel& level, const BonusPage& bonus) {
+        Page page;
+        page.dialog = "tutorial";
+        page.face = "mayor";
+        page.key = "level_" + level.name + "_bonus_" + bonus.name;
+        const mathematics::Vector2f panel = BaseCellsLevelScreen::bonuses_panel_position();
+        page.pointer = "arrow_right";
+        page.px = panel.x - arrow_.w / 2.0f;
+        page.py = panel.y + bonus_button_.h * (static_cast<float>(CellsLevelRules::bonus_id_by_name(bonus.name)) + 0.5f);
+        add_titled_text(page.key, bonus.title, bonus.text);
         return dialog(page);
     }
 
@@ -249,6 +273,14 @@ public:
     const std::string& layouts() const { return layouts_; }
 
 private:
+    void add_titled_text(const std::string& key, const std::string& title, const std::string& body) {
+        add_text(key + "_title", title);
+        add_text(key, body);
+        layouts_ += "  <entry name='" + key + "'>\n    <text resource='" + key +
+                    "_title' size='22' h='32' r='0.1' g='0.25' b='0.45' ha='c'/>\n"
+                    "    <text size='16' y='38' h='110' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
+    }
+
     void add_text(const std::string& key, const std::string& text) {
         if (!taken_.insert(key).second) throw RecipeError(std::string(kRecipe) + ": the key " + key + " is taken");
         texts_ += "[" + key + "]\n" + text + "\n";
@@ -270,7 +302,7 @@ private:
     std::string texts_;
     std::string layouts_;
     mathematics::Vector2f play_, quest_;
-    Box frame_, arrow_;
+    Box frame_, arrow_, bonus_button_;
 };
 
 std::string phase(const std::string& name, const std::string& actions, bool skipable = false) {
@@ -426,12 +458,26 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                     phase("again", writer.story_page("story_retry_" + n, text_of("level_retry", level)), true) +
                     "</phases>\n</level_retry_" + n + ">\n";
         }
-        // The board's own page for a level that brings something new; a
-        // silent last phase, so that a replay shows nothing.
-        if (!level.introduces.empty() && !level.tutorial.empty() && !hand_written.count("level_" + n)) {
-            made += "<level_" + n + ">\n<phases>\n" +
-                    phase("greeting", "<disable_all_cells/>\n" + writer.tutorial_page(level) + "<enable_all_cells/>\n", true) +
-                    phase("seen", "<enable_all_cells/>\n") + "</phases>\n</level_" + n + ">\n";
+        // The board's own pages: the new element's, then each bonus's, made
+        // ready at once; a silent last phase, so that a replay shows nothing.
+        const auto bonuses = recipe.bonuses.find(n);
+        if (hand_written.count("level_" + n)) {
+            if (bonuses != recipe.bonuses.end())
+                throw RecipeError(std::string(kRecipe) + ": level_" + n + " is written by hand");
+        } else {
+            std::string phases;
+            if (!level.introduces.empty() && !level.tutorial.empty())
+                phases += phase("greeting", "<disable_all_cells/>\n" + writer.tutorial_page(level) + "<enable_all_cells/>\n", true);
+            if (bonuses != recipe.bonuses.end()) {
+                for (const BonusPage& b : bonuses->second)
+                    phases += phase("bonus_" + b.name,
+                                    "<disable_all_cells/>\n<reset_bonus_timer name='" + b.name + "'/>\n" +
+                                        writer.bonus_page(level, b) + "<enable_all_cells/>\n",
+                                    true);
+            }
+            if (!phases.empty())
+                made += "<level_" + n + ">\n<phases>\n" + phases + phase("seen", "<enable_all_cells/>\n") + "</phases>\n</level_" +
+                        n + ">\n";
         }
     }
     insert_before_last(scenarios, "</scenarios>", std::string::npos,

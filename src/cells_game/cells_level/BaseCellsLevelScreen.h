@@ -59,6 +59,8 @@ public:
     bool on_scenario_action(const Element& action) override;
 
     static mathematics::Vector2f cell_position(long column, long row);
+    // The top left of the bonuses panel; its buttons stand one under the other, in id order.
+    static mathematics::Vector2f bonuses_panel_position() { return mathematics::Vector2f(825.0f, 55.0f); }
     static int32_t bonus_id_by_name(const std::string& name) { return CellsLevelRules::bonus_id_by_name(name); }
 
     // Cursor callbacks of the cell controls.

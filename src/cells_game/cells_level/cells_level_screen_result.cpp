@@ -56,7 +56,7 @@ void BaseCellsLevelScreen::start_level() {
 
     if (bonuses_panel_) BaseControl::detach_from_parent(bonuses_panel_.get());
     bonuses_panel_ = std::make_shared<BonusesControl>(context(), [this](long id) { on_bonus_selected(id); });
-    bonuses_panel_->set_position(Vector2f(825.0f, 55.0f));
+    bonuses_panel_->set_position(bonuses_panel_position());
     bonuses_panel_->set_size(Vector2f(150.0f, 300.0f));
     for (const char* bonus : kBonusNames) reset_bonus_timer(bonus);
     board_area_->add_child(bonuses_panel_);

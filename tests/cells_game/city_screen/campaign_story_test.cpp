@@ -4,12 +4,18 @@
 #include "campaign_story.h"
 #include "level_recipes.h"
 
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,6 +165,98 @@ TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
     EXPECT_GT(pointed, 10u);
 }
 
+// A board's page that shows a move lets only the cell to move, then only its
+// goal, take a click; played on the level's own board with the real rules,
+// the move is accepted and clears a chain.
+TEST_F(CampaignStory, APageThatShowsAMoveHoldsTheOtherCellsAndTheMoveClearsAChain) {
+    struct Events : CellsLevelListener {
+        std::vector<std::string> fired;
+        void fire_event(const std::string& name) override { fired.push_back(name); }
+    };
+    size_t shown = 0;
+    for (const BuiltLevel& level : campaign->levels) {
+        const Node scenario = scenarios->child("level_" + level.name);
+        if (!holds(scenario, "enable_cell")) continue;
+        ++shown;
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            Events events;
+            SeededRandomSource random(seed);
+            CellsLevelRules rules(events, random);
+            rules.start_level(setup_of(level));
+            bool held = false;
+            std::set<std::pair<int32_t, int32_t>> enabled, clicked;
+            std::vector<std::string> awaited;
+            for (const Action& a : actions_of(scenario)) {
+                const std::string& name = a.element->name();
+                if (name == "disable_all_cells" || name == "enable_all_cells") {
+                    held = name == "disable_all_cells";
+                    enabled.clear();
+                } else if (name == "enable_cell") {
+                    enabled.emplace(a.element->attribute_int("x", 0), a.element->attribute_int("y", 0));
+                } else if (name == "add_event") {
+                    awaited.push_back(a.element->attribute_string("name", ""));
+                } else if (name == "wait_for_events") {
+                    for (const std::string& event : awaited) {
+                        int32_t x = -1, y = -1;
+                        ASSERT_EQ(std::sscanf(event.c_str(), "cell_apply_%d_%d", &x, &y), 2) << level.name << ": " << event;
+                        // Held to this cell and those clicked before it.
+                        clicked.emplace(x, y);
+                        EXPECT_TRUE(held && enabled.count({x, y}) && std::includes(clicked.begin(), clicked.end(),
+                                                                                   enabled.begin(), enabled.end()))
+                            << level.name << ": the board is not held to the cell " << event;
+                        events.fired.clear();
+                        rules.click_cell(Vector2l(x, y));
+                        EXPECT_EQ(std::count(events.fired.begin(), events.fired.end(), event), 1)
+                            << level.name << ", seed " << seed << ": the click on the page's cell is not taken";
+                        while (rules.move_under_way()) rules.finish_move();
+                    }
+                    awaited.clear();
+                }
+            }
+            EXPECT_EQ(rules.counters().moves, 1) << level.name << ", seed " << seed;
+            EXPECT_TRUE(std::any_of(events.fired.begin(), events.fired.end(),
+                                    [](const std::string& e) { return e.rfind("cells_chain_", 0) == 0; }))
+                << level.name << ", seed " << seed << ": the move shown clears no chain";
+        }
+    }
+    EXPECT_GE(shown, 1u) << "no page shows the cell to move";
+}
+
+// A bonus's page on a board makes the bonus ready at once and points at its
+// button in the bonuses panel (a new hero's six bonuses, in id order); every
+// bonus has one.
+TEST_F(CampaignStory, EveryBonusHasAPageThatMakesItReadyAndPointsAtItsButton) {
+    const Node frame = parsed(file_text(sources() + "/scenes/bonus_frame.xml"));
+    const Node pointers = parsed(file_text(sources() + "/scenes/pointers.xml"));
+    const float w = frame->attribute_float("width", 0.0f), h = frame->attribute_float("height", 0.0f);
+    const float half_arrow = pointers->attribute_float("width", 0.0f) / 2.0f;
+    const mathematics::Vector2f panel = BaseCellsLevelScreen::bonuses_panel_position();
+    std::set<std::string> paged;
+    for (const auto& scenario : scenarios->children()) {
+        if (scenario->name().rfind("level_", 0) != 0 || !std::isdigit(static_cast<unsigned char>(scenario->name()[6])))
+            continue;
+        std::set<std::string> ready;
+        for (const Action& a : actions_of(scenario)) {
+            if (a.element->name() == "reset_bonus_timer") ready.insert(a.element->attribute_string("name", ""));
+            if (a.element->name() != "show_dialog") continue;
+            const std::string page = a.element->child("page")->attribute_string("resource", "");
+            for (int32_t id = 0; id < CellsLevelRules::bonus_count; ++id) {
+                const std::string& bonus = CellsLevelRules::bonus_name(id);
+                if (page.find("_bonus_" + bonus) == std::string::npos) continue;
+                paged.insert(bonus);
+                EXPECT_TRUE(ready.count(bonus)) << page << ": the bonus is not made ready before its page";
+                EXPECT_EQ(a.element->attribute_string("pointer", ""), "arrow_right") << page;
+                const float tip_x = a.element->attribute_float("px", 0.0f) + half_arrow;
+                const float tip_y = a.element->attribute_float("py", 0.0f);
+                EXPECT_TRUE(tip_x >= panel.x - 2.0f && tip_x <= panel.x + w && tip_y > panel.y + h * id &&
+                            tip_y < panel.y + h * (id + 1))
+                    << page << ": the arrow's tip (" << tip_x << ", " << tip_y << ") is off the button";
+            }
+        }
+    }
+    EXPECT_EQ(paged.size(), static_cast<size_t>(CellsLevelRules::bonus_count));
+}
+
 // A new game, every level won and every offer played, every building of the
 // offers standing: each game comes at least twice and reaches every board its
 // file ships, in rising order.
@@ -257,6 +355,9 @@ TEST_F(StorySources, FaultsOfTheRecipeNameTheirLine) {
         {"after 2_1 unlock_collection collection=chapter_3", "after 2_1 unlock_collection chapter_3"},
         {"chapter_out 10 ", "chapter_out 11 "},
         {"game_end The town", "finale The town"},
+        {"bonus 1_2 big_explosion", "bonus 1_2 huge_explosion"},
+        {"bonus 1_2 big_explosion The big explosion |", "bonus 1_2 big_explosion The big explosion"},
+        {"bonus 1_2 big_explosion", "bonus 1_1 big_explosion"}, // its board's story is written by hand
     };
     for (const auto& c : cases) {
         SetUp();

@@ -1,7 +1,7 @@
 // The built archive and the campaign give the city screen every scene, layer,
 // animation, font, sound, picture and scenario step it looks up.
 #include "../city_model/support/city_fixtures.h"
-#include "../screen_kit/support/dictionary_source.h"
+#include "dictionary_source.h"
 #include "campaign_story.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/city_screen_rules.h"
@@ -75,7 +75,7 @@ struct Archive {
 std::set<std::string> dictionary_keys() {
     std::set<std::string> keys;
     for (const char* name : {"city", "scenario", "architect", "levels", "tutorials"})
-        test_support::add_dictionary_source_keys(source_file(std::string("dictionaries/") + name + ".dictionary.txt"), keys);
+        add_dictionary_source_keys(source_file(std::string("dictionaries/") + name + ".dictionary.txt"), keys);
     return keys;
 }
 

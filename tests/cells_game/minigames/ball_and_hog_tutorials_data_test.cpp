@@ -3,7 +3,7 @@
 // is one the screen fires, every message's text, look, face and arrow exist,
 // and the last phase (where a later visit resumes) shows and awaits nothing.
 #include "support/minigame_test_support.h"
-#include "../screen_kit/support/dictionary_source.h"
+#include "dictionary_source.h"
 
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -44,7 +44,7 @@ TEST(BallAndHogTutorials, ActionsEventsAndTextsResolveAndTheLastPhaseIsSilent) {
     ASSERT_TRUE(root && root->child("scenarios"));
     const Node scenarios = root->child("scenarios");
     std::set<std::string> keys;
-    test_support::add_dictionary_source_keys(test_support::data_source_text("dictionaries/scenario.dictionary.txt"), keys);
+    add_dictionary_source_keys(test_support::data_source_text("dictionaries/scenario.dictionary.txt"), keys);
     std::set<std::string> looks;
     const Node texts = read("xml/en/scenario_rtd.xml");
     ASSERT_TRUE(texts);

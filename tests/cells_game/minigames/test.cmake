@@ -6,3 +6,5 @@ else()
 endif()
 # The picture games' data test reads the built archive.
 add_dependencies(${KX_TEST_TARGET} demo_data_files)
+# The tutorials' data test reads the keys of the dictionary sources.
+target_link_libraries(${KX_TEST_TARGET} PRIVATE kx_dictionary_source)

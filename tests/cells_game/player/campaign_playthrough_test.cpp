@@ -487,8 +487,7 @@ TEST_F(CampaignPlaythrough, EveryElementIsIntroducedBeforeALevelNeedsIt) {
     }
 }
 
-// Off: the story does not introduce the bonuses yet; remove DISABLED_ once it does.
-TEST_F(CampaignPlaythrough, DISABLED_EveryBonusIsIntroducedBeforeALevelNeedsIt) {
+TEST_F(CampaignPlaythrough, EveryBonusIsIntroducedBeforeALevelNeedsIt) {
     CampaignRun& r = run();
     const Campaign campaign = read_campaign(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/levels");
     const auto before = [&](const std::string& a, const std::string& b) {

@@ -10,6 +10,9 @@
 #include "cells_game/menus/IntroScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
+#include "cells_game/cells_level/BonusesControl.h"
+
+#include <algorithm>
 
 namespace walk {
 
@@ -69,6 +72,119 @@ std::vector<Step> play_from_the_city_steps() {
             {"play from the city", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
              [](const Turn& t) { click_city_button(t, "play"); }},
             close_level_dialog("story"), close_level_dialog("tutorial")};
+}
+
+namespace {
+
+std::shared_ptr<kx::cells_game::BaseCellsLevelScreen> board_on_view(const Turn& t) {
+    auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(t.screen_on_view());
+    return level && level->is_shown() ? level : nullptr;
+}
+
+bool awaits(const kx::cells_game::BaseCellsLevelScreen& level, const std::string& event) {
+    const auto& awaited = level.awaited_events();
+    return std::find(awaited.begin(), awaited.end(), event) != awaited.end();
+}
+
+void click_cell(const Turn& t, long x, long y, bool move_only = false) {
+    const kx::mathematics::Vector2f p = kx::cells_game::BaseCellsLevelScreen::cell_position(x, y);
+    if (move_only) t.move_to(static_cast<int>(p.x), static_cast<int>(p.y));
+    else t.click(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+kx::mathematics::Vector2f design_position(const Turn& t, kx::user_interface::BaseControl& control) {
+    const auto& m = control.world_transform();
+    const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+    return {m(3, 0) - origin.x, m(3, 1) - origin.y};
+}
+
+kx::user_interface::BaseControl* visible_named(kx::user_interface::BaseControl& control, const std::string& name) {
+    for (const auto& child : control.children()) {
+        if (!child->is_visible()) continue;
+        if (child->name() == name) return child.get();
+        if (auto* found = visible_named(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Step bonus_page_step(const std::string& bonus, bool pictures) {
+    return {"the " + bonus + " bonus's page",
+            [](const Turn& t) {
+                auto level = board_on_view(t);
+                if (!level || t.turns_in_step() < 40) return false;
+                const auto found = level->dialogs().find("tutorial");
+                return found != level->dialogs().end() && found->second->is_visible() && found->second->parent();
+            },
+            [bonus, pictures](const Turn& t) {
+                auto level = board_on_view(t);
+                const auto dialog = level->dialogs().at("tutorial");
+                const auto& buttons = level->bonuses_panel()->bonuses();
+                const auto button = buttons.find(kx::cells_game::BaseCellsLevelScreen::bonus_id_by_name(bonus));
+                auto* arrow = visible_named(*dialog, "arrow_right");
+                if (button == buttons.end() || !arrow) {
+                    t.application().fail(L"a bonus's page shows no arrow or the bonus no button");
+                } else {
+                    const kx::mathematics::Vector2f tip =
+                        design_position(t, *arrow) + kx::mathematics::Vector2f(arrow->size().x, arrow->size().y / 2.0f);
+                    const kx::mathematics::Vector2f at = design_position(t, *button->second.button);
+                    const kx::mathematics::Vector2f size = button->second.button->size();
+                    if (tip.x < at.x - 2.0f || tip.x > at.x + size.x || tip.y < at.y || tip.y > at.y + size.y)
+                        t.application().fail(L"a bonus's page points beside its button");
+                    if (!button->second.button->is_enabled()) t.application().fail(L"a bonus's page leaves it waiting");
+                }
+                if (!level->input_disabled()) t.application().fail(L"the board takes clicks under a bonus's page");
+                if (pictures) t.screenshot("board_bonus_" + bonus);
+                if (const auto close = dialog->panel_layers()->find("close -n")) click_centre(t, *close);
+            }};
+}
+
+std::vector<Step> first_board_tutorial_steps(bool pictures) {
+    return {
+        {"the cell to move shown",
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             return level && awaits(*level, "cell_apply_5_10") && t.turns_in_step() > 30;
+         },
+         [pictures](const Turn& t) {
+             auto level = board_on_view(t);
+             if (!level->input_disabled()) t.application().fail(L"the board takes every cell while one is shown");
+             if (pictures) t.screenshot("board_cell_to_move");
+             click_cell(t, 5, 10);
+         }},
+        {"its goal shown",
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             return level && awaits(*level, "cell_apply_5_7") && t.turns_in_step() > 30;
+         },
+         [](const Turn& t) {
+             if (board_on_view(t)->rules().selected() != kx::cells_game::Vector2l(5, 10))
+                 t.application().fail(L"the click did not select the cell shown");
+             click_cell(t, 5, 7, true);
+         }},
+        {"the move previewed",
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             return level && level->path_ghosts().size() == 3u && t.turns_in_step() > 5;
+         },
+         [pictures](const Turn& t) {
+             if (pictures) t.screenshot("board_move_preview");
+             click_cell(t, 5, 7);
+         }},
+        bonus_page_step("change_two", pictures),
+        bonus_page_step("paint", pictures),
+        {"the board free after its tutorial",
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             return level && !level->scenario() && !level->current_move() && t.turns_in_step() > 20;
+         },
+         [](const Turn& t) {
+             auto level = board_on_view(t);
+             if (level->input_disabled()) t.application().fail(L"the board stays held after its tutorial");
+             if (level->rules().counters().moves != 1) t.application().fail(L"the move shown was not made");
+         }},
+    };
 }
 
 std::vector<Step> city_to_menu_steps(const std::string& what) {

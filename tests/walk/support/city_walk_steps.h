@@ -29,6 +29,14 @@ Step close_city_dialog(const std::string& what, const std::string& dialog);
 Step close_level_dialog(const std::string& name);
 // The city's greeting closed, "play", and the level's story and tutorial closed.
 std::vector<Step> play_from_the_city_steps();
+// A bonus's page on the board read: its arrow's tip on the bonus's button, the
+// bonus ready, the board held; with `pictures`, a screenshot "board_bonus_<bonus>".
+Step bonus_page_step(const std::string& bonus, bool pictures);
+// The rest of the first board's tutorial: the move its pages show made (the
+// red cell at (5, 10) to (5, 7), the board held to it meanwhile), and the
+// exchange's and the paint's pages, each with its arrow on its ready button,
+// read; with `pictures`, a screenshot of each page and of the move's preview.
+std::vector<Step> first_board_tutorial_steps(bool pictures);
 // The city after a level, a mini-game or the shop: its story closed, then
 // "main_menu"; the walk goes on in the main menu.
 std::vector<Step> city_to_menu_steps(const std::string& what);

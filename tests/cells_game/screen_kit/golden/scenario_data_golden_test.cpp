@@ -83,6 +83,19 @@ TEST_F(ScenarioData, TheFirstLevelsGreetingRunsToItsEndOnceWithoutAMissingResour
     EXPECT_FALSE(kx::cells_game::is_button_visible(*tutorial->panel_layers(), "skip"));
     tutorial->panel_layers()->find("close -n")->click();
     screen->update(1.0f);
+    // The move it shows, a page waiting for each cell's click; then the two bonuses' pages.
+    for (const char* cell : {"cell_apply_5_10", "cell_apply_5_7"}) {
+        ASSERT_TRUE(dialog(*screen, "tutorial")) << cell;
+        screen->fire_event(cell);
+        screen->update(1.0f);
+    }
+    for (const char* button : {"next", "close"}) {
+        const auto page = dialog(*screen, "tutorial");
+        ASSERT_TRUE(page) << button;
+        EXPECT_TRUE(kx::cells_game::is_button_visible(*page->panel_layers(), button)) << button;
+        page->panel_layers()->find(std::string(button) + " -n")->click();
+        screen->update(1.0f);
+    }
     EXPECT_FALSE(screen->scenario());
     EXPECT_TRUE(screen->scenario_layer()->children().empty());
     // The greeting is behind the player: a retry of the level shows nothing.

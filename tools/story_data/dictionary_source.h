@@ -5,7 +5,7 @@
 #include <string>
 
 namespace kx {
-namespace test_support {
+namespace cells_game {
 
 // The keys of a dictionary source: a line "<key>", "[key]" or "-key-" followed by its forms.
 inline void add_dictionary_source_keys(const std::string& text, std::set<std::string>& keys) {
@@ -23,5 +23,5 @@ inline void add_dictionary_source_keys(const std::string& text, std::set<std::st
     }
 }
 
-} // namespace test_support
+} // namespace cells_game
 } // namespace kx
