@@ -8,7 +8,7 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/menus/IntroScreen.h"

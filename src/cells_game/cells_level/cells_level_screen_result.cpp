@@ -7,7 +7,7 @@
 #include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/cells_level/ExplosionWaveController.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/cells_level/NoisedControlModifier.h"
 #include "cells_game/cells_level/cells_level_setup.h"
 #include "cells_game/player/GameRun.h"

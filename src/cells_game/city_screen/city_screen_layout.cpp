@@ -10,7 +10,7 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/ProfilesScreen.h"
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/Animation.h"

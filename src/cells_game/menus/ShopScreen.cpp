@@ -11,7 +11,7 @@
 #include "cells_game/screen_kit/shown_colour.h"
 #include "cells_game/menus/ShopTooltipHint.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"

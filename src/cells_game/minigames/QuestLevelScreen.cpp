@@ -1,7 +1,7 @@
 #include "cells_game/minigames/QuestLevelScreen.h"
 
 #include "cells_game/screen_kit/CellMoveController.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/screen_kit/CommonScreenControl.h"
 #include "cells_game/player/GameRun.h"

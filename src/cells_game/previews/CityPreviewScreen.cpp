@@ -7,7 +7,7 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/previews/CityScreenShotControl.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 #include "cells_game/previews/wallpaper_file.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/previews/SavedCityLayout.h"
+#include "cells_game/city_model/SavedCityLayout.h"
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/mathematics/Vector2.h"
 

@@ -7,7 +7,7 @@
 #include "cells_game/city_model/city_resources.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/previews/CityScreenShotControl.h"
 #include "cells_game/previews/saved_hero_look.h"

@@ -1,7 +1,7 @@
 #include "../menus/support/MenuFixture.h"
 #include "support/minigame_test_support.h"
 
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"

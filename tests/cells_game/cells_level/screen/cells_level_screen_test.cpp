@@ -7,7 +7,7 @@
 #include "cells_game/cells_level/BonusesControl.h"
 #include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/game_flow/GameScreen.h"
