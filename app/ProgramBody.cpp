@@ -4,7 +4,7 @@
 
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/game_flow/GameScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/Exception.h"
 #include "kx/base_game/ProfilesManagerProvider.h"

@@ -31,8 +31,8 @@ struct Program : bench_support::StartedProgram {
     Program() : StartedProgram("tarvo_bench_cells") {
         if (!application) return;
         auto game = application->game_screen();
-        game->levels_manager->set_current_index(0);
-        screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager->current_level(), game.get());
+        game->levels_manager()->set_current_index(0);
+        screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager()->current_level(), game.get());
         screen->end_scenario();
         application->screens_manager()->switch_screen(screen);
         for (int i = 0; i < 169; ++i) screen->create_simple_cell(Vector2l(i % 13, i / 13), i % 6);

@@ -27,9 +27,9 @@ void BM_OpenContextMenu(benchmark::State& state) {
         return;
     }
     auto game = program.application->game_screen();
-    game->hero->gold = 1000000;
-    game->hero->silver = 1000000;
-    city_demo::fill_city(*game->hero->city, true);
+    game->hero()->gold = 1000000;
+    game->hero()->silver = 1000000;
+    city_demo::fill_city(*game->hero()->city, true);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
     auto* window = program.application->window();

@@ -38,9 +38,9 @@ struct Program : bench_support::StartedProgram {
     Program() : StartedProgram("tarvo_bench_city_screen") {
         if (!application) return;
         auto game = application->game_screen();
-        game->hero->gold = 1000000;
-        game->hero->silver = 1000000;
-        city_demo::fill_city(*game->hero->city, true);
+        game->hero()->gold = 1000000;
+        game->hero()->silver = 1000000;
+        city_demo::fill_city(*game->hero()->city, true);
         city = std::make_shared<CityScreen>(game.get());
         city->rebuild_from_city();
         window = application->window();

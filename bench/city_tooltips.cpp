@@ -27,7 +27,7 @@ using namespace kx::cells_game;
 // The program started, its hero and city fresh.
 struct Program : bench_support::StartedProgram {
     Program() : StartedProgram("tarvo_bench_city_tooltips") {
-        if (application) application->game_screen()->hero->reset();
+        if (application) application->game_screen()->hero()->reset();
     }
 };
 
@@ -48,15 +48,15 @@ void BM_BuyTooltipRefreshAll(benchmark::State& state) {
     GameScreen& game = *program.application->game_screen();
     const bool with_bubbles = state.range(0) != 0;
     if (!with_bubbles) {
-        game.hero->gold = std::numeric_limits<int32_t>::max();
-        game.hero->silver = std::numeric_limits<int32_t>::max();
+        game.hero()->gold = std::numeric_limits<int32_t>::max();
+        game.hero()->silver = std::numeric_limits<int32_t>::max();
     }
     BuildingTooltipHint loader(&game);
     BuildingTooltipHint::load(loader);
     const auto pictures = previews(game);
     auto hint = make_hint_control(game.context());
     std::vector<std::shared_ptr<BuildingBuyTooltipControl>> tooltips;
-    for (const auto& kind : game.hero->city->building_kinds()) {
+    for (const auto& kind : game.hero()->city->building_kinds()) {
         for (int32_t level = 0; level < kind.description->levels; ++level) {
             auto tooltip = std::make_shared<BuildingBuyTooltipControl>(kind.name, pictures, &game, level, hint, false);
             tooltip->refresh();

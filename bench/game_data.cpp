@@ -73,7 +73,7 @@ struct LateGame {
         provider->manager()->set_save_enabled(true);
         provider->manager()->add_profile(L"Late player");
         game->reset_game();
-        Hero& hero = *game->hero;
+        Hero& hero = *game->hero();
         for (const char* chapter : {"chapter_2", "chapter_3"}) hero.give_collection(chapter);
         for (size_t i = 0; i < hero.wears.size(); i += 4) hero.dress_wear(hero.wears[i]->name);
         for (const char* bonus : {"change_two", "paint", "big_explosion", "missile_explosion", "destroy_stones",
@@ -90,14 +90,14 @@ struct LateGame {
         }
         for (int i = 0; i < 40; ++i) game->set_scenario_phase("city", "scenario_" + std::to_string(i), "phase_3");
         for (int i = 0; i < 20; ++i) {
-            game->artifacts.push_back("artifact_" + std::to_string(i));
-            game->architect_prizes["building_" + std::to_string(i)] = i % 4;
-            game->completed_cities.push_back("profile_1_" + std::to_string(i) + ".xml");
+            game->progress().artifacts.push_back("artifact_" + std::to_string(i));
+            game->progress().architect_prizes["building_" + std::to_string(i)] = i % 4;
+            game->progress().completed_cities.push_back("profile_1_" + std::to_string(i) + ".xml");
         }
-        game->minigame_progress["lines"] = MinigameProgress{3, 5};
-        game->profile_marks["lines"] = true;
-        game->new_items["city_shop"] = true;
-        game->levels_manager->set_current_index(2);
+        game->progress().minigame_progress["lines"] = MinigameProgress{3, 5};
+        game->progress().profile_marks["lines"] = true;
+        game->progress().new_items["city_shop"] = true;
+        game->levels_manager()->set_current_index(2);
     }
 
     ~LateGame() {
@@ -117,7 +117,7 @@ void BM_SaveGameDataThroughProfileFile(benchmark::State& state) {
     LateGame& late = late_game();
     for (auto _ : state) late.provider->save();
     state.counters["profile_bytes"] = double(fs::file_size(late.root / "user" / "profile_0.profile"));
-    state.counters["buildings"] = double(late.game->hero->city->buildings().size());
+    state.counters["buildings"] = double(late.game->hero()->city->buildings().size());
 }
 BENCHMARK(BM_SaveGameDataThroughProfileFile)->Unit(benchmark::kMillisecond);
 
@@ -125,8 +125,8 @@ void BM_LoadGameDataFromProfileFile(benchmark::State& state) {
     LateGame& late = late_game();
     late.provider->save();
     for (auto _ : state) late.provider->manager()->select_profile(0);
-    state.counters["buildings"] = double(late.game->hero->city->buildings().size());
-    state.counters["bought_wears"] = double(late.game->hero->bought_wears.size());
+    state.counters["buildings"] = double(late.game->hero()->city->buildings().size());
+    state.counters["bought_wears"] = double(late.game->hero()->bought_wears.size());
 }
 BENCHMARK(BM_LoadGameDataFromProfileFile)->Unit(benchmark::kMillisecond);
 

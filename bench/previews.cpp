@@ -41,8 +41,8 @@ struct StoredCity : bench_support::StartedProgram {
     StoredCity() : StartedProgram("tarvo_bench_previews") {
         if (!application) return;
         auto& game = *application->game_screen();
-        game.hero->reset();
-        city_demo::fill_city(*game.hero->city, true);
+        game.hero()->reset();
+        city_demo::fill_city(*game.hero()->city, true);
         game.write_snapshot_data(*snapshot);
     }
 };

@@ -24,7 +24,7 @@ namespace {
 struct Program : bench_support::StartedProgram {
     Program() : StartedProgram("tarvo_bench_shop") {
         if (!application) return;
-        auto& hero = *application->game_screen()->hero;
+        auto& hero = *application->game_screen()->hero();
         hero.reset();
         for (const char* chapter : {"chapter_2", "chapter_3"}) hero.unlock_collection(chapter);
     }

@@ -75,8 +75,8 @@ Step level_won(const std::string& what, int32_t index) {
                 auto city = city_on_view(t);
                 if (city->scenario()) city->end_scenario();
                 GameScreen& game = game_of(t);
-                game.levels_manager->current_index = index;
-                game.game_phase = GameScreen::kLevelOut;
+                game.levels_manager()->current_index = index;
+                game.progress().game_phase = GameScreen::kLevelOut;
                 game.dispatch_game_phase();
             }};
 }
@@ -98,8 +98,8 @@ Step story_goes_on(const std::string& what, int32_t index) {
             [index](const Turn& t) {
                 const GameScreen& game = game_of(t);
                 require(t,
-                        story_shown(t) && !game.change_in_progress() && game.game_phase == GameScreen::kLevelOut &&
-                            game.levels_manager->current_index == index,
+                        story_shown(t) && !game.change_in_progress() && game.progress().game_phase == GameScreen::kLevelOut &&
+                            game.levels_manager()->current_index == index,
                         L"a press during the story left it");
                 close_story(t);
             }};
@@ -125,11 +125,11 @@ std::vector<Step> after_win_steps() {
         press_play_and_menu("play and main menu during the first reward", "after_win_first_reward"),
         story_goes_on("the first reward goes on", 0),
         {"the next level",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 1 && t.turns_in_step() > 40; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 1 && t.turns_in_step() > 40; },
          [](const Turn& t) {
-             require(t, game_of(t).game_phase == GameScreen::kLevelIn && button_shown(t, "main_menu"),
+             require(t, game_of(t).progress().game_phase == GameScreen::kLevelIn && button_shown(t, "main_menu"),
                      L"the story's end did not give the level and the buttons back");
-             const auto& hero = *game_of(t).hero;
+             const auto& hero = *game_of(t).hero();
              paint_before = hero.bonus_count("paint");
              change_two_before = hero.bonus_count("change_two");
          }},
@@ -144,9 +144,9 @@ std::vector<Step> after_win_steps() {
          },
          [](const Turn& t) { t.click(512, 100); }},
         {"every gift of the chapter held",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 10 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 10 && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             const auto& hero = *game_of(t).hero;
+             const auto& hero = *game_of(t).hero();
              require(t,
                      hero.bonus_count("paint") == paint_before + 1 &&
                          hero.bonus_count("change_two") == change_two_before + 1 &&
@@ -174,8 +174,8 @@ std::vector<Step> resumed_story_steps(const std::string& what, int32_t index) {
          [](const Turn& t) { game_of(t).continue_game(); }},
         {what + " again", story_up(), [index](const Turn& t) {
              require(t,
-                     game_of(t).levels_manager->current_index == index &&
-                         game_of(t).game_phase == GameScreen::kLevelOut,
+                     game_of(t).levels_manager()->current_index == index &&
+                         game_of(t).progress().game_phase == GameScreen::kLevelOut,
                      L"the story left in its middle was lost");
              close_story(t);
          }},
@@ -186,9 +186,9 @@ std::vector<Step> come_back_steps() {
     std::vector<Step> steps = resumed_story_steps("the eleventh reward", 10);
     steps.push_back(
         {"the chapter unlocked",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 11 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 11 && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             require(t, collection_held(*game_of(t).hero, "chapter_3", false), L"the story's unlock is missing");
+             require(t, collection_held(*game_of(t).hero(), "chapter_3", false), L"the story's unlock is missing");
              t.application().quit();
          }});
     return steps;
@@ -205,7 +205,7 @@ std::vector<Step> architect_left_steps() {
         {"a house built",
          [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             auto& hero = *game_of(t).hero;
+             auto& hero = *game_of(t).hero();
              hero.gold = 5000;
              hero.silver = 5000;
              city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
@@ -225,16 +225,16 @@ std::vector<Step> architect_back_steps() {
         {"the architect's prize", [](const Turn& t) { return dialog_on_view(t, "ArchitectDialog"); },
          [](const Turn& t) {
              // Each run is a process of its own: the count is taken here.
-             paint_before = game_of(t).hero->bonus_count("paint");
+             paint_before = game_of(t).hero()->bonus_count("paint");
              t.screenshot("after_win_architect_back");
              t.click(800, 570);
          }},
         {"the prize held",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 2 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 2 && t.turns_in_step() > 30; },
          [](const Turn& t) {
              require(t,
-                     game_of(t).hero->bonus_count("paint") == paint_before + 1 &&
-                         game_of(t).architect_prizes.count("house") == 1,
+                     game_of(t).hero()->bonus_count("paint") == paint_before + 1 &&
+                         game_of(t).progress().architect_prizes.count("house") == 1,
                      L"the architect's prize is missing");
          }},
         level_won("the third level won", 2),
@@ -250,13 +250,13 @@ std::vector<Step> announcement_back_steps() {
         {"the announcement", [](const Turn& t) { return dialog_on_view(t, "AvailableBuildingDialog"); },
          [](const Turn& t) {
              t.screenshot("after_win_announcement_back");
-             buildings_before = game_of(t).hero->city->buildings().size();
+             buildings_before = game_of(t).hero()->city->buildings().size();
              t.click(650, 570);
          }},
         {"the announced building stands",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager->current_index == 3 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 3 && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             require(t, game_of(t).hero->city->buildings().size() == buildings_before + 1,
+             require(t, game_of(t).hero()->city->buildings().size() == buildings_before + 1,
                      L"the announced building is missing");
              t.application().quit();
          }},

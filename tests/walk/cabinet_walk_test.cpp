@@ -46,7 +46,7 @@ std::shared_ptr<MapScreen> map_on_view(const Turn& t) {
     return map && map->is_shown() ? map : nullptr;
 }
 
-kx::cells_game::Hero& hero_of(const Turn& t) { return *t.application().game_screen()->hero; }
+kx::cells_game::Hero& hero_of(const Turn& t) { return *t.application().game_screen()->hero(); }
 
 // The face the editor leaves: the kept face (nose 1, mouth 0, eyes 2) with the mouth one to the right.
 bool has_edited_face(const kx::cells_game::Hero& hero) {
@@ -130,7 +130,7 @@ std::vector<Step> cabinet_steps() {
         {"hiscores closed", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) {
              // Eight chapters ended: the map holds their eight artefacts, ramses' the last.
-             t.application().game_screen()->levels_manager->set_current_index(80);
+             t.application().game_screen()->levels_manager()->set_current_index(80);
              t.click(kButtonX, kMapY);
          }},
         {"map shown", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },

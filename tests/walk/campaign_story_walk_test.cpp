@@ -66,7 +66,7 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
         {"the locks' level next",
          [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             t.application().game_screen()->levels_manager->current_index = 10; // 2_1
+             t.application().game_screen()->levels_manager()->current_index = 10; // 2_1
              click_city_button(t, "play");
          }},
         {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.turns_in_step() > 40; },
@@ -108,10 +108,10 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
              auto house = std::make_shared<kx::cells_game::BuildingState>("house");
              house->x = 5;
              house->y = 5;
-             game.hero->city->buildings().push_back(house);
-             game.levels_manager->current_index = 22;
-             game.levels_since_minigame = 2;
-             game.game_phase = GameScreen::kLevelOut;
+             game.hero()->city->buildings().push_back(house);
+             game.levels_manager()->current_index = 22;
+             game.progress().levels_since_minigame = 2;
+             game.progress().game_phase = GameScreen::kLevelOut;
              game.dispatch_game_phase();
          }},
         {"the reward's page",

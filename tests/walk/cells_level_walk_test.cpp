@@ -9,7 +9,7 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/menus/IntroScreen.h"
@@ -79,7 +79,7 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              return dialog && dialog->is_shown() && t.turns_in_step() > 20;
          },
          [](const Turn& t) {
-             if (t.application().game_screen()->game_phase != kx::cells_game::GameScreen::kLevelOut) {
+             if (t.application().game_screen()->progress().game_phase != kx::cells_game::GameScreen::kLevelOut) {
                  t.application().fail(L"the win did not move the game phase on");
              }
              t.screenshot("cells_level_result");

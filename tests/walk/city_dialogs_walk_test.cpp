@@ -14,7 +14,7 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -48,7 +48,7 @@ void build_everything(GameScreen& game) {
     owner->set_size(game.size());
     auto previews = std::make_shared<kx::base_game::LayeredControls>(
         game.context(), nullptr, kx::base_game::get_ui_scene_description("buildings_preview"));
-    City& city = *game.hero->city;
+    City& city = *game.hero()->city;
     BuildingTooltipHint loader(&game);
     BuildingTooltipHint::load(loader);
     for (const auto& kind : city.building_kinds()) {
@@ -176,7 +176,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
     add_dialog(steps, "msg_upgrade_building", "upgrade_question",
                [](GameScreen& g) {
                    static auto state = std::make_shared<BuildingState>("mill");
-                   static Building view(g.context(), g.hero->city->building_description_by_name("mill").description,
+                   static Building view(g.context(), g.hero()->city->building_description_by_name("mill").description,
                                         state);
                    return std::make_shared<BuildingUpgradeDialog>(&g, &view);
                },

@@ -10,7 +10,7 @@
 #include "WindowApplication.h"
 
 #include "cells_game/cells_level/rules/RandomSource.h"
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
@@ -113,7 +113,7 @@ std::vector<Step> menu_steps() {
         {"a well and a house by the statue", [](const Turn& t) { return city_ready(t, 30); },
          [](const Turn& t) {
              auto city = city_on_view(t);
-             auto& hero = *t.application().game_screen()->hero;
+             auto& hero = *t.application().game_screen()->hero();
              hero.gold = 1000;
              hero.silver = 1000;
              kx::cells_game::ThreadRandomSource random;
@@ -171,7 +171,7 @@ std::vector<Step> menu_steps() {
              if (city->moving_building || city->city().buildings().size() != house.buildings)
                  t.application().fail(L"the cancelled move lost the house");
              house.state = city->city().buildings().back();
-             house.silver = t.application().game_screen()->hero->silver;
+             house.silver = t.application().game_screen()->hero()->silver;
              click_house(t);
          }},
         open_menu("destroy chosen", "destroy"),
@@ -181,7 +181,7 @@ std::vector<Step> menu_steps() {
              auto city = city_on_view(t);
              if (city->city().buildings().size() != house.buildings - 1 || house_view(*city))
                  t.application().fail(L"the house still stands");
-             if (t.application().game_screen()->hero->silver != house.silver + 40 + 80)
+             if (t.application().game_screen()->hero()->silver != house.silver + 40 + 80)
                  t.application().fail(L"the refund is not the price of both levels");
              if (!buttons_shown(*city)) t.application().fail(L"the city's buttons stay hidden after the move");
              click_city_button(t, "build");

@@ -72,8 +72,8 @@ Step level_won(const std::string& what, uint32_t index) {
             },
             [index](const Turn& t) {
                 GameScreen& game = *t.application().game_screen();
-                game.levels_manager->current_index = index;
-                game.game_phase = GameScreen::kLevelOut;
+                game.levels_manager()->current_index = index;
+                game.progress().game_phase = GameScreen::kLevelOut;
                 game.dispatch_game_phase();
             }};
 }
@@ -106,7 +106,7 @@ std::vector<Step> story_steps() {
          },
          [](const Turn& t) {
              // The dialog the story's resource check opens when the city lacks workers.
-             auto& hero = *t.application().game_screen()->hero;
+             auto& hero = *t.application().game_screen()->hero();
              hero.gold = 5000;
              hero.silver = 5000;
              city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
@@ -114,7 +114,7 @@ std::vector<Step> story_steps() {
         {"workers offered", [](const Turn& t) { return on_view(t, "NeedBuildResourcesDialog", 30); },
          [](const Turn& t) {
              t.screenshot("city_workers_offer");
-             buildings_before_architect = t.application().game_screen()->hero->city->buildings().size();
+             buildings_before_architect = t.application().game_screen()->hero()->city->buildings().size();
              t.click(650, 570);
          }},
         {"the architect's houses",
@@ -139,13 +139,13 @@ std::vector<Step> story_steps() {
              return city && !city->scenario() && t.turns_in_step() > 30;
          },
          [](const Turn& t) {
-             t.application().game_screen()->levels_manager->current_index = 5;
+             t.application().game_screen()->levels_manager()->current_index = 5;
              city_on_view(t)->start_scenario("level_in_1_6", true);
          }},
         {"mahjong offered", [](const Turn& t) { return on_view(t, "StartMinigameDialog", 30); },
          [](const Turn& t) {
              t.screenshot("city_offer");
-             gold_before_offer = t.application().game_screen()->hero->gold;
+             gold_before_offer = t.application().game_screen()->hero()->gold;
              t.click(650, 570);
          }},
         close_tutorial_page<kx::cells_game::BaseMahjongLevelScreen>("city_offer_tutorial"),
@@ -159,7 +159,7 @@ std::vector<Step> story_steps() {
          },
          [](const Turn& t) {
              // A skipped game pays nothing; a won one pays before its result shows.
-             if (t.application().game_screen()->hero->gold <= gold_before_offer)
+             if (t.application().game_screen()->hero()->gold <= gold_before_offer)
                  t.application().fail(L"the offered game was not won");
              t.screenshot("city_offer_won");
              t.click(512, 700);
@@ -167,7 +167,7 @@ std::vector<Step> story_steps() {
         close_story("the story after the offer", "city_after_offer"),
         {"the offer recorded", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 10; },
          [](const Turn& t) {
-             const auto& record = t.application().game_screen()->minigame_progress["mahjong"];
+             const auto& record = t.application().game_screen()->progress().minigame_progress["mahjong"];
              if (record.step != 1 || record.level != 1) t.application().fail(L"the played offer was not recorded");
          }},
         level_won("the tenth level won", 9),
@@ -181,7 +181,7 @@ std::vector<Step> story_steps() {
         close_story("the chapter's end", "city_chapter_end"),
         {"the gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses", 20); },
          [](const Turn& t) {
-             if (t.application().game_screen()->hero->bonus_count("paint") < 1)
+             if (t.application().game_screen()->hero()->bonus_count("paint") < 1)
                  t.application().fail(L"the chapter's gifts did not reach the hero");
              t.click(512, 100);
          }},
@@ -206,8 +206,8 @@ std::vector<Step> story_steps() {
         {"the main menu after the game", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
          [](const Turn& t) {
              GameScreen& game = *t.application().game_screen();
-             if (game.levels_manager->current_index != 0) t.application().fail(L"the finished game was not reset");
-             if (!file_below(walk_folder, game.hero->account_id + "_0.xml"))
+             if (game.levels_manager()->current_index != 0) t.application().fail(L"the finished game was not reset");
+             if (!file_below(walk_folder, game.hero()->account_id + "_0.xml"))
                  t.application().fail(L"the finished game left no snapshot");
              t.click(kQuitX, kQuitY);
          }},

@@ -101,7 +101,7 @@ void click_marker(const Turn& t, bool hover_only) {
 
 bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
 
-kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_screen()->hero->city; }
+kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_screen()->hero()->city; }
 
 std::vector<Step> new_game_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
@@ -151,7 +151,7 @@ std::vector<Step> city_steps() {
         {"the second level's tutorial", [](const Turn& t) { return city_ready(t, 60); },
          [](const Turn& t) {
              auto game = t.application().game_screen();
-             if (game->levels_manager->current_index != 1 || game->game_phase != kx::cells_game::GameScreen::kLevelIn)
+             if (game->levels_manager()->current_index != 1 || game->progress().game_phase != kx::cells_game::GameScreen::kLevelIn)
                  t.application().fail(L"the won level did not move the campaign on");
              click_city_button(t, "build");
          }},
@@ -183,13 +183,13 @@ std::vector<Step> city_steps() {
         {"grid hovered", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {
              t.screenshot("city_hovered_grid");
-             kept.silver = t.application().game_screen()->hero->silver;
+             kept.silver = t.application().game_screen()->hero()->silver;
              click_marker(t, false);
          }},
         {"house built", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
              auto game = t.application().game_screen();
-             if (city_model(t).buildings().size() != kept.buildings + 1 || game->hero->silver >= kept.silver)
+             if (city_model(t).buildings().size() != kept.buildings + 1 || game->hero()->silver >= kept.silver)
                  t.application().fail(L"the house was not built or not paid");
              auto city = city_on_view(t);
              if (city->prototype) click_city_button(t, "cancel_build");
@@ -228,7 +228,7 @@ std::vector<Step> city_steps() {
         {"leave the city", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
              auto game = t.application().game_screen();
-             kept = Kept{game->hero->gold, game->hero->silver, game->levels_manager->current_index,
+             kept = Kept{game->hero()->gold, game->hero()->silver, game->levels_manager()->current_index,
                          city_model(t).buildings().size(), city_model(t).roads().size()};
              write_kept();
              click_city_button(t, "main_menu");
@@ -250,7 +250,7 @@ std::vector<Step> second_run_steps() {
              t.screenshot("city_after_restart");
              auto game = t.application().game_screen();
              kept = read_kept();
-             const Kept now{game->hero->gold, game->hero->silver, game->levels_manager->current_index,
+             const Kept now{game->hero()->gold, game->hero()->silver, game->levels_manager()->current_index,
                             city_model(t).buildings().size(), city_model(t).roads().size()};
              if (now.gold != kept.gold || now.silver != kept.silver || now.level != kept.level ||
                  now.buildings != kept.buildings || now.roads != kept.roads || city_on_view(t)->building_views.size() != kept.buildings)

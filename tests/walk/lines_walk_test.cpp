@@ -119,7 +119,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                      }});
     steps.push_back({"lines shown",
                      [](const Turn& t) {
-                         return lines_on_view(t) && t.application().game_screen()->profile_marks["lines"] &&
+                         return lines_on_view(t) && t.application().game_screen()->progress().profile_marks["lines"] &&
                                 t.turns_in_step() > 20;
                      },
                      [](const Turn& t) {

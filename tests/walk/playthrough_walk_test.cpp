@@ -90,8 +90,8 @@ struct StoryPlayer {
 
     bool done(const Turn& t) const {
         auto city = city_on_view(t);
-        return city && game_of(t).levels_manager->current_index >= kLevelsWalked &&
-               game_of(t).game_phase == GameScreen::kLevelIn;
+        return city && game_of(t).levels_manager()->current_index >= kLevelsWalked &&
+               game_of(t).progress().game_phase == GameScreen::kLevelIn;
     }
 
     // Ready after a screen has been still for a few turns (fades done).
@@ -150,7 +150,7 @@ struct StoryPlayer {
     }
 
     void on_level(const Turn& t, kx::cells_game::BaseCellsLevelScreen& level) {
-        const std::string name = game_of(t).levels_manager->current_level().name;
+        const std::string name = game_of(t).levels_manager()->current_level().name;
         std::string which;
         const auto close = dialog_close(level, &which);
         if (close) {

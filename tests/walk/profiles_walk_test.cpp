@@ -20,7 +20,7 @@
 #include "kx/base_game/sound_effects.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ std::vector<Step> profile_steps() {
          [](const Turn& t) { t.click(kCloseX, kCloseY); }},
         {"two rows", [](const Turn& t) { return profiles_on_view(t) && names().size() == 2 && t.turns_in_step() > 30; },
          [](const Turn& t) {
-             if (profiles_on_view(t)->rows().size() != 2 || t.application().game_screen()->hero->is_male) {
+             if (profiles_on_view(t)->rows().size() != 2 || t.application().game_screen()->hero()->is_male) {
                  t.application().fail(L"Bea the heroine has no row of her own");
              }
              t.screenshot("profiles_two");
@@ -127,7 +127,7 @@ std::vector<Step> profile_steps() {
          }},
         {"menu with Ada chosen", [](const Turn& t) { return menu_on_view(t) && std::wstring(menu_name(t)) == L"Ada"; },
          [](const Turn& t) {
-             const auto& hero = *t.application().game_screen()->hero;
+             const auto& hero = *t.application().game_screen()->hero();
              if (!hero.is_male || hero.nose_index != 1 || names().front() != L"Ada") {
                  t.application().fail(L"choosing Ada did not load her hero");
              }
@@ -153,7 +153,7 @@ std::vector<Step> profile_steps() {
          }},
         {"Bea is left", [](const Turn& t) { return profiles_on_view(t) && names().size() == 1 && t.turns_in_step() > 10; },
          [](const Turn& t) {
-             const auto& hero = *t.application().game_screen()->hero;
+             const auto& hero = *t.application().game_screen()->hero();
              if (names().front() != L"Bea" || hero.is_male || hero.name != L"Bea" || profiles_on_view(t)->rows().size() != 1) {
                  t.application().fail(L"the player left after deleting Ada is not Bea with her own data: " +
                                       names().front() + L" " + hero.name + (hero.is_male ? L" male" : L" female"));

@@ -4,7 +4,7 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
@@ -116,7 +116,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
     static int32_t gold_before = 0;
     steps.push_back({"quest from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) {
-                         gold_before = t.application().game_screen()->hero->gold;
+                         gold_before = t.application().game_screen()->hero()->gold;
                          t.application().game_screen()->go_to_quest_level();
                      }});
     // The first quest's message holds the board until its button closes it.
@@ -152,7 +152,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
     steps.push_back({"quest result", [](const Turn& t) { return result_on_view(t) && t.turns_in_step() > 10; },
                      [](const Turn& t) {
                          t.screenshot("quest_result");
-                         if (t.application().game_screen()->hero->gold <= gold_before) {
+                         if (t.application().game_screen()->hero()->gold <= gold_before) {
                              t.application().fail(L"the quest paid no gold");
                          }
                          t.click(512, 700);
@@ -160,7 +160,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
     for (const Step& step : city_to_menu_steps("city after the quest")) steps.push_back(step);
     steps.push_back({"menu after the quest", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) {
-                         if (!t.application().game_screen()->is_quest_completed) {
+                         if (!t.application().game_screen()->progress().is_quest_completed) {
                              t.application().fail(L"the quest was not counted as done");
                          }
                          t.click(kQuitX, kQuitY);

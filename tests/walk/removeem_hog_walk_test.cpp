@@ -127,7 +127,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                      }});
     steps.push_back({"removeem tutorial closed",
                      [](const Turn& t) {
-                         return removeem_on_view(t) && t.application().game_screen()->profile_marks["removeem"] &&
+                         return removeem_on_view(t) && t.application().game_screen()->progress().profile_marks["removeem"] &&
                                 t.turns_in_step() > 20;
                      },
                      [](const Turn& t) { t.click(kBoardMenuX, kBoardMenuY); }});

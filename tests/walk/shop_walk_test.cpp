@@ -34,7 +34,7 @@ std::shared_ptr<ShopScreen> shop_on_view(const Turn& t) {
     return shop && t.screen_shown() ? shop : nullptr;
 }
 
-kx::cells_game::Hero& hero_of(const Turn& t) { return *t.application().game_screen()->hero; }
+kx::cells_game::Hero& hero_of(const Turn& t) { return *t.application().game_screen()->hero(); }
 
 // Points of the shop's scenes: group buttons, item slots, dialog buttons.
 constexpr int kHatsX = 665, kTrousersX = 763, kGroupY = 220;
@@ -206,20 +206,20 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
     steps.push_back({"a heroine at 2_1", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) {
                          auto game = t.application().game_screen();
-                         game->hero->is_male = false;
-                         game->hero->load_description();
-                         game->artifacts.clear();
+                         game->hero()->is_male = false;
+                         game->hero()->load_description();
+                         game->progress().artifacts.clear();
                          // The demo has one chapter; the second chapter's first level stands in the catalogue.
                          kx::cells_game::LevelRecord level;
                          level.name = "2_1";
-                         game->levels_manager->levels.push_back(level);
-                         game->levels_manager->set_current_index(game->levels_manager->level_count() - 1);
+                         game->levels_manager()->levels.push_back(level);
+                         game->levels_manager()->set_current_index(game->levels_manager()->level_count() - 1);
                          game->go_to_shop(true);
                      }});
     steps.push_back({"trophy 1 revealed", [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 30; },
                      [](const Turn& t) {
                          auto game = t.application().game_screen();
-                         require(t, game->artifacts == std::vector<std::string>{"artifact_1"},
+                         require(t, game->progress().artifacts == std::vector<std::string>{"artifact_1"},
                                  L"the first artefact is not known after the reveal");
                          require(t, shop_on_view(t)->trophies_panel->is_enabled(), L"the shop did not open on its trophies");
                          t.screenshot("shop_trophies_reveal");

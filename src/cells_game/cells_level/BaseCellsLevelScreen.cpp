@@ -2,13 +2,13 @@
 
 #include "cells_game/cells_level/cells_level_screen_support.h"
 #include "cells_game/cells_level/BonusesControl.h"
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/ExplosionWaveController.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/cells_level/NoisedControlModifier.h"
 #include "cells_game/cells_level/cells_level_setup.h"
-#include "cells_game/game_flow/GameScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/GameRun.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/player/CellsLevelDescription.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/GameConfig.h"
@@ -40,7 +40,7 @@ KX_DEFINE_TYPE_ID(BaseCellsLevelScreen);
 
 using namespace cells_level_screen;
 
-BaseCellsLevelScreen::BaseCellsLevelScreen(const LevelRecord& record, GameScreen* game_screen)
+BaseCellsLevelScreen::BaseCellsLevelScreen(const LevelRecord& record, GameRun* game_screen)
     : BaseGameLevelScreen(record.name, game_screen), game_screen_(game_screen), record_(record),
       rules_(*this, random_) {
     resource_manager::ScopedResourceGroup group(kResourceGroup);
@@ -145,7 +145,7 @@ void BaseCellsLevelScreen::build_cell_control(int32_t x, int32_t y) {
 }
 
 void BaseCellsLevelScreen::show_hud_names() {
-    const Hero& hero = *game_screen()->hero;
+    const Hero& hero = *game_screen()->hero();
     auto counter = [this](const char* item, int32_t value) -> std::shared_ptr<NumericTextControl> {
         const auto host = level_scene_->find(item);
         if (!host) return nullptr;
@@ -166,7 +166,7 @@ void BaseCellsLevelScreen::show_hud_names() {
     if (!host) return;
     host->set_renderable(nullptr);
     host->set_visible(true);
-    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager;
+    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager();
     const int32_t chapter = levels ? levels->current_chapter() : 1;
     const int32_t number = levels ? levels->current_level_number() : 1;
     auto make = [this, &host](const std::wstring& text, const image::Color4f& colour) {

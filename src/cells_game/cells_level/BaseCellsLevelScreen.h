@@ -25,7 +25,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class BonusesControl;
 class CellMoveController;
 class CellsLevelResultDialog;
@@ -44,12 +44,12 @@ class BaseCellsLevelScreen : public BaseGameLevelScreen, public CellsLevelListen
 
 public:
     // The game-flow screen that built this one.
-    GameScreen* game_screen() const { return game_screen_; }
+    GameRun* game_screen() const { return game_screen_; }
 
     using ViewPointer = std::shared_ptr<base_game::AnimatedControl>;
 
     // Built on the loader thread for the current level record.
-    BaseCellsLevelScreen(const LevelRecord& record, GameScreen* game_screen);
+    BaseCellsLevelScreen(const LevelRecord& record, GameRun* game_screen);
     ~BaseCellsLevelScreen() override;
 
     int32_t type_id() const override;
@@ -188,7 +188,7 @@ public:
     static constexpr const char* kResourceGroup = "cells_level_screen";
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
 
     struct Nervous {
         uint32_t id = 0;

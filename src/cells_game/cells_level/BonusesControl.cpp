@@ -1,6 +1,6 @@
 #include "cells_game/cells_level/BonusesControl.h"
 
-#include "cells_game/cells_level/view_animation.h"
+#include "cells_game/screen_kit/view_animation.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 

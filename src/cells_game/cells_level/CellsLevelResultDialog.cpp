@@ -4,7 +4,7 @@
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/frame_list_resources.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

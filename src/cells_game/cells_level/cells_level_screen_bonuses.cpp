@@ -4,10 +4,10 @@
 
 #include "cells_game/cells_level/cells_level_screen_support.h"
 #include "cells_game/cells_level/BonusesControl.h"
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/ExplosionWaveController.h"
 #include "cells_game/cells_level/NoisedControlModifier.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/player/CellsLevelDescription.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/GameConfig.h"

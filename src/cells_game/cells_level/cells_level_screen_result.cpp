@@ -4,14 +4,14 @@
 
 #include "cells_game/cells_level/cells_level_screen_support.h"
 #include "cells_game/cells_level/BonusesControl.h"
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/cells_level/ExplosionWaveController.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/cells_level/NoisedControlModifier.h"
 #include "cells_game/cells_level/cells_level_setup.h"
-#include "cells_game/game_flow/GameScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/GameRun.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/player/CellsLevelDescription.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/GameConfig.h"
@@ -36,7 +36,7 @@ using namespace cells_level_screen;
 
 void BaseCellsLevelScreen::restart_level() {
     description_ = get_cells_level_description(name());
-    const Hero& hero = *game_screen()->hero;
+    const Hero& hero = *game_screen()->hero();
     const std::shared_ptr<CoinsManager> coins = CoinsManager::instance();
     std::vector<std::string> colours;
     for (const auto& item : colour_templates_->controls()) colours.push_back(item->name());
@@ -86,7 +86,7 @@ void BaseCellsLevelScreen::start_level() {
 }
 
 void BaseCellsLevelScreen::reset_bonus_timer(const std::string& bonus) {
-    const Hero& hero = *game_screen()->hero;
+    const Hero& hero = *game_screen()->hero();
     const int32_t count = std::min(hero.bonus_count(bonus), Hero::kBonusStockCap);
     if (count <= 0) return;
     const std::shared_ptr<GameConfig> config = GameConfig::instance();
@@ -150,7 +150,7 @@ void BaseCellsLevelScreen::on_restart_clicked() {
 }
 
 std::shared_ptr<CellsLevelResultDialog> BaseCellsLevelScreen::make_result_dialog(std::function<void()> on_closed) {
-    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager;
+    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager();
     const int32_t chapter = levels && levels->current_level_number() == 10 ? levels->current_chapter() : -1;
     const CellsLevelCounters& c = rules_.counters();
     return std::make_shared<CellsLevelResultDialog>(
@@ -174,8 +174,8 @@ void BaseCellsLevelScreen::leave_to_city() { game_screen()->show_city(); }
 
 void BaseCellsLevelScreen::check_level_complete() {
     if (!goals_list_ || !goals_list_->goals().empty() || level_completed) return;
-    GameScreen& game = *game_screen();
-    Hero& hero = *game.hero;
+    GameRun& game = *game_screen();
+    Hero& hero = *game.hero();
     const CellsLevelCounters& c = rules_.counters();
     hero.gold += record_.gold + c.collected_gold + extra_gold_;
     hero.silver += record_.silver + c.collected_silver + extra_silver_;
@@ -184,17 +184,17 @@ void BaseCellsLevelScreen::check_level_complete() {
     for (const auto& gained : rules_.bonuses_gained()) hero.bonuses[gained.first] += gained.second;
     for (const auto& used : rules_.bonuses_used()) hero.bonuses[used.first] -= used.second;
     if (!rules_.wears_picked_up().empty()) {
-        game.new_items["city_shop"] = true;
+        game.progress().new_items["city_shop"] = true;
         for (const std::string& wear : rules_.wears_picked_up()) hero.give_wear(wear);
     }
     if (!record_.collection.empty()) {
         hero.unlock_collection(record_.collection);
-        game.new_items["city_shop"] = true;
+        game.progress().new_items["city_shop"] = true;
     }
     level_completed = true;
-    game.game_phase = GameScreen::kLevelOut;
-    game.levels_since_minigame += 1;
-    game.is_quest_completed = false;
+    game.progress().game_phase = GameRun::kLevelOut;
+    game.progress().levels_since_minigame += 1;
+    game.progress().is_quest_completed = false;
     save_profiles();
     game.dispatch_game_phase();
     show_result();
@@ -210,8 +210,8 @@ void BaseCellsLevelScreen::complete_goals_cheat() {
 
 void BaseCellsLevelScreen::on_main_menu_clicked() {
     base_game::play_sound(1.0f, "sfx/sfx_button.wav");
-    GameScreen& game = *game_screen();
-    game.game_phase = GameScreen::kLevelRetry;
+    GameRun& game = *game_screen();
+    game.progress().game_phase = GameRun::kLevelRetry;
     save_profiles();
     game.dispatch_game_phase();
     game.show_city();
@@ -220,11 +220,11 @@ void BaseCellsLevelScreen::on_main_menu_clicked() {
 // ------------------------------------------------------------------ counters and goals
 
 void BaseCellsLevelScreen::set_gold_counter(int32_t collected) {
-    if (gold_counter_) gold_counter_->set_value(game_screen()->hero->gold + collected, 0.5f);
+    if (gold_counter_) gold_counter_->set_value(game_screen()->hero()->gold + collected, 0.5f);
 }
 
 void BaseCellsLevelScreen::set_silver_counter(int32_t collected) {
-    if (silver_counter_) silver_counter_->set_value(game_screen()->hero->silver + collected, 0.5f);
+    if (silver_counter_) silver_counter_->set_value(game_screen()->hero()->silver + collected, 0.5f);
 }
 
 void BaseCellsLevelScreen::add_goal(const std::string& goal, int32_t value) {

@@ -3,7 +3,7 @@
 // What the level screen's files (BaseCellsLevelScreen.cpp, cells_level_screen_*.cpp) share.
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
-#include "cells_game/cells_level/view_animation.h"
+#include "cells_game/screen_kit/view_animation.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

@@ -3,11 +3,11 @@
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 
 #include "cells_game/cells_level/cells_level_screen_support.h"
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/ExplosionWaveController.h"
 #include "cells_game/cells_level/NoisedControlModifier.h"
-#include "cells_game/game_flow/GameScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/GameRun.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/player/CellsLevelDescription.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/GameConfig.h"
@@ -122,7 +122,7 @@ void BaseCellsLevelScreen::make_temple_view(const Vector2l& cell, int32_t kind) 
     const ViewPointer view = make_scene_view(cell, "temple cell", kTempleScenes[kind], "temple_usage", *temple_layer_,
                                              false, true);
     if (kind != 10) return;
-    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager;
+    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager();
     const int32_t chapter = levels ? levels->current_chapter() : 1;
     const std::string variant = chapter > 4 ? "6" : (chapter > 2 ? "5" : "4");
     std::shared_ptr<BaseControl> base, shown;

@@ -3,7 +3,7 @@
 #include "cells_game/city_dialogs/city_dialog_data.h"
 #include "cells_game/city_dialogs/city_dialog_support.h"
 #include "cells_game/city_model/City.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -36,8 +36,8 @@ std::shared_ptr<xml_parser::XMLNode> hint_entry(const std::string& key) {
 
 } // namespace
 
-BuildingTooltipHint::BuildingTooltipHint(GameScreen* owner)
-    : AnimatedControl(owner ? owner->context() : nullptr, "building_hint"), owner_(owner) {}
+BuildingTooltipHint::BuildingTooltipHint(GameRun* owner)
+    : AnimatedControl(owner ? owner->interface_context() : nullptr, "building_hint"), owner_(owner) {}
 
 BuildingTooltipHint::~BuildingTooltipHint() = default;
 
@@ -57,7 +57,7 @@ void BuildingTooltipHint::place_at_panel_item(const std::string& key, const std:
     if (!entry) return;
     Vector2f item;
     if (owner_) {
-        if (const auto city = std::dynamic_pointer_cast<KeptCityScreen>(owner_->kept_city_screen))
+        if (const auto city = owner_->kept_city())
             item = city->build_panel_item_position(building);
     }
     set_position(item + tooltip_hint_position(*entry, Vector2f()));
@@ -141,7 +141,7 @@ void BuildingTooltipHint::show_more_building(const LayeredControls& building_pic
             report_dialog_miss("\"buildings_preview\" lacks \"" + picture_name + "\"");
         }
     }
-    const bool has_it = owner_ && owner_->hero && owner_->hero->city && owner_->hero->city->has_building(name);
+    const bool has_it = owner_ && owner_->hero() && owner_->hero()->city && owner_->hero()->city->has_building(name);
     const char* lead = has_it && name != "house" ? "building_tooltip_dep_upgrade" : "building_tooltip_dep";
     fill_two_part_line(*layers, dictionary_text(lead), dictionary_text(name + "_ex"));
 }

@@ -13,13 +13,13 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // A hint bubble telling why a building level cannot be had yet: one page
 // scene placed by "tooltip_hints.xml", with a picture and a two-part line.
 class BuildingTooltipHint : public base_game::AnimatedControl {
 public:
-    explicit BuildingTooltipHint(GameScreen* owner);
+    explicit BuildingTooltipHint(GameRun* owner);
     ~BuildingTooltipHint() override;
 
     void show_more_peoples_res();
@@ -36,14 +36,14 @@ public:
     // Loads every page, the font and the position file into the open group.
     static void load(BuildingTooltipHint& bubble);
 
-    GameScreen* owner() const { return owner_; }
+    GameRun* owner() const { return owner_; }
 
 private:
     std::shared_ptr<base_game::LayeredControls> page(const std::string& scene);
     void text_page(const std::string& scene, const std::string& key, const std::string& lead_key,
                    const std::string& value_key);
 
-    GameScreen* owner_;
+    GameRun* owner_;
 };
 
 // The line "lead-in, two spaces, value" in the layer "text" of the page:

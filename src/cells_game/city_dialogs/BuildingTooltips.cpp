@@ -7,10 +7,10 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityItemLayer.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
@@ -45,7 +45,7 @@ void set_required_visible(const LayeredControls& layers, const std::string& name
     if (const auto layer = required_layer(layers, name, owner)) layer->set_visible(visible);
 }
 
-City* city_of(GameScreen* owner) { return owner && owner->hero ? owner->hero->city.get() : nullptr; }
+City* city_of(GameRun* owner) { return owner && owner->hero() ? owner->hero()->city.get() : nullptr; }
 
 } // namespace
 
@@ -88,10 +88,10 @@ std::shared_ptr<base_game::AnimatedControl> make_hint_control(user_interface::Us
 }
 
 BuildingNeedsTooltip::BuildingNeedsTooltip(const std::string& building, std::shared_ptr<LayeredControls> previews,
-                                           GameScreen* owner_screen, int32_t tooltip_level,
+                                           GameRun* owner_screen, int32_t tooltip_level,
                                            std::shared_ptr<base_game::AnimatedControl> hint, bool only_hints,
                                            bool upgrade)
-    : BaseTooltipControl(owner_screen ? owner_screen->context() : nullptr, building),
+    : BaseTooltipControl(owner_screen ? owner_screen->interface_context() : nullptr, building),
       building_previews(std::move(previews)), hint_control(std::move(hint)), owner(owner_screen),
       level(tooltip_level), hints_only(only_hints), upgrade_(upgrade) {
     offset = Vector2f(32.0f, 32.0f);
@@ -163,7 +163,7 @@ void BuildingNeedsTooltip::refresh() {
         });
         return;
     }
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     if (free_peoples < cost.workers) {
         add_hint([](BuildingTooltipHint& bubble) { bubble.show_more_peoples_res(); });
         const bool panel = in_panel("house");
@@ -209,7 +209,7 @@ Vector2f BuildingNeedsTooltip::flip_offset(bool, bool right, bool top, bool) {
 }
 
 BuildingBuyTooltipControl::BuildingBuyTooltipControl(const std::string& building,
-                                                     std::shared_ptr<LayeredControls> previews, GameScreen* owner,
+                                                     std::shared_ptr<LayeredControls> previews, GameRun* owner,
                                                      int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
                                                      bool hints_only)
     : BuildingNeedsTooltip(building, std::move(previews), owner, level, std::move(hint), hints_only, false) {}
@@ -218,7 +218,7 @@ int32_t BuildingBuyTooltipControl::type_id() const { return s_type_id; }
 
 BuildingUpgradeTooltipControl::BuildingUpgradeTooltipControl(const std::string& building,
                                                              std::shared_ptr<LayeredControls> previews,
-                                                             GameScreen* owner, int32_t level,
+                                                             GameRun* owner, int32_t level,
                                                              std::shared_ptr<base_game::AnimatedControl> hint)
     : BuildingNeedsTooltip(building, std::move(previews), owner, level, std::move(hint), false, true) {
     refresh();

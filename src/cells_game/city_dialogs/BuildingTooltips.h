@@ -17,7 +17,7 @@ namespace cells_game {
 
 class Building;
 class BuildingDescription;
-class GameScreen;
+class GameRun;
 
 // What a building level needs and yields, with the hint bubbles of the first
 // reason it cannot be had yet. The buy tooltip sums the levels up to its
@@ -39,13 +39,13 @@ public:
     std::shared_ptr<base_game::LayeredControls> building_previews;
     std::shared_ptr<base_game::AnimatedControl> hint_control;
     std::shared_ptr<BuildingDescription> description;
-    GameScreen* owner;
+    GameRun* owner;
     int32_t level;
     bool hints_only = false;
 
 protected:
     BuildingNeedsTooltip(const std::string& building, std::shared_ptr<base_game::LayeredControls> previews,
-                         GameScreen* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
+                         GameRun* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
                          bool hints_only, bool upgrade);
 
 private:
@@ -61,7 +61,7 @@ class BuildingBuyTooltipControl : public BuildingNeedsTooltip {
 
 public:
     BuildingBuyTooltipControl(const std::string& building, std::shared_ptr<base_game::LayeredControls> previews,
-                              GameScreen* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
+                              GameRun* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
                               bool hints_only);
     int32_t type_id() const override;
 };
@@ -72,7 +72,7 @@ class BuildingUpgradeTooltipControl : public BuildingNeedsTooltip {
 public:
     // The level is the one the building would reach.
     BuildingUpgradeTooltipControl(const std::string& building, std::shared_ptr<base_game::LayeredControls> previews,
-                                  GameScreen* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint);
+                                  GameRun* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint);
     int32_t type_id() const override;
 };
 

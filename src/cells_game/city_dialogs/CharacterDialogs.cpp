@@ -4,11 +4,11 @@
 #include "cells_game/city_dialogs/city_dialog_support.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/City.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/RichTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
@@ -48,7 +48,7 @@ std::wstring bonus_rhythm_text(int32_t step) {
 
 namespace {
 
-Vector2f offset_of(const GameScreen* owner) { return owner ? owner->design_offset() : Vector2f(0, 0); }
+Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(0, 0); }
 
 // The copy's scene centre on the holder's centre, on whole pixels.
 void centre_scene_copy(BaseControl& holder, const BaseControl::Pointer& copy, const LayeredControls& scene) {
@@ -61,11 +61,11 @@ void centre_scene_copy(BaseControl& holder, const BaseControl::Pointer& copy, co
 
 } // namespace
 
-CharacterDialog::CharacterDialog(GameScreen* owner, const std::string& name, const std::string& scene,
+CharacterDialog::CharacterDialog(GameRun* owner, const std::string& name, const std::string& scene,
                                  std::function<void(int)> callback)
-    : BaseScreenControl(owner ? owner->context() : nullptr, name), on_result(std::move(callback)), owner_(owner) {
+    : BaseScreenControl(owner ? owner->interface_context() : nullptr, name), on_result(std::move(callback)), owner_(owner) {
     rich_text_document = xml_parser::localized_xml_file("scenario_rtd.xml");
-    const Vector2f size = owner ? owner->size() : GameScreen::design_size();
+    const Vector2f size = owner ? owner->window_size() : GameRun::design_size();
     set_size(size);
     add_back_shade(*this);
     const auto frame = build_scene(context(), this, "common_dialog");
@@ -131,7 +131,7 @@ void CharacterDialog::answer(int result, bool pop_first) {
     if (!pop_first && manager) manager->pop_overlay();
 }
 
-StartMinigameDialog::StartMinigameDialog(GameScreen* owner, const std::string& minigame, const std::string& face,
+StartMinigameDialog::StartMinigameDialog(GameRun* owner, const std::string& minigame, const std::string& face,
                                          int32_t level, std::function<void(int)> callback)
     : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "play", [this] { on_accept(); });
@@ -144,7 +144,7 @@ StartMinigameDialog::StartMinigameDialog(GameScreen* owner, const std::string& m
 void StartMinigameDialog::on_accept() { answer(1, false); }
 void StartMinigameDialog::on_close() { answer(0, false); }
 
-ArchitectDialog::ArchitectDialog(GameScreen* owner, const std::vector<BonusIcon>& icons, const std::string& step,
+ArchitectDialog::ArchitectDialog(GameRun* owner, const std::vector<BonusIcon>& icons, const std::string& step,
                                  std::function<void(int)> callback)
     : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "share", [this] { on_share(); });
@@ -158,7 +158,7 @@ void ArchitectDialog::on_share() { answer(1, true); }
 void ArchitectDialog::on_close() { answer(0, true); }
 
 void ArchitectDialog::network_signs() {
-    const Hero* hero = owner_ ? owner_->hero.get() : nullptr;
+    const Hero* hero = owner_ ? owner_->hero().get() : nullptr;
     const std::pair<const char*, const char*> signs[] = {{"fb_sign", "facebook"}, {"vk_sign", "vkontakte"}};
     for (const auto& sign : signs) {
         const auto layer = own_layers_->find(sign.first);
@@ -206,7 +206,7 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
     holder->add_child(container);
 }
 
-AvailableBuildingDialog::AvailableBuildingDialog(GameScreen* owner, const LayeredControls& building_pictures,
+AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredControls& building_pictures,
                                                  const std::string& building, std::function<void(int)> callback)
     : CharacterDialog(owner, "AvailableBuildingDialog", "available_building_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
@@ -246,8 +246,8 @@ void AvailableBuildingDialog::on_accept() { answer(1, false); }
 void AvailableBuildingDialog::on_close() { answer(0, false); }
 
 void AvailableBuildingDialog::yield_lines(const std::string& building) {
-    if (!owner_ || !owner_->hero || !owner_->hero->city) return;
-    const BuildingDescription& description = *owner_->hero->city->building_description_by_name(building).description;
+    if (!owner_ || !owner_->hero() || !owner_->hero()->city) return;
+    const BuildingDescription& description = *owner_->hero()->city->building_description_by_name(building).description;
     if (description.bonus_values.empty() || description.bonus_values[0].empty()) return;
     const std::string& value = description.bonus_values[0];
     const int32_t count = description.bonus_counts.empty() ? 0 : description.bonus_counts[0];
@@ -274,7 +274,7 @@ void AvailableBuildingDialog::yield_lines(const std::string& building) {
     fill_placeholder(*own_layers_, "items_msg", message_look, bonus_rhythm_text(step));
 }
 
-NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameScreen* owner, const std::string& kind,
+NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameRun* owner, const std::string& kind,
                                                    std::function<void(int)> callback)
     : CharacterDialog(owner, "NeedBuildResourcesDialog", "build_resources_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });

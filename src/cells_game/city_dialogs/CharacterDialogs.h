@@ -19,7 +19,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The first step of the rich-text document whose "name" is exactly the name.
 std::shared_ptr<xml_parser::XMLNode> find_dialog_step(const xml_parser::XMLFile& document, const std::string& name);
@@ -35,7 +35,7 @@ public:
     std::function<void(int)> on_result;
 
 protected:
-    CharacterDialog(GameScreen* owner, const std::string& name, const std::string& scene,
+    CharacterDialog(GameRun* owner, const std::string& name, const std::string& scene,
                     std::function<void(int)> on_result);
 
     // Wires "close" and then the action button.
@@ -49,14 +49,14 @@ protected:
     // callback is skipped.
     void answer(int result, bool pop_first);
 
-    GameScreen* owner_;
+    GameRun* owner_;
     std::shared_ptr<base_game::LayeredControls> own_layers_;
 };
 
 // A character offers one level of a mini-game.
 class StartMinigameDialog : public CharacterDialog {
 public:
-    StartMinigameDialog(GameScreen* owner, const std::string& minigame, const std::string& face, int32_t level,
+    StartMinigameDialog(GameRun* owner, const std::string& minigame, const std::string& face, int32_t level,
                         std::function<void(int)> on_result);
     void on_accept();
     void on_close();
@@ -69,7 +69,7 @@ public:
         int32_t count = 0;
         std::string name;
     };
-    ArchitectDialog(GameScreen* owner, const std::vector<BonusIcon>& icons, const std::string& step,
+    ArchitectDialog(GameRun* owner, const std::vector<BonusIcon>& icons, const std::string& step,
                     std::function<void(int)> on_result);
     void on_share();
     void on_close();
@@ -82,7 +82,7 @@ private:
 // A building kind that can now be built.
 class AvailableBuildingDialog : public CharacterDialog {
 public:
-    AvailableBuildingDialog(GameScreen* owner, const base_game::LayeredControls& building_pictures,
+    AvailableBuildingDialog(GameRun* owner, const base_game::LayeredControls& building_pictures,
                             const std::string& building, std::function<void(int)> on_result);
     void on_accept();
     void on_close();
@@ -94,7 +94,7 @@ private:
 // Residents or trees are missing ("architect_workers", "architect_trees").
 class NeedBuildResourcesDialog : public CharacterDialog {
 public:
-    NeedBuildResourcesDialog(GameScreen* owner, const std::string& kind, std::function<void(int)> on_result);
+    NeedBuildResourcesDialog(GameRun* owner, const std::string& kind, std::function<void(int)> on_result);
     void on_accept();
     void on_close();
 };

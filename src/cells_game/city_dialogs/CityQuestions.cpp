@@ -4,9 +4,9 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
@@ -19,21 +19,21 @@ using user_interface::BaseControl;
 
 namespace {
 
-Vector2f size_of(const GameScreen* owner) { return owner ? owner->size() : GameScreen::design_size(); }
-Vector2f offset_of(const GameScreen* owner) { return owner ? owner->design_offset() : Vector2f(); }
-user_interface::UserInterfaceContext* context_of(const GameScreen* owner) {
-    return owner ? owner->context() : nullptr;
+Vector2f size_of(const GameRun* owner) { return owner ? owner->window_size() : GameRun::design_size(); }
+Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(); }
+user_interface::UserInterfaceContext* context_of(const GameRun* owner) {
+    return owner ? owner->interface_context() : nullptr;
 }
 
 } // namespace
 
-RoadDeleteDialog::RoadDeleteDialog(GameScreen* owner)
+RoadDeleteDialog::RoadDeleteDialog(GameRun* owner)
     : YesNoCancelDialog(context_of(owner), "msg_delete_road", size_of(owner), offset_of(owner)) {}
 
-BuildingDestroyDialog::BuildingDestroyDialog(GameScreen* owner)
+BuildingDestroyDialog::BuildingDestroyDialog(GameRun* owner)
     : YesNoCancelDialog(context_of(owner), "msg_destroy_building", size_of(owner), offset_of(owner)) {}
 
-BuildingUpgradeDialog::BuildingUpgradeDialog(GameScreen* owner, const Building* building)
+BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* building)
     : YesNoCancelDialog(context_of(owner), "msg_upgrade_building", size_of(owner), offset_of(owner)) {
     if (!building || !building->state || !building->description) return;
     const LayeredControls& scene = *layers();

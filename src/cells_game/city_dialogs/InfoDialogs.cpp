@@ -1,9 +1,9 @@
 #include "cells_game/city_dialogs/InfoDialogs.h"
 
 #include "cells_game/city_dialogs/city_dialog_support.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/resource_manager/ResourceContextManager.h"
@@ -38,8 +38,8 @@ int32_t read_count(const std::string& text) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-Vector2f owner_size(const GameScreen* owner) { return owner ? owner->size() : GameScreen::design_size(); }
-Vector2f owner_offset(const GameScreen* owner) { return owner ? owner->design_offset() : Vector2f(); }
+Vector2f owner_size(const GameRun* owner) { return owner ? owner->window_size() : GameRun::design_size(); }
+Vector2f owner_offset(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(); }
 
 } // namespace
 
@@ -55,8 +55,8 @@ GiftBonus parse_gift_bonus(const std::string& entry) {
     return gift;
 }
 
-GiftBonusDialog::GiftBonusDialog(GameScreen* owner, const std::vector<std::string>& bonuses)
-    : ClickDialogScreen(owner ? owner->context() : nullptr, "msg_gift_bonuses", owner_size(owner),
+GiftBonusDialog::GiftBonusDialog(GameRun* owner, const std::vector<std::string>& bonuses)
+    : ClickDialogScreen(owner ? owner->interface_context() : nullptr, "msg_gift_bonuses", owner_size(owner),
                         owner_offset(owner)) {
     if (bonuses.empty() || bonuses.front().empty()) return;
     const GiftBonus gift = parse_gift_bonus(bonuses.front());
@@ -89,8 +89,8 @@ GiftBonusDialog::GiftBonusDialog(GameScreen* owner, const std::vector<std::strin
 
 GiftBonusDialog::~GiftBonusDialog() = default;
 
-MinigamesDialog::MinigamesDialog(ChoiceCallback callback, GameScreen* owner)
-    : BaseScreenControl(owner ? owner->context() : nullptr, "MinigamesDialog"), choice_callback(std::move(callback)) {
+MinigamesDialog::MinigamesDialog(ChoiceCallback callback, GameRun* owner)
+    : BaseScreenControl(owner ? owner->interface_context() : nullptr, "MinigamesDialog"), choice_callback(std::move(callback)) {
     set_size(owner_size(owner));
     add_back_shade(*this);
     const auto layers = build_scene(context(), this, "all_minigames_dialog");
@@ -139,10 +139,10 @@ CreditsDialog::CreditsDialog(user_interface::UserInterfaceContext* context, cons
     setup_button(*layers, "close", [this] { on_close(); });
 }
 
-ArtefactDescriptionDialog::ArtefactDescriptionDialog(GameScreen* owner, int32_t index, bool design_size)
-    : PictureDialog(owner ? owner->context() : nullptr, "ArtefactDescriptionDialog") {
+ArtefactDescriptionDialog::ArtefactDescriptionDialog(GameRun* owner, int32_t index, bool design_size)
+    : PictureDialog(owner ? owner->interface_context() : nullptr, "ArtefactDescriptionDialog") {
     resource_manager::ScopedResourceGroup group(name());
-    set_size(design_size ? GameScreen::design_size() : owner_size(owner));
+    set_size(design_size ? GameRun::design_size() : owner_size(owner));
     add_back_shade(*this);
     const auto frame = build_scene(context(), this, "artefact_descr_common");
     const std::string page_name = "artefact_descr_" + std::to_string(static_cast<int64_t>(index) + 1);

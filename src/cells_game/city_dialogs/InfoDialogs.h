@@ -12,7 +12,7 @@
 namespace kx {
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // A gift entry: an optional count and a space, then the bonus name.
 struct GiftBonus {
@@ -25,7 +25,7 @@ GiftBonus parse_gift_bonus(const std::string& entry);
 // The bonus a scenario gave, on "msg_gift_bonuses"; a click closes it.
 class GiftBonusDialog : public base_game::ClickDialogScreen {
 public:
-    GiftBonusDialog(GameScreen* owner, const std::vector<std::string>& bonuses);
+    GiftBonusDialog(GameRun* owner, const std::vector<std::string>& bonuses);
     ~GiftBonusDialog() override;
 };
 
@@ -33,7 +33,7 @@ public:
 class MinigamesDialog : public base_game::BaseScreenControl {
 public:
     using ChoiceCallback = std::function<void(const std::string& kind, uint32_t level)>;
-    MinigamesDialog(ChoiceCallback choice_callback, GameScreen* owner);
+    MinigamesDialog(ChoiceCallback choice_callback, GameRun* owner);
     ~MinigamesDialog() override;
 
     void on_choose(const std::string& kind, uint32_t level);
@@ -61,7 +61,7 @@ public:
 // and "artefact_descr_" + (index + 1).
 class ArtefactDescriptionDialog : public PictureDialog {
 public:
-    ArtefactDescriptionDialog(GameScreen* owner, int32_t index, bool design_size);
+    ArtefactDescriptionDialog(GameRun* owner, int32_t index, bool design_size);
 };
 
 } // namespace cells_game

@@ -1,7 +1,7 @@
 #include "cells_game/city_dialogs/city_dialog_support.h"
 
 #include "cells_game/screen_kit/shown_colour.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"

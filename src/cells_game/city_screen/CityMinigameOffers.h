@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <cstdint>

@@ -11,11 +11,11 @@
 #include "cells_game/city_screen/ChaptersDescription.h"
 #include "cells_game/city_screen/city_screen_rules.h"
 #include "cells_game/city_screen/city_screen_warm_up.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -87,12 +87,12 @@ void drop_inactive(std::vector<std::shared_ptr<Person>>& people, ZOrderingContro
 
 } // namespace
 
-CityScreen::CityScreen(GameScreen* game_) : BaseScreenWithScenario("city screen", game_), game(game_) {
+CityScreen::CityScreen(GameRun* game_) : BaseScreenWithScenario("city screen", game_), game(game_) {
     random_percent = static_cast<int32_t>(static_cast<uint32_t>(system_tools::random_int()) % 100u);
     new_mark_timer = 5.0f + base_game::random_up_to(5.0f);
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(game->size());
-    open_city(game->hero->city);
+    set_size(game->window_size());
+    open_city(game->hero()->city);
     build_ui();
     create_scenario_layer();
     warm_up_city_resources(*this);
@@ -125,7 +125,7 @@ void CityScreen::open_city(const std::shared_ptr<City>& city) {
 
 void CityScreen::rebuild_from_city() {
     // A new game gives the hero a new city.
-    open_city(game->hero->city);
+    open_city(game->hero()->city);
     resource_effects.clear();
     if (bonus_layer) bonus_layer->remove_all_children();
     for (const auto& walker : walkers) walker->remove_from_containers(z_orderer.get());
@@ -150,7 +150,7 @@ mathematics::Vector2f CityScreen::build_panel_item_position(const std::string& k
 // ------------------------------------------------------------------ level handlers
 
 void CityScreen::on_level_in() {
-    const LevelsManager& levels = *game->levels_manager;
+    const LevelsManager& levels = *game->levels_manager();
     refresh_level_signs(false, false);
     if (levels.current_level_number() == 1) add_delayed_action([this] { play_chapter_sign_effect(); }, 0.0f);
     new_mark_timer = 0.0f;
@@ -159,7 +159,7 @@ void CityScreen::on_level_in() {
 }
 
 void CityScreen::on_level_out() {
-    const LevelsManager& levels = *game->levels_manager;
+    const LevelsManager& levels = *game->levels_manager();
     play_blocked = false;
     refresh_level_signs(true, levels.current_level_number() == 1);
     add_delayed_action([this] { play_level_sign_effect(); }, 0.0f);
@@ -168,7 +168,7 @@ void CityScreen::on_level_out() {
 
 void CityScreen::on_level_retry() {
     refresh_level_signs(false, false);
-    start_scenario("level_retry_" + game->levels_manager->current_level().name, false);
+    start_scenario("level_retry_" + game->levels_manager()->current_level().name, false);
 }
 
 // ------------------------------------------------------------------ update and input
@@ -244,7 +244,7 @@ void CityScreen::on_scenario_end() {
     place_landmark_characters();
     for (const Animated& sign : level_progress_sign_controls) sign->set_visible(true);
     if (chapter_sign) chapter_sign->set_visible(true);
-    for (const LevelCharacter& placed : chapters().level_characters(game->levels_manager->current_level().name)) {
+    for (const LevelCharacter& placed : chapters().level_characters(game->levels_manager()->current_level().name)) {
         const auto found = scenario_characters.find(placed.name);
         if (found == scenario_characters.end()) continue;
         found->second->show();
@@ -273,13 +273,13 @@ void CityScreen::attach_new_mark(const std::string& button, const std::string& k
 void CityScreen::refresh_new_mark(const std::string& key) {
     const auto mark = new_marks.find(key);
     if (mark == new_marks.end() || !mark->second) return;
-    const auto flag = game->new_items.find(key);
-    const bool shown = flag != game->new_items.end() && flag->second;
+    const auto flag = game->progress().new_items.find(key);
+    const bool shown = flag != game->progress().new_items.end() && flag->second;
     if (mark->second->is_visible() != shown) mark->second->set_visible(shown);
 }
 
 void CityScreen::set_new_mark(const std::string& key, bool value) {
-    game->new_items[key] = value;
+    game->progress().new_items[key] = value;
     refresh_new_mark(key);
 }
 
@@ -393,7 +393,7 @@ void CityScreen::keep_context_menu_on_screen() {
 }
 
 void CityScreen::refresh_stats_texts() {
-    const Hero& hero = *game->hero;
+    const Hero& hero = *game->hero();
     const auto set = [](const std::shared_ptr<user_interface::TrueTypeTextControl>& text, int64_t value) {
         if (text) text->set_text(std::to_wstring(value));
     };
@@ -427,14 +427,14 @@ void CityScreen::set_buttons(const std::vector<std::string>& names, bool visible
 void CityScreen::refresh_buttons() {
     if (level_digits) {
         hide_all_layers(*level_digits);
-        const int32_t n = game->levels_manager->current_index + 1;
+        const int32_t n = game->levels_manager()->current_index + 1;
         for (const std::string& name : level_digit_names(n, static_cast<bool>(level_digits->find("100"))))
             if (const auto digit = level_digits->find(name)) digit->set_visible(true);
     }
     if (play_face_slot) play_face_slot->set_visible(true);
     set_buttons({"main_menu", "play", "facebook"}, true, true);
-    const LevelsManager& levels = *game->levels_manager;
-    const bool quest = levels.quests.count(levels.current_index) != 0 && !game->is_quest_completed;
+    const LevelsManager& levels = *game->levels_manager();
+    const bool quest = levels.quests.count(levels.current_index) != 0 && !game->progress().is_quest_completed;
     if (quest_face_slot) quest_face_slot->set_visible(quest);
     set_buttons({"quest"}, quest, quest);
     const bool shop = city().has_building("statue") || city().has_building("palace");
@@ -452,7 +452,7 @@ void CityScreen::hide_city_buttons() {
 
 void CityScreen::refresh_level_signs(bool after_win, bool previous_chapter) {
     refresh_buttons();
-    const LevelsManager& levels = *game->levels_manager;
+    const LevelsManager& levels = *game->levels_manager();
     ChapterSigns signs;
     if (chapters().chapter_signs(chapter_element_index(levels.current_chapter(), previous_chapter), signs))
         build_progress_signs(signs.sign, signs.progress_sign, signs.progress_text_resource);

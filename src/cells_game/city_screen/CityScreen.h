@@ -3,7 +3,7 @@
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"
 #include "kx/mathematics/Vector2.h"
@@ -28,7 +28,7 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class Building;
 class BuildingBuyTooltipControl;
 class BuildingDescription;
@@ -61,7 +61,7 @@ public:
         std::shared_ptr<NumericTextControl> text;
     };
 
-    explicit CityScreen(GameScreen* game);
+    explicit CityScreen(GameRun* game);
     ~CityScreen() override;
 
     // KeptCityScreen.
@@ -206,7 +206,7 @@ public:
     City& city() const;
     CityRoadGraph& road_graph() const { return *road_graph_; }
 
-    GameScreen* game;
+    GameRun* game;
     std::shared_ptr<ZOrderingControlsContainer> placement_container;
     Animated road_preview_layer;
     Animated marker_layer;

@@ -9,7 +9,7 @@
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityScenarioChecks.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
@@ -46,7 +46,7 @@ CityScenarioChecks::Root available_buildings_root() {
 } // namespace
 
 bool CityScreen::check_available_buildings() {
-    const CityScenarioChecks checks(city(), game->hero->gold, game->hero->silver);
+    const CityScenarioChecks checks(city(), game->hero()->gold, game->hero()->silver);
     const std::string kind =
         CityScenarioChecks::choose_available_building(checks.available_buildings(available_buildings_root()),
                                                       random_percent);
@@ -56,7 +56,7 @@ bool CityScreen::check_available_buildings() {
 }
 
 bool CityScreen::check_resources() {
-    const CityScenarioChecks checks(city(), game->hero->gold, game->hero->silver);
+    const CityScenarioChecks checks(city(), game->hero()->gold, game->hero()->silver);
     const CityScenarioChecks::Shortage shortage = checks.missing_resources(available_buildings_root());
     if (shortage.key.empty()) return true;
     add_delayed_action([this, shortage] { open_build_resources_dialog(shortage.key, shortage.amount); }, 0.0f);
@@ -64,7 +64,7 @@ bool CityScreen::check_resources() {
 }
 
 bool CityScreen::architect_prize_due(const std::string& building, int32_t level) const {
-    return CityScenarioChecks::architect_prize_due(city(), game->architect_prizes, building, level);
+    return CityScenarioChecks::architect_prize_due(city(), game->progress().architect_prizes, building, level);
 }
 
 void CityScreen::add_architect_prize(int32_t level, const std::string& building) {
@@ -87,7 +87,7 @@ void CityScreen::open_architect_dialog(const std::string& step, const std::vecto
 }
 
 void CityScreen::credit_architect_prizes(const std::vector<ArchitectPrize>& prizes) {
-    for (const ArchitectPrize& prize : prizes) game->hero->bonuses[prize.bonus] += prize.count;
+    for (const ArchitectPrize& prize : prizes) game->hero()->bonuses[prize.bonus] += prize.count;
     continue_scenario();
 }
 

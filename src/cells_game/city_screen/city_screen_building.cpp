@@ -11,7 +11,7 @@
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/city_screen/city_screen_rules.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -73,7 +73,7 @@ void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, b
 // ------------------------------------------------------------------ build panel
 
 bool CityScreen::can_build(const std::string& kind, int32_t level) const {
-    return CityBuildRules(city()).can_build(kind, level, game->hero->gold, game->hero->silver);
+    return CityBuildRules(city()).can_build(kind, level, game->hero()->gold, game->hero()->silver);
 }
 
 void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
@@ -441,8 +441,8 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
         if (paid) {
             if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at);
             else spawn_money_effect(*this, movers, -cost.silver, "silver", at);
-            game->hero->gold -= cost.gold;
-            game->hero->silver -= cost.silver;
+            game->hero()->gold -= cost.gold;
+            game->hero()->silver -= cost.silver;
         }
         fire_event("on_build_" + name + "_" + std::to_string(level));
         if (finish) {

@@ -2,7 +2,7 @@
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/LevelsManager.h"
 
 namespace kx {
@@ -56,7 +56,7 @@ bool CityScreen::cell_in_grid(int32_t x, int32_t y) const {
 bool CityScreen::has_building(const std::string& name) const { return city_ && city_->has_building(name); }
 
 int32_t CityScreen::current_chapter() const {
-    return game && game->levels_manager ? game->levels_manager->current_chapter() : 0;
+    return game && game->levels_manager() ? game->levels_manager()->current_chapter() : 0;
 }
 
 // The kind rows only: a level button stays as its selector leaves it.

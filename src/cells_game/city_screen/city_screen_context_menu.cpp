@@ -10,7 +10,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildingMenu.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/SimpleTooltipControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -191,7 +191,7 @@ bool CityScreen::building_still_standing(const std::shared_ptr<Building>& view) 
 
 void CityScreen::on_upgrade_clicked(const std::shared_ptr<Building>& view) {
     context_menu_held_open = false;
-    if (!CityBuildingMenu::may_upgrade(city(), *view->state, game->hero->gold, game->hero->silver)) return;
+    if (!CityBuildingMenu::may_upgrade(city(), *view->state, game->hero()->gold, game->hero()->silver)) return;
     auto dialog = std::make_shared<BuildingUpgradeDialog>(game, view.get());
     dialog->on_result = [this, view](int result) { on_upgrade_confirmed(result, view); };
     if (auto* manager = screens_manager()) manager->push_overlay(dialog);
@@ -207,8 +207,8 @@ void CityScreen::on_upgrade_confirmed(int32_t result, const std::shared_ptr<Buil
         const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(cost);
         spawn_money_effect(*this, movers, -shown.amount, shown.purse,
                            city_cell_position(state.x, state.y) + control_position(*ground));
-        game->hero->gold -= cost.gold;
-        game->hero->silver -= cost.silver;
+        game->hero()->gold -= cost.gold;
+        game->hero()->silver -= cost.silver;
         view->remove_from_containers(z_orderer.get());
         view->set_level_and_orientation(state.level + 1, state.orientation);
         bind_building_handlers(view);
@@ -266,8 +266,8 @@ void CityScreen::on_destroy_confirmed(int32_t result, const std::shared_ptr<Buil
     const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(refund);
     spawn_money_effect(*this, movers, shown.amount, shown.purse,
                        city_cell_position(state->x, state->y) + control_position(*ground));
-    game->hero->gold += refund.gold;
-    game->hero->silver += refund.silver;
+    game->hero()->gold += refund.gold;
+    game->hero()->silver += refund.silver;
     for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
     city().remove_building(state);
     refresh_stats_texts();

@@ -5,7 +5,7 @@
 #include "cells_game/city_screen/CityEffectRules.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/city_screen/city_screen_particles.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -59,8 +59,8 @@ std::shared_ptr<xml_parser::XMLNode> chapters_root() {
 
 void CityScreen::play_new_mark_effects() {
     for (const CityEffectRules::MarkPoint& mark : CityEffectRules::new_mark_points()) {
-        const auto flag = game->new_items.find(mark.flag);
-        if (flag != game->new_items.end() && flag->second) spawn_new_icon_effect(mark.point);
+        const auto flag = game->progress().new_items.find(mark.flag);
+        if (flag != game->progress().new_items.end() && flag->second) spawn_new_icon_effect(mark.point);
     }
 }
 
@@ -78,7 +78,7 @@ void CityScreen::play_chapter_sign_effect() {
 }
 
 void CityScreen::play_level_sign_effect() {
-    const auto sign = CityEffectRules::earned_level_sign(game->levels_manager->current_level_number());
+    const auto sign = CityEffectRules::earned_level_sign(game->levels_manager()->current_level_number());
     if (!sign || static_cast<size_t>(*sign) >= level_progress_sign_controls.size()) return;
     const Animated& control = level_progress_sign_controls[static_cast<size_t>(*sign)];
     ThreadRandomSource random;

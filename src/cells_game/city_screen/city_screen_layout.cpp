@@ -7,10 +7,10 @@
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/CityMarkerLayer.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -147,7 +147,7 @@ void CityScreen::build_ui() {
     // The hero's portrait: one set for the hero's gender.
     auto hero_scene = scene_under(ui, this, "city_hero");
     disable_all_layers(*hero_scene);
-    const bool male = game->hero->is_male;
+    const bool male = game->hero()->is_male;
     if (const auto portrait = hero_scene->find(male ? "male -c -p" : "female -c -p")) {
         portrait->set_renderable(nullptr);
         portrait->set_visible(true);

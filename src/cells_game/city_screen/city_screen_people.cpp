@@ -13,7 +13,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/xml_parser/XMLNode.h"
@@ -120,7 +120,7 @@ void CityScreen::start_festival() {
 // ------------------------------------------------------------------ hero look
 
 void CityScreen::refresh_hero_look() {
-    const Hero& hero = *game->hero;
+    const Hero& hero = *game->hero();
     const Layers& figure = hero.is_male ? hero_figure : heroine_figure;
     const Layers& face = hero.is_male ? hero_face : heroine_face;
     if (figure) {

@@ -6,7 +6,7 @@
 #include "cells_game/city_screen/CityEffectRules.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/city_screen/city_screen_particles.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
@@ -97,7 +97,7 @@ void CityScreen::collect_bonus(const std::shared_ptr<Building>& view) {
     resource_effects.erase(found);
     const std::string bonus = bonus_of(*view);
     const int32_t count = view->state->active_bonuses_count;
-    Hero& hero = *game->hero;
+    Hero& hero = *game->hero();
     Vector2f target(0.0f, 0.0f);
     if (bonus == "silver") {
         hero.silver += count;

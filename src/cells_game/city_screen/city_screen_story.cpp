@@ -2,9 +2,8 @@
 #include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_screen/CityScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
-#include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -18,7 +17,7 @@ namespace cells_game {
 // The story's commands that act on the hero, the characters and the offers.
 
 void CityScreen::show_hero(bool forward) {
-    const Animated& portrait = game->hero->is_male ? hero_portrait : heroine_portrait;
+    const Animated& portrait = game->hero()->is_male ? hero_portrait : heroine_portrait;
     if (!portrait || !portrait->animation_instance) return;
     portrait->animation_instance->end_time = -1.0f;
     portrait->animation_instance->reverse = !forward;
@@ -26,17 +25,17 @@ void CityScreen::show_hero(bool forward) {
 }
 
 void CityScreen::unlock_collection(const std::string& collection) {
-    game->hero->unlock_collection(collection);
+    game->hero()->unlock_collection(collection);
     set_new_mark("city_shop", true);
 }
 
 void CityScreen::gift_collection(const std::string& collection) {
-    game->hero->give_collection(collection);
+    game->hero()->give_collection(collection);
     set_new_mark("city_shop", true);
 }
 
 void CityScreen::gift_bonuses(const std::vector<std::string>& bonuses) {
-    Hero& hero = *game->hero;
+    Hero& hero = *game->hero();
     for (const std::string& name : bonuses) hero.bonuses[name] = hero.bonus_count(name) + 1;
     if (auto* manager = screens_manager()) manager->push_overlay(std::make_shared<GiftBonusDialog>(game, bonuses));
 }
@@ -60,10 +59,10 @@ void CityScreen::show_progress(bool visible) {
 }
 
 bool CityScreen::check_minigame(bool need_sync) {
-    if (CityMinigameOffers::offer_waits(need_sync, game->levels_since_minigame)) return true;
+    if (CityMinigameOffers::offer_waits(need_sync, game->progress().levels_since_minigame)) return true;
     const auto document = xml_parser::common_xml_file("minigames.xml");
     const auto offer =
-        CityMinigameOffers::choose(document ? document->root() : nullptr, city(), game->minigame_progress);
+        CityMinigameOffers::choose(document ? document->root() : nullptr, city(), game->progress().minigame_progress);
     if (!offer) return true;
     queue_minigame_offer(offer->name, offer->step, offer->level, offer->face);
     return false;
@@ -86,7 +85,7 @@ void CityScreen::offer_minigame(const CityMinigameOffers::Offer& offer) {
 
 void CityScreen::on_minigame_offer_answered(bool play, const CityMinigameOffers::Offer& offer) {
     const CityMinigameOffers::Answer answer =
-        offers.answer(game->minigame_progress, offer, play, minigame_kind_has_screen(offer.name));
+        offers.answer(game->progress().minigame_progress, offer, play, game->has_minigame_screen(offer.name));
     if (answer.launch) launch_minigame(offer.name, static_cast<uint32_t>(std::max(answer.level, 0)));
     if (answer.continue_scenario) run_actions(current_phase());
 }

@@ -25,7 +25,7 @@ namespace cells_game {
 
 void warm_up_city_resources(CityScreen& screen) {
     auto* context = screen.context();
-    GameScreen* game = screen.game;
+    GameRun* game = screen.game;
     const City& city = screen.city();
     for (const auto& kind : city.building_kinds()) {
         if (!kind.description) continue;

@@ -13,11 +13,12 @@
 #include "cells_game/player/game_resources.h"
 #include "cells_game/screen_kit/unsigned_text.h"
 #include "cells_game/menus/CabinetScreen.h"
+#include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/IntroScreen.h"
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/MainMenuScreen.h"
 #include "cells_game/menus/MapScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/menus/OptionsScreen.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
@@ -137,9 +138,9 @@ GameScreen::GameScreen(user_interface::UserInterfaceContext* context, float widt
     if (context && context->cursor_manager()) context->cursor_manager()->set_cursor("default.cur");
     require_document("game.xml");
     local_time = local_now;
-    hero = std::make_shared<Hero>();
-    levels_manager = std::make_shared<LevelsManager>();
-    levels_manager->load(xml_parser::common_xml_file("levels.xml"));
+    hero_ = std::make_shared<Hero>();
+    levels_manager_ = std::make_shared<LevelsManager>();
+    levels_manager_->load(xml_parser::common_xml_file("levels.xml"));
 }
 
 GameScreen::~GameScreen() {
@@ -282,7 +283,7 @@ void GameScreen::on_artefact_description_loaded(const Screen& dialog) {
 
 void GameScreen::start_new_game() {
     reset_game();
-    hero->progress = true;
+    hero_->progress = true;
     go_to_intro(true);
 }
 
@@ -312,7 +313,7 @@ void GameScreen::go_to_cells_level() {
 }
 
 GameScreen::Screen GameScreen::load_cells_level() {
-    return std::make_shared<BaseCellsLevelScreen>(levels_manager->current_level(), this);
+    return std::make_shared<BaseCellsLevelScreen>(levels_manager_->current_level(), this);
 }
 
 void GameScreen::on_cells_level_loaded(const Screen& level) {
@@ -365,7 +366,7 @@ void GameScreen::return_to_city() {
 }
 
 void GameScreen::go_to_minigame(const std::string& kind, uint32_t level) {
-    levels_since_minigame = 0;
+    progress_.levels_since_minigame = 0;
     request_change([this, kind, level] { return load_minigame(kind, level); },
                    [this](const Screen& screen) { on_minigame_loaded(screen); }, false);
 }
@@ -427,22 +428,22 @@ void GameScreen::on_close_request() {
 }
 
 void GameScreen::on_profile_created(const std::string& key) {
-    hero->reset_account();
-    hero->set_account_id(key.empty() ? current_profile_key() : key);
+    hero_->reset_account();
+    hero_->set_account_id(key.empty() ? current_profile_key() : key);
     if (std::shared_ptr<base_game::Profile> profile = current_profile()) profile->set_game_data_valid(true);
 }
 
-std::shared_ptr<KeptCityScreen> GameScreen::city_screen() const {
+std::shared_ptr<KeptCityScreen> GameScreen::kept_city() const {
     return std::dynamic_pointer_cast<KeptCityScreen>(kept_city_screen);
 }
 
 void GameScreen::dispatch_game_phase() {
-    std::shared_ptr<KeptCityScreen> city = city_screen();
+    std::shared_ptr<KeptCityScreen> city = kept_city();
     if (!city) return;
     void (KeptCityScreen::*handler)() = nullptr;
-    if (game_phase == kLevelIn) handler = &KeptCityScreen::on_level_in;
-    else if (game_phase == kLevelOut) handler = &KeptCityScreen::on_level_out;
-    else if (game_phase == kLevelRetry) handler = &KeptCityScreen::on_level_retry;
+    if (progress_.game_phase == kLevelIn) handler = &KeptCityScreen::on_level_in;
+    else if (progress_.game_phase == kLevelOut) handler = &KeptCityScreen::on_level_out;
+    else if (progress_.game_phase == kLevelRetry) handler = &KeptCityScreen::on_level_retry;
     if (!handler) return;
     std::weak_ptr<KeptCityScreen> weak = city;
     add_running_delayed_action(
@@ -453,10 +454,10 @@ void GameScreen::dispatch_game_phase() {
 }
 
 void GameScreen::advance_after_level() {
-    if (game_phase != kLevelOut) return;
-    levels_manager->advance();
-    if (hero->city) hero->city->advance_production();
-    game_phase = kLevelIn;
+    if (progress_.game_phase != kLevelOut) return;
+    levels_manager_->advance();
+    if (hero_->city) hero_->city->advance_production();
+    progress_.game_phase = kLevelIn;
     dispatch_game_phase();
 }
 
@@ -478,8 +479,8 @@ std::string GameScreen::scenario_phase(const std::string& context, const std::st
 }
 
 void GameScreen::add_architect_prize(int32_t level, const std::string& building) {
-    auto found = architect_prizes.find(building);
-    if (found == architect_prizes.end()) architect_prizes[building] = level;
+    auto found = progress_.architect_prizes.find(building);
+    if (found == progress_.architect_prizes.end()) progress_.architect_prizes[building] = level;
     else found->second = std::max(found->second, level);
 }
 
@@ -496,34 +497,34 @@ void GameScreen::on_game_data_reset() {
     // player's hero, city, lists or account stays to be shown or saved under
     // the next name. The profile's validity stays as the profile set it, so a
     // damaged file is not written over.
-    hero->reset_account();
+    hero_->reset_account();
     reset_game_state();
-    profile_marks.clear();
-    completed_cities.clear();
+    progress_.profile_marks.clear();
+    progress_.completed_cities.clear();
     enable_saving();
 }
 
 void GameScreen::reset_game_state() {
-    game_phase = kLevelIn;
-    hero->reset();
-    if (std::shared_ptr<GameConfig> config = GameConfig::instance()) hero->give_start_bonuses(*config);
-    hero->progress = false;
-    if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
-    levels_manager->reset();
+    progress_.game_phase = kLevelIn;
+    hero_->reset();
+    if (std::shared_ptr<GameConfig> config = GameConfig::instance()) hero_->give_start_bonuses(*config);
+    hero_->progress = false;
+    if (std::shared_ptr<KeptCityScreen> city = kept_city()) city->rebuild_from_city();
+    levels_manager_->reset();
     scenarios.clear();
-    minigame_progress.clear();
-    artifacts.clear();
-    new_items.clear();
-    architect_prizes.clear();
-    levels_since_minigame = 0;
-    is_quest_completed = false;
+    progress_.minigame_progress.clear();
+    progress_.artifacts.clear();
+    progress_.new_items.clear();
+    progress_.architect_prizes.clear();
+    progress_.levels_since_minigame = 0;
+    progress_.is_quest_completed = false;
 }
 
 void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
     // A game reset for a player without a readable file takes that player's key.
-    if (hero->account_id.empty()) hero->account_id = current_profile_key();
-    hero->save(*game->add_child("hero"));
-    levels_manager->save(*game->add_child("levels_manager"));
+    if (hero_->account_id.empty()) hero_->account_id = current_profile_key();
+    hero_->save(*game->add_child("hero"));
+    levels_manager_->save(*game->add_child("levels_manager"));
     std::shared_ptr<xml_parser::XMLNode> list = game->add_child("scenarios");
     for (const ScenarioRecord& record : scenarios) {
         std::shared_ptr<xml_parser::XMLNode> node = list->add_child("phase");
@@ -532,85 +533,85 @@ void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
         node->add_attribute("phase", record.phase);
     }
     list = game->add_child("minigames");
-    for (const auto& entry : minigame_progress) {
+    for (const auto& entry : progress_.minigame_progress) {
         std::shared_ptr<xml_parser::XMLNode> node = list->add_child("minigame");
         node->add_attribute("name", entry.first);
         node->add_attribute_unsigned("step", static_cast<uint32_t>(entry.second.step));
         node->add_attribute_unsigned("level", static_cast<uint32_t>(entry.second.level));
     }
     list = game->add_child("artifacts");
-    for (const std::string& name : artifacts) list->add_child("artifact")->add_attribute("name", name);
+    for (const std::string& name : progress_.artifacts) list->add_child("artifact")->add_attribute("name", name);
     list = game->add_child("new_items");
-    for (const auto& entry : new_items) {
+    for (const auto& entry : progress_.new_items) {
         std::shared_ptr<xml_parser::XMLNode> node = list->add_child("new_item");
         node->add_attribute("context", entry.first);
         node->add_attribute_bool("value", entry.second);
     }
     list = game->add_child("profile_marks");
-    for (const auto& entry : profile_marks) {
+    for (const auto& entry : progress_.profile_marks) {
         std::shared_ptr<xml_parser::XMLNode> node = list->add_child("profile_mark");
         node->add_attribute("context", entry.first);
         node->add_attribute_bool("value", entry.second);
     }
     list = game->add_child("architect_prizes");
-    for (const auto& entry : architect_prizes) {
+    for (const auto& entry : progress_.architect_prizes) {
         std::shared_ptr<xml_parser::XMLNode> node = list->add_child("architect_prize");
         node->add_attribute("building", entry.first);
         node->add_attribute_unsigned("level", static_cast<uint32_t>(entry.second));
     }
     list = game->add_child("completed_cities");
-    for (const std::string& name : completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
-    game->add_attribute("game_phase", game_phase);
-    game->add_attribute_bool("is_quest_completed", is_quest_completed);
+    for (const std::string& name : progress_.completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
+    game->add_attribute("game_phase", progress_.game_phase);
+    game->add_attribute_bool("is_quest_completed", progress_.is_quest_completed);
 }
 
 void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
     scenarios.clear();
-    minigame_progress.clear();
-    artifacts.clear();
-    new_items.clear();
-    architect_prizes.clear();
-    completed_cities.clear();
+    progress_.minigame_progress.clear();
+    progress_.artifacts.clear();
+    progress_.new_items.clear();
+    progress_.architect_prizes.clear();
+    progress_.completed_cities.clear();
     if (std::shared_ptr<xml_parser::XMLNode> hero_node = game->child("hero")) {
-        hero->load(*hero_node);
+        hero_->load(*hero_node);
     } else {
         // A game without its hero starts the hero afresh rather than keeping another player's.
-        hero->reset_account();
-        hero->reset();
+        hero_->reset_account();
+        hero_->reset();
     }
-    if (hero->account_id.empty()) hero->account_id = current_profile_key();
-    if (std::shared_ptr<xml_parser::XMLNode> levels = game->child("levels_manager")) levels_manager->load_index(*levels);
+    if (hero_->account_id.empty()) hero_->account_id = current_profile_key();
+    if (std::shared_ptr<xml_parser::XMLNode> levels = game->child("levels_manager")) levels_manager_->load_index(*levels);
     each_child(*game, "scenarios", [this](const xml_parser::XMLNode& node) {
         scenarios.push_back(ScenarioRecord{node.attribute_string("context", ""), node.attribute_string("scenario", ""),
                                            node.attribute_string("phase", "")});
     });
     each_child(*game, "minigames", [this](const xml_parser::XMLNode& node) {
-        minigame_progress[node.attribute_string("name", "")] =
+        progress_.minigame_progress[node.attribute_string("name", "")] =
             MinigameProgress{attribute_int32(node, "step", 0), attribute_int32(node, "level", 0)};
     });
     each_child(*game, "artifacts",
-               [this](const xml_parser::XMLNode& node) { artifacts.push_back(node.attribute_string("name", "")); });
+               [this](const xml_parser::XMLNode& node) { progress_.artifacts.push_back(node.attribute_string("name", "")); });
     each_child(*game, "new_items", [this](const xml_parser::XMLNode& node) {
-        new_items[node.attribute_string("context", "")] = node.attribute_bool("value", true);
+        progress_.new_items[node.attribute_string("context", "")] = node.attribute_bool("value", true);
     });
     each_child(*game, "profile_marks", [this](const xml_parser::XMLNode& node) {
-        profile_marks[node.attribute_string("context", "")] = node.attribute_bool("value", true);
+        progress_.profile_marks[node.attribute_string("context", "")] = node.attribute_bool("value", true);
     });
     each_child(*game, "architect_prizes", [this](const xml_parser::XMLNode& node) {
-        architect_prizes[node.attribute_string("building", "")] = attribute_int32(node, "level", 1);
+        progress_.architect_prizes[node.attribute_string("building", "")] = attribute_int32(node, "level", 1);
     });
     each_child(*game, "completed_cities", [this](const xml_parser::XMLNode& node) {
-        completed_cities.push_back(node.attribute_string("resource", ""));
+        progress_.completed_cities.push_back(node.attribute_string("resource", ""));
     });
-    game_phase = game->attribute_string("game_phase", kLevelIn);
-    is_quest_completed = game->attribute_bool("is_quest_completed", false);
-    if (std::shared_ptr<KeptCityScreen> city = city_screen()) city->rebuild_from_city();
+    progress_.game_phase = game->attribute_string("game_phase", kLevelIn);
+    progress_.is_quest_completed = game->attribute_bool("is_quest_completed", false);
+    if (std::shared_ptr<KeptCityScreen> city = kept_city()) city->rebuild_from_city();
     enable_saving();
 }
 
 void GameScreen::write_snapshot_data(xml_parser::XMLNode& element) const {
-    levels_manager->save(element);
-    hero->save_short(element);
+    levels_manager_->save(element);
+    hero_->save_short(element);
     const std::tm now = local_time ? local_time() : local_now();
     element.add_attribute_unsigned("year", static_cast<uint32_t>(now.tm_year + 1900));
     element.add_attribute_unsigned("month", static_cast<uint32_t>(now.tm_mon + 1));
@@ -621,11 +622,11 @@ void GameScreen::write_snapshot_data(xml_parser::XMLNode& element) const {
 }
 
 void GameScreen::save_snapshot() {
-    if (!is_file_safe_account_id(hero->account_id)) return;
+    if (!is_file_safe_account_id(hero_->account_id)) return;
     auto root = std::make_shared<xml_parser::XMLNode>("game_data");
     write_snapshot_data(*root);
     auto document = std::make_shared<xml_parser::XMLFile>(root);
-    const std::string name = hero->account_id + "_" + std::to_string(completed_cities.size()) + ".xml";
+    const std::string name = hero_->account_id + "_" + std::to_string(progress_.completed_cities.size()) + ".xml";
     const resource_manager::ResourceId id(name, resource_manager::NetDataXml, 0);
     document->set_id(id);
     std::shared_ptr<resource_manager::ResourceContextManager> manager = resource_manager::resource_context_manager();
@@ -636,12 +637,12 @@ void GameScreen::save_snapshot() {
             document->save(out);
             return static_cast<bool>(out);
         });
-    if (written) completed_cities.push_back(name);
+    if (written) progress_.completed_cities.push_back(name);
 }
 
 std::optional<GameFlow::Addressee> GameScreen::addressee() const {
-    if (!hero) return std::nullopt;
-    return Addressee{hero->is_male, hero->name};
+    if (!hero_) return std::nullopt;
+    return Addressee{hero_->is_male, hero_->name};
 }
 
 mathematics::Vector2f GameScreen::design_offset() const {
@@ -740,6 +741,27 @@ void GameScreen::deliver_capture(const std::shared_ptr<image::Image>& picture) {
     capture_control.reset();
     capture_callback = nullptr;
     if (callback) callback(picture);
+}
+
+bool GameScreen::has_minigame_screen(const std::string& kind) const { return minigame_kind_has_screen(kind); }
+
+GameScreen::Screen GameScreen::hiscores_screen(std::function<void()> close_callback, const HiscoreRows& rows,
+                                               int highlight) {
+    return std::make_shared<HiscoresScreen>(this, std::move(close_callback), rows, highlight);
+}
+
+void GameScreen::request_capture(const std::shared_ptr<user_interface::BaseControl>& control,
+                                 CaptureCallback callback) {
+    capture_control = control;
+    capture_callback = std::move(callback);
+}
+
+void GameScreen::set_fullscreen(bool fullscreen) {
+    if (fullscreen_hook) fullscreen_hook(fullscreen);
+}
+
+void GameScreen::quit() {
+    if (quit_hook) quit_hook();
 }
 
 void GameScreen::fail(const std::wstring& message) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/screen_kit/GameFlow.h"
+#include "cells_game/player/GameRun.h"
 #include "kx/base_game/BaseGameScreen.h"
 #include "kx/mathematics/Vector2.h"
 
@@ -39,15 +39,10 @@ struct ScenarioRecord {
     std::string phase;
 };
 
-struct MinigameProgress {
-    int32_t step = 0;
-    int32_t level = 0;
-};
-
 // The game-flow screen: the bottom of the screen stack for the whole run. It
 // shows the splash and the loading screen at start-up and builds every other
 // main screen on a loader thread behind a fast loading overlay.
-class GameScreen : public base_game::BaseGameScreen, public GameFlow {
+class GameScreen : public base_game::BaseGameScreen, public GameRun {
 public:
     using Screen = std::shared_ptr<base_game::BaseScreenControl>;
     // Builds the next screen on the loader thread; empty when it cannot.
@@ -55,7 +50,6 @@ public:
     // Puts the built screen on view, on the UI thread.
     using Finish = std::function<void(const Screen&)>;
     using Job = std::function<void()>;
-    using CaptureCallback = std::function<void(const std::shared_ptr<image::Image>&)>;
 
     // Raises kx::Exception when "game.xml", "hero.xml", "city.xml" or
     // "levels.xml" is missing or unusable.
@@ -72,54 +66,56 @@ public:
     void on_start_screens_loaded();
 
     // Screen changes of the menus.
-    void go_to_intro(bool then_city);
+    void go_to_intro(bool then_city) override;
     void on_intro_finished(bool then_city);
-    void go_to_main_menu();
-    void show_options();
+    void go_to_main_menu() override;
+    void show_options() override;
     // The chapter map and the cabinet (neither saves first; callers that
     // must save do it before).
-    void go_to_map();
+    void go_to_map() override;
     Screen load_map();
     void on_map_loaded(const Screen& map);
-    void go_to_cabinet();
+    void go_to_cabinet() override;
     Screen load_cabinet();
     void on_cabinet_loaded(const Screen& cabinet);
     // An artefact's page over the current screen, built on the loader thread.
-    void show_artefact_description(uint32_t index, bool design_size);
+    void show_artefact_description(uint32_t index, bool design_size) override;
     Screen load_artefact_description(uint32_t index, bool design_size);
     void on_artefact_description_loaded(const Screen& dialog);
     // A new game: reset, progress set, the intro and then the city.
-    void start_new_game();
-    void continue_game();
+    void start_new_game() override;
+    void continue_game() override;
     void go_to_city();
     Screen load_city();
     void on_city_loaded(const Screen& city);
     // The hexagon level of the current level record; saves the profiles first.
-    void go_to_cells_level();
+    void go_to_cells_level() override;
     Screen load_cells_level();
     void on_cells_level_loaded(const Screen& level);
-    void show_city();
-    void return_to_city();
+    void show_city() override;
+    void return_to_city() override;
     // A mini-game of that kind and level; resets the levels won since the last one.
-    void go_to_minigame(const std::string& kind, uint32_t level);
+    void go_to_minigame(const std::string& kind, uint32_t level) override;
     Screen load_minigame(const std::string& kind, uint32_t level);
     void on_minigame_loaded(const Screen& screen);
-    void go_to_removeem_level();
-    void go_to_lines_level();
+    void go_to_removeem_level() override;
+    void go_to_lines_level() override;
     // The shop, on its trophies page when asked (the city's trophies button).
-    void go_to_shop(bool trophies_tab);
+    void go_to_shop(bool trophies_tab) override;
     Screen load_shop(bool trophies_tab);
     void on_shop_loaded(const Screen& shop);
     // The quest level of the current level record; saves the profiles first.
-    void go_to_quest_level();
+    void go_to_quest_level() override;
     Screen load_quest_level();
     void on_quest_level_loaded(const Screen& level);
     // The previews of a saved city and of its hero, pushed above the current screen.
-    void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
+    void go_to_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city) override;
     Screen load_city_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_city);
-    void go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
+    void go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero) override;
     Screen load_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
     void on_preview_loaded(const Screen& preview);
+    bool has_minigame_screen(const std::string& kind) const override;
+    Screen hiscores_screen(std::function<void()> close_callback, const HiscoreRows& rows, int highlight) override;
 
     // Saves the profile list, then quits.
     void on_close_request();
@@ -134,27 +130,24 @@ public:
     void on_game_data_reset() override;
 
     // Game phase and progression.
-    static constexpr const char* kLevelIn = "level_in";
-    static constexpr const char* kLevelOut = "level_out";
-    static constexpr const char* kLevelRetry = "level_retry";
     // Queues the kept city screen's handler of the phase for the next update;
     // nothing without a kept city screen. The call holds the screen weakly.
-    void dispatch_game_phase();
+    void dispatch_game_phase() override;
     // After the city has played a won level: next level (the last one stays),
     // production tick, "level_in", dispatch. Only in "level_out".
-    void advance_after_level();
+    void advance_after_level() override;
     void set_scenario_phase(const std::string& context, const std::string& scenario,
                             const std::string& phase) override;
     std::string scenario_phase(const std::string& context, const std::string& scenario) const override;
-    void add_architect_prize(int32_t level, const std::string& building);
+    void add_architect_prize(int32_t level, const std::string& building) override;
     // A new game in place; profile marks and completed cities stay.
-    void reset_game();
+    void reset_game() override;
 
     // Snapshots of finished games in "net_data".
-    void write_snapshot_data(xml_parser::XMLNode& element) const;
+    void write_snapshot_data(xml_parser::XMLNode& element) const override;
     // Writes "<account id>_<number>.xml" and records its name, only when
     // written; an account id that cannot name a file writes nothing.
-    void save_snapshot();
+    void save_snapshot() override;
     // The local calendar time; replaceable for tests.
     std::function<std::tm()> local_time;
 
@@ -188,21 +181,21 @@ public:
     // Ends the run with a message and exit code 1 (start-up failures).
     void fail(const std::wstring& message);
 
-    base_game::BaseScreensManager* manager() const { return screens_manager(); }
+    base_game::BaseScreensManager* manager() const override { return screens_manager(); }
+    mathematics::Vector2f window_size() const override { return size(); }
+    std::shared_ptr<KeptCityScreen> kept_city() const override;
 
-    std::shared_ptr<Hero> hero;
-    std::shared_ptr<LevelsManager> levels_manager;
+    const std::shared_ptr<Hero>& hero() const override { return hero_; }
+    const std::shared_ptr<LevelsManager>& levels_manager() const override { return levels_manager_; }
+    GameProgress& progress() override { return progress_; }
+    const GameProgress& progress() const override { return progress_; }
 
-    std::string game_phase = kLevelIn;
-    uint32_t levels_since_minigame = 0;
-    bool is_quest_completed = false;
+    void request_capture(const std::shared_ptr<user_interface::BaseControl>& control,
+                         CaptureCallback callback) override;
+    void set_fullscreen(bool fullscreen) override;
+    void quit() override;
+
     std::vector<ScenarioRecord> scenarios;
-    std::map<std::string, MinigameProgress> minigame_progress;
-    std::vector<std::string> artifacts;
-    std::map<std::string, bool> new_items;
-    std::map<std::string, bool> profile_marks;
-    std::map<std::string, int32_t> architect_prizes;
-    std::vector<std::string> completed_cities;
 
     std::shared_ptr<FastLoadingScreen> kept_fast_loading_screen;
     std::shared_ptr<LoadingScreen> kept_loading_screen;
@@ -224,7 +217,10 @@ private:
     void abandon_change();
     // A new game in memory: hero, city, levels and the lists of the run.
     void reset_game_state();
-    std::shared_ptr<KeptCityScreen> city_screen() const;
+
+    std::shared_ptr<Hero> hero_;
+    std::shared_ptr<LevelsManager> levels_manager_;
+    GameProgress progress_;
 
     std::mutex loader_mutex_;
     std::thread loader_thread_;

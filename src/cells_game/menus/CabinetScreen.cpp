@@ -1,14 +1,14 @@
 #include "cells_game/menus/CabinetScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/game_resources.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "cells_game/menus/MapScreen.h"
 #include "cells_game/menus/cabinet_rules.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BackShadeRenderable.h"
@@ -69,9 +69,9 @@ void put_row_text(const base_game::LayeredControls& layers, const std::string& l
 
 } // namespace
 
-CabinetScreen::CabinetScreen(GameScreen* owner) : BaseScreenWithScenario(kName, owner), owner_(owner) {
+CabinetScreen::CabinetScreen(GameRun* owner) : BaseScreenWithScenario(kName, owner), owner_(owner) {
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     set_position(owner_->design_offset());
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
                                                            base_game::get_ui_scene_description("cabinet"));
@@ -106,7 +106,7 @@ CabinetScreen::CabinetScreen(GameScreen* owner) : BaseScreenWithScenario(kName, 
     auto today = std::make_shared<xml_parser::XMLNode>("city");
     owner_->write_snapshot_data(*today);
     city_snapshots_.push_back(today);
-    for (const std::string& name : owner_->completed_cities) {
+    for (const std::string& name : owner_->progress().completed_cities) {
         // Names come from the profile: only plain file names reach the folder.
         if (!is_safe_snapshot_name(name)) {
             report_menu_event(std::string(kName) + ": the stored city \"" + name + "\" is not a file name");
@@ -152,7 +152,7 @@ void CabinetScreen::add_city_row(size_t index) {
     // The game's colours hold blue first: RGB (248, 232, 102).
     put_row_text(*row_layers, "city_name -p", 16, user_interface::BaseControl::kAnchorLeft | user_interface::BaseControl::kAnchorVerticalCentre,
                  image::Color4f(102.0f / 255.0f, 232.0f / 255.0f, 248.0f / 255.0f, 1.0f),
-                 translate("cabinet_city") + L" [" + owner_->hero->name + L"]");
+                 translate("cabinet_city") + L" [" + owner_->hero()->name + L"]");
     put_row_text(*row_layers, "date -p", 14, user_interface::BaseControl::kAnchorRight | user_interface::BaseControl::kAnchorVerticalCentre,
                  image::Color4f(1.0f, 1.0f, 1.0f, 1.0f), cabinet_row_date(city_snapshots_[index].get(), index, translate));
     cities_panel_->add_child(row);
@@ -161,7 +161,7 @@ void CabinetScreen::add_city_row(size_t index) {
 }
 
 void CabinetScreen::build_face_editor() {
-    const Hero& hero = *owner_->hero;
+    const Hero& hero = *owner_->hero();
     kept_.mouth = static_cast<uint32_t>(hero.mouth_index);
     kept_.nose = static_cast<uint32_t>(hero.nose_index);
     kept_.eyes = static_cast<uint32_t>(hero.eyes_index);
@@ -207,7 +207,7 @@ void CabinetScreen::build_face_editor() {
 void CabinetScreen::on_will_appear() {
     set_position(owner_->design_offset());
     place_side_panels(*this);
-    const Hero& hero = *owner_->hero;
+    const Hero& hero = *owner_->hero();
     if (!hero.access_token.empty() && !hero.network_id.empty()) hide_button_panel(*layers_, "login", true);
 }
 
@@ -265,7 +265,7 @@ void CabinetScreen::on_removeem_hiscores() {
 
 void CabinetScreen::show_hiscores() {
     HiscoreRows rows;
-    const std::string& account_id = owner_->hero->account_id;
+    const std::string& account_id = owner_->hero()->account_id;
     add_local_hiscore_rows(rows, hiscores_table_, account_id + ".local_hiscores", account_id);
     if (base_game::BaseScreensManager* manager = screens_manager())
         manager->push_overlay(std::make_shared<HiscoresScreen>(owner_, [] {}, rows, -1));
@@ -287,7 +287,7 @@ void CabinetScreen::on_face_done() {
 }
 
 void CabinetScreen::set_face(const FaceIndices& face) {
-    Hero& hero = *owner_->hero;
+    Hero& hero = *owner_->hero();
     hero.mouth_index = static_cast<int32_t>(face.mouth);
     hero.nose_index = static_cast<int32_t>(face.nose);
     hero.eyes_index = static_cast<int32_t>(face.eyes);
@@ -311,16 +311,16 @@ void CabinetScreen::step_face_part(int32_t& index, uint32_t count, bool left) {
     show_face();
 }
 
-void CabinetScreen::on_eyes_left() { step_face_part(owner_->hero->eyes_index, counts_.eyes, true); }
-void CabinetScreen::on_eyes_right() { step_face_part(owner_->hero->eyes_index, counts_.eyes, false); }
-void CabinetScreen::on_nose_left() { step_face_part(owner_->hero->nose_index, counts_.nose, true); }
-void CabinetScreen::on_nose_right() { step_face_part(owner_->hero->nose_index, counts_.nose, false); }
-void CabinetScreen::on_mouth_left() { step_face_part(owner_->hero->mouth_index, counts_.mouth, true); }
-void CabinetScreen::on_mouth_right() { step_face_part(owner_->hero->mouth_index, counts_.mouth, false); }
+void CabinetScreen::on_eyes_left() { step_face_part(owner_->hero()->eyes_index, counts_.eyes, true); }
+void CabinetScreen::on_eyes_right() { step_face_part(owner_->hero()->eyes_index, counts_.eyes, false); }
+void CabinetScreen::on_nose_left() { step_face_part(owner_->hero()->nose_index, counts_.nose, true); }
+void CabinetScreen::on_nose_right() { step_face_part(owner_->hero()->nose_index, counts_.nose, false); }
+void CabinetScreen::on_mouth_left() { step_face_part(owner_->hero()->mouth_index, counts_.mouth, true); }
+void CabinetScreen::on_mouth_right() { step_face_part(owner_->hero()->mouth_index, counts_.mouth, false); }
 
 void CabinetScreen::show_face() {
     if (!editor_face_layers_) return;
-    const Hero& hero = *owner_->hero;
+    const Hero& hero = *owner_->hero();
     FaceIndices face;
     face.nose = static_cast<uint32_t>(hero.nose_index);
     face.mouth = static_cast<uint32_t>(hero.mouth_index);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 
 #include <memory>
 #include <string>
@@ -18,14 +18,14 @@ class XMLNode;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The player's office: the list of cities (today's and the stored
 // snapshots), the two stand-alone mini-games and their best scores, the
 // chapter map and the hero's face editor. It starts no scenario.
 class CabinetScreen : public BaseScreenWithScenario {
 public:
-    explicit CabinetScreen(GameScreen* owner);
+    explicit CabinetScreen(GameRun* owner);
     ~CabinetScreen() override;
 
     void on_will_appear() override;
@@ -76,7 +76,7 @@ private:
     void toggle_panel(base_game::AnimatedControl& panel);
 
     std::shared_ptr<base_game::LayeredControls> layers_;
-    GameScreen* owner_;
+    GameRun* owner_;
     std::string hiscores_table_;
     std::shared_ptr<base_game::AnimatedControl> face_editor_panel_;
     std::shared_ptr<base_game::LayeredControls> editor_face_layers_;

@@ -1,11 +1,11 @@
 #include "cells_game/menus/CreateProfileDialog.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/PlayerNameValidator.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -38,11 +38,11 @@ uint32_t count_of(const FaceCounts& counts, int part) {
 
 } // namespace
 
-CreateProfileDialog::CreateProfileDialog(GameScreen* owner)
-    : BaseScreenControl(owner->context(), kName), owner_(owner) {
+CreateProfileDialog::CreateProfileDialog(GameRun* owner)
+    : BaseScreenControl(owner->interface_context(), kName), owner_(owner) {
     counts_ = face_counts(false);
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     add_back_shade(*this);
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
                                                            base_game::get_ui_scene_description("new_profile"));
@@ -200,7 +200,7 @@ void CreateProfileDialog::on_create() {
         return;
     }
     profiles->add_profile(name);
-    Hero& hero = *owner_->hero;
+    Hero& hero = *owner_->hero();
     hero.mouth_index = static_cast<int32_t>(face_.mouth);
     hero.nose_index = static_cast<int32_t>(face_.nose);
     hero.eyes_index = static_cast<int32_t>(face_.eyes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 
 #include "kx/base_game/BaseScreenControl.h"
 
@@ -21,14 +21,14 @@ class EditControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // Makes a new player: a name of at most 10 units, hero or heroine, and a
 // face put together in the sliding face panel. Closes itself on success or
 // on Escape.
 class CreateProfileDialog : public base_game::BaseScreenControl {
 public:
-    explicit CreateProfileDialog(GameScreen* owner);
+    explicit CreateProfileDialog(GameRun* owner);
     ~CreateProfileDialog() override;
 
     void on_command_message(const user_interface::Message& message) override;
@@ -61,7 +61,7 @@ private:
                                                                 void (CreateProfileDialog::*on_change)(bool));
     bool male_selected() const;
 
-    GameScreen* owner_;
+    GameRun* owner_;
     std::shared_ptr<user_interface::CheckboxControl> male_check_;
     std::shared_ptr<user_interface::CheckboxControl> female_check_;
     std::shared_ptr<user_interface::EditControl> name_edit_;

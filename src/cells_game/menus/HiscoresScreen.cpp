@@ -1,10 +1,10 @@
 #include "cells_game/menus/HiscoresScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -59,10 +59,10 @@ void fill_number(user_interface::UserInterfaceContext* context, const base_game:
 
 } // namespace
 
-HiscoresScreen::HiscoresScreen(GameScreen* owner, std::function<void()> close_callback, const HiscoreRows& rows,
+HiscoresScreen::HiscoresScreen(GameRun* owner, std::function<void()> close_callback, const HiscoreRows& rows,
                                int highlight)
-    : BaseScreenControl(owner->context(), "HiscoresScreen"), on_close(std::move(close_callback)) {
-    set_size(GameScreen::design_size());
+    : BaseScreenControl(owner->interface_context(), "HiscoresScreen"), on_close(std::move(close_callback)) {
+    set_size(GameRun::design_size());
     add_back_shade(*this);
     layers_ = std::make_unique<base_game::LayeredControls>(context(), this,
                                                            base_game::get_ui_scene_description("best_scores"));
@@ -72,7 +72,7 @@ HiscoresScreen::HiscoresScreen(GameScreen* owner, std::function<void()> close_ca
     const std::shared_ptr<base_game::MaskedControl> holder = required_layer(*layers_, "entries -p", "best_scores");
     if (!holder) return;
     holder->set_visible(true);
-    const std::wstring player = owner->hero ? owner->hero->name : std::wstring();
+    const std::wstring player = owner->hero() ? owner->hero()->name : std::wstring();
     const std::shared_ptr<base_game::UISceneDescription> row_scene =
         base_game::get_ui_scene_description("best_scores_row");
     const size_t shown = std::min(rows.size(), kShownRows);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 #include "kx/base_game/BaseScreenControl.h"
 
 #include <functional>
@@ -15,7 +15,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The best-scores table laid over the current screen: up to ten rows, one
 // of them optionally enlarged; "close" pops it.
@@ -25,7 +25,7 @@ public:
     static constexpr int32_t kFontSize = 22;
     static constexpr int32_t kHighlightFontSize = 34;
 
-    HiscoresScreen(GameScreen* owner, std::function<void()> close_callback, const HiscoreRows& rows, int highlight);
+    HiscoresScreen(GameRun* owner, std::function<void()> close_callback, const HiscoreRows& rows, int highlight);
     ~HiscoresScreen() override;
 
     void on_close_button();

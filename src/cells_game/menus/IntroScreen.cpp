@@ -1,9 +1,9 @@
 #include "cells_game/menus/IntroScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -23,9 +23,9 @@ const char* const kGroup = "intro_screen";
 const char* const kAnimation = "intro";
 } // namespace
 
-IntroScreen::IntroScreen(GameScreen* owner) : CommonScreenControl(owner->context(), kName), owner_(owner) {
+IntroScreen::IntroScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), kName), owner_(owner) {
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     set_position(owner_->design_offset());
     std::shared_ptr<base_game::UISceneDescription> scene = base_game::get_ui_scene_description("intro");
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this, scene);
@@ -43,7 +43,7 @@ IntroScreen::IntroScreen(GameScreen* owner) : CommonScreenControl(owner->context
     instance->speed = kSpeed;
     running_animations[kAnimation] = instance;
 
-    if (!owner_->hero->is_male) {
+    if (!owner_->hero()->is_male) {
         host_scene("king", "woman_for_intro");
         host_scene("text12", "queen_text");
     }

@@ -13,7 +13,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The story intro: the animation "intro" over the scene "intro" at half
 // speed, with "skip". Drawn for the hero; the heroine's figure and text come
@@ -22,7 +22,7 @@ class IntroScreen : public CommonScreenControl {
 public:
     static constexpr float kSpeed = 0.5f;
 
-    explicit IntroScreen(GameScreen* owner);
+    explicit IntroScreen(GameRun* owner);
     ~IntroScreen() override;
 
     void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override;
@@ -37,7 +37,7 @@ public:
 private:
     void host_scene(const std::string& layer, const std::string& scene);
 
-    GameScreen* owner_;
+    GameRun* owner_;
     std::shared_ptr<base_game::LayeredControls> layers_;
     bool finished_ = false;
     // With the animation or its scene missing, the intro ends as soon as it shows.

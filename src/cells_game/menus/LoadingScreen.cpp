@@ -1,6 +1,6 @@
 #include "cells_game/menus/LoadingScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -26,9 +26,9 @@ std::shared_ptr<base_game::AnimationInstance> bound_instance(const std::string& 
 
 } // namespace
 
-LoadingScreen::LoadingScreen(GameScreen* owner) : CommonScreenControl(owner->context(), "loading screen"), owner_(owner) {
+LoadingScreen::LoadingScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), "loading screen"), owner_(owner) {
     resource_manager::ScopedResourceGroup group("loading_screen");
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     set_position(owner->design_offset());
     base_game::LayeredControls layers(context(), this, base_game::get_ui_scene_description("loading"));
 

@@ -13,14 +13,14 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // Shown while the start-up loads the group "default": the scene "loading",
 // whose progress bar is the animation "loading" shown at the loaded fraction
 // (0 to 1 s), with "loading_shadow" playing on the same controls.
 class LoadingScreen : public CommonScreenControl {
 public:
-    explicit LoadingScreen(GameScreen* owner);
+    explicit LoadingScreen(GameRun* owner);
     ~LoadingScreen() override;
 
     // Any thread: keeps the latest fraction, which the next update shows.
@@ -31,7 +31,7 @@ public:
     float pending_progress() const { return pending_.load(); }
 
 private:
-    GameScreen* owner_;
+    GameRun* owner_;
     std::atomic<float> pending_{-1.0f};
 };
 

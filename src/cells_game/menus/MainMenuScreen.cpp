@@ -1,13 +1,13 @@
 #include "cells_game/menus/MainMenuScreen.h"
 
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/ProfilesScreen.h"
-#include "cells_game/menus/hero_face.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/hero_face.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -28,9 +28,9 @@ const char* const kName = "main menu screen";
 const char* const kGroup = "mainmenu_screen";
 } // namespace
 
-MainMenuScreen::MainMenuScreen(GameScreen* owner) : CommonScreenControl(owner->context(), kName), owner_(owner) {
+MainMenuScreen::MainMenuScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), kName), owner_(owner) {
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     set_position(owner_->design_offset());
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
                                                            base_game::get_ui_scene_description("main_menu"));
@@ -115,19 +115,19 @@ void MainMenuScreen::start_ambient_animation(const std::string& name, float spee
 
 void MainMenuScreen::on_campaign() {
     play_button_sound();
-    if (owner_->hero->progress) {
+    if (owner_->hero()->progress) {
         ask_new_game();
         return;
     }
     owner_->reset_game();
-    owner_->hero->progress = true;
+    owner_->hero()->progress = true;
     owner_->go_to_intro(true);
 }
 
 void MainMenuScreen::on_quit() {
     play_button_sound();
     save_profiles();
-    if (owner_->quit_hook) owner_->quit_hook();
+    owner_->quit();
 }
 
 void MainMenuScreen::on_intro() {
@@ -174,7 +174,7 @@ void MainMenuScreen::refresh_player_name() {
     base_game::ProfilesManager* profiles = profiles_manager();
     if (!profiles || profiles->names().empty()) return;
     if (player_name_text_) player_name_text_->set_text(profiles->profile_name(0));
-    const Hero& hero = *owner_->hero;
+    const Hero& hero = *owner_->hero();
     const bool signed_in = !hero.access_token.empty();
     if (fb_sign_) fb_sign_->set_visible(signed_in && hero.network_id == "facebook");
     if (vk_sign_) vk_sign_->set_visible(signed_in && hero.network_id == "vkontakte");
@@ -192,7 +192,7 @@ void MainMenuScreen::show_player() {
         for (const char* name : {"male", "male_face", "female", "female_face"}) set_layer_visible(name, false);
         return;
     }
-    const Hero& hero = *owner_->hero;
+    const Hero& hero = *owner_->hero();
     set_layer_visible("undefined", false);
     set_layer_visible("male", hero.is_male);
     set_layer_visible("male_face", hero.is_male);

@@ -16,14 +16,14 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The hub between games: campaign, mini-games, options, cabinet, intro,
 // profiles and quit, with the current player's name, face and network sign.
 // While no profile exists it keeps opening the create-profile dialog.
 class MainMenuScreen : public CommonScreenControl {
 public:
-    explicit MainMenuScreen(GameScreen* owner);
+    explicit MainMenuScreen(GameRun* owner);
     ~MainMenuScreen() override;
 
     void on_will_appear() override;
@@ -49,7 +49,7 @@ private:
     void wire(const std::string& button, void (MainMenuScreen::*action)());
     void set_layer_visible(const std::string& name, bool visible);
 
-    GameScreen* owner_;
+    GameRun* owner_;
     std::shared_ptr<base_game::LayeredControls> layers_;
     std::shared_ptr<base_game::LayeredControls> female_face_layers_;
     std::shared_ptr<base_game::LayeredControls> male_face_layers_;

@@ -1,10 +1,10 @@
 #include "cells_game/menus/MapScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/cabinet_rules.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
@@ -38,8 +38,8 @@ void play_animation_backward(base_game::AnimatedControl& control) {
     control.animation_instance->playing = true;
 }
 
-MapScreen::MapScreen(GameScreen* owner) : base_game::BaseScreenControl(owner->context(), "map screen"), owner_(owner) {
-    set_size(owner_->size());
+MapScreen::MapScreen(GameRun* owner) : base_game::BaseScreenControl(owner->interface_context(), "map screen"), owner_(owner) {
+    set_size(owner_->window_size());
     ground_ = std::make_shared<user_interface::BaseControl>("ground", context());
     map_layers_ = std::make_shared<base_game::LayeredControls>(
         context(), ground_.get(), base_game::get_ui_scene_description("tarvo_interactive_map_done"));
@@ -59,8 +59,8 @@ MapScreen::MapScreen(GameScreen* owner) : base_game::BaseScreenControl(owner->co
     add_child(scroller_);
 
     // The map fills with an artefact at each chapter's end.
-    const int32_t earned = artefacts_earned(owner_->levels_manager ? owner_->levels_manager->current_chapter() : 1,
-                                            !owner_->completed_cities.empty());
+    const int32_t earned = artefacts_earned(owner_->levels_manager() ? owner_->levels_manager()->current_chapter() : 1,
+                                            !owner_->progress().completed_cities.empty());
     for (int i = 0; i < 18; ++i) {
         if (i < kArtefactCount && i >= earned) hide_place(kPlaces[i]);
         else set_up_place(kPlaces[i], i < kArtefactCount ? i : -1);

@@ -15,7 +15,7 @@ class ScrollingControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // Hover highlights: the control's current animation played to its end, or
 // back to its start. Nothing on a control without a current instance.
@@ -26,7 +26,7 @@ void play_animation_backward(base_game::AnimatedControl& control);
 // show a tooltip under the cursor; the artefact places open their description.
 class MapScreen : public base_game::BaseScreenControl {
 public:
-    explicit MapScreen(GameScreen* owner);
+    explicit MapScreen(GameRun* owner);
     ~MapScreen() override;
 
     void on_artefact(int index);
@@ -52,7 +52,7 @@ private:
     // An artefact not yet earned: neither drawn nor clickable.
     void hide_place(const std::string& name);
 
-    GameScreen* owner_;
+    GameRun* owner_;
     std::shared_ptr<user_interface::BaseControl> ground_;
     std::shared_ptr<base_game::ScrollingControl> scroller_;
     mathematics::Vector2f scroll_rest_;

@@ -1,6 +1,6 @@
 #include "cells_game/menus/NewSplashScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/OptionsFile.h"
@@ -18,9 +18,9 @@ const image::Color4f kBlack(0, 0, 0, 1);
 const image::Color4f kWhite(1, 1, 1, 1);
 } // namespace
 
-NewSplashScreen::NewSplashScreen(GameScreen* owner) : base_game::BaseScreenControl(owner->context(), "splash_screen") {
+NewSplashScreen::NewSplashScreen(GameRun* owner) : base_game::BaseScreenControl(owner->interface_context(), "splash_screen") {
     resource_manager::ScopedResourceGroup group("splash");
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     set_position(owner->design_offset());
     base_game::OptionsFile* options =
         base_game::OptionsFile::get_or_create(base_game::OptionsFile::registry(), "developer");

@@ -14,14 +14,14 @@ class AnimatedControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The first screen: up to five full-screen logos named by the option set
 // "developer", each fading in from black, holding and fading out; a click
 // cuts the current one short. on_end runs once when none is left.
 class NewSplashScreen : public base_game::BaseScreenControl {
 public:
-    explicit NewSplashScreen(GameScreen* owner);
+    explicit NewSplashScreen(GameRun* owner);
     ~NewSplashScreen() override;
 
     void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override;

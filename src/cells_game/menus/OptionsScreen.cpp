@@ -1,8 +1,8 @@
 #include "cells_game/menus/OptionsScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
@@ -45,9 +45,9 @@ void lay_over(user_interface::BaseControl& control, const base_game::MaskedContr
 
 } // namespace
 
-OptionsScreen::OptionsScreen(GameScreen* owner) : BaseScreenControl(owner->context(), kName), owner_(owner) {
+OptionsScreen::OptionsScreen(GameRun* owner) : BaseScreenControl(owner->interface_context(), kName), owner_(owner) {
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     add_back_shade(*this);
     base_game::LayeredControls layers(context(), this, base_game::get_ui_scene_description("options"));
     disable_all_layers(layers);
@@ -126,7 +126,7 @@ void OptionsScreen::apply() {
     base_game::OptionsFile* options = config_options();
     const bool wanted = fs_check_box_ && fs_check_box_->is_checked();
     if (fs_check_box_ && wanted != device_fullscreen()) {
-        if (owner_->fullscreen_hook) owner_->fullscreen_hook(wanted);
+        owner_->set_fullscreen(wanted);
         options->bool_parameter("graphics.fullscreen", false)->value = wanted;
     }
     if (cc_check_box_) options->bool_parameter("system.custom_cursors", true)->value = cc_check_box_->is_checked();

@@ -13,13 +13,13 @@ class SimpleSliderControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The options overlay: full screen, custom cursors, a spare box, effects and
 // music volumes. Every way out applies and stores the choices.
 class OptionsScreen : public base_game::BaseScreenControl {
 public:
-    explicit OptionsScreen(GameScreen* owner);
+    explicit OptionsScreen(GameRun* owner);
     ~OptionsScreen() override;
 
     void on_command_message(const user_interface::Message& message) override;
@@ -42,7 +42,7 @@ private:
     std::shared_ptr<user_interface::CheckboxControl> fs_check_box_;
     std::shared_ptr<user_interface::CheckboxControl> h_check_box_;
     std::shared_ptr<user_interface::CheckboxControl> cc_check_box_;
-    GameScreen* owner_;
+    GameRun* owner_;
     std::shared_ptr<user_interface::SimpleSliderControl> sfx_slider_;
     std::shared_ptr<user_interface::SimpleSliderControl> music_slider_;
 };

@@ -1,10 +1,10 @@
 #include "cells_game/menus/ProfilesScreen.h"
 
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/menus/CreateProfileDialog.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -17,8 +17,8 @@
 namespace kx {
 namespace cells_game {
 
-ProfilesScreen::ProfilesScreen(GameScreen* owner) : BaseScreenControl(owner->context(), "profiles screen"), owner_(owner) {
-    set_size(GameScreen::design_size());
+ProfilesScreen::ProfilesScreen(GameRun* owner) : BaseScreenControl(owner->interface_context(), "profiles screen"), owner_(owner) {
+    set_size(GameRun::design_size());
     add_back_shade(*this);
     base_game::LayeredControls scene(context(), this, base_game::get_ui_scene_description("profiles"));
     disable_all_layers(scene);

@@ -12,7 +12,7 @@ class AnimatedControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The list of players: one row per profile with "select" and "delete", and
 // "create". Left by selecting a profile.
@@ -22,7 +22,7 @@ public:
     static constexpr float kFirstRowY = 279.0f;
     static constexpr float kRowPitch = 50.0f;
 
-    explicit ProfilesScreen(GameScreen* owner);
+    explicit ProfilesScreen(GameRun* owner);
     ~ProfilesScreen() override;
 
     void on_will_appear() override;
@@ -37,7 +37,7 @@ public:
 private:
     void rebuild_rows();
 
-    GameScreen* owner_;
+    GameRun* owner_;
     std::vector<std::shared_ptr<base_game::AnimatedControl>> rows_;
 };
 

@@ -1,9 +1,9 @@
 #include "cells_game/menus/ShopScreen.h"
 
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/city_model/City.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/player/WearItem.h"
@@ -11,8 +11,8 @@
 #include "cells_game/screen_kit/shown_colour.h"
 #include "cells_game/menus/ShopTooltipHint.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
-#include "cells_game/menus/hero_face.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/hero_face.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -119,11 +119,11 @@ TrophyTooltipControl::~TrophyTooltipControl() = default;
 
 int32_t TrophyTooltipControl::type_id() const { return s_type_id; }
 
-ShopScreen::ShopScreen(GameScreen* game, bool trophies_tab) : BaseScreenWithScenario(kName, game), owner(game) {
+ShopScreen::ShopScreen(GameRun* game, bool trophies_tab) : BaseScreenWithScenario(kName, game), owner(game) {
     resource_manager::ScopedResourceGroup group(kGroup);
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
     set_position(owner->design_offset());
-    Hero& hero = *owner->hero;
+    Hero& hero = *owner->hero();
     ShopRulesListener& listener = *this;
     rules_ = std::make_unique<ShopRules>(hero, listener);
 
@@ -241,7 +241,7 @@ ShopScreen::ShopScreen(GameScreen* game, bool trophies_tab) : BaseScreenWithScen
             const auto lock = game_data_lock();
             reveal_new_artefacts();
         }
-        if (owner->levels_manager && owner->levels_manager->current_chapter() >= 2) start_scenario("trophies_0", false);
+        if (owner->levels_manager() && owner->levels_manager()->current_chapter() >= 2) start_scenario("trophies_0", false);
     } else {
         shop_panel->set_enabled(true);
         trophies_panel->disable();
@@ -281,7 +281,7 @@ void ShopScreen::start_endless_animation(LayeredControls& layers, const std::str
 // ---- wardrobe
 
 void ShopScreen::sort_wears() {
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     for (int i = 0; const auto wear = hero.wear_at(i); ++i) {
         (wear->locked ? locked_wears : offered_wears)[wear->group].push_back(wear);
     }
@@ -335,7 +335,7 @@ void ShopScreen::fill_group_page(const std::string& group) {
 
 void ShopScreen::create_item(const std::shared_ptr<WearItem>& wear, unsigned column, unsigned row,
                              const std::string& group) {
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     auto item = std::make_shared<AnimatedControl>(context(), wear->name);
     item_controls[wear->name].push_back(item);
     item->set_position(item_position(column, row));
@@ -420,12 +420,12 @@ void ShopScreen::show_group(const std::string& group) {
     if (page == group_pages.end()) return;
     page->second->set_visible(true);
     if (const auto selected = wardrobe_layers->find(group + " -s")) selected->set_visible(true);
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     for (int i = 0; const auto wear = hero.wear_at(i); ++i) wear->is_new = false;
 }
 
 void ShopScreen::init_item_states() {
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     for (int i = 0; const auto wear = hero.wear_at(i); ++i) play_item_state(wear->name, wear_state(hero, *wear));
 }
 
@@ -464,7 +464,7 @@ void ShopScreen::play_item_undress(const std::string& wear) {
 }
 
 void ShopScreen::refresh_item_colours() {
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     for (const auto& entry : item_silver_prices) {
         const float alpha = item_alpha(entry.second, hero.silver, hero.is_wear_bought(entry.first->name()));
         entry.first->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
@@ -479,7 +479,7 @@ void ShopScreen::take_off_wear(const std::shared_ptr<WearItem>& wear) { rules_->
 // ---- figure and faces
 
 void ShopScreen::build_editor_face() {
-    const bool male = owner->hero->is_male;
+    const bool male = owner->hero()->is_male;
     if (!shop_layers) return;
     if (const auto body = required_layer(*shop_layers, male ? "custom_male" : "custom_female", kName))
         body->set_visible(true);
@@ -489,7 +489,7 @@ void ShopScreen::build_editor_face() {
 }
 
 void ShopScreen::build_figure() {
-    const bool male = owner->hero->is_male;
+    const bool male = owner->hero()->is_male;
     const auto stand = required_layer(*wardrobe_layers, "hero -c", kName);
     if (!stand) return;
     stand->set_renderable(nullptr);
@@ -501,7 +501,7 @@ void ShopScreen::build_figure() {
 }
 
 void ShopScreen::show_face() {
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     LayeredControls* faces[] = {figure_face_layers.get(), editor_face_layers.get()};
     for (LayeredControls* face : faces) {
         if (face) hide_all_layers(*face);
@@ -517,7 +517,7 @@ void ShopScreen::show_face() {
 }
 
 void ShopScreen::refresh_hero_figure() {
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     for (int i = 0; const auto wear = hero.wear_at(i); ++i) set_figure_layer(hero.is_wear_dressed(wear->name), wear->name);
 }
 
@@ -546,7 +546,7 @@ void ShopScreen::on_wear_enter(const std::shared_ptr<WearItem>& wear, const std:
     refresh_hero_figure();
     preview_wear(wear);
     if (figure_layers) add_hover_sparkles(figure_layers->find(wear->name));
-    const Hero& hero = *owner->hero;
+    const Hero& hero = *owner->hero();
     if (hint && !is_affordable(hero, *wear) && !hero.is_wear_bought(wear->name))
         run(hint->animation_instance.get(), true);
 }
@@ -559,7 +559,7 @@ void ShopScreen::on_wear_leave(const std::shared_ptr<WearItem>& wear, const std:
 }
 
 bool ShopScreen::ask_conflict(const std::shared_ptr<WearItem>& wear) {
-    if (!has_worn_conflict(*owner->hero, *wear)) return false;
+    if (!has_worn_conflict(*owner->hero(), *wear)) return false;
     open_conflict_question(wear);
     return true;
 }
@@ -588,7 +588,7 @@ void ShopScreen::refresh_money() {
 }
 
 void ShopScreen::refresh_silver_text() {
-    if (silver_text) silver_text->set_text(std::to_wstring(owner->hero->silver));
+    if (silver_text) silver_text->set_text(std::to_wstring(owner->hero()->silver));
 }
 
 namespace {
@@ -651,14 +651,14 @@ void ShopScreen::show_page(const std::shared_ptr<AnimatedControl>& page, const s
 
 void ShopScreen::on_trophies_tab() {
     play_button_sound();
-    owner->new_items["city_trophies"] = false;
+    owner->progress().new_items["city_trophies"] = false;
     show_page(trophies_panel, shop_panel);
     reveal_new_artefacts();
 }
 
 void ShopScreen::on_dress_tab() {
     play_button_sound();
-    owner->new_items["city_shop"] = false;
+    owner->progress().new_items["city_shop"] = false;
     show_page(shop_panel, trophies_panel);
 }
 
@@ -669,7 +669,7 @@ void ShopScreen::on_group_button(const std::string& group) {
 }
 
 void ShopScreen::set_up_trophies(LayeredControls& trophies) {
-    const int32_t chapter = owner->levels_manager ? owner->levels_manager->current_chapter() : 0;
+    const int32_t chapter = owner->levels_manager() ? owner->levels_manager()->current_chapter() : 0;
     for (int32_t n = 1; n < chapter; ++n) {
         const std::string number = std::to_string(n);
         const auto trophy = required_layer(trophies, number, kName);
@@ -691,7 +691,7 @@ void ShopScreen::set_up_trophies(LayeredControls& trophies) {
         std::weak_ptr<MaskedControl> weak_trophy = trophy;
         trophy->cursor_leave_callback = [this, weak_trophy] { on_trophy_leave(weak_trophy.lock()); };
         const std::string artefact = "artifact_" + number;
-        const auto& known = owner->artifacts;
+        const auto& known = owner->progress().artifacts;
         if (std::find(known.begin(), known.end(), artefact) == known.end()) {
             mark_new_artefact(trophy);
             new_artefacts.push_back(artefact);
@@ -729,8 +729,8 @@ void ShopScreen::mark_new_artefact(const std::shared_ptr<MaskedControl>& trophy)
 void ShopScreen::reveal_new_artefacts() {
     if (!new_artefacts.empty()) add_running_delayed_action([] { play_effect("sfx/sfx_new_artefact.wav"); }, 0.5f);
     for (const std::string& name : new_artefacts) {
-        if (std::find(owner->artifacts.begin(), owner->artifacts.end(), name) == owner->artifacts.end())
-            owner->artifacts.push_back(name);
+        if (std::find(owner->progress().artifacts.begin(), owner->progress().artifacts.end(), name) == owner->progress().artifacts.end())
+            owner->progress().artifacts.push_back(name);
     }
     new_artefacts.clear();
     for (const auto& instance : appear_animations) {
@@ -773,7 +773,7 @@ void ShopScreen::on_face_done() {
 
 void ShopScreen::on_face_reset() {
     play_button_sound();
-    Hero& hero = *owner->hero;
+    Hero& hero = *owner->hero();
     hero.mouth_index = kept_mouth;
     hero.nose_index = kept_nose;
     hero.eyes_index = kept_eyes;
@@ -782,7 +782,7 @@ void ShopScreen::on_face_reset() {
 
 void ShopScreen::on_face_random() {
     play_button_sound();
-    Hero& hero = *owner->hero;
+    Hero& hero = *owner->hero();
     const struct {
         int32_t* index;
         int count;
@@ -801,12 +801,12 @@ void ShopScreen::step_face(int32_t& index, int count, bool left) {
     show_face();
 }
 
-void ShopScreen::on_nose_left() { step_face(owner->hero->nose_index, nose_count, true); }
-void ShopScreen::on_nose_right() { step_face(owner->hero->nose_index, nose_count, false); }
-void ShopScreen::on_eyes_left() { step_face(owner->hero->eyes_index, eyes_count, true); }
-void ShopScreen::on_eyes_right() { step_face(owner->hero->eyes_index, eyes_count, false); }
-void ShopScreen::on_mouth_left() { step_face(owner->hero->mouth_index, mouth_count, true); }
-void ShopScreen::on_mouth_right() { step_face(owner->hero->mouth_index, mouth_count, false); }
+void ShopScreen::on_nose_left() { step_face(owner->hero()->nose_index, nose_count, true); }
+void ShopScreen::on_nose_right() { step_face(owner->hero()->nose_index, nose_count, false); }
+void ShopScreen::on_eyes_left() { step_face(owner->hero()->eyes_index, eyes_count, true); }
+void ShopScreen::on_eyes_right() { step_face(owner->hero()->eyes_index, eyes_count, false); }
+void ShopScreen::on_mouth_left() { step_face(owner->hero()->mouth_index, mouth_count, true); }
+void ShopScreen::on_mouth_right() { step_face(owner->hero()->mouth_index, mouth_count, false); }
 
 } // namespace cells_game
 } // namespace kx

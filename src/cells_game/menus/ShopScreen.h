@@ -22,7 +22,7 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 struct WearItem;
 
 // Runs the instance back to its time 0 (the cursor-leave half of a hover).
@@ -43,7 +43,7 @@ public:
 // trophies page (one trophy per completed chapter) of the shop.
 class ShopScreen : public BaseScreenWithScenario, private ShopRulesListener {
 public:
-    ShopScreen(GameScreen* owner, bool trophies_tab);
+    ShopScreen(GameRun* owner, bool trophies_tab);
     ~ShopScreen() override;
 
     void on_will_appear() override;
@@ -108,7 +108,7 @@ public:
     void on_mouth_left();
     void on_mouth_right();
 
-    GameScreen* owner = nullptr;
+    GameRun* owner = nullptr;
     std::shared_ptr<base_game::AnimatedControl> shop_panel;
     std::shared_ptr<base_game::AnimatedControl> trophies_panel;
     std::shared_ptr<user_interface::BaseControl> tooltip_layer;

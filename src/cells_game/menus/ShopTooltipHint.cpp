@@ -2,7 +2,7 @@
 
 #include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/city_dialog_data.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -23,7 +23,7 @@ std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interf
     return label;
 }
 
-ShopTooltipHint::ShopTooltipHint(GameScreen* game) : AnimatedControl(game ? game->context() : nullptr, "building_hint"), owner(game) {
+ShopTooltipHint::ShopTooltipHint(GameRun* game) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
     base_game::LayeredControls page(context(), this, base_game::get_ui_scene_description("building_tooltip_hints_silver"));
     const auto hints = xml_parser::common_xml_file("tooltip_hints.xml");
     const auto entry = hints && hints->root() ? hints->root()->child("more_shop_silver") : nullptr;

@@ -13,15 +13,15 @@ class TrueTypeTextControl;
 } // namespace user_interface
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The bubble over a wear the hero cannot pay: "more silver".
 class ShopTooltipHint : public base_game::AnimatedControl {
 public:
-    explicit ShopTooltipHint(GameScreen* owner);
+    explicit ShopTooltipHint(GameRun* owner);
     ~ShopTooltipHint() override;
 
-    GameScreen* owner;
+    GameRun* owner;
 };
 
 // A label named "text" in "Lithos Pro" with the full glyph set, its world

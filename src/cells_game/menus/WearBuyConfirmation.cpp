@@ -1,6 +1,6 @@
 #include "cells_game/menus/WearBuyConfirmation.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/WearItem.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -32,11 +32,11 @@ void add_text(user_interface::BaseControl& dialog, const base_game::LayeredContr
 
 } // namespace
 
-WearBuyConfirmation::WearBuyConfirmation(GameScreen* owner, const std::shared_ptr<WearItem>& wear)
-    : YesNoCancelDialog(owner->context(), "msg_buy_item_confirmation", owner->size(), mathematics::Vector2f(0, 0)) {
+WearBuyConfirmation::WearBuyConfirmation(GameRun* owner, const std::shared_ptr<WearItem>& wear)
+    : YesNoCancelDialog(owner->interface_context(), "msg_buy_item_confirmation", owner->window_size(), mathematics::Vector2f(0, 0)) {
     const base_game::LayeredControls& scene = *layers();
     const image::Color4f black = shown_colour(0.0f, 0.0f, 0.0f, 1.0f);
-    const std::string key = (owner->hero->is_male ? "male_" : "female_") + wear->name;
+    const std::string key = (owner->hero()->is_male ? "male_" : "female_") + wear->name;
     add_text(*this, scene, "item_name", 17, shown_colour(84.0f / 255.0f, 13.0f / 255.0f, 13.0f / 255.0f, 1.0f),
              base_game::localized_text(base_game::global_dictionary(), key, 1));
     const PriceTag price = price_tag(*wear);

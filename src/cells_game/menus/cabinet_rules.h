@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>

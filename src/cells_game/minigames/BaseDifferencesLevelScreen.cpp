@@ -1,6 +1,6 @@
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
@@ -53,7 +53,7 @@ Vector2f to_vector(const mathematics::Vector2<float>& point) { return Vector2f(p
 
 KX_DEFINE_TYPE_ID(BaseDifferencesLevelScreen);
 
-BaseDifferencesLevelScreen::BaseDifferencesLevelScreen(const std::string& kind, GameScreen* game_screen,
+BaseDifferencesLevelScreen::BaseDifferencesLevelScreen(const std::string& kind, GameRun* game_screen,
                                                        uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });

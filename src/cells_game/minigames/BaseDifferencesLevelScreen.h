@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/DifferencesBoard.h"
 #include "cells_game/minigames/rules/HintCountdown.h"
@@ -22,7 +22,7 @@ class MoveControlModifier;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class NumericTextControl;
 
 // The spot-the-difference game: the objects missing from a picture are
@@ -36,7 +36,7 @@ public:
     using Holder = std::shared_ptr<base_game::DraggingControl>;
 
     // Built on the loader thread; the level picks the picture of "differences.xml".
-    BaseDifferencesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    BaseDifferencesLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level);
     int32_t type_id() const override;
 
     void on_update(float dt) override;

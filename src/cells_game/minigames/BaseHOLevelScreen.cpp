@@ -1,6 +1,6 @@
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
@@ -63,7 +63,7 @@ void restart_check(const std::shared_ptr<base_game::MaskedControl>& control) {
 
 } // namespace
 
-BaseHOLevelScreen::BaseHOLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+BaseHOLevelScreen::BaseHOLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }

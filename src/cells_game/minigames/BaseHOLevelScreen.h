@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/boards/HiddenObjects.h"
 
@@ -20,7 +20,7 @@ class TrueTypeTextControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class HOItemsContainer;
 class NumericTextControl;
 
@@ -33,7 +33,7 @@ class BaseHOLevelScreen : public PictureGameScreen {
 public:
     using Item = std::shared_ptr<base_game::MaskedControl>;
 
-    BaseHOLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    BaseHOLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level);
     int32_t type_id() const override;
 
     void on_update(float dt) override;

@@ -1,6 +1,6 @@
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/minigame_support.h"
@@ -36,7 +36,7 @@ AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
 
 KX_DEFINE_TYPE_ID(BaseMahjongLevelScreen);
 
-BaseMahjongLevelScreen::BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+BaseMahjongLevelScreen::BaseMahjongLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }
@@ -93,8 +93,8 @@ std::shared_ptr<AnimatedControl> BaseMahjongLevelScreen::tile(const MahjongPosit
 void BaseMahjongLevelScreen::create_tiles() {
     tiles_.assign(static_cast<size_t>(board_.lx() * board_.ly() * board_.lz()), nullptr);
     const Vector2f size(static_cast<float>(bricks_->scene_width()), static_cast<float>(bricks_->scene_height()));
-    const Vector2f base((GameScreen::design_size().x - 41.0f * board_.lx()) / 2.0f,
-                        (GameScreen::design_size().y - 61.0f * board_.ly()) / 2.0f);
+    const Vector2f base((GameRun::design_size().x - 41.0f * board_.lx()) / 2.0f,
+                        (GameRun::design_size().y - 61.0f * board_.ly()) / 2.0f);
     for (const MahjongPosition& p : board_.slots()) {
         const MahjongCell* cell = board_.cell(p);
         if (!cell || cell->value < 0) continue;

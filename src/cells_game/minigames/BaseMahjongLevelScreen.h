@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/MahjongBoard.h"
 #include "cells_game/minigames/rules/MinigameScore.h"
@@ -18,7 +18,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class NumericTextControl;
 
 // Mahjong solitaire: pairs of free tiles with equal symbols are taken away
@@ -29,7 +29,7 @@ class BaseMahjongLevelScreen : public PictureGameScreen {
 
 public:
     // Built on the loader thread; the level picks the layout of "mahjong.xml".
-    BaseMahjongLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    BaseMahjongLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level);
     int32_t type_id() const override;
 
     void on_update(float dt) override;

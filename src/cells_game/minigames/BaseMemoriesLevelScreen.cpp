@@ -1,6 +1,6 @@
 #include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/minigames/minigame_support.h"
 
@@ -26,7 +26,7 @@ const char* const kFile = "memories.xml";
 
 KX_DEFINE_TYPE_ID(BaseMemoriesLevelScreen);
 
-BaseMemoriesLevelScreen::BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+BaseMemoriesLevelScreen::BaseMemoriesLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }
@@ -67,7 +67,7 @@ void BaseMemoriesLevelScreen::create_cards() {
         for (int32_t r = 0; r < game_.ly(); ++r) {
             const int32_t symbol = game_.card(c, r)->symbol;
             const auto position = MemoriesGame::card_position(c, r, game_.lx(), game_.ly(),
-                                                              GameScreen::design_size().x, GameScreen::design_size().y);
+                                                              GameRun::design_size().x, GameRun::design_size().y);
             auto container = make_symbol_tile(*plane_, size, Vector2f(position.x, position.y), back.get(),
                                               symbols.controls()[static_cast<size_t>(symbol)].get(), "memories_slot");
             container->set_enabled(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/MemoriesGame.h"
 
@@ -17,7 +17,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class NumericTextControl;
 
 // The memory game: face-down cards in pairs; two equal cards turned stay
@@ -28,7 +28,7 @@ class BaseMemoriesLevelScreen : public PictureGameScreen {
 
 public:
     // Built on the loader thread; the level picks the board of "memories.xml".
-    BaseMemoriesLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    BaseMemoriesLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level);
     int32_t type_id() const override;
 
     void on_update(float dt) override;

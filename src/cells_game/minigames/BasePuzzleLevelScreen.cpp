@@ -1,6 +1,6 @@
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/minigame_support.h"
 
@@ -42,7 +42,7 @@ void PhotoPiecesLayer::add_piece(const std::shared_ptr<PhotoPiece>& piece) {
 
 KX_DEFINE_TYPE_ID(BasePuzzleLevelScreen);
 
-BasePuzzleLevelScreen::BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level)
+BasePuzzleLevelScreen::BasePuzzleLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level)
     : PictureGameScreen(kind, game_screen), level_(level) {
     open([this] { build(); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
 #include "cells_game/minigames/rules/PuzzleBoard.h"
 
@@ -20,7 +20,7 @@ class MaskedControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // One jigsaw piece: the picture layer that draws it, its key (picture name +
 // id) and the keys of the pieces it joins.
@@ -60,7 +60,7 @@ class BasePuzzleLevelScreen : public PictureGameScreen {
 
 public:
     // Built on the loader thread; the level picks the pictures of "puzzles.xml".
-    BasePuzzleLevelScreen(const std::string& kind, GameScreen* game_screen, uint32_t level);
+    BasePuzzleLevelScreen(const std::string& kind, GameRun* game_screen, uint32_t level);
     int32_t type_id() const override;
 
     void on_update(float dt) override;

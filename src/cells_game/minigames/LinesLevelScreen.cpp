@@ -1,13 +1,12 @@
 #include "cells_game/minigames/LinesLevelScreen.h"
 
-#include "cells_game/cells_level/CellMoveController.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/CellMoveController.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/Hiscores.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/HiscoresScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/LinesResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/score_board.h"
@@ -53,7 +52,7 @@ void play_control_towards(BaseControl* control, bool forward, const char* marker
 
 } // namespace
 
-LinesLevelScreen::LinesLevelScreen(GameScreen* game_screen)
+LinesLevelScreen::LinesLevelScreen(GameRun* game_screen)
     : BaseGameLevelScreen("lines", game_screen), game_screen_(game_screen), game_({}, 0), cells_(kSize * kSize), balls_(kSize * kSize) {
     resource_manager::ScopedResourceGroup group(kGroup);
     set_position(game_screen->design_offset());
@@ -168,7 +167,7 @@ void LinesLevelScreen::play(const std::string& sound) {
 }
 
 void LinesLevelScreen::show_best() {
-    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero, "lines"), -1.0f);
+    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero(), "lines"), -1.0f);
 }
 
 void LinesLevelScreen::restart() {
@@ -422,7 +421,7 @@ void LinesLevelScreen::game_over() {
     if (over_) return;
     over_ = true;
     const int32_t score = game_.score();
-    const std::shared_ptr<Hero>& hero = game_screen()->hero;
+    const std::shared_ptr<Hero>& hero = game_screen()->hero();
     int32_t row = 0;
     int32_t position = 0;
     if (hero) {
@@ -441,8 +440,8 @@ void LinesLevelScreen::on_result_closed(bool play_again, int32_t row) {
         [this, play_again, row] {
             if (row < 10) {
                 if (!screens_manager()) return;
-                screens_manager()->push_overlay(std::make_shared<HiscoresScreen>(
-                    game_screen(), [this, play_again] { on_result_closed(play_again, 1000); }, best_rows_, row));
+                screens_manager()->push_overlay(game_screen()->hiscores_screen(
+                    [this, play_again] { on_result_closed(play_again, 1000); }, best_rows_, row));
             } else if (play_again) {
                 restart();
             } else {
@@ -478,7 +477,7 @@ bool LinesLevelScreen::on_scenario_action(const Element& action) {
 
 void LinesLevelScreen::on_scenario_end() {
     BaseGameLevelScreen::on_scenario_end();
-    game_screen()->profile_marks["lines"] = true;
+    game_screen()->progress().profile_marks["lines"] = true;
 }
 
 } // namespace cells_game

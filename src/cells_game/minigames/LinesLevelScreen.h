@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 #include "cells_game/minigames/boards/LinesGame.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class CellMoveController;
 class NumericTextControl;
 
@@ -27,14 +27,14 @@ class LinesLevelScreen : public BaseGameLevelScreen {
 
 public:
     // The game-flow screen that built this one.
-    GameScreen* game_screen() const { return game_screen_; }
+    GameRun* game_screen() const { return game_screen_; }
 
     using Cell = LinesCellsUtils::Cell;
     static constexpr float kCellStep = 42.0f;
     static constexpr float kOriginX = 282.0f;
     static constexpr float kOriginY = 157.0f;
 
-    explicit LinesLevelScreen(GameScreen* game_screen);
+    explicit LinesLevelScreen(GameRun* game_screen);
     ~LinesLevelScreen() override;
     int32_t type_id() const override;
 
@@ -73,7 +73,7 @@ public:
     const std::string& last_sound() const { return last_sound_; }
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
 
     void build_scene();
     void build_cell(int32_t x, int32_t y);

@@ -1,6 +1,6 @@
 #include "cells_game/minigames/LinesResultDialog.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/score_result_scene.h"
 
@@ -10,9 +10,9 @@
 namespace kx {
 namespace cells_game {
 
-LinesResultDialog::LinesResultDialog(std::function<void(bool)> result_action, GameScreen* game_screen, int32_t score,
+LinesResultDialog::LinesResultDialog(std::function<void(bool)> result_action, GameRun* game_screen, int32_t score,
                                      int32_t row, int32_t table_position)
-    : BaseScreenControl(game_screen->context(), "LinesResultDialog"), game_screen_(game_screen),
+    : BaseScreenControl(game_screen->interface_context(), "LinesResultDialog"), game_screen_(game_screen),
       result_action_(std::move(result_action)), score_(score), row_(row), table_position_(table_position) {
     scene_ = build_score_result_scene(*this, score_, row_, [this](bool play_again) { answer(play_again); });
     if (table_position_ != 0 && row_ >= 10) {

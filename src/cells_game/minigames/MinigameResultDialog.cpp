@@ -1,9 +1,9 @@
 #include "cells_game/minigames/MinigameResultDialog.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BackShadeRenderable.h"
@@ -23,18 +23,18 @@ const image::Color4f kNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.
 
 } // namespace
 
-MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameScreen* game_screen, int32_t gold,
+MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameRun* game_screen, int32_t gold,
                                            int32_t silver, int32_t third, const std::string& name)
-    : BaseScreenControl(game_screen ? game_screen->context() : nullptr, "MinigameResultDialog"),
+    : BaseScreenControl(game_screen ? game_screen->interface_context() : nullptr, "MinigameResultDialog"),
       game_screen_(game_screen),
       on_close_(std::move(on_close)),
       name_(name) {
-    set_size(GameScreen::design_size());
+    set_size(GameRun::design_size());
 
     auto background = std::make_shared<base_game::AnimatedControl>(context(), "background");
     background->set_renderable(
         std::make_shared<base_game::BackShadeRenderable>(context() ? context()->render_context().get() : nullptr));
-    background->set_size(GameScreen::design_size());
+    background->set_size(GameRun::design_size());
     background->click_callback = [this] { on_close_click(); };
     add_child(background);
 

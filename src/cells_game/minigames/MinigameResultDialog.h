@@ -14,7 +14,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The reward of a finished picture mini-game: gold, silver and an optional
 // third number over a dimming backdrop. A click anywhere closes it, once.
@@ -22,20 +22,20 @@ class GameScreen;
 class MinigameResultDialog : public base_game::BaseScreenControl {
 public:
     // A third number of 0 hides "data_0" and "txt_4".
-    MinigameResultDialog(std::function<void()> on_close, GameScreen* game_screen, int32_t gold, int32_t silver,
+    MinigameResultDialog(std::function<void()> on_close, GameRun* game_screen, int32_t gold, int32_t silver,
                          int32_t third, const std::string& name);
     ~MinigameResultDialog() override;
 
     // Plays the button sound, runs the close action and pops the dialog.
     void on_close_click();
 
-    GameScreen* game_screen() const { return game_screen_; }
+    GameRun* game_screen() const { return game_screen_; }
     const std::shared_ptr<base_game::LayeredControls>& scene() const { return scene_; }
     const std::string& dialog_name() const { return name_; }
     bool closed() const { return closed_; }
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
     std::function<void()> on_close_;
     std::shared_ptr<base_game::LayeredControls> scene_;
     std::string name_;

@@ -1,6 +1,6 @@
 #include "cells_game/minigames/PictureGameScreen.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/rules/MinigameScore.h"
@@ -11,7 +11,7 @@
 namespace kx {
 namespace cells_game {
 
-PictureGameScreen::PictureGameScreen(const std::string& kind, GameScreen* game_screen)
+PictureGameScreen::PictureGameScreen(const std::string& kind, GameRun* game_screen)
     : BaseGameLevelScreen(kind, game_screen), game_screen_(game_screen) {}
 
 PictureGameScreen::~PictureGameScreen() {

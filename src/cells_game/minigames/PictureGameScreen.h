@@ -9,7 +9,7 @@
 namespace kx {
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class MinigameScore;
 
 // Base of the picture mini-games: built inside a resource group named after
@@ -18,7 +18,7 @@ class MinigameScore;
 class PictureGameScreen : public BaseGameLevelScreen {
 public:
     // The game-flow screen that built this one.
-    GameScreen* game_screen() const { return game_screen_; }
+    GameRun* game_screen() const { return game_screen_; }
 
     ~PictureGameScreen() override;
 
@@ -28,7 +28,7 @@ public:
     void back_to_city();
 
 protected:
-    PictureGameScreen(const std::string& kind, GameScreen* game_screen);
+    PictureGameScreen(const std::string& kind, GameRun* game_screen);
 
     // Runs the build inside the screen's resource group at the design offset,
     // then adds the side panels and loads the result dialog's resources.
@@ -41,7 +41,7 @@ protected:
                      float delay);
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
 
 };
 

@@ -1,15 +1,15 @@
 #include "cells_game/minigames/QuestLevelScreen.h"
 
-#include "cells_game/cells_level/CellMoveController.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/CellMoveController.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/screen_kit/CommonScreenControl.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
 #include "cells_game/minigames/ball_board.h"
 
@@ -67,7 +67,7 @@ std::shared_ptr<base_game::AnimationInstance> bound_instance(const char* animati
 
 } // namespace
 
-QuestLevelScreen::QuestLevelScreen(GameScreen* game_screen)
+QuestLevelScreen::QuestLevelScreen(GameRun* game_screen)
     : BaseGameLevelScreen("quest", game_screen), game_screen_(game_screen), cell_controls_(QuestBoard::kSize * QuestBoard::kSize),
       balls_(QuestBoard::kSize * QuestBoard::kSize) {
     resource_manager::ScopedResourceGroup group(kGroup);
@@ -114,7 +114,7 @@ void QuestLevelScreen::build_scene() {
         for (int32_t column = 0; column < QuestBoard::kSize; ++column) build_cell(Cell(column, row));
     }
 
-    const std::shared_ptr<Hero>& hero = game_screen()->hero;
+    const std::shared_ptr<Hero>& hero = game_screen()->hero();
     auto counter = [&](const char* layer_name, int32_t value) -> std::shared_ptr<NumericTextControl> {
         const auto layer = level_scene_->find(layer_name);
         if (!layer) return nullptr;
@@ -134,7 +134,7 @@ void QuestLevelScreen::build_scene() {
 
     item_templates_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
                                                                    base_game::get_ui_scene_description("special_items"));
-    if (game_screen()->levels_manager) quest_ = game_screen()->levels_manager->current_quest();
+    if (game_screen()->levels_manager()) quest_ = game_screen()->levels_manager()->current_quest();
     ThreadRandomSource random;
     for (const ItemPlacement& item : quest_.items) {
         goals_.emplace_back(item.name, item.count);
@@ -172,7 +172,7 @@ void QuestLevelScreen::build_chapter_sign() {
     if (!host) return;
     host->set_visible(true);
     clear_layer_picture(*level_scene_, "chapter");
-    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager;
+    const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager();
     const int32_t chapter = levels ? levels->current_chapter() : 1;
     const int32_t number = levels ? levels->current_level_number() : 1;
     auto make = [this, &host](const std::string& key, const image::Color4f& colour) {
@@ -332,7 +332,7 @@ void QuestLevelScreen::spawn_item(const QuestBoard::Item& item) {
 }
 
 void QuestLevelScreen::collect_item(const QuestBoard::Item& item) {
-    const std::shared_ptr<Hero>& hero = game_screen()->hero;
+    const std::shared_ptr<Hero>& hero = game_screen()->hero();
     const std::shared_ptr<CoinsManager> prices = CoinsManager::instance();
     const int32_t gold_price = prices ? prices->gold_price("quest") : 1;
     const int32_t silver_price = prices ? prices->silver_price("quest") : 1;
@@ -344,7 +344,7 @@ void QuestLevelScreen::collect_item(const QuestBoard::Item& item) {
         if (!reward.bonus.empty()) hero->bonuses[reward.bonus] = hero->bonus_count(reward.bonus) + 1;
         if (!reward.wear.empty()) {
             hero->give_wear(reward.wear);
-            game_screen()->new_items["city_shop"] = true;
+            game_screen()->progress().new_items["city_shop"] = true;
         }
     }
     gold_collected_ += reward.gold;
@@ -425,7 +425,7 @@ void QuestLevelScreen::on_group_click(const Cell& cell) {
 void QuestLevelScreen::complete_level() {
     if (completed_) return;
     completed_ = true;
-    if (const std::shared_ptr<Hero>& hero = game_screen()->hero) {
+    if (const std::shared_ptr<Hero>& hero = game_screen()->hero()) {
         hero->gold += quest_.gold;
         hero->silver += quest_.silver;
     }
@@ -444,10 +444,10 @@ void QuestLevelScreen::on_result_closed() {
 void QuestLevelScreen::return_to_city() {
     if (left_) return;
     left_ = true;
-    GameScreen* game = game_screen();
-    game->is_quest_completed = true;
+    GameRun* game = game_screen();
+    game->progress().is_quest_completed = true;
     save_profiles();
-    if (const auto city = std::dynamic_pointer_cast<KeptCityScreen>(game->kept_city_screen)) city->refresh_buttons();
+    if (const auto city = game->kept_city()) city->refresh_buttons();
     game->show_city();
 }
 

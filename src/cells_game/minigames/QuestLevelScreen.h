@@ -19,7 +19,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class CellMoveController;
 class GoalsListControl;
 class NumericTextControl;
@@ -33,7 +33,7 @@ class QuestLevelScreen : public BaseGameLevelScreen {
 
 public:
     // The game-flow screen that built this one.
-    GameScreen* game_screen() const { return game_screen_; }
+    GameRun* game_screen() const { return game_screen_; }
 
     using Cell = QuestBoard::Cell;
     static constexpr float kCellStep = 42.0f;
@@ -45,7 +45,7 @@ public:
         std::shared_ptr<base_game::AnimatedControl> back;
     };
 
-    explicit QuestLevelScreen(GameScreen* game_screen);
+    explicit QuestLevelScreen(GameRun* game_screen);
     ~QuestLevelScreen() override;
     int32_t type_id() const override;
 
@@ -79,7 +79,7 @@ public:
     static mathematics::Vector2f cell_corner(int32_t column, int32_t row);
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
 
     void build_scene();
     void build_chapter_sign();

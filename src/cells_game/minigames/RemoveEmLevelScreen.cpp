@@ -1,13 +1,12 @@
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 
-#include "cells_game/cells_level/CellMoveController.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/screen_kit/CellMoveController.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/Hiscores.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/HiscoresScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/RemoveEmTooltips.h"
 #include "cells_game/minigames/ball_board.h"
@@ -45,7 +44,7 @@ constexpr int32_t kSize = RemoveEmCellsUtils::kSize;
 
 } // namespace
 
-RemoveEmLevelScreen::RemoveEmLevelScreen(GameScreen* game_screen)
+RemoveEmLevelScreen::RemoveEmLevelScreen(GameRun* game_screen)
     : BaseGameLevelScreen("remove_em", game_screen), game_screen_(game_screen), places_(kSize * kSize), balls_(kSize * kSize) {
     {
         resource_manager::ScopedResourceGroup group(kGroup);
@@ -140,7 +139,7 @@ void RemoveEmLevelScreen::show_score(int32_t value, float seconds) {
 void RemoveEmLevelScreen::new_game() {
     over_ = false;
     show_score(0, -1.0f);
-    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero, "removeem"), -1.0f);
+    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero(), "removeem"), -1.0f);
     for (auto& ball : balls_) {
         if (ball) user_interface::BaseControl::detach_from_parent(ball.get());
         ball.reset();
@@ -288,7 +287,7 @@ void RemoveEmLevelScreen::game_over() {
     over_ = true;
     game_.finish();
     const int32_t score = game_.score();
-    const std::shared_ptr<Hero>& hero = game_screen()->hero;
+    const std::shared_ptr<Hero>& hero = game_screen()->hero();
     int32_t row = 0;
     if (hero) {
         hero->local_hiscores()->add_score(static_cast<uint32_t>(std::max(0, score)), "removeem");
@@ -305,8 +304,8 @@ void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
         [this, play_again, row] {
             if (row >= 0) {
                 if (!screens_manager()) return;
-                screens_manager()->push_overlay(std::make_shared<HiscoresScreen>(
-                    game_screen(), [this, play_again] { on_result_closed(play_again, -1); }, best_rows_, row));
+                screens_manager()->push_overlay(game_screen()->hiscores_screen(
+                    [this, play_again] { on_result_closed(play_again, -1); }, best_rows_, row));
             } else if (play_again) {
                 new_game();
             } else {
@@ -340,7 +339,7 @@ bool RemoveEmLevelScreen::on_scenario_action(const Element& action) {
 
 void RemoveEmLevelScreen::on_scenario_end() {
     BaseGameLevelScreen::on_scenario_end();
-    game_screen()->profile_marks["removeem"] = true;
+    game_screen()->progress().profile_marks["removeem"] = true;
 }
 
 } // namespace cells_game

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 #include "cells_game/minigames/boards/RemoveEmGame.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class CellMoveController;
 class NumericTextControl;
 class RemoveEmPointsTooltipControl;
@@ -29,14 +29,14 @@ class RemoveEmLevelScreen : public BaseGameLevelScreen {
 
 public:
     // The game-flow screen that built this one.
-    GameScreen* game_screen() const { return game_screen_; }
+    GameRun* game_screen() const { return game_screen_; }
 
     using Cell = RemoveEmGame::Cell;
     static constexpr float kPlaceSize = 42.0f;
     static constexpr float kOriginX = 261.0f;
     static constexpr float kOriginY = 136.0f;
 
-    explicit RemoveEmLevelScreen(GameScreen* game_screen);
+    explicit RemoveEmLevelScreen(GameRun* game_screen);
     ~RemoveEmLevelScreen() override;
     int32_t type_id() const override;
 
@@ -67,7 +67,7 @@ public:
     mathematics::Vector2f ball_position(const Cell& place, int32_t colour) const;
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
 
     void build_scene();
     void leave_to_cabinet();

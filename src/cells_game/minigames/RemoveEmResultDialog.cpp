@@ -1,6 +1,6 @@
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/minigames/score_result_scene.h"
 
 #include "kx/base_game/LayeredControls.h"
@@ -8,9 +8,9 @@
 namespace kx {
 namespace cells_game {
 
-RemoveEmResultDialog::RemoveEmResultDialog(std::function<void(bool)> result_action, GameScreen* game_screen,
+RemoveEmResultDialog::RemoveEmResultDialog(std::function<void(bool)> result_action, GameRun* game_screen,
                                            int32_t score, int32_t row)
-    : BaseScreenControl(game_screen->context(), "RemoveEmResultDialog"), game_screen_(game_screen),
+    : BaseScreenControl(game_screen->interface_context(), "RemoveEmResultDialog"), game_screen_(game_screen),
       result_action_(std::move(result_action)), score_(score), row_(row) {
     scene_ = build_score_result_scene(*this, score_, row_, [this](bool play_again) { answer(play_again); });
 }

@@ -12,13 +12,13 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The end of a RemoveEm game: the score, a word on the rank reached, "play"
 // (true) and "quit" (false).
 class RemoveEmResultDialog : public base_game::BaseScreenControl {
 public:
-    RemoveEmResultDialog(std::function<void(bool)> result_action, GameScreen* game_screen, int32_t score,
+    RemoveEmResultDialog(std::function<void(bool)> result_action, GameRun* game_screen, int32_t score,
                          int32_t row);
     ~RemoveEmResultDialog() override;
 
@@ -27,7 +27,7 @@ public:
     const base_game::LayeredControls* layers() const { return scene_.get(); }
 
 private:
-    GameScreen* game_screen_;
+    GameRun* game_screen_;
     std::function<void(bool)> result_action_;
     std::shared_ptr<base_game::LayeredControls> scene_;
     int32_t score_;

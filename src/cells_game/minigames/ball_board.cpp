@@ -1,6 +1,6 @@
 #include "cells_game/minigames/ball_board.h"
 
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/AnimatedControl.h"

@@ -5,12 +5,12 @@
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BaseMemoriesLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 namespace kx {
 namespace cells_game {
 
-std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::string& kind, GameScreen* game_screen,
+std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::string& kind, GameRun* game_screen,
                                                                     uint32_t level) {
     if (kind == "mahjong") return std::make_shared<BaseMahjongLevelScreen>(kind, game_screen, level);
     if (kind == "hog") return std::make_shared<BaseHOLevelScreen>(kind, game_screen, level);

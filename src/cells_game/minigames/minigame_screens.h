@@ -11,11 +11,11 @@ class BaseScreenControl;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The mini-game screen of the kind (names compared exactly), built on the
 // loader thread; empty for a kind without a screen, so the change is dropped.
-std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::string& kind, GameScreen* game_screen,
+std::shared_ptr<base_game::BaseScreenControl> build_minigame_screen(const std::string& kind, GameRun* game_screen,
                                                                     uint32_t level);
 // Whether build_minigame_screen has a screen for the kind.
 bool minigame_kind_has_screen(const std::string& kind);

@@ -1,13 +1,13 @@
 #include "cells_game/minigames/minigame_support.h"
 
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -123,23 +123,23 @@ void show_hint_button(const base_game::LayeredControls& panel, bool available) {
     }
 }
 
-void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_screen,
+void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
                          std::function<void()> on_close) {
-    if (game_screen && game_screen->hero) {
-        game_screen->hero->gold += payment.gold;
-        game_screen->hero->silver += payment.silver;
+    if (game_screen && game_screen->hero()) {
+        game_screen->hero()->gold += payment.gold;
+        game_screen->hero()->silver += payment.silver;
     }
     auto dialog = std::make_shared<MinigameResultDialog>(std::move(on_close), game_screen, payment.gold,
                                                          payment.silver, third, name);
     if (base_game::BaseScreensManager* manager = screen.screens_manager()) manager->push_overlay(dialog);
 }
 
-void minigame_back_to_city(GameScreen* game_screen) {
+void minigame_back_to_city(GameRun* game_screen) {
     if (auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
     if (!game_screen) return;
-    const auto kept = std::dynamic_pointer_cast<KeptCityScreen>(game_screen->kept_city_screen);
-    const auto city = std::dynamic_pointer_cast<BaseScreenWithScenario>(game_screen->kept_city_screen);
+    const auto kept = game_screen->kept_city();
+    const auto city = std::dynamic_pointer_cast<BaseScreenWithScenario>(kept);
     if (kept && city && kept->take_minigame_return()) {
         city->run_actions(city->current_phase());
     }
@@ -150,9 +150,9 @@ void report_unplayable_level(const std::string& file, uint32_t level, const std:
     report_menu_event("\"" + file + "\" level " + std::to_string(level) + " cannot be played: " + error);
 }
 
-bool has_profile_mark(const GameScreen& game_screen, const std::string& name) {
-    const auto found = game_screen.profile_marks.find(name);
-    return found != game_screen.profile_marks.end() && found->second;
+bool has_profile_mark(const GameRun& game_screen, const std::string& name) {
+    const auto found = game_screen.progress().profile_marks.find(name);
+    return found != game_screen.progress().profile_marks.end() && found->second;
 }
 
 } // namespace cells_game

@@ -21,12 +21,12 @@ class LayeredControls;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 class NumericTextControl;
 
 // Whether the profile carries the mark; reads without inserting, so the
 // loader thread may ask while the UI thread owns the map's shape.
-bool has_profile_mark(const GameScreen& game_screen, const std::string& name);
+bool has_profile_mark(const GameRun& game_screen, const std::string& name);
 
 // The table of a picture game: "common_minigames_back" with "skip" and the
 // "background plane" that holds the pieces in its layer "back", then the
@@ -61,12 +61,12 @@ void host_in_back_layer(const base_game::LayeredControls& scene, const std::shar
 // "time") shown.
 void show_hint_button(const base_game::LayeredControls& panel, bool available);
 // Credits the payment to the hero and shows the result dialog over the screen.
-void pay_and_show_result(base_game::BaseScreenControl& screen, GameScreen* game_screen,
+void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
                          std::function<void()> on_close);
 // The way back of the picture games: saves the players, lets the city's
 // scenario go on when it waits on the city's own offer, and shows the city.
-void minigame_back_to_city(GameScreen* game_screen);
+void minigame_back_to_city(GameRun* game_screen);
 // Logs why a level cannot be played, naming the file and the level.
 void report_unplayable_level(const std::string& file, uint32_t level, const std::string& error);
 

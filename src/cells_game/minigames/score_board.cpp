@@ -3,13 +3,12 @@
 #include "cells_game/minigames/ball_board.h"
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/Hiscores.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/HiscoresScreen.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -49,7 +48,7 @@ std::shared_ptr<NumericTextControl> panel_number(user_interface::UserInterfaceCo
 
 } // namespace
 
-ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_screen,
+ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
                              const std::shared_ptr<BaseControl>& plane, const std::string& scene,
                              const std::string& table, HiscoreRows& rows,
                              std::function<void()> on_leave, std::function<void()> on_restart) {
@@ -70,7 +69,7 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_scree
     setup_button(board, "hiscores", [&screen, &rows, game_screen] {
         play_button_sound();
         if (screen.screens_manager())
-            screen.screens_manager()->push_overlay(std::make_shared<HiscoresScreen>(game_screen, nullptr, rows, -1));
+            screen.screens_manager()->push_overlay(game_screen->hiscores_screen(nullptr, rows, -1));
     });
     hide_button_panel(board, "hiscores", true);
     loop_board_flares(screen, board, "lines_flares");
@@ -85,11 +84,11 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_scree
         name->set_colour(rgb(1, 1, 105));
         name->set_size(chapter->size());
         name->set_enabled(false);
-        name->set_text(game_screen->hero ? game_screen->hero->name : std::wstring());
+        name->set_text(game_screen->hero() ? game_screen->hero()->name : std::wstring());
         chapter->add_child(name);
     }
     show_button_panel(board, "hiscores", false);
-    if (const auto& hero = game_screen->hero) {
+    if (const auto& hero = game_screen->hero()) {
         add_local_hiscore_rows(rows, table, hero->account_id + ".local_hiscores", hero->account_id);
     }
     return built;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@ class LayeredControls;
 namespace cells_game {
 
 class BaseGameLevelScreen;
-class GameScreen;
+class GameRun;
 class Hero;
 class NumericTextControl;
 
@@ -33,7 +33,7 @@ struct ScoreBoard {
     std::shared_ptr<NumericTextControl> score_text;
     std::shared_ptr<NumericTextControl> best_text;
 };
-ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameScreen* game_screen,
+ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
                              const std::shared_ptr<user_interface::BaseControl>& plane,
                              const std::string& scene, const std::string& table,
                              HiscoreRows& rows, std::function<void()> on_leave,

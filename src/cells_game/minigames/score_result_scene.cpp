@@ -1,9 +1,9 @@
 #include "cells_game/minigames/score_result_scene.h"
 
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -17,7 +17,7 @@ namespace cells_game {
 std::shared_ptr<base_game::LayeredControls> build_score_result_scene(base_game::BaseScreenControl& dialog,
                                                                      int32_t score, int32_t row,
                                                                      const std::function<void(bool)>& answer) {
-    dialog.set_size(GameScreen::design_size());
+    dialog.set_size(GameRun::design_size());
     add_back_shade(dialog);
     auto scene = std::make_shared<base_game::LayeredControls>(
         dialog.context(), &dialog, base_game::get_ui_scene_description("result_ilines_removem"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells_game/cells_level/rules/CellsLevelSetup.h"
+#include "cells_game/minigames/boards/QuestRecord.h"
 
 #include <cstdint>
 #include <map>
@@ -31,13 +32,6 @@ struct LevelRecord {
     std::string collection;
     std::map<CellKey, WearPlacement> wears;
     std::map<CellKey, ItemPlacement> items;
-};
-
-struct QuestRecord {
-    int32_t gold = 0;
-    int32_t silver = 0;
-    std::vector<WearPlacement> wears;
-    std::vector<ItemPlacement> items;
 };
 
 // The campaign's levels from "levels.xml" and the player's current level.

@@ -3,11 +3,11 @@
 #include "cells_game/city_model/BirdsControl.h"
 #include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/city_resources.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/previews/CityScreenShotControl.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 #include "cells_game/previews/wallpaper_file.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -29,13 +29,13 @@ Vector2f position_of(const user_interface::BaseControl& control) { return contro
 
 } // namespace
 
-CityPreviewScreen::CityPreviewScreen(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_city_)
-    : BaseScreenControl(owner_->context(), "screen_shot_control"),
+CityPreviewScreen::CityPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser::XMLNode> saved_city_)
+    : BaseScreenControl(owner_->interface_context(), "screen_shot_control"),
       owner(owner_),
       saved_city(saved_city_),
-      layout(owner_->context(), live_city(owner_), saved_city_) {
+      layout(owner_->interface_context(), live_city(owner_), saved_city_) {
     layout.grid = get_city_map("default.city_map");
-    set_size(owner->size());
+    set_size(owner->window_size());
     on_size_changed();
     SavedCityGround made = make_back_ground(context());
     ground = made.ground;
@@ -109,8 +109,8 @@ void CityPreviewScreen::on_hero() {
 
 void CityPreviewScreen::on_wallpaper() {
     play_button_sound();
-    owner->capture_control = std::make_shared<CityScreenShotControl>(owner, saved_city);
-    owner->capture_callback = wallpaper_callback(owner, kCityWallpaperSuffix);
+    owner->request_capture(std::make_shared<CityScreenShotControl>(owner, saved_city),
+                           wallpaper_callback(owner, kCityWallpaperSuffix));
 }
 
 void CityPreviewScreen::save_wallpaper(const std::shared_ptr<image::Image>& picture) {

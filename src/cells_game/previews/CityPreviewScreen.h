@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/previews/SavedCityLayout.h"
+#include "cells_game/city_model/SavedCityLayout.h"
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/mathematics/Vector2.h"
 
@@ -20,13 +20,13 @@ class Image;
 namespace cells_game {
 
 class CloudsControl;
-class GameScreen;
+class GameRun;
 
 // One city of the player's history in full size, dragged with the mouse,
 // with "back", "hero" and "wallpaper".
 class CityPreviewScreen : public base_game::BaseScreenControl {
 public:
-    CityPreviewScreen(GameScreen* owner, std::shared_ptr<xml_parser::XMLNode> saved_city);
+    CityPreviewScreen(GameRun* owner, std::shared_ptr<xml_parser::XMLNode> saved_city);
     ~CityPreviewScreen() override;
 
     void on_update(float dt) override;
@@ -37,7 +37,7 @@ public:
     void on_wallpaper();
     void save_wallpaper(const std::shared_ptr<image::Image>& picture);
 
-    GameScreen* owner;
+    GameRun* owner;
     std::shared_ptr<xml_parser::XMLNode> saved_city;
     std::shared_ptr<user_interface::BaseControl> ground;
     std::shared_ptr<CloudsControl> clouds;

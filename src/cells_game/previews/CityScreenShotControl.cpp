@@ -5,9 +5,9 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_model/city_resources.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 
 #include <algorithm>
 
@@ -16,8 +16,8 @@ namespace cells_game {
 
 using mathematics::Vector2f;
 
-const City* live_city(const GameScreen* owner) {
-    return owner && owner->hero ? owner->hero->city.get() : nullptr;
+const City* live_city(const GameRun* owner) {
+    return owner && owner->hero() ? owner->hero()->city.get() : nullptr;
 }
 
 void grow_building_box(Vector2f& view_min, Vector2f& view_max, const BuildingState& state,
@@ -37,8 +37,8 @@ void grow_building_box(Vector2f& view_min, Vector2f& view_max, const BuildingSta
     view_min = Vector2f(std::min(view_min.x, b.x - half), std::min(view_min.y, a.y - half));
 }
 
-CityScreenShotControl::CityScreenShotControl(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_city_)
-    : BaseControl("screen_shot_control", owner_ ? owner_->context() : nullptr),
+CityScreenShotControl::CityScreenShotControl(GameRun* owner_, std::shared_ptr<xml_parser::XMLNode> saved_city_)
+    : BaseControl("screen_shot_control", owner_ ? owner_->interface_context() : nullptr),
       owner(owner_),
       saved_city(saved_city_),
       layout(context(), live_city(owner_), saved_city_) {
@@ -53,7 +53,7 @@ CityScreenShotControl::CityScreenShotControl(GameScreen* owner_, std::shared_ptr
     };
     layout.build();
     layout.on_building = nullptr;
-    const Vector2f screen = owner ? owner->size() : GameScreen::design_size();
+    const Vector2f screen = owner ? owner->window_size() : GameRun::design_size();
     set_size(screen);
     on_size_changed();
     const GroundFit fit = fit_ground(view_min, view_max, screen, ground->size());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/previews/SavedCityLayout.h"
+#include "cells_game/city_model/SavedCityLayout.h"
 #include "kx/mathematics/Vector2.h"
 #include "kx/user_interface/BaseControl.h"
 
@@ -9,18 +9,18 @@
 namespace kx {
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The whole of a saved city, scaled to the game-flow screen's size, drawn
 // once off screen for the desktop wallpaper. Never part of the control tree.
 class CityScreenShotControl : public user_interface::BaseControl {
 public:
-    CityScreenShotControl(GameScreen* owner, std::shared_ptr<xml_parser::XMLNode> saved_city);
+    CityScreenShotControl(GameRun* owner, std::shared_ptr<xml_parser::XMLNode> saved_city);
     ~CityScreenShotControl() override;
 
     void on_update(float dt) override;
 
-    GameScreen* owner;
+    GameRun* owner;
     std::shared_ptr<xml_parser::XMLNode> saved_city;
     std::shared_ptr<user_interface::BaseControl> ground;
     mathematics::Vector2f view_min{10000.0f, 10000.0f};
@@ -34,7 +34,7 @@ void grow_building_box(mathematics::Vector2f& view_min, mathematics::Vector2f& v
                        const BuildingDescription& kind);
 
 // The live city of the game-flow screen's hero, or none.
-const City* live_city(const GameScreen* owner);
+const City* live_city(const GameRun* owner);
 
 } // namespace cells_game
 } // namespace kx

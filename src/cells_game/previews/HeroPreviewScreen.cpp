@@ -1,11 +1,11 @@
 #include "cells_game/previews/HeroPreviewScreen.h"
 
 #include "cells_game/city_model/City.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/hero_face.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/player/hero_face.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/previews/CityScreenShotControl.h"
 #include "cells_game/previews/saved_hero_look.h"
 #include "cells_game/previews/wallpaper_file.h"
@@ -35,14 +35,14 @@ std::shared_ptr<base_game::LayeredControls> scene_under(user_interface::BaseCont
 
 } // namespace
 
-int32_t trophy_count(const GameScreen* owner, const xml_parser::XMLNode& saved_hero) {
-    return read_saved_hero_look(saved_hero, owner ? owner->levels_manager.get() : nullptr).trophies;
+int32_t trophy_count(const GameRun* owner, const xml_parser::XMLNode& saved_hero) {
+    return read_saved_hero_look(saved_hero, owner ? owner->levels_manager().get() : nullptr).trophies;
 }
 
-HeroPortrait build_hero_portrait(const GameScreen* owner, const xml_parser::XMLNode& saved_hero,
+HeroPortrait build_hero_portrait(const GameRun* owner, const xml_parser::XMLNode& saved_hero,
                                  user_interface::BaseControl& background, const char* trophy_scene) {
     HeroPortrait made;
-    const SavedHeroLook look = read_saved_hero_look(saved_hero, owner ? owner->levels_manager.get() : nullptr);
+    const SavedHeroLook look = read_saved_hero_look(saved_hero, owner ? owner->levels_manager().get() : nullptr);
     const bool male = look.is_male;
     made.trophies = scene_under(background, trophy_scene);
     disable_all_layers(*made.trophies);
@@ -71,9 +71,9 @@ HeroPortrait build_hero_portrait(const GameScreen* owner, const xml_parser::XMLN
     return made;
 }
 
-HeroPreviewScreen::HeroPreviewScreen(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_hero_)
-    : CommonScreenControl(owner_->context(), "screen_shot_control"), owner(owner_), saved_hero(std::move(saved_hero_)) {
-    set_size(GameScreen::design_size());
+HeroPreviewScreen::HeroPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser::XMLNode> saved_hero_)
+    : CommonScreenControl(owner_->interface_context(), "screen_shot_control"), owner(owner_), saved_hero(std::move(saved_hero_)) {
+    set_size(GameRun::design_size());
     on_size_changed();
     set_position(owner->design_offset());
     background = std::make_shared<user_interface::BaseControl>("background", context());
@@ -101,17 +101,17 @@ void HeroPreviewScreen::on_back() {
 
 void HeroPreviewScreen::on_wallpaper() {
     play_button_sound();
-    owner->capture_control = std::make_shared<HeroScreenShotControl>(owner, saved_hero);
-    owner->capture_callback = wallpaper_callback(owner, kHeroWallpaperSuffix);
+    owner->request_capture(std::make_shared<HeroScreenShotControl>(owner, saved_hero),
+                           wallpaper_callback(owner, kHeroWallpaperSuffix));
 }
 
 void HeroPreviewScreen::save_wallpaper(const std::shared_ptr<image::Image>& picture) {
     save_preview_wallpaper(owner, kHeroWallpaperSuffix, picture);
 }
 
-HeroScreenShotControl::HeroScreenShotControl(GameScreen* owner_, std::shared_ptr<xml_parser::XMLNode> saved_hero_)
-    : BaseControl("screen_shot_control", owner_->context()), owner(owner_), saved_hero(std::move(saved_hero_)) {
-    const Vector2f screen = owner->size();
+HeroScreenShotControl::HeroScreenShotControl(GameRun* owner_, std::shared_ptr<xml_parser::XMLNode> saved_hero_)
+    : BaseControl("screen_shot_control", owner_->interface_context()), owner(owner_), saved_hero(std::move(saved_hero_)) {
+    const Vector2f screen = owner->window_size();
     background = std::make_shared<user_interface::BaseControl>("background", context());
     add_child(background);
     background->set_size(screen);

@@ -18,7 +18,7 @@ class XMLNode;
 
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // The portrait of a snapshot's hero: trophies, backdrop, figure, face and clothes.
 struct HeroPortrait {
@@ -30,24 +30,24 @@ struct HeroPortrait {
 
 // Builds the portrait under the background. A missing "hero -c" or "face"
 // layer leaves out the scene it would hold.
-HeroPortrait build_hero_portrait(const GameScreen* owner, const xml_parser::XMLNode& saved_hero,
+HeroPortrait build_hero_portrait(const GameRun* owner, const xml_parser::XMLNode& saved_hero,
                                  user_interface::BaseControl& background, const char* trophy_scene);
 
 // The trophies shown for a snapshot's "level_index": its chapter less one, none
 // for an index outside the catalogue or a chapter below 1.
-int32_t trophy_count(const GameScreen* owner, const xml_parser::XMLNode& saved_hero);
+int32_t trophy_count(const GameRun* owner, const xml_parser::XMLNode& saved_hero);
 
 // The hero of a game snapshot as a portrait, with "back" and "wallpaper".
 class HeroPreviewScreen : public CommonScreenControl {
 public:
-    HeroPreviewScreen(GameScreen* owner, std::shared_ptr<xml_parser::XMLNode> saved_hero);
+    HeroPreviewScreen(GameRun* owner, std::shared_ptr<xml_parser::XMLNode> saved_hero);
     ~HeroPreviewScreen() override;
 
     void on_back();
     void on_wallpaper();
     void save_wallpaper(const std::shared_ptr<image::Image>& picture);
 
-    GameScreen* owner;
+    GameRun* owner;
     std::shared_ptr<xml_parser::XMLNode> saved_hero;
     std::shared_ptr<user_interface::BaseControl> background;
     std::shared_ptr<base_game::LayeredControls> portrait_layers;
@@ -60,10 +60,10 @@ public:
 // middle of the portrait, always with the advanced trophies.
 class HeroScreenShotControl : public user_interface::BaseControl {
 public:
-    HeroScreenShotControl(GameScreen* owner, std::shared_ptr<xml_parser::XMLNode> saved_hero);
+    HeroScreenShotControl(GameRun* owner, std::shared_ptr<xml_parser::XMLNode> saved_hero);
     ~HeroScreenShotControl() override;
 
-    GameScreen* owner;
+    GameRun* owner;
     std::shared_ptr<xml_parser::XMLNode> saved_hero;
     std::shared_ptr<user_interface::BaseControl> background;
     std::shared_ptr<base_game::LayeredControls> portrait_layers;

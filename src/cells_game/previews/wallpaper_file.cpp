@@ -4,7 +4,7 @@
 #include "kx/base_game/temporary_file.h"
 #include "kx/file_system/paths.h"
 #include "kx/resource_manager/ResourceType.h"
-#include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "platform/desktop/BackgroundDesktop.h"
@@ -64,10 +64,10 @@ DesktopFactory& desktop_factory() {
 
 void set_wallpaper_desktop_factory(DesktopFactory factory) { desktop_factory() = std::move(factory); }
 
-bool save_preview_wallpaper(const GameScreen* owner, const std::string& suffix,
+bool save_preview_wallpaper(const GameRun* owner, const std::string& suffix,
                             const std::shared_ptr<image::Image>& picture) {
     const auto manager = resource_manager::resource_context_manager();
-    if (!owner || !owner->hero || !picture || !manager || !manager->stream_manager()) return false;
+    if (!owner || !owner->hero() || !picture || !manager || !manager->stream_manager()) return false;
     std::shared_ptr<platform::desktop::DesktopSystem> desktop =
         desktop_factory() ? desktop_factory()()
                           : std::make_unique<platform::desktop::UserDesktop>(platform::process::user_data_directory(),
@@ -75,11 +75,11 @@ bool save_preview_wallpaper(const GameScreen* owner, const std::string& suffix,
     if (!desktop) return false;
     // The desktop's tool may take seconds: it runs off the UI thread.
     platform::desktop::BackgroundDesktop background(std::move(desktop));
-    return store_wallpaper(*manager->stream_manager(), wallpaper_resource(owner->hero->account_id, suffix), *picture,
+    return store_wallpaper(*manager->stream_manager(), wallpaper_resource(owner->hero()->account_id, suffix), *picture,
                            background);
 }
 
-std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameScreen* owner,
+std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameRun* owner,
                                                                              std::string suffix) {
     return [owner, suffix = std::move(suffix)](const std::shared_ptr<image::Image>& picture) {
         save_preview_wallpaper(owner, suffix, picture);

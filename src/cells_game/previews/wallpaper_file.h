@@ -17,7 +17,7 @@ class DesktopSystem;
 namespace kx {
 namespace cells_game {
 
-class GameScreen;
+class GameRun;
 
 // File name endings of the two wallpapers of a profile.
 extern const char* const kCityWallpaperSuffix; // "_city_wallpaper.bmp"
@@ -49,9 +49,9 @@ void set_wallpaper_desktop_factory(DesktopFactory factory);
 
 // The capture callback of a preview: stores the picture under the live hero's
 // account id and the suffix. It holds the owner and the suffix, not the preview.
-std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameScreen* owner,
+std::function<void(const std::shared_ptr<image::Image>&)> wallpaper_callback(const GameRun* owner,
                                                                              std::string suffix);
-bool save_preview_wallpaper(const GameScreen* owner, const std::string& suffix,
+bool save_preview_wallpaper(const GameRun* owner, const std::string& suffix,
                             const std::shared_ptr<image::Image>& picture);
 
 } // namespace cells_game

@@ -1,4 +1,4 @@
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/ExplosionWaveController.h"
 #include "cells_game/cells_level/NoisedControlModifier.h"
 

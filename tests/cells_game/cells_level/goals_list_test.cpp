@@ -1,4 +1,4 @@
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 
 #include "../screen_kit/support/SceneData.h"
 

@@ -193,8 +193,8 @@ TEST_F(CharacterDialogs, NetworkSignsFollowTheAccount) {
                  {"t", "vkontakte", false, true},
                  {"t", "other", false, false}};
     for (const auto& c : cases) {
-        game->hero->access_token = c.token;
-        game->hero->network_id = c.network;
+        game->hero()->access_token = c.token;
+        game->hero()->network_id = c.network;
         ArchitectDialog dialog(game.get(), {}, "puzzle_0", nullptr);
         EXPECT_EQ(descendant(dialog, "fb_sign")->is_visible(), c.fb) << c.token << c.network;
         EXPECT_EQ(descendant(dialog, "vk_sign")->is_visible(), c.vk) << c.token << c.network;

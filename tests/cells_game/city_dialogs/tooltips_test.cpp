@@ -258,8 +258,8 @@ TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
     test::place(town, "well", 1);
     // The statue needs 3 greenery against 4 free: fine; mill needs 4 workers.
     BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
-    game->hero->gold = 0;
-    game->hero->silver = 0;
+    game->hero()->gold = 0;
+    game->hero()->silver = 0;
     const int32_t free_peoples = town.free_peoples();
     mill.refresh();
     if (free_peoples >= 4) {
@@ -271,7 +271,7 @@ TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
     well.refresh();
     ASSERT_EQ(hint->children().size(), 1u);
     EXPECT_EQ(texts_under(*hint), (std::vector<std::wstring>{L"building_tooltip_silver_0", L"building_tooltip_silver_1"}));
-    game->hero->silver = 5;
+    game->hero()->silver = 5;
     well.refresh();
     EXPECT_TRUE(hint->children().empty());
     BuildingBuyTooltipControl house1(std::string("house"), previews, game.get(), 1, hint, false);

@@ -2,7 +2,7 @@
 
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityItemLayer.h"
@@ -73,9 +73,9 @@ protected:
         std::vector<Layer> special = menu;
         special.erase(special.begin() + 2);
         scene("building_context_menu_special", 240, 130, special);
-        game->hero->city = test::make_city(menu_city());
-        game->hero->city->reset();
-        test::place(*game->hero->city, "statue", 0, 7, 3);
+        game->hero()->city = test::make_city(menu_city());
+        game->hero()->city->reset();
+        test::place(*game->hero()->city, "statue", 0, 7, 3);
     }
 
     std::shared_ptr<CityScreen> make_shown_city() {
@@ -114,13 +114,13 @@ protected:
     // A profile whose saving is on, as after the start-up.
     // A new profile starts a new game: the test's buildings and purse are put back.
     void start_profiles() {
-        const auto buildings = game->hero->city->buildings();
+        const auto buildings = game->hero()->city->buildings();
         const auto provider = base_game::ProfilesManagerProvider::create(game.get());
         provider->manager()->add_profile(L"Ann");
         provider->manager()->set_save_enabled(true);
-        game->hero->city->buildings() = buildings;
-        game->hero->gold = 1000;
-        game->hero->silver = 1000;
+        game->hero()->city->buildings() = buildings;
+        game->hero()->gold = 1000;
+        game->hero()->silver = 1000;
     }
     ~CityContextMenuTest() override { base_game::ProfilesManagerProvider::destroy(); }
     static bool saving_on() {
@@ -130,12 +130,12 @@ protected:
 };
 
 TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
-    test::place(*game->hero->city, "house", 0, 5, 9);
-    test::place(*game->hero->city, "tower", 0, 20, 20);
-    test::place(*game->hero->city, "tower2", 1, 24, 20);
-    test::place(*game->hero->city, "palace", 0, 30, 30);
-    test::place(*game->hero->city, "well", 0, 40, 40);
-    test::place(*game->hero->city, "shed", 0, 44, 40);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "tower", 0, 20, 20);
+    test::place(*game->hero()->city, "tower2", 1, 24, 20);
+    test::place(*game->hero()->city, "palace", 0, 30, 30);
+    test::place(*game->hero()->city, "well", 0, 40, 40);
+    test::place(*game->hero()->city, "shed", 0, 44, 40);
     auto city = make_city();
     const size_t hints = city->hint_layer->children().size();
     struct Case {
@@ -195,8 +195,8 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
 }
 
 TEST_F(CityContextMenuTest, RestrictionsDragAndHeldOpen) {
-    test::place(*game->hero->city, "house", 0, 5, 9);
-    test::place(*game->hero->city, "tower", 0, 20, 20);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "tower", 0, 20, 20);
     auto city = make_city();
     const auto house = view_of(*city, "house");
     const auto tower = view_of(*city, "tower");
@@ -236,20 +236,20 @@ TEST_F(CityContextMenuTest, RestrictionsDragAndHeldOpen) {
 }
 
 TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
-    test::place(*game->hero->city, "tower", 0, 20, 20);
+    test::place(*game->hero()->city, "tower", 0, 20, 20);
     auto city = make_shown_city();
     auto tower = view_of(*city, "tower");
     ASSERT_TRUE(tower);
 
     // Too dear: the button reacts, no dialog.
-    game->hero->gold = 40;
+    game->hero()->gold = 40;
     city->on_building_clicked(tower);
     city->context_menu_held_open = true;
     menu_layers(*city)->find("upgrade -n")->click_callback();
     EXPECT_FALSE(city->context_menu_held_open);
     EXPECT_FALSE(question());
 
-    game->hero->gold = 1000;
+    game->hero()->gold = 1000;
     menu_layers(*city)->find("upgrade -n")->click_callback();
     ASSERT_TRUE(question());
     question()->on_no();
@@ -268,8 +268,8 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
         EXPECT_EQ(tower->state->level, level);
         EXPECT_FALSE(city->open_context_menu);
     }
-    EXPECT_EQ(game->hero->gold, 1000 - 50 - 30);
-    EXPECT_EQ(game->hero->silver, 1000 - 20 - 5);
+    EXPECT_EQ(game->hero()->gold, 1000 - 50 - 30);
+    EXPECT_EQ(game->hero()->silver, 1000 - 20 - 5);
     city->on_upgrade_confirmed(1, tower);
     EXPECT_EQ(tower->state->level, 2) << "past the last level nothing more";
 
@@ -279,16 +279,16 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
     menu_layers(*city)->find("destroy -n")->click_callback();
     ASSERT_TRUE(question());
     question()->on_yes();
-    EXPECT_EQ(game->hero->gold, 920 + 180);
-    EXPECT_EQ(game->hero->silver, 975 + 25);
+    EXPECT_EQ(game->hero()->gold, 920 + 180);
+    EXPECT_EQ(game->hero()->silver, 975 + 25);
     EXPECT_EQ(city->movers.size(), 1u) << "one effect, the gold";
-    EXPECT_TRUE(game->hero->city->buildings().size() == 1u) << "only the statue stands";
+    EXPECT_TRUE(game->hero()->city->buildings().size() == 1u) << "only the statue stands";
     EXPECT_FALSE(city->open_context_menu);
     // A second confirmation (another dialog, a late click) changes nothing.
     city->on_destroy_confirmed(1, tower);
     city->on_upgrade_confirmed(1, tower);
-    EXPECT_EQ(game->hero->gold, 1100);
-    EXPECT_EQ(game->hero->silver, 1000);
+    EXPECT_EQ(game->hero()->gold, 1100);
+    EXPECT_EQ(game->hero()->silver, 1000);
 }
 
 // Building pictures stand up and left of their cell (a negative offset in
@@ -297,7 +297,7 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
 TEST_F(CityContextMenuTest, AClickOnTheDrawnPictureOpensTheMenu) {
     scene("test_house", 1024, 768, {{"0_0", -44, -67, 132, 102}, {"0_0 -sh", -44, -67, 152, 102}});
     // A cell in the middle of the unscrolled view.
-    test::place(*game->hero->city, "house", 0, 17, 17);
+    test::place(*game->hero()->city, "house", 0, 17, 17);
     auto city = make_shown_city();
     const auto house = view_of(*city, "house");
     ASSERT_TRUE(house && house->diffuse_layer && !house->diffuse_layer->frames().empty());
@@ -324,7 +324,7 @@ TEST_F(CityContextMenuTest, AClickOnTheDrawnPictureOpensTheMenu) {
 TEST_F(CityContextMenuTest, AVanishingViewTakesNoClicksAndLeavesAtItsEnd) {
     files->put(resource_manager::Animation, "city_building", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.4f, 1.0f}, {0.8f, 0.5f}},
                                                                       {{"appear", 0.4f}}));
-    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
     auto city = make_shown_city();
     const auto house = view_of(*city, "house");
     ASSERT_TRUE(house && house->diffuse_layer && house->diffuse_layer->animation_instance);
@@ -347,7 +347,7 @@ TEST_F(CityContextMenuTest, AVanishingViewTakesNoClicksAndLeavesAtItsEnd) {
 }
 
 TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
-    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
     start_profiles();
     auto city = make_shown_city();
     auto house = view_of(*city, "house");
@@ -361,7 +361,7 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_FALSE(saving_on());
     EXPECT_TRUE(shown(*city, "cancel_move"));
     EXPECT_FALSE(city->open_context_menu);
-    EXPECT_EQ(game->hero->city->buildings().size(), 1u) << "lifted out of the City";
+    EXPECT_EQ(game->hero()->city->buildings().size(), 1u) << "lifted out of the City";
     ASSERT_TRUE(city->prototype);
     EXPECT_EQ(city->prototype->state->active_bonuses_count, 3);
     EXPECT_EQ(city->prototype->state->step_index, 0);
@@ -370,7 +370,7 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     city->commit_placement(8, 9, 0, false);
     EXPECT_FALSE(city->moving_building);
     EXPECT_TRUE(saving_on());
-    EXPECT_EQ(game->hero->gold, 1000) << "a move pays nothing";
+    EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
     EXPECT_FALSE(city->editing);
     for (const char* button : {"play", "main_menu", "build"}) EXPECT_TRUE(shown(*city, button)) << button;
     const auto& digits = city->level_digits->controls();
@@ -394,10 +394,10 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_TRUE(saving_on());
     house = view_of(*city, "house");
     run(0.5f);
-    ASSERT_EQ(game->hero->city->buildings().size(), 2u);
-    EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
+    ASSERT_EQ(game->hero()->city->buildings().size(), 2u);
+    EXPECT_EQ(game->hero()->city->buildings().back()->x, 8);
     EXPECT_EQ(city->exclusive_cell, Cell(1, 1)) << "the scenario's cell stays";
-    EXPECT_EQ(game->hero->gold, 1000);
+    EXPECT_EQ(game->hero()->gold, 1000);
     EXPECT_FALSE(city->editing);
     EXPECT_TRUE(shown(*city, "play")) << "the buttons are back after a cancelled move";
 
@@ -409,8 +409,8 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_TRUE(city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>")));
     EXPECT_FALSE(city->moving_building);
     EXPECT_TRUE(saving_on());
-    ASSERT_EQ(game->hero->city->buildings().size(), 2u);
-    EXPECT_EQ(game->hero->city->buildings().back()->x, 8);
+    ASSERT_EQ(game->hero()->city->buildings().size(), 2u);
+    EXPECT_EQ(game->hero()->city->buildings().back()->x, 8);
 }
 
 int32_t count_of(const City& city, const std::string& kind) {
@@ -430,11 +430,11 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
                              Mode{"unroad", &CityScreen::on_unroad_button}}) {
         SCOPED_TRACE(mode.name);
         base_game::ProfilesManagerProvider::destroy();
-        game->hero->city = test::make_city(menu_city());
-        game->hero->city->reset();
-        test::place(*game->hero->city, "statue", 0, 7, 3);
-        test::place(*game->hero->city, "house", 0, 5, 9);
-        game->hero->gold = 1000;
+        game->hero()->city = test::make_city(menu_city());
+        game->hero()->city->reset();
+        test::place(*game->hero()->city, "statue", 0, 7, 3);
+        test::place(*game->hero()->city, "house", 0, 5, 9);
+        game->hero()->gold = 1000;
         start_profiles();
         auto city = make_shown_city();
         const auto house = view_of(*city, "house");
@@ -452,8 +452,8 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         // A kind chosen now is a new building and is paid; the house stays.
         city->select_prototype("house", 0);
         city->commit_placement(8, 9, 0, false);
-        EXPECT_EQ(game->hero->gold, 900);
-        EXPECT_EQ(count_of(*game->hero->city, "house"), 2);
+        EXPECT_EQ(game->hero()->gold, 900);
+        EXPECT_EQ(count_of(*game->hero()->city, "house"), 2);
         city->hide_build_menu();
         EXPECT_TRUE(shown(*city, "play"));
 
@@ -464,13 +464,13 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         (city.get()->*mode.open)();
         EXPECT_FALSE(city->moving_building);
         EXPECT_TRUE(saving_on());
-        ASSERT_EQ(count_of(*game->hero->city, "house"), 2);
-        const auto& states = game->hero->city->buildings();
+        ASSERT_EQ(count_of(*game->hero()->city, "house"), 2);
+        const auto& states = game->hero()->city->buildings();
         EXPECT_TRUE(std::any_of(states.begin(), states.end(), [](const auto& s) { return s->x == 5 && s->y == 9; }));
         city->select_prototype("house", 0);
         city->commit_placement(10, 9, 0, false);
-        EXPECT_EQ(game->hero->gold, 800) << "the kind chosen after the move is paid";
-        EXPECT_EQ(count_of(*game->hero->city, "house"), 3);
+        EXPECT_EQ(game->hero()->gold, 800) << "the kind chosen after the move is paid";
+        EXPECT_EQ(count_of(*game->hero()->city, "house"), 3);
         // "hide" ends every mode; a later move is not refused.
         city->hide_build_menu();
         EXPECT_FALSE(city->editing);
@@ -479,7 +479,7 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         EXPECT_TRUE(city->moving_building);
         city->hide_build_menu();
         EXPECT_FALSE(city->moving_building);
-        EXPECT_EQ(count_of(*game->hero->city, "house"), 3);
+        EXPECT_EQ(count_of(*game->hero()->city, "house"), 3);
         EXPECT_TRUE(saving_on());
         screens.reset();
     }
@@ -507,8 +507,8 @@ TEST_F(CityContextMenuTest, ThePlacementGhostFollowsThePointerOverAScrolledGroun
 }
 
 TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
-    test::place(*game->hero->city, "house", 0, 5, 9);
-    test::place(*game->hero->city, "tower", 0, 20, 20);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "tower", 0, 20, 20);
     auto city = make_shown_city();
     city->start_scenario("s", false);
     ASSERT_EQ(city->awaited_events().size(), 5u);
@@ -530,7 +530,7 @@ TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
 
 TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
     files->put(resource_manager::CommonXml, "available_buildings.xml", "<root><mill/></root>");
-    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
     start_profiles();
     auto city = make_shown_city();
     city->start_scenario("checks", false);
@@ -546,9 +546,9 @@ TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
     run(0.5f);
     EXPECT_FALSE(city->moving_building);
     // 20 workers wanted, 14 free: two houses of 4 residents.
-    const City& model = *game->hero->city;
+    const City& model = *game->hero()->city;
     EXPECT_EQ(count_of(model, "house"), 3);
-    EXPECT_EQ(game->hero->gold, 800);
+    EXPECT_EQ(game->hero()->gold, 800);
     EXPECT_TRUE(saving_on());
     std::vector<Cell> cells;
     for (const auto& state : model.buildings()) cells.push_back(Cell(state->x, state->y));
@@ -572,17 +572,17 @@ TEST_F(CityContextMenuTest, TheArchitectsAnswerBuildsOrPointsToTheKind) {
                           {"architect_workers", true, "", false, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.build ? " build" : " close"));
-        game->hero->city = test::make_city(menu_city());
-        game->hero->city->reset();
-        test::place(*game->hero->city, "statue", 0, 7, 3);
-        game->new_items.clear();
+        game->hero()->city = test::make_city(menu_city());
+        game->hero()->city->reset();
+        test::place(*game->hero()->city, "statue", 0, 7, 3);
+        game->progress().new_items.clear();
         auto city = make_city();
         // 3 trees or 5 residents missing: trees of 2, houses of 4.
         city->architect_build(c.build, c.key, c.trees ? 3 : 5);
-        EXPECT_EQ(count_of(*game->hero->city, "house"), c.houses);
-        EXPECT_EQ(count_of(*game->hero->city, "tree_kush_palm1"), c.trees);
-        EXPECT_EQ(game->new_items["city_build"], !c.build);
-        EXPECT_EQ(game->new_items["house"], c.house_new);
+        EXPECT_EQ(count_of(*game->hero()->city, "house"), c.houses);
+        EXPECT_EQ(count_of(*game->hero()->city, "tree_kush_palm1"), c.trees);
+        EXPECT_EQ(game->progress().new_items["city_build"], !c.build);
+        EXPECT_EQ(game->progress().new_items["house"], c.house_new);
         if (!c.build) {
             EXPECT_TRUE(city->group_panels.at(c.group)->is_visible());
         }
@@ -593,11 +593,11 @@ TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
     files->put(resource_manager::CommonXml, "available_buildings.xml", "<root><tower/></root>");
     for (const bool build : {true, false}) {
         SCOPED_TRACE(build);
-        game->hero->city = test::make_city(menu_city());
-        game->hero->city->reset();
-        test::place(*game->hero->city, "statue", 0, 7, 3);
-        game->new_items.clear();
-        game->hero->gold = 1000;
+        game->hero()->city = test::make_city(menu_city());
+        game->hero()->city->reset();
+        test::place(*game->hero()->city, "statue", 0, 7, 3);
+        game->progress().new_items.clear();
+        game->hero()->gold = 1000;
         auto city = make_shown_city();
         city->start_scenario("available", false);
         run(0.5f);
@@ -606,10 +606,10 @@ TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
         if (build) dialog->on_accept();
         else dialog->on_close();
         run(0.5f);
-        EXPECT_EQ(count_of(*game->hero->city, "tower"), build ? 1 : 0);
-        EXPECT_EQ(game->hero->gold, build ? 900 : 1000);
-        EXPECT_EQ(game->new_items["tower"], !build);
-        EXPECT_EQ(game->new_items["city_build"], !build);
+        EXPECT_EQ(count_of(*game->hero()->city, "tower"), build ? 1 : 0);
+        EXPECT_EQ(game->hero()->gold, build ? 900 : 1000);
+        EXPECT_EQ(game->progress().new_items["tower"], !build);
+        EXPECT_EQ(game->progress().new_items["city_build"], !build);
         if (!build) {
             EXPECT_TRUE(city->group_panels.at("group_1")->is_visible()) << "the tower group is shown";
         }
@@ -632,7 +632,7 @@ TEST_F(CityContextMenuTest, AnAnnouncedTreeStandsClearOfTheBuildings) {
     // Near the statue at (7, 3) would be (6, 2), (7, 2) or (6, 3).
     EXPECT_FALSE(CityBuildRules::footprint_near_building(tree->state->orientation, *tree->description,
                                                          Cell(tree->state->x, tree->state->y),
-                                                         game->hero->city->buildings(), *game->hero->city));
+                                                         game->hero()->city->buildings(), *game->hero()->city));
 }
 
 TEST_F(CityContextMenuTest, TheArchitectsPrizeIsGivenOncePerLevel) {
@@ -642,8 +642,8 @@ TEST_F(CityContextMenuTest, TheArchitectsPrizeIsGivenOncePerLevel) {
     const auto dialog = std::dynamic_pointer_cast<ArchitectDialog>(screens->screen_on_view());
     ASSERT_TRUE(dialog);
     dialog->on_close();
-    EXPECT_EQ(game->hero->bonus_count("paint"), 2) << "credited whatever the answer";
-    EXPECT_EQ(game->architect_prizes.at("statue"), 0);
+    EXPECT_EQ(game->hero()->bonus_count("paint"), 2) << "credited whatever the answer";
+    EXPECT_EQ(game->progress().architect_prizes.at("statue"), 0);
     EXPECT_TRUE(city->play_blocked);
     city->play_blocked = false;
     city->start_scenario("architect", true);

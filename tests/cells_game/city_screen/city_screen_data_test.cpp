@@ -8,7 +8,7 @@
 #include "cells_game/city_screen/CityRoadGraph.h"
 #include "default_city_map.h"
 #include "cells_game/city_model/city_cell_position.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/xml_parser/xml_syntax.h"
 

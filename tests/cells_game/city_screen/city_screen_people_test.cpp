@@ -73,11 +73,11 @@ protected:
             replace("<trader_descs></trader_descs>", "<trader_descs>" + person("camel", "walk_speed='30'", 2) +
                                                          person("donkey", "walk_speed='35'", 2) + "</trader_descs>");
         }
-        game->hero->city = std::make_shared<City>(test::xml_document(document));
-        game->hero->city->reset();
+        game->hero()->city = std::make_shared<City>(test::xml_document(document));
+        game->hero()->city->reset();
         system_tools::seed_random(7);
     }
-    void house(int32_t x, int32_t y = 9) { test::place(*game->hero->city, "house", 0, x, y); }
+    void house(int32_t x, int32_t y = 9) { test::place(*game->hero()->city, "house", 0, x, y); }
 
     static std::string picture(const std::shared_ptr<CityItemLayer>& layer) { return layer ? layer->name() : ""; }
     static Vector2f point_of(const CityItemLayer& layer) { return layer.anchor - layer.layer_offset; }
@@ -103,7 +103,7 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
         EXPECT_NE(walker->keys.front().x, walker->keys.back().x) << "two different doors";
     }
 
-    test::place(*game->hero->city, "tower", 0, 30, 30);
+    test::place(*game->hero()->city, "tower", 0, 30, 30);
     city = make_city();
     std::set<float> speeds;
     for (int i = 0; i < 30; ++i) {
@@ -124,7 +124,7 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
 TEST_F(CityScreenPeopleTest, DoorsOfSeparateRoadsGiveWalkersNoRouteAndTheUpdateDropsThem) {
     use_city();
     house(3);
-    game->hero->city->add_road({20, 20}, {25, 20}, false);
+    game->hero()->city->add_road({20, 20}, {25, 20}, false);
     house(22, 19);
     auto city = make_city();
     ASSERT_EQ(city->road_graph().entrances().size(), 2u);
@@ -257,7 +257,7 @@ TEST_F(CityScreenPeopleTest, FestivalSendsTheChapterTraderAndPutsDrummerPairsAnd
 
 TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
     use_city();
-    test::place(*game->hero->city, "statue", 0, 30, 30);
+    test::place(*game->hero()->city, "statue", 0, 30, 30);
     auto city = make_city();
     const auto add_character = [&](const std::string& name) {
         auto character = std::make_shared<ScenarioCharacter>(city->context());
@@ -272,7 +272,7 @@ TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
     EXPECT_EQ(stylist->position(), Vector2f(statue.x - 40.0f, statue.y + 15.0f)) << "no palace: beside the statue";
     EXPECT_EQ(architect->position(), city_cell_position(50, 17));
 
-    test::place(*game->hero->city, "palace", 0, 5, 9);
+    test::place(*game->hero()->city, "palace", 0, 5, 9);
     city = make_city();
     city->scenario_characters = {{"stylist", stylist}};
     test::WarningCapture warnings;
@@ -291,7 +291,7 @@ TEST_F(CityScreenPeopleTest, HeroFigureWearsWhatIsDressedAndTheChosenFace) {
     }
     for (const bool male : {true, false}) {
         SCOPED_TRACE(male ? "hero" : "heroine");
-        Hero& hero = *game->hero;
+        Hero& hero = *game->hero();
         hero.is_male = male;
         hero.wears.clear();
         hero.dressed_wears.clear();

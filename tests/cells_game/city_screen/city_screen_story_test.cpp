@@ -59,7 +59,7 @@ protected:
         return entry.overlays.empty() ? std::string() : entry.overlays.back().second->name();
     }
     void build(const std::string& kind) {
-        game->hero->city->buildings().push_back(std::make_shared<BuildingState>(kind));
+        game->hero()->city->buildings().push_back(std::make_shared<BuildingState>(kind));
     }
 };
 
@@ -109,7 +109,7 @@ TEST_F(CityStoryTest, ChapterOutFliesTheSignPausesTradersAndMarksTrophies) {
     city->start_scenario("s0", true);
     run(0.2f);
     EXPECT_TRUE(city->traders_paused);
-    EXPECT_TRUE(game->new_items["city_trophies"]);
+    EXPECT_TRUE(game->progress().new_items["city_trophies"]);
     ASSERT_GE(city->children().size(), children + 4) << "the flying sign and three sparkles";
     run(3.2f);
     EXPECT_TRUE(city->play_blocked);
@@ -122,7 +122,7 @@ TEST_F(CityStoryTest, OfferedMinigameRecordsTheAnswer) {
     build("tower");
     auto city = shown_city();
 
-    game->levels_since_minigame = 1;
+    game->progress().levels_since_minigame = 1;
     city->start_scenario("s0", true);
     EXPECT_TRUE(city->play_blocked) << "one won level: no offer yet";
     EXPECT_EQ(top_overlay(), "");
@@ -135,8 +135,8 @@ TEST_F(CityStoryTest, OfferedMinigameRecordsTheAnswer) {
     EXPECT_FALSE(city->play_blocked);
     city->on_minigame_offer_answered(false, {"memory", "face1", 0, 0});
     EXPECT_TRUE(city->play_blocked);
-    EXPECT_EQ(game->minigame_progress["memory"].step, 1);
-    EXPECT_EQ(game->minigame_progress["memory"].level, 0);
+    EXPECT_EQ(game->progress().minigame_progress["memory"].step, 1);
+    EXPECT_EQ(game->progress().minigame_progress["memory"].level, 0);
     EXPECT_FALSE(city->take_minigame_return());
 
     // Playing waits for the game's way back, which continues once.
@@ -144,30 +144,30 @@ TEST_F(CityStoryTest, OfferedMinigameRecordsTheAnswer) {
     city->start_scenario("s2", true);
     city->on_minigame_offer_answered(true, {"hog", "face5", 0, 0});
     EXPECT_FALSE(city->play_blocked);
-    EXPECT_EQ(game->minigame_progress["hog"].step, 1);
-    EXPECT_EQ(game->minigame_progress["hog"].level, 1);
+    EXPECT_EQ(game->progress().minigame_progress["hog"].step, 1);
+    EXPECT_EQ(game->progress().minigame_progress["hog"].level, 1);
     EXPECT_TRUE(city->take_minigame_return());
     EXPECT_FALSE(city->take_minigame_return());
 }
 
 TEST_F(CityStoryTest, GiftsReachTheHero) {
-    game->hero->reset();
+    game->hero()->reset();
     auto city = shown_city();
     const auto run_command = [&](const std::string& text) {
         return city->on_scenario_action(xml_parser::read_xml(text));
     };
-    game->hero->bonuses["paint"] = 2;
+    game->hero()->bonuses["paint"] = 2;
     EXPECT_TRUE(run_command("<gift_bonuses><b name='paint'/><b name='lamp'/><b name='lamp'/></gift_bonuses>"));
-    EXPECT_EQ(game->hero->bonus_count("paint"), 3);
-    EXPECT_EQ(game->hero->bonus_count("lamp"), 2);
+    EXPECT_EQ(game->hero()->bonus_count("paint"), 3);
+    EXPECT_EQ(game->hero()->bonus_count("lamp"), 2);
     run(0.1f);
     EXPECT_EQ(top_overlay(), "msg_gift_bonuses");
 
-    game->new_items["city_shop"] = false;
+    game->progress().new_items["city_shop"] = false;
     EXPECT_TRUE(run_command("<gift_collection collection='chapter_2'/>"));
-    EXPECT_TRUE(game->hero->is_wear_bought("boots"));
-    EXPECT_FALSE(game->hero->is_wear_bought("cane"));
-    EXPECT_TRUE(game->new_items["city_shop"]);
+    EXPECT_TRUE(game->hero()->is_wear_bought("boots"));
+    EXPECT_FALSE(game->hero()->is_wear_bought("cane"));
+    EXPECT_TRUE(game->progress().new_items["city_shop"]);
 
     EXPECT_TRUE(run_command("<show_progress value='false'/>"));
     EXPECT_FALSE(city->chapter_sign->is_visible());
@@ -180,14 +180,14 @@ TEST_F(CityStoryTest, GiftsReachTheHero) {
 TEST_F(CityStoryTest, CompleteGameShowsTheCreditsThenTheMainMenu) {
     write_scenarios({"<complete_game/>"});
     auto city = shown_city();
-    game->hero->gold = 12345;
+    game->hero()->gold = 12345;
     city->start_scenario("s0", true);
     run(0.5f);
     EXPECT_EQ(top_overlay(), "CreditsDialog");
-    EXPECT_EQ(game->hero->gold, 12345) << "the game ends when the credits close";
+    EXPECT_EQ(game->hero()->gold, 12345) << "the game ends when the credits close";
     screens->pop_overlay();
     run(1.0f);
-    EXPECT_NE(game->hero->gold, 12345) << "a new game";
+    EXPECT_NE(game->hero()->gold, 12345) << "a new game";
     EXPECT_FALSE(city->play_blocked) << "the story does not go on";
 }
 
@@ -224,7 +224,7 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
             if (child->name() == name) found.push_back(control_position(*child));
         return found;
     };
-    game->new_items = {{"city_shop", true}, {"city_trophies", true}, {"city_build", false}};
+    game->progress().new_items = {{"city_shop", true}, {"city_trophies", true}, {"city_build", false}};
     city->play_new_mark_effects();
     EXPECT_EQ(points(*city, "new icon effect"), (std::vector<Vector2f>{{312, 711}, {235, 711}}));
 
@@ -232,10 +232,10 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
     EXPECT_EQ(points(*city->chapter_sign, "chapter sign effect"), std::vector<Vector2f>(3, Vector2f(60, 50)))
         << "the centre of the 120 x 100 sign";
 
-    game->levels_manager->current_index = 0;
+    game->levels_manager()->current_index = 0;
     city->play_level_sign_effect();
     EXPECT_TRUE(points(*city, "level sign effect").empty()) << "the first level earned no sign yet";
-    game->levels_manager->current_index = 1;  // "1_2": its sign 0 lit on winning "1_1"
+    game->levels_manager()->current_index = 1;  // "1_2": its sign 0 lit on winning "1_1"
     city->play_level_sign_effect();
     const auto sparkles = points(*city, "level sign effect");
     ASSERT_EQ(sparkles.size(), 3u);
@@ -256,12 +256,12 @@ protected:
         manager->unload(resource_manager::ResourceId("city.xml", resource_manager::CommonXml, 0));
         scene("city_collectable_icons", 80, 80, {{"silver", 16, 8, 48, 48, true}, {"text", 0, 48, 80, 32}});
         make_game();
-        game->hero->city->reset();
-        game->hero->silver = 100;
+        game->hero()->city->reset();
+        game->hero()->silver = 100;
         for (const char* kind : {"mill", "well"}) {
             auto state = std::make_shared<BuildingState>(kind);
             state->active_bonuses_count = 3;
-            game->hero->city->buildings().push_back(state);
+            game->hero()->city->buildings().push_back(state);
         }
     }
     static std::shared_ptr<Building> view_of(const CityScreen& city, const std::string& kind) {
@@ -289,14 +289,14 @@ TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysO
 
     const auto coin = city->resource_effects.at(mill.get());
     city->collect_bonus(mill);
-    EXPECT_EQ(game->hero->silver, 103);
+    EXPECT_EQ(game->hero()->silver, 103);
     EXPECT_EQ(mill->state->active_bonuses_count, 0);
     EXPECT_TRUE(city->resource_effects.empty());
     EXPECT_EQ(coin->parent(), city.get()) << "the coin flies over the screen";
     run(0.7f);
     EXPECT_EQ(coin->parent(), nullptr) << "and leaves when it arrives";
     city->collect_bonus(mill);
-    EXPECT_EQ(game->hero->silver, 103) << "a second click pays nothing";
+    EXPECT_EQ(game->hero()->silver, 103) << "a second click pays nothing";
     city->rebuild_resource_effects();
     EXPECT_TRUE(city->resource_effects.empty()) << "collected: no sign";
 }

@@ -31,14 +31,14 @@ namespace {
 
 
 TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
-    test::place(*game->hero->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
     auto city = make_city();
     EXPECT_EQ(city->ground->size(), Vector2f(3600, 2000));
     EXPECT_EQ(city->road_graph().roads().size(), 2u) << "the door's point splits the base road";
     EXPECT_EQ(city->road_tile_layer->children().size(), 11u) << "one tile per road cell";
     ASSERT_EQ(city->building_views.size(), 1u);
     EXPECT_EQ(city->road_graph().entrances().size(), 1u) << "the house's door on the road";
-    EXPECT_NE(city->game->hero->city->grid()->at(5, 9) & CityMap::kBuildingBit, 0);
+    EXPECT_NE(city->game->hero()->city->grid()->at(5, 9) & CityMap::kBuildingBit, 0);
     // Rows for the kinds of the three groups only, in description order.
     std::vector<std::string> rows;
     for (const auto& row : city->kind_rows) rows.push_back(row->name());
@@ -61,7 +61,7 @@ TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
     EXPECT_EQ(city->gold_text->text(), L"1000");
 
     // A rebuild (a new game) starts again from the model.
-    game->hero->city->buildings().clear();
+    game->hero()->city->buildings().clear();
     city->rebuild_from_city();
     EXPECT_TRUE(city->building_views.empty());
     EXPECT_EQ(city->road_tile_layer->children().size(), 11u);
@@ -69,7 +69,7 @@ TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
 
 TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {
     auto city = make_city();
-    game->levels_manager->current_index = 2;
+    game->levels_manager()->current_index = 2;
     city->refresh_buttons();
     std::vector<std::string> lit;
     for (const auto& digit : city->level_digits->controls())
@@ -79,7 +79,7 @@ TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {
     EXPECT_FALSE(shown(*city, "shop")) << "no statue nor palace yet";
     ASSERT_EQ(city->play_face_slot->children().size(), 1u);
     EXPECT_EQ(city->play_face_slot->children()[0]->name(), "face5");
-    test::place(*game->hero->city, "palace", 0, 20, 20);
+    test::place(*game->hero()->city, "palace", 0, 20, 20);
     city->refresh_buttons();
     EXPECT_TRUE(shown(*city, "shop"));
     EXPECT_TRUE(shown(*city, "trophies"));
@@ -87,18 +87,18 @@ TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {
     EXPECT_FALSE(shown(*city, "play"));
     EXPECT_FALSE(city->play_face_slot->is_visible());
     // The build button's new mark follows the game's flag.
-    game->new_items["city_build"] = true;
+    game->progress().new_items["city_build"] = true;
     city->refresh_new_mark("city_build");
     EXPECT_TRUE(city->new_marks.at("city_build")->is_visible());
     city->show_build_menu();
     EXPECT_FALSE(city->new_marks.at("city_build")->is_visible());
-    EXPECT_FALSE(game->new_items["city_build"]);
+    EXPECT_FALSE(game->progress().new_items["city_build"]);
 }
 
 TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
-    test::place(*game->hero->city, "palace", 0, 30, 30);
-    test::place(*game->hero->city, "house", 0, 5, 9);
-    game->hero->gold = 120;
+    test::place(*game->hero()->city, "palace", 0, 30, 30);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    game->hero()->gold = 120;
     auto city = make_city();
     city->show_build_menu();
     EXPECT_TRUE(city->editing);
@@ -126,7 +126,7 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
 
 TEST_F(CityScreenTest, ClosingTheBuildMenuKeepsTheSignsAnAfterWinStoryLit) {
     auto city = make_city();
-    game->levels_manager->current_index = 1;
+    game->levels_manager()->current_index = 1;
     city->refresh_level_signs(true, false);
     const auto reversed = [&] {
         std::vector<bool> flags;
@@ -160,9 +160,9 @@ TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     city->commit_placement(4, 9, 0, false);
     ASSERT_EQ(city->building_views.size(), 1u);
     EXPECT_EQ(city->building_views[0], placed);
-    EXPECT_EQ(game->hero->gold, 900);
+    EXPECT_EQ(game->hero()->gold, 900);
     EXPECT_EQ(city->movers.size(), 1u) << "the money effect rises";
-    EXPECT_EQ(game->hero->city->buildings().size(), 1u);
+    EXPECT_EQ(game->hero()->city->buildings().size(), 1u);
     ASSERT_TRUE(city->prototype) << "another house is affordable";
     EXPECT_NE(city->prototype, placed);
     EXPECT_EQ(markers(*city), 10u);
@@ -175,9 +175,9 @@ TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     // A kind bought while the purse still holds it, placed after the purse
     // was spent elsewhere, is placed without taking money the hero lacks.
     city->select_prototype("house", 0);
-    game->hero->gold = 50;
+    game->hero()->gold = 50;
     city->commit_placement(6, 9, 0, false);
-    EXPECT_EQ(game->hero->gold, 50);
+    EXPECT_EQ(game->hero()->gold, 50);
     EXPECT_EQ(city->building_views.size(), 2u);
     EXPECT_FALSE(city->prototype) << "nothing more is affordable: the menu opens again";
     EXPECT_TRUE(shown(*city, "hide"));
@@ -190,26 +190,26 @@ TEST_F(CityScreenTest, ASingleKindEndsThePlacement) {
     city->select_prototype("palace", 0);
     ASSERT_TRUE(city->prototype);
     city->commit_placement(30, 30, -1, false);
-    EXPECT_EQ(game->hero->silver, 970);
+    EXPECT_EQ(game->hero()->silver, 970);
     EXPECT_FALSE(city->prototype);
     EXPECT_EQ(markers(*city), 0u);
     EXPECT_TRUE(shown(*city, "hide")) << "back in the build menu";
     // A free kind pays nothing; the next one is offered again.
     city->select_prototype("well", 0);
     city->commit_placement(40, 40, -1, false);
-    EXPECT_EQ(game->hero->silver, 970);
+    EXPECT_EQ(game->hero()->silver, 970);
     EXPECT_TRUE(city->prototype);
 }
 
 TEST_F(CityScreenTest, CancelledMovePutsTheBuildingBackAndSavesAgain) {
-    const auto state = test::place(*game->hero->city, "house", 0, 5, 9);
+    const auto state = test::place(*game->hero()->city, "house", 0, 5, 9);
     auto city = make_city();
     ASSERT_EQ(city->building_views.size(), 1u);
     // What a move does before the player chooses a cell.
     auto moved = city->building_views[0];
     moved->remove_from_containers(city->z_orderer.get());
     city->building_views.clear();
-    game->hero->city->remove_building(state);
+    game->hero()->city->remove_building(state);
     city->prototype = moved;
     city->moving_building = true;
     city->moved_cell = Cell(5, 9);
@@ -218,8 +218,8 @@ TEST_F(CityScreenTest, CancelledMovePutsTheBuildingBackAndSavesAgain) {
     city->commit_pending_placement();
     ASSERT_EQ(city->building_views.size(), 1u);
     EXPECT_EQ(city->building_views[0]->state->x, 5);
-    EXPECT_EQ(game->hero->city->buildings().size(), 1u);
-    EXPECT_EQ(game->hero->gold, 1000) << "a move pays nothing";
+    EXPECT_EQ(game->hero()->city->buildings().size(), 1u);
+    EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
     EXPECT_FALSE(city->moving_building);
     EXPECT_EQ(city->moved_cell, Cell(-1, -1));
 }
@@ -236,7 +236,7 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
     EXPECT_EQ(city->road_preview_layer->children().size(), 5u);
     city->on_end_road_point(7, 10, 7, 14);
     EXPECT_TRUE(city->road_preview_layer->children().empty());
-    EXPECT_EQ(game->hero->city->roads().size(), 3u) << "the base road split where the new one leaves it";
+    EXPECT_EQ(game->hero()->city->roads().size(), 3u) << "the base road split where the new one leaves it";
     EXPECT_EQ(city->road_tile_layer->children().size(), 15u);
     EXPECT_GT(markers(*city), 11u) << "fresh start markers on the new road too";
     city->on_cancel_road_button();
@@ -247,12 +247,12 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
         if (!road->is_base) segment = road;
     ASSERT_TRUE(segment);
     city->remove_road(0, segment);
-    EXPECT_EQ(game->hero->city->roads().size(), 3u) << "no: nothing removed";
+    EXPECT_EQ(game->hero()->city->roads().size(), 3u) << "no: nothing removed";
     city->remove_road(1, segment);
-    EXPECT_EQ(game->hero->city->roads().size(), 1u) << "the base halves merged again";
+    EXPECT_EQ(game->hero()->city->roads().size(), 1u) << "the base halves merged again";
     EXPECT_EQ(city->road_tile_layer->children().size(), 11u);
     city->remove_road(1, segment);
-    EXPECT_EQ(game->hero->city->roads().size(), 1u) << "a second answer on a gone road does nothing";
+    EXPECT_EQ(game->hero()->city->roads().size(), 1u) << "a second answer on a gone road does nothing";
     EXPECT_EQ(markers(*city), 0u);
 }
 
@@ -291,27 +291,27 @@ TEST_F(CityScreenTest, AWonLevelPlaysItsScenarioThenAdvancesOnce) {
     ASSERT_TRUE(city);
     EXPECT_EQ(game->kept_city_screen, screen);
     EXPECT_EQ(city->road_graph().roads().size(), 1u) << "built from the model on the loader's side";
-    game->levels_manager->current_index = 0;
-    game->game_phase = GameScreen::kLevelOut;
+    game->levels_manager()->current_index = 0;
+    game->progress().game_phase = GameScreen::kLevelOut;
     city->on_level_out();
     ASSERT_TRUE(city->scenario());
     EXPECT_EQ(city->scenario()->name(), "level_out_1_1");
-    EXPECT_EQ(game->levels_manager->current_index, 0);
+    EXPECT_EQ(game->levels_manager()->current_index, 0);
     city->fire_event("seen");
     EXPECT_FALSE(city->scenario());
-    EXPECT_EQ(game->levels_manager->current_index, 1);
-    EXPECT_EQ(game->game_phase, GameScreen::kLevelIn);
+    EXPECT_EQ(game->levels_manager()->current_index, 1);
+    EXPECT_EQ(game->progress().game_phase, GameScreen::kLevelIn);
     // A second end (another scenario in "level_in") does not advance again.
     city->on_level_in();
-    EXPECT_EQ(game->levels_manager->current_index, 1);
+    EXPECT_EQ(game->levels_manager()->current_index, 1);
 
-    game->game_phase = GameScreen::kLevelRetry;
-    game->levels_manager->current_index = 0;
+    game->progress().game_phase = GameScreen::kLevelRetry;
+    game->levels_manager()->current_index = 0;
     city->on_level_retry();
     ASSERT_TRUE(city->scenario());
     EXPECT_EQ(city->scenario()->name(), "level_retry_1_1");
     city->fire_event("seen");
-    EXPECT_EQ(game->levels_manager->current_index, 0);
+    EXPECT_EQ(game->levels_manager()->current_index, 0);
     game->kept_city_screen.reset();
 }
 

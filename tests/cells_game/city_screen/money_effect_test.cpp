@@ -1,6 +1,6 @@
 #include "../menus/support/MenuFixture.h"
 
-#include "cells_game/city_screen/money_effect.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"

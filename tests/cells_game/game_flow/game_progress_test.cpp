@@ -68,10 +68,10 @@ protected:
 };
 
 TEST_F(GameScreenTest, ConstructionHoldsTheHeroAndTheStartLevel) {
-    ASSERT_NE(game->hero, nullptr);
-    ASSERT_NE(game->levels_manager, nullptr);
-    EXPECT_EQ(game->levels_manager->current_index, 1);
-    EXPECT_EQ(game->game_phase, "level_in");
+    ASSERT_NE(game->hero(), nullptr);
+    ASSERT_NE(game->levels_manager(), nullptr);
+    EXPECT_EQ(game->levels_manager()->current_index, 1);
+    EXPECT_EQ(game->progress().game_phase, "level_in");
 }
 
 TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
@@ -83,14 +83,14 @@ TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
                           {"level_inn", {}},          {"", {}},                     {"LEVEL_IN", {}}};
     for (const Case& c : cases) {
         log.clear();
-        game->game_phase = c.phase;
+        game->progress().game_phase = c.phase;
         game->dispatch_game_phase();
         EXPECT_TRUE(log.empty());
         next_frame();
         EXPECT_EQ(log, c.calls) << c.phase;
     }
     // Without a kept city screen nothing is queued; a queued call does not keep the screen.
-    game->game_phase = "level_in";
+    game->progress().game_phase = "level_in";
     game->kept_city_screen.reset();
     game->dispatch_game_phase();
     game->kept_city_screen = city;
@@ -105,28 +105,28 @@ TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
 }
 
 TEST_F(GameScreenTest, AdvanceAfterAWonLevelMovesOnOnce) {
-    game->levels_manager->set_current_index(0);
+    game->levels_manager()->set_current_index(0);
     for (const char* phase : {"level_in", "level_retry"}) {
-        game->game_phase = phase;
+        game->progress().game_phase = phase;
         game->advance_after_level();
         next_frame();
-        EXPECT_EQ(game->levels_manager->current_index, 0);
-        EXPECT_EQ(game->game_phase, phase);
+        EXPECT_EQ(game->levels_manager()->current_index, 0);
+        EXPECT_EQ(game->progress().game_phase, phase);
         EXPECT_TRUE(log.empty());
     }
-    game->game_phase = "level_out";
+    game->progress().game_phase = "level_out";
     game->advance_after_level();
     game->advance_after_level();
-    EXPECT_EQ(game->levels_manager->current_index, 1);
-    EXPECT_EQ(game->game_phase, "level_in");
+    EXPECT_EQ(game->levels_manager()->current_index, 1);
+    EXPECT_EQ(game->progress().game_phase, "level_in");
     next_frame();
     EXPECT_EQ(log, (std::vector<std::string>{"level_in"}));
     // At the last level the index stays.
-    game->levels_manager->set_current_index(2);
-    game->game_phase = "level_out";
+    game->levels_manager()->set_current_index(2);
+    game->progress().game_phase = "level_out";
     game->advance_after_level();
-    EXPECT_EQ(game->levels_manager->current_index, 2);
-    EXPECT_EQ(game->game_phase, "level_in");
+    EXPECT_EQ(game->levels_manager()->current_index, 2);
+    EXPECT_EQ(game->progress().game_phase, "level_in");
 }
 
 TEST_F(GameScreenTest, ScenarioRecordsAndArchitectPrizes) {
@@ -143,37 +143,37 @@ TEST_F(GameScreenTest, ScenarioRecordsAndArchitectPrizes) {
 
     for (int level : {2, 1, 3}) game->add_architect_prize(level, "mill");
     game->add_architect_prize(1, "well");
-    EXPECT_EQ(game->architect_prizes, (std::map<std::string, int32_t>{{"mill", 3}, {"well", 1}}));
+    EXPECT_EQ(game->progress().architect_prizes, (std::map<std::string, int32_t>{{"mill", 3}, {"well", 1}}));
 }
 
 TEST_F(GameScreenTest, ResetGameStartsAfreshButKeepsMarksAndCompletedCities) {
-    game->hero->reset();
-    game->hero->buy_wear("hat");
-    game->hero->progress = true;
-    game->game_phase = "level_out";
-    game->levels_manager->set_current_index(2);
+    game->hero()->reset();
+    game->hero()->buy_wear("hat");
+    game->hero()->progress = true;
+    game->progress().game_phase = "level_out";
+    game->levels_manager()->set_current_index(2);
     game->set_scenario_phase("city", "intro", "p");
-    game->minigame_progress["lines"] = MinigameProgress{1, 2};
-    game->artifacts = {"vase"};
-    game->new_items["city_shop"] = true;
-    game->architect_prizes["mill"] = 2;
-    game->profile_marks["lines"] = true;
-    game->completed_cities = {"p_0.xml"};
-    game->levels_since_minigame = 4;
-    game->is_quest_completed = true;
+    game->progress().minigame_progress["lines"] = MinigameProgress{1, 2};
+    game->progress().artifacts = {"vase"};
+    game->progress().new_items["city_shop"] = true;
+    game->progress().architect_prizes["mill"] = 2;
+    game->progress().profile_marks["lines"] = true;
+    game->progress().completed_cities = {"p_0.xml"};
+    game->progress().levels_since_minigame = 4;
+    game->progress().is_quest_completed = true;
 
     game->reset_game();
-    EXPECT_EQ(game->game_phase, "level_in");
-    EXPECT_FALSE(game->hero->is_wear_bought("hat"));
-    EXPECT_EQ(game->hero->gold, 100);
-    EXPECT_FALSE(game->hero->progress);
-    EXPECT_EQ(game->levels_manager->current_index, 1);
-    EXPECT_TRUE(game->scenarios.empty() && game->minigame_progress.empty() && game->artifacts.empty());
-    EXPECT_TRUE(game->new_items.empty() && game->architect_prizes.empty());
-    EXPECT_EQ(game->levels_since_minigame, 0u);
-    EXPECT_FALSE(game->is_quest_completed);
-    EXPECT_EQ(game->profile_marks.size(), 1u);
-    EXPECT_EQ(game->completed_cities.size(), 1u);
+    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_FALSE(game->hero()->is_wear_bought("hat"));
+    EXPECT_EQ(game->hero()->gold, 100);
+    EXPECT_FALSE(game->hero()->progress);
+    EXPECT_EQ(game->levels_manager()->current_index, 1);
+    EXPECT_TRUE(game->scenarios.empty() && game->progress().minigame_progress.empty() && game->progress().artifacts.empty());
+    EXPECT_TRUE(game->progress().new_items.empty() && game->progress().architect_prizes.empty());
+    EXPECT_EQ(game->progress().levels_since_minigame, 0u);
+    EXPECT_FALSE(game->progress().is_quest_completed);
+    EXPECT_EQ(game->progress().profile_marks.size(), 1u);
+    EXPECT_EQ(game->progress().completed_cities.size(), 1u);
     EXPECT_EQ(log, (std::vector<std::string>{"rebuild"}));
 }
 
@@ -186,17 +186,17 @@ TEST_F(GameScreenTest, ANewGamesHeroHoldsTheStartStockAndALoadedGameKeepsItsOwn)
     struct Restore {
         ~Restore() { GameConfig::load(); }
     } restore;
-    game->hero->bonuses["destroy_stones"] = 3;
+    game->hero()->bonuses["destroy_stones"] = 3;
     game->reset_game();
     const std::map<std::string, int32_t> start{{"big_explosion", 2}, {"paint", Hero::kBonusStockCap}};
-    EXPECT_EQ(game->hero->bonuses, start);
+    EXPECT_EQ(game->hero()->bonuses, start);
 
-    game->hero->bonuses = {{"paint", 1}, {"change_two", 0}};
+    game->hero()->bonuses = {{"paint", 1}, {"change_two", 0}};
     std::string text;
     xml_parser::write_xml(text, *saved_game());
     auto other = std::make_shared<GameScreen>(nullptr, 1024.0f, 768.0f);
     other->load_game_data(xml_parser::read_xml(text));
-    EXPECT_EQ(other->hero->bonuses, game->hero->bonuses);
+    EXPECT_EQ(other->hero()->bonuses, game->hero()->bonuses);
 }
 
 TEST_F(GameScreenTest, AnEmptyGameWritesEveryContainerAndReadsBackEmpty) {
@@ -221,68 +221,68 @@ TEST_F(GameScreenTest, AnEmptyGameWritesEveryContainerAndReadsBackEmpty) {
 
     game->load_game_data(saved_game());
     EXPECT_EQ(game->scenarios.size(), 1u);
-    EXPECT_TRUE(game->minigame_progress.empty() && game->artifacts.empty() && game->completed_cities.empty());
+    EXPECT_TRUE(game->progress().minigame_progress.empty() && game->progress().artifacts.empty() && game->progress().completed_cities.empty());
 }
 
 TEST_F(GameScreenTest, GameDataRoundTripsAndReadsWhatTheReaderAllows) {
     game->reset_game();
-    game->hero->gold = -5;
-    game->levels_manager->set_current_index(2);
+    game->hero()->gold = -5;
+    game->levels_manager()->set_current_index(2);
     game->set_scenario_phase("b", "s", "1");
     game->set_scenario_phase("a", "s", "2");
-    game->minigame_progress["lines"] = MinigameProgress{3, -1};
-    game->artifacts = {"vase", "urn", "vase"};
-    game->new_items = {{"city_shop", true}, {"cabinet", false}};
-    game->profile_marks = {{"lines", true}};
-    game->architect_prizes = {{"mill", 3}};
-    game->completed_cities = {"p_0.xml", "p_1.xml"};
-    game->game_phase = "level_retry";
-    game->is_quest_completed = true;
+    game->progress().minigame_progress["lines"] = MinigameProgress{3, -1};
+    game->progress().artifacts = {"vase", "urn", "vase"};
+    game->progress().new_items = {{"city_shop", true}, {"cabinet", false}};
+    game->progress().profile_marks = {{"lines", true}};
+    game->progress().architect_prizes = {{"mill", 3}};
+    game->progress().completed_cities = {"p_0.xml", "p_1.xml"};
+    game->progress().game_phase = "level_retry";
+    game->progress().is_quest_completed = true;
     std::string text;
     xml_parser::write_xml(text, *saved_game());
 
     auto other = std::make_shared<GameScreen>(nullptr, 1024.0f, 768.0f);
-    other->profile_marks = {{"removeem", true}};
-    other->levels_since_minigame = 7;
+    other->progress().profile_marks = {{"removeem", true}};
+    other->progress().levels_since_minigame = 7;
     other->load_game_data(xml_parser::read_xml(text));
-    EXPECT_EQ(other->hero->gold, -5);
-    EXPECT_EQ(other->levels_manager->current_index, 2);
+    EXPECT_EQ(other->hero()->gold, -5);
+    EXPECT_EQ(other->levels_manager()->current_index, 2);
     ASSERT_EQ(other->scenarios.size(), 2u);
     EXPECT_EQ(other->scenarios[0].context, "b");
-    EXPECT_EQ(other->minigame_progress["lines"].level, -1);
-    EXPECT_EQ(other->artifacts, game->artifacts);
-    EXPECT_EQ(other->new_items, game->new_items);
-    EXPECT_EQ(other->profile_marks, (std::map<std::string, bool>{{"lines", true}, {"removeem", true}}));
-    EXPECT_EQ(other->architect_prizes, game->architect_prizes);
-    EXPECT_EQ(other->completed_cities, game->completed_cities);
-    EXPECT_EQ(other->game_phase, "level_retry");
-    EXPECT_TRUE(other->is_quest_completed);
-    EXPECT_EQ(other->levels_since_minigame, 7u);
+    EXPECT_EQ(other->progress().minigame_progress["lines"].level, -1);
+    EXPECT_EQ(other->progress().artifacts, game->progress().artifacts);
+    EXPECT_EQ(other->progress().new_items, game->progress().new_items);
+    EXPECT_EQ(other->progress().profile_marks, (std::map<std::string, bool>{{"lines", true}, {"removeem", true}}));
+    EXPECT_EQ(other->progress().architect_prizes, game->progress().architect_prizes);
+    EXPECT_EQ(other->progress().completed_cities, game->progress().completed_cities);
+    EXPECT_EQ(other->progress().game_phase, "level_retry");
+    EXPECT_TRUE(other->progress().is_quest_completed);
+    EXPECT_EQ(other->progress().levels_since_minigame, 7u);
 
     // Defaults of the reader, later entries of a name, and a game without its hero.
     game->load_game_data(xml_parser::read_xml(
         "<game><minigames><m name='x' step='1'/><m name='x' level='4'/></minigames><new_items><n context='c'/></new_items>"
         "<profile_marks><p context='q'/></profile_marks><architect_prizes><a building='b'/></architect_prizes>"
         "<artifacts><a/></artifacts><completed_cities><c/></completed_cities><scenarios><s/></scenarios></game>"));
-    EXPECT_EQ(game->minigame_progress["x"].step, 0);
-    EXPECT_EQ(game->minigame_progress["x"].level, 4);
-    EXPECT_TRUE(game->new_items["c"]);
-    EXPECT_TRUE(game->profile_marks["q"]);
-    EXPECT_EQ(game->architect_prizes["b"], 1);
-    EXPECT_EQ(game->artifacts, (std::vector<std::string>{""}));
-    EXPECT_EQ(game->completed_cities, (std::vector<std::string>{""}));
+    EXPECT_EQ(game->progress().minigame_progress["x"].step, 0);
+    EXPECT_EQ(game->progress().minigame_progress["x"].level, 4);
+    EXPECT_TRUE(game->progress().new_items["c"]);
+    EXPECT_TRUE(game->progress().profile_marks["q"]);
+    EXPECT_EQ(game->progress().architect_prizes["b"], 1);
+    EXPECT_EQ(game->progress().artifacts, (std::vector<std::string>{""}));
+    EXPECT_EQ(game->progress().completed_cities, (std::vector<std::string>{""}));
     EXPECT_EQ(game->scenarios.size(), 1u);
-    EXPECT_EQ(game->game_phase, "level_in");
-    EXPECT_FALSE(game->is_quest_completed);
-    EXPECT_EQ(game->levels_manager->current_index, 2);
-    EXPECT_EQ(game->hero->gold, 100); // a reset hero
-    EXPECT_EQ(game->hero->bought_wears.size(), 2u);
+    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_FALSE(game->progress().is_quest_completed);
+    EXPECT_EQ(game->levels_manager()->current_index, 2);
+    EXPECT_EQ(game->hero()->gold, 100); // a reset hero
+    EXPECT_EQ(game->hero()->bought_wears.size(), 2u);
 }
 
 TEST_F(GameScreenTest, SnapshotsAreNumberedAndDated) {
     game->reset_game();
-    game->hero->account_id = "p";
-    game->completed_cities = {"a", "b", "c"};
+    game->hero()->account_id = "p";
+    game->progress().completed_cities = {"a", "b", "c"};
     xml_parser::XMLNode data("game_data");
     game->write_snapshot_data(data);
     ASSERT_GE(data.attributes().size(), 13u);
@@ -294,7 +294,7 @@ TEST_F(GameScreenTest, SnapshotsAreNumberedAndDated) {
     EXPECT_EQ(data.attributes()[data.attributes().size() - 6]->name(), "year");
 
     game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.back(), "p_3.xml");
+    EXPECT_EQ(game->progress().completed_cities.back(), "p_3.xml");
     EXPECT_TRUE(folder_.exists("net/p_3.xml"));
     std::shared_ptr<xml_parser::XMLFile> snapshot = get_game_snapshot("p_3.xml");
     ASSERT_NE(snapshot, nullptr);
@@ -304,16 +304,16 @@ TEST_F(GameScreenTest, SnapshotsAreNumberedAndDated) {
     // A new game keeps counting.
     game->reset_game();
     game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.back(), "p_4.xml");
+    EXPECT_EQ(game->progress().completed_cities.back(), "p_4.xml");
 
     // Nothing is written or recorded for an id that cannot name a file or a folder that takes no file.
-    game->hero->account_id = "../p";
+    game->hero()->account_id = "../p";
     game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.size(), 5u);
-    game->hero->account_id = "p";
+    EXPECT_EQ(game->progress().completed_cities.size(), 5u);
+    game->hero()->account_id = "p";
     std::filesystem::remove_all(folder_.native("net"));
     game->save_snapshot();
-    EXPECT_EQ(game->completed_cities.size(), 5u);
+    EXPECT_EQ(game->progress().completed_cities.size(), 5u);
 }
 
 TEST_F(GameScreenTest, ProfilesGetTheirOwnAccountAndADamagedProfileIsWrittenAgainAfterANewGame) {
@@ -321,41 +321,41 @@ TEST_F(GameScreenTest, ProfilesGetTheirOwnAccountAndADamagedProfileIsWrittenAgai
     base_game::ProfilesManager& profiles = *provider->manager();
     profiles.set_save_enabled(true);
     profiles.add_profile(L"Ann");
-    EXPECT_EQ(game->hero->account_id, "profile_1");
+    EXPECT_EQ(game->hero()->account_id, "profile_1");
     game->reset_game();
-    game->hero->gold = -5;
-    game->hero->name = L"Ann \xd83d\xde00";
+    game->hero()->gold = -5;
+    game->hero()->name = L"Ann \xd83d\xde00";
     provider->save();
     ASSERT_TRUE(folder_.exists("user/profile_0.profile"));
 
     // Read back through the real file.
-    game->hero->gold = 0;
+    game->hero()->gold = 0;
     profiles.select_profile(0);
-    EXPECT_EQ(game->hero->gold, -5);
-    EXPECT_EQ(game->hero->name, L"Ann \xd83d\xde00");
-    EXPECT_EQ(game->hero->account_id, "profile_1");
+    EXPECT_EQ(game->hero()->gold, -5);
+    EXPECT_EQ(game->hero()->name, L"Ann \xd83d\xde00");
+    EXPECT_EQ(game->hero()->account_id, "profile_1");
 
     folder_.write("user/profile_0.profile", "damaged");
     profiles.select_profile(0);
     EXPECT_FALSE(profiles.current_profile()->game_data_valid());
     game->reset_game();
-    game->hero->gold = 1234;
+    game->hero()->gold = 1234;
     provider->save();
-    game->hero->gold = 0;
+    game->hero()->gold = 0;
     profiles.select_profile(0);
-    EXPECT_EQ(game->hero->gold, 1234);
+    EXPECT_EQ(game->hero()->gold, 1234);
 
     // A saved hero without an account id gets the profile's key.
-    game->hero->account_id.clear();
+    game->hero()->account_id.clear();
     provider->save();
-    game->hero->account_id = "other";
+    game->hero()->account_id = "other";
     profiles.select_profile(0);
-    EXPECT_EQ(game->hero->account_id, "profile_1");
+    EXPECT_EQ(game->hero()->account_id, "profile_1");
 
     // A name that already had a file keeps the key its file was made with.
-    game->hero->account_id.clear();
+    game->hero()->account_id.clear();
     profiles.add_profile(L"Ann");
-    EXPECT_EQ(game->hero->account_id, "profile_1");
+    EXPECT_EQ(game->hero()->account_id, "profile_1");
 }
 
 // Saving is held off while a story's phase runs; a game that is whole again
@@ -388,12 +388,12 @@ TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
     provider->save();
     profiles.add_profile(L"Ann");
     game->reset_game();
-    const int32_t start_gold = game->hero->gold;
-    const int32_t start_index = game->levels_manager->current_index;
-    game->hero->gold = start_gold + 777;
-    game->hero->progress = true;
-    game->levels_manager->current_index = start_index + 3;
-    game->completed_cities.push_back("profile_2_0.xml");
+    const int32_t start_gold = game->hero()->gold;
+    const int32_t start_index = game->levels_manager()->current_index;
+    game->hero()->gold = start_gold + 777;
+    game->hero()->progress = true;
+    game->levels_manager()->current_index = start_index + 3;
+    game->progress().completed_cities.push_back("profile_2_0.xml");
     game->set_scenario_phase("city", "level_in_1_4", "welcome");
     provider->save();
     const std::string ann_file = folder_.read("user/profile_1.profile");
@@ -404,12 +404,12 @@ TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
     const auto expect_new_game = [&](const char* what) {
         SCOPED_TRACE(what);
         EXPECT_EQ(profiles.names().front(), L"Bob");
-        EXPECT_EQ(game->hero->gold, start_gold);
-        EXPECT_FALSE(game->hero->progress);
-        EXPECT_EQ(game->levels_manager->current_index, start_index);
-        EXPECT_TRUE(game->completed_cities.empty());
+        EXPECT_EQ(game->hero()->gold, start_gold);
+        EXPECT_FALSE(game->hero()->progress);
+        EXPECT_EQ(game->levels_manager()->current_index, start_index);
+        EXPECT_TRUE(game->progress().completed_cities.empty());
         EXPECT_TRUE(game->scenarios.empty());
-        EXPECT_NE(game->hero->account_id, "profile_2") << "Ann's account";
+        EXPECT_NE(game->hero()->account_id, "profile_2") << "Ann's account";
     };
     const auto select = [&](const std::wstring& name) {
         const auto& names = profiles.names();
@@ -423,9 +423,9 @@ TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
     provider->save();
     EXPECT_EQ(folder_.read("user/profile_1.profile"), ann_file);
     select(L"Ann");
-    EXPECT_EQ(game->hero->gold, start_gold + 777);
+    EXPECT_EQ(game->hero()->gold, start_gold + 777);
     select(L"Bob");
-    EXPECT_EQ(game->hero->account_id, "profile_1") << "the key Bob's file was made with";
+    EXPECT_EQ(game->hero()->account_id, "profile_1") << "the key Bob's file was made with";
 
     // Bob's file cut in half: a new game, and the damaged file is not written over.
     select(L"Ann");

@@ -1,7 +1,7 @@
 #include "support/MenuFixture.h"
 
 #include "cells_game/menus/PlayerNameValidator.h"
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 
 #include <gtest/gtest.h>
 

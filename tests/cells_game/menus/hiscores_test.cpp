@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 #include "cells_game/menus/HiscoresScreen.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
@@ -45,7 +45,7 @@ protected:
         put_scene("best_scores_row", row, 540, 40);
         put_scene("best_scores", {{"frame", 200, 100, 600, 560}, {"entries -p", 240, 160, 540, 400},
                                   {"close -n", 470, 600, 80, 30}});
-        game->hero->name = L"Ada";
+        game->hero()->name = L"Ada";
     }
 
     std::shared_ptr<HiscoresScreen> open(size_t count, int highlight) {

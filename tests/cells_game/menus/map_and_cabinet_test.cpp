@@ -152,8 +152,8 @@ protected:
             t.tm_mday = 5;
             return t;
         };
-        game->hero->account_id = "p";
-        game->hero->name = L"Ada";
+        game->hero()->account_id = "p";
+        game->hero()->name = L"Ada";
     }
 
     std::shared_ptr<MapScreen> show_map() {
@@ -192,7 +192,7 @@ protected:
 };
 
 TEST_F(MapAndCabinet, MapPlacesShowTheirTooltipsAndArtefactsOpenTheirDescription) {
-    game->completed_cities.push_back("p_0");
+    game->progress().completed_cities.push_back("p_0");
     auto map = show_map();
     const auto& layers = *map->map_layers();
     EXPECT_EQ(alpha(layers, "boat1 -o"), 0.0f);
@@ -233,7 +233,7 @@ TEST(ArtefactsEarned, OnePerEndedChapterAndAllOnceAGameWasCompleted) {
 }
 
 TEST_F(MapAndCabinet, TheMapShowsOnlyTheArtefactsOfEndedChapters) {
-    game->levels_manager->set_current_index(2); // 2_1: the first chapter has ended
+    game->levels_manager()->set_current_index(2); // 2_1: the first chapter has ended
     auto map = show_map();
     const auto& layers = *map->map_layers();
     EXPECT_TRUE(layers.find("ankh -n")->is_visible());
@@ -288,9 +288,9 @@ TEST_F(MapAndCabinet, CabinetWithoutSnapshotsShowsTodaysRowOnly) {
 
 TEST_F(MapAndCabinet, StoredSnapshotsGiveDatedRowsAndUnsafeOrMissingOnesNone) {
     for (int i = 0; i < 3; ++i) game->save_snapshot();
-    ASSERT_EQ(game->completed_cities.size(), 3u);
+    ASSERT_EQ(game->progress().completed_cities.size(), 3u);
     std::filesystem::remove(folder_.native("net/p_1.xml"));
-    game->completed_cities.push_back("../x");
+    game->progress().completed_cities.push_back("../x");
     folder_.write("x", "<game_data day='1'/>");
     auto cabinet = show_cabinet();
     ASSERT_EQ(cabinet->rows().size(), 3u);
@@ -341,8 +341,8 @@ TEST_F(MapAndCabinet, BackAndLoginSaveFirstAndLoginHidesForSignedInHeroes) {
         finish_change();
         EXPECT_EQ(top_name(), "main menu screen") << button;
     }
-    game->hero->access_token = "t";
-    game->hero->network_id = "facebook";
+    game->hero()->access_token = "t";
+    game->hero()->network_id = "facebook";
     auto cabinet = show_cabinet();
     show_button_panel(*cabinet->layers(), "login", true);
     cabinet->on_will_appear();
@@ -369,7 +369,7 @@ TEST_F(MapAndCabinet, HiscoreButtonsShowTheirOwnTableOverTheCabinet) {
 
     // No file, or an account id that would leave its folder: an empty table, nothing read.
     for (const char* account : {"nobody", "../p"}) {
-        game->hero->account_id = account;
+        game->hero()->account_id = account;
         cabinet->on_lines_hiscores();
         run(0.6f);
         auto table = std::dynamic_pointer_cast<HiscoresScreen>(top_overlay());
@@ -381,8 +381,8 @@ TEST_F(MapAndCabinet, HiscoreButtonsShowTheirOwnTableOverTheCabinet) {
 }
 
 TEST_F(MapAndCabinet, LinesAndRemoveEmStartTheirLevels) {
-    game->profile_marks["removeem"] = true;
-    game->profile_marks["lines"] = true;
+    game->progress().profile_marks["removeem"] = true;
+    game->progress().profile_marks["lines"] = true;
     for (const char* button : {"lines", "removeem"}) {
         auto cabinet = show_cabinet();
         test_support::click(*cabinet->layers(), button);
@@ -394,7 +394,7 @@ TEST_F(MapAndCabinet, LinesAndRemoveEmStartTheirLevels) {
 
 TEST_F(MapAndCabinet, FaceEditorStepsWrapKeepZeroCountsAndResetToTheKeptFace) {
     // Counts of this fixture: male nose 3, mouth 2, eyes 4.
-    game->hero->nose_index = 1;
+    game->hero()->nose_index = 1;
     auto cabinet = show_cabinet();
     const auto& editor = *cabinet->face_editor_layers();
     EXPECT_FALSE(cabinet->face_editor_panel()->is_enabled());
@@ -402,7 +402,7 @@ TEST_F(MapAndCabinet, FaceEditorStepsWrapKeepZeroCountsAndResetToTheKeptFace) {
     EXPECT_TRUE(cabinet->face_editor_panel()->is_enabled());
     EXPECT_TRUE(editor.find("custom_male")->is_visible());
     EXPECT_FALSE(editor.find("custom_female")->is_visible());
-    Hero& hero = *game->hero;
+    Hero& hero = *game->hero();
     test_support::click(editor, "custom_nose_left");
     test_support::click(editor, "custom_nose_left");
     EXPECT_EQ(hero.nose_index, 2);
@@ -426,20 +426,20 @@ TEST_F(MapAndCabinet, FaceEditorStepsWrapKeepZeroCountsAndResetToTheKeptFace) {
 
 TEST_F(MapAndCabinet, AHeroineWithAPartWithoutVariantsKeepsItAtZero) {
     // Female counts of this fixture: nose 5, eyes 10, no mouth.
-    game->hero->is_male = false;
+    game->hero()->is_male = false;
     auto cabinet = show_cabinet();
     const auto& editor = *cabinet->face_editor_layers();
     EXPECT_TRUE(editor.find("custom_female")->is_visible());
     EXPECT_FALSE(editor.find("custom_male")->is_visible()) << "as the scene defines it";
     for (const char* button : {"custom_mouth_left", "custom_mouth_right", "custom_random"}) {
         test_support::click(editor, button);
-        EXPECT_EQ(game->hero->mouth_index, 0) << button;
+        EXPECT_EQ(game->hero()->mouth_index, 0) << button;
     }
-    game->hero->nose_index = 0;
+    game->hero()->nose_index = 0;
     test_support::click(editor, "custom_nose_left");
-    EXPECT_EQ(game->hero->nose_index, 4);
+    EXPECT_EQ(game->hero()->nose_index, 4);
     test_support::click(editor, "custom_nose_right");
-    EXPECT_EQ(game->hero->nose_index, 0);
+    EXPECT_EQ(game->hero()->nose_index, 0);
 }
 
 TEST_F(MapAndCabinet, MissingEditorLayersAreSkippedWithALoggedMiss) {

@@ -1,7 +1,7 @@
 #include "support/MenuFixture.h"
 
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/ProfilesScreen.h"
@@ -132,9 +132,9 @@ TEST_F(CreateProfile, NamesAreTrimmedBlankOnesIgnoredAndDuplicatesCaseSensitive)
 }
 
 TEST_F(CreateProfile, TheNewHeroTakesTheChosenGenderFaceAndAFreshGame) {
-    game->hero->access_token = "token";
-    game->hero->network_id = "vkontakte";
-    game->hero->gold = 12345;
+    game->hero()->access_token = "token";
+    game->hero()->network_id = "vkontakte";
+    game->hero()->gold = 12345;
     auto dialog = open();
     dialog->choose_male(false);
     dialog->on_personalize();
@@ -149,7 +149,7 @@ TEST_F(CreateProfile, TheNewHeroTakesTheChosenGenderFaceAndAFreshGame) {
     type(*dialog, L"Ada");
     dialog->on_create();
 
-    const Hero& hero = *game->hero;
+    const Hero& hero = *game->hero();
     EXPECT_EQ(hero.name, L"Ada");
     EXPECT_TRUE(hero.is_male);
     EXPECT_EQ(std::vector<int32_t>({hero.nose_index, hero.mouth_index, hero.eyes_index}),
@@ -176,7 +176,7 @@ TEST_F(CreateProfile, GenderChoicesResetTheFaceAndAPartWithoutVariantsStaysAtZer
     EXPECT_LT(dialog->face().eyes, 10u);
     type(*dialog, L"Bea");
     dialog->on_create();
-    EXPECT_FALSE(game->hero->is_male);
+    EXPECT_FALSE(game->hero()->is_male);
 }
 
 TEST_F(CreateProfile, EscapeClosesWithoutAProfile) {
@@ -192,10 +192,10 @@ class Profiles : public test_support::MenuFixture {
 protected:
     void create(const std::wstring& name, bool is_male, int32_t gold) {
         profiles().add_profile(name);
-        game->hero->name = name;
-        game->hero->is_male = is_male;
+        game->hero()->name = name;
+        game->hero()->is_male = is_male;
         game->reset_game();
-        game->hero->gold = gold;
+        game->hero()->gold = gold;
         cells_game::save_profiles();
     }
     std::shared_ptr<ProfilesScreen> open() {
@@ -255,8 +255,8 @@ TEST_F(Profiles, SelectingLoadsThatPlayerAndCloses) {
     auto screen = open();
     click_row(*screen, 1, "select");
     EXPECT_EQ(profiles().names(), (std::vector<std::wstring>{L"Ada", L"Bea"}));
-    EXPECT_EQ(game->hero->gold, 11);
-    EXPECT_TRUE(game->hero->is_male);
+    EXPECT_EQ(game->hero()->gold, 11);
+    EXPECT_TRUE(game->hero()->is_male);
     run(0.6f);
     EXPECT_EQ(top_overlay(), nullptr);
 }
@@ -271,7 +271,7 @@ TEST_F(Profiles, OnlyYesDeletesAndTheRowsShrink) {
     EXPECT_EQ(screen->rows().size(), 3u);
     answer_delete(*screen, 1, "yes");
     EXPECT_EQ(row_names(*screen), (std::vector<std::wstring>{L"Cy", L"Ada"}));
-    EXPECT_EQ(game->hero->gold, 33) << "the current player stays";
+    EXPECT_EQ(game->hero()->gold, 33) << "the current player stays";
 }
 
 TEST_F(Profiles, DeletingTheCurrentPlayerLoadsTheNextOnesOwnData) {
@@ -281,8 +281,8 @@ TEST_F(Profiles, DeletingTheCurrentPlayerLoadsTheNextOnesOwnData) {
     auto screen = open();
     answer_delete(*screen, 0, "yes");
     EXPECT_EQ(profiles().names(), std::vector<std::wstring>{L"Ada"});
-    EXPECT_EQ(game->hero->gold, 11);
-    EXPECT_TRUE(game->hero->is_male);
+    EXPECT_EQ(game->hero()->gold, 11);
+    EXPECT_TRUE(game->hero()->is_male);
     EXPECT_NE(profiles().current_profile()->id().name, bea_file);
     EXPECT_EQ(row_names(*screen), std::vector<std::wstring>{L"Ada"});
 }
@@ -295,7 +295,7 @@ TEST_F(Profiles, DeletingTheLastPlayerWritesNothingMoreAndOpensTheCreateDialog) 
     answer_delete(*screen, 0, "yes");
     EXPECT_TRUE(profiles().names().empty());
     EXPECT_EQ(profiles().current_profile(), nullptr);
-    EXPECT_EQ(game->hero->gold, 100) << "reset";
+    EXPECT_EQ(game->hero()->gold, 100) << "reset";
     cells_game::save_profiles();
     EXPECT_EQ(folder_.read("user/" + std::filesystem::path(file).filename().string()), written);
     EXPECT_TRUE(screen->rows().empty());
@@ -308,7 +308,7 @@ TEST_F(Profiles, DeletingTheLastPlayerWritesNothingMoreAndOpensTheCreateDialog) 
     run(0.6f);
     EXPECT_EQ(row_names(*screen), std::vector<std::wstring>{L"Ada"});
     EXPECT_NE(profiles().current_profile(), nullptr);
-    EXPECT_FALSE(game->hero->account_id.empty());
+    EXPECT_FALSE(game->hero()->account_id.empty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "support/MenuFixture.h"
 
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/game_flow/FastLoadingScreen.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/IntroScreen.h"
@@ -101,10 +101,10 @@ TEST_F(MainMenu, TheProfilesScreenOpensAndItsCheckFindsAProfile) {
 TEST_F(MainMenu, TheCampaignAsksOnlyWhenAGameIsInProgress) {
     profiles().add_profile(L"Ada");
     auto menu = show();
-    game->hero->gold = 5;
+    game->hero()->gold = 5;
     click(*menu->layers(), "campaign");
-    EXPECT_TRUE(game->hero->progress);
-    EXPECT_EQ(game->hero->gold, 100) << "a new game";
+    EXPECT_TRUE(game->hero()->progress);
+    EXPECT_EQ(game->hero()->gold, 100) << "a new game";
     EXPECT_TRUE(game->change_in_progress()) << "on its way to the intro";
     EXPECT_NE(std::dynamic_pointer_cast<FastLoadingScreen>(top_overlay()), nullptr);
 }
@@ -112,8 +112,8 @@ TEST_F(MainMenu, TheCampaignAsksOnlyWhenAGameIsInProgress) {
 TEST_F(MainMenu, WithAGameInProgressCancelAndNoAreAnswered) {
     profiles().add_profile(L"Ada");
     auto menu = show();
-    game->hero->progress = true;
-    game->hero->gold = 5;
+    game->hero()->progress = true;
+    game->hero()->gold = 5;
     click(*menu->layers(), "new_game_button");
     run(0.6f);
     auto question = std::dynamic_pointer_cast<YesNoCancelDialog>(top_overlay());
@@ -123,7 +123,7 @@ TEST_F(MainMenu, WithAGameInProgressCancelAndNoAreAnswered) {
     run(0.6f);
     EXPECT_EQ(top_overlay(), nullptr);
     EXPECT_FALSE(game->change_in_progress());
-    EXPECT_EQ(game->hero->gold, 5);
+    EXPECT_EQ(game->hero()->gold, 5);
 
     click(*menu->layers(), "campaign");
     run(0.6f);
@@ -132,7 +132,7 @@ TEST_F(MainMenu, WithAGameInProgressCancelAndNoAreAnswered) {
     click(*question->layers(), "no");
     run(0.2f);
     EXPECT_TRUE(game->change_in_progress()) << "continuing: the city, for now the main menu";
-    EXPECT_EQ(game->hero->gold, 5);
+    EXPECT_EQ(game->hero()->gold, 5);
 }
 
 TEST_F(MainMenu, NetworkSignsNeedAnAccessToken) {
@@ -145,8 +145,8 @@ TEST_F(MainMenu, NetworkSignsNeedAnAccessToken) {
     } cases[] = {{"t", "facebook", true, false}, {"t", "vkontakte", false, true}, {"t", "other", false, false},
                  {"", "facebook", false, false}, {"", "vkontakte", false, false}};
     for (const auto& c : cases) {
-        game->hero->access_token = c.token;
-        game->hero->network_id = c.network;
+        game->hero()->access_token = c.token;
+        game->hero()->network_id = c.network;
         menu->on_will_appear();
         EXPECT_EQ(shown(*menu->layers(), "fb_sign"), c.fb) << c.token << " " << c.network;
         EXPECT_EQ(shown(*menu->layers(), "vk_sign"), c.vk) << c.token << " " << c.network;
@@ -282,7 +282,7 @@ TEST_F(Options, TheCursorBoxSwitchesAtOnceAndShowsTheDefaultCursor) {
 class Intro : public test_support::MenuFixture {
 protected:
     std::shared_ptr<IntroScreen> show(bool is_male) {
-        game->hero->is_male = is_male;
+        game->hero()->is_male = is_male;
         auto intro = std::make_shared<IntroScreen>(game.get());
         intro->on_finished = [this] { ++finishes; };
         screens->push_screen(intro);

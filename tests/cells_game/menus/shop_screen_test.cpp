@@ -1,7 +1,7 @@
 #include "support/MenuFixture.h"
 
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/player/WearItem.h"
 #include "cells_game/menus/ShopScreen.h"
@@ -92,15 +92,15 @@ protected:
         for (const char* name : {"3_1", "4_1"}) {
             LevelRecord record;
             record.name = name;
-            game->levels_manager->levels.push_back(record);
+            game->levels_manager()->levels.push_back(record);
         }
     }
 
-    Hero& hero() { return *game->hero; }
+    Hero& hero() { return *game->hero(); }
 
     std::shared_ptr<ShopScreen> open(bool trophies_tab, const std::string& level = "1_1") {
-        for (size_t i = 0; i < game->levels_manager->levels.size(); ++i) {
-            if (game->levels_manager->levels[i].name == level) game->levels_manager->set_current_index(int32_t(i));
+        for (size_t i = 0; i < game->levels_manager()->levels.size(); ++i) {
+            if (game->levels_manager()->levels[i].name == level) game->levels_manager()->set_current_index(int32_t(i));
         }
         auto shop = std::make_shared<ShopScreen>(game.get(), trophies_tab);
         screens->push_screen(shop);
@@ -252,28 +252,28 @@ TEST_F(ShopScreenTest, TrophiesByChapter) {
         auto shop = open(true, "1_1");
         EXPECT_FALSE(shop->shop_panel->is_enabled());
         EXPECT_TRUE(shop->trophies_panel->is_enabled());
-        EXPECT_TRUE(game->artifacts.empty());
+        EXPECT_TRUE(game->progress().artifacts.empty());
     }
     {
         auto shop = open(true, "3_1");
-        EXPECT_EQ(game->artifacts, (std::vector<std::string>{"artifact_1", "artifact_2"}));
+        EXPECT_EQ(game->progress().artifacts, (std::vector<std::string>{"artifact_1", "artifact_2"}));
         EXPECT_TRUE(shop->new_artefacts.empty());
         EXPECT_TRUE(shop->appear_animations.empty());
     }
     // Chapter 4 with 1 and 2 known, opened on the wear page: 3 waits for the tab.
     auto shop = open(false, "4_1");
     ASSERT_EQ(shop->new_artefacts, (std::vector<std::string>{"artifact_3"}));
-    EXPECT_EQ(game->artifacts.size(), 2u);
+    EXPECT_EQ(game->progress().artifacts.size(), 2u);
     EXPECT_FALSE(shop->appear_animations.empty());
     shop->on_trophies_tab();
-    EXPECT_EQ(game->artifacts.back(), "artifact_3");
-    EXPECT_FALSE(game->new_items.at("city_trophies"));
+    EXPECT_EQ(game->progress().artifacts.back(), "artifact_3");
+    EXPECT_FALSE(game->progress().new_items.at("city_trophies"));
     EXPECT_TRUE(shop->trophies_panel->is_enabled());
     EXPECT_FALSE(shop->shop_panel->is_enabled());
     shop->on_dress_tab();
     shop->on_trophies_tab();
-    EXPECT_EQ(game->artifacts.size(), 3u);
-    EXPECT_FALSE(game->new_items.at("city_shop"));
+    EXPECT_EQ(game->progress().artifacts.size(), 3u);
+    EXPECT_FALSE(game->progress().new_items.at("city_shop"));
 }
 
 // What the shop loaded into its group is gone from the caches once it goes.
@@ -359,7 +359,7 @@ protected:
         put_scene("shop_bonus_icons", {{"paint", 0, 0, 20, 24}}, 32, 32);
         hero().reset();
     }
-    Hero& hero() { return *game->hero; }
+    Hero& hero() { return *game->hero(); }
 
     // The texts the dialog added, by the layer they stand over.
     static std::map<std::string, std::wstring> texts(const WearBuyConfirmation& dialog) {

@@ -118,8 +118,8 @@ TEST_F(DifferencesScreen, DropsPlaceCloserThanThirtyPixelsElseReturnToTheDragSta
     run(0.3f);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->dialog_name(), "differences_0");
-    EXPECT_EQ(game->hero->gold, gold_before + 4 + 7);
-    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    EXPECT_EQ(game->hero()->gold, gold_before + 4 + 7);
+    EXPECT_EQ(game->hero()->silver, silver_before + 3);
 }
 
 TEST_F(DifferencesScreen, TheOffsetLevelWrapsAndItsHintPlacesTheLastItemLikeADrop) {
@@ -148,7 +148,7 @@ TEST_F(DifferencesScreen, TheOffsetLevelWrapsAndItsHintPlacesTheLastItemLikeADro
     run(1.0f);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->dialog_name(), "differences_1");
-    EXPECT_EQ(game->hero->gold, gold_before + 4 + 10);
+    EXPECT_EQ(game->hero()->gold, gold_before + 4 + 10);
 }
 
 TEST_F(DifferencesScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
@@ -157,8 +157,8 @@ TEST_F(DifferencesScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
     screen->on_skip_clicked();
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->dialog_name(), "");
-    EXPECT_EQ(game->hero->gold, gold_before + 2);
-    EXPECT_EQ(game->hero->silver, silver_before);
+    EXPECT_EQ(game->hero()->gold, gold_before + 2);
+    EXPECT_EQ(game->hero()->silver, silver_before);
     drag(*screen, *screen->holder("tree"), Vector2f(600.0f, 300.0f));
     EXPECT_EQ(screen->score(), 2) << "nothing is placed after the end";
     result()->on_close_click();
@@ -172,7 +172,7 @@ TEST_F(DifferencesScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
         result()->on_close_click();
         run(0.6f);
     }
-    EXPECT_EQ(game->hero->gold, gold_before + 2);
+    EXPECT_EQ(game->hero()->gold, gold_before + 2);
 }
 
 // The first play shows the page; once a click closes it, a player's drag puts

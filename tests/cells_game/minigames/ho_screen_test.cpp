@@ -34,8 +34,8 @@ protected:
                                             {"data_0", 400, 460, 200, 40, true}, {"txt_4", 200, 460, 150, 40}});
         put_scene("chapters_signs", {{"sign"}});
         put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true}}, 120, 40);
-        gold_before = game->hero->gold;
-        silver_before = game->hero->silver;
+        gold_before = game->hero()->gold;
+        silver_before = game->hero()->silver;
     }
 
     std::shared_ptr<BaseHOLevelScreen> open(const std::string& file, uint32_t level = 0) {
@@ -83,8 +83,8 @@ TEST_F(HOScreen, TakeAllListsCopiesTogetherAndFindingEverythingPaysOnce) {
     screen->on_skip_clicked();
     run(1.0f);
     ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(game->hero->gold, gold_before + 20 + 7);
-    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    EXPECT_EQ(game->hero()->gold, gold_before + 20 + 7);
+    EXPECT_EQ(game->hero()->silver, silver_before + 3);
     EXPECT_TRUE(screen->level_completed);
 }
 
@@ -126,8 +126,8 @@ TEST_F(HOScreen, SkipPaysTheScoreOnlyAndABrokenFileLeavesOnlySkip) {
     screen->on_skip_clicked();
     run(1.0f);
     ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(game->hero->gold, gold_before);
-    EXPECT_EQ(game->hero->silver, silver_before);
+    EXPECT_EQ(game->hero()->gold, gold_before);
+    EXPECT_EQ(game->hero()->silver, silver_before);
 
     for (const char* file : {"<hogs/>", "<hogs><level resource='missing'/></hogs>", "not xml <"}) {
         auto broken = open(file);

@@ -40,8 +40,8 @@ protected:
                                       {{"pathway", 0.25f}, {"did_appear", 0.4f}, {"selected", 0.6f}}));
         put_scene("chains_vanish", {{"ring", 0, 0, 64, 64}}, 64, 64);
         put_animation("chains_vanish", test_support::fade_animation_bytes("ring", {{0.0f, 1.0f}, {0.5f, 0.0f}}));
-        game->hero->set_account_id("p1");
-        game->profile_marks["lines"] = true;
+        game->hero()->set_account_id("p1");
+        game->progress().profile_marks["lines"] = true;
     }
 
     std::shared_ptr<LinesLevelScreen> open() {
@@ -81,10 +81,10 @@ TEST_F(LinesScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
     // The shipped tutorial, which runs on past the screen's building.
     folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
-    game->profile_marks.clear();
+    game->progress().profile_marks.clear();
     const auto screen = std::make_shared<LinesLevelScreen>(game.get());
     ASSERT_NE(screen->scenario(), nullptr);
-    EXPECT_EQ(game->profile_marks.count("lines"), 0u);
+    EXPECT_EQ(game->progress().profile_marks.count("lines"), 0u);
 }
 
 TEST_F(LinesScreen, AFreshGameHasThirtyBallsInStepWithTheBoardAndNoLine) {
@@ -186,7 +186,7 @@ TEST_F(LinesScreen, AFullBoardEndsTheGameWithTheResultThenTheBestScoresThenTheCa
     run(0.2f);
     auto dialog = std::dynamic_pointer_cast<LinesResultDialog>(top_overlay());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(game->hero->local_hiscores()->tables["lines"], std::vector<uint32_t>{0});
+    EXPECT_EQ(game->hero()->local_hiscores()->tables["lines"], std::vector<uint32_t>{0});
     ASSERT_EQ(screen->best_rows().size(), 1u);
     screen->on_cell_click(Cell(0, 0));
     EXPECT_EQ(screen->selected_cell().x, -1) << "the board takes no move after the end";
@@ -259,7 +259,7 @@ TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
 TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
     folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
-    game->profile_marks["lines"] = false;
+    game->progress().profile_marks["lines"] = false;
     auto screen = open();
     // Only the tutorial's balls stay, so no random ball lengthens its line.
     for (int y = 0; y < 12; ++y) {
@@ -276,12 +276,12 @@ TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
     EXPECT_EQ(screen->score(), 20);
     EXPECT_TRUE(screen->cell_control(Cell(7, 7))->is_enabled());
 
-    game->profile_marks["lines"] = false;
+    game->progress().profile_marks["lines"] = false;
     auto skipped = open();
     ASSERT_FALSE(skipped->cell_control(Cell(7, 7))->is_enabled());
     skipped->skip_phase();
     EXPECT_TRUE(skipped->cell_control(Cell(7, 7))->is_enabled()) << "a skipped tutorial leaves no cell disabled";
-    EXPECT_TRUE(game->profile_marks["lines"]);
+    EXPECT_TRUE(game->progress().profile_marks["lines"]);
 }
 
 } // namespace

@@ -66,11 +66,11 @@ TEST_F(MahjongScreen, FreeEndsAreLiveAndTwoPairsClearTheBoardAndPayOnce) {
     screen->on_tile_click(at(1));
     screen->on_tile_click(at(2));
     ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(game->hero->gold, gold_before + 120 + 7);
-    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    EXPECT_EQ(game->hero()->gold, gold_before + 120 + 7);
+    EXPECT_EQ(game->hero()->silver, silver_before + 3);
     // Skip in the completion's wake pays nothing more.
     screen->on_skip_clicked();
-    EXPECT_EQ(game->hero->gold, gold_before + 127);
+    EXPECT_EQ(game->hero()->gold, gold_before + 127);
 }
 
 TEST_F(MahjongScreen, SkipPaysTheRunningScoreOnceAndStopsPlay) {
@@ -81,8 +81,8 @@ TEST_F(MahjongScreen, SkipPaysTheRunningScoreOnceAndStopsPlay) {
     screen->on_skip_clicked();
     screen->on_tile_click(at(0));
     screen->on_tile_click(at(3));
-    EXPECT_EQ(game->hero->gold, gold_before + 100);
-    EXPECT_EQ(game->hero->silver, silver_before);
+    EXPECT_EQ(game->hero()->gold, gold_before + 100);
+    EXPECT_EQ(game->hero()->silver, silver_before);
     EXPECT_EQ(screen->score().score(), 100);
     EXPECT_EQ(result(), dialog);
 }
@@ -110,9 +110,9 @@ TEST_F(MahjongScreen, UnplayableLevelsLeaveOnlySkipWithNoScore) {
         ASSERT_FALSE(events.empty());
         EXPECT_NE(events.back().find("\"mahjong.xml\" level 0"), std::string::npos) << events.back();
         EXPECT_EQ(result(), nullptr) << "an empty board does not end the level";
-        const int32_t gold = game->hero->gold;
+        const int32_t gold = game->hero()->gold;
         screen->on_skip_clicked();
-        EXPECT_EQ(game->hero->gold, gold);
+        EXPECT_EQ(game->hero()->gold, gold);
         ASSERT_NE(result(), nullptr);
         result()->on_close_click();
         run(0.6f);

@@ -79,8 +79,8 @@ TEST_F(MemoriesScreen, MissIsFinedPairsPayAndTheResultComesOnceAfterTheDelay) {
     screens->update(0.1f);
     screens->update(0.15f);
     ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(game->hero->gold, gold_before + 117);
-    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    EXPECT_EQ(game->hero()->gold, gold_before + 117);
+    EXPECT_EQ(game->hero()->silver, silver_before + 3);
     EXPECT_TRUE(result()->scene()->find("data_0")->is_visible()) << "the best streak";
 }
 
@@ -91,8 +91,8 @@ TEST_F(MemoriesScreen, SkipPaysTheScoreAloneAndStopsTheCards) {
     const auto found = pairs(*screen);
     click(*screen, found[0].first);
     click(*screen, found[0].second);
-    EXPECT_EQ(game->hero->gold, gold_before + 100);
-    EXPECT_EQ(game->hero->silver, silver_before);
+    EXPECT_EQ(game->hero()->gold, gold_before + 100);
+    EXPECT_EQ(game->hero()->silver, silver_before);
 }
 
 TEST_F(MemoriesScreen, UnplayableBoardsLeaveOnlySkip) {
@@ -107,7 +107,7 @@ TEST_F(MemoriesScreen, UnplayableBoardsLeaveOnlySkip) {
         result()->on_close_click();
         run(0.6f);
     }
-    EXPECT_EQ(game->hero->gold, gold_before);
+    EXPECT_EQ(game->hero()->gold, gold_before);
 }
 
 // A page left open (the player quit) comes back on the next play; once closed

@@ -102,11 +102,11 @@ TEST_F(PuzzleScreen, JoinsWithinTwentyPixelsMovePiecesAndPayOnceAtTheEnd) {
     screens->update(0.15f);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->dialog_name(), "puzzle_2");
-    EXPECT_EQ(game->hero->gold, gold_before + 4 + 7);
-    EXPECT_EQ(game->hero->silver, silver_before + 3);
+    EXPECT_EQ(game->hero()->gold, gold_before + 4 + 7);
+    EXPECT_EQ(game->hero()->silver, silver_before + 3);
     result()->on_close_click();
     run(0.6f);
-    EXPECT_EQ(game->hero->gold, gold_before + 11);
+    EXPECT_EQ(game->hero()->gold, gold_before + 11);
 }
 
 TEST_F(PuzzleScreen, TwoPicturesEndOnlyWhenBothAreWhole) {
@@ -124,7 +124,7 @@ TEST_F(PuzzleScreen, TwoPicturesEndOnlyWhenBothAreWhole) {
     EXPECT_EQ(screen->score(), 15);
     run(0.3f);
     ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(game->hero->gold, gold_before + 15 + 10);
+    EXPECT_EQ(game->hero()->gold, gold_before + 15 + 10);
 }
 
 TEST_F(PuzzleScreen, DraggingStopsWithTheCentreOnTheEdgeAndPickingUpBringsToFront) {
@@ -148,8 +148,8 @@ TEST_F(PuzzleScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
     screen->on_skip();
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->dialog_name(), "");
-    EXPECT_EQ(game->hero->gold, gold_before + 2);
-    EXPECT_EQ(game->hero->silver, silver_before);
+    EXPECT_EQ(game->hero()->gold, gold_before + 2);
+    EXPECT_EQ(game->hero()->silver, silver_before);
     // A drop after the skip joins nothing.
     drop_beside(*screen, *groups[2], *groups[1], Vector2f(0.0f, 0.0f));
     EXPECT_EQ(screen->score(), 2);
@@ -165,7 +165,7 @@ TEST_F(PuzzleScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {
         result()->on_close_click();
         run(0.6f);
     }
-    EXPECT_EQ(game->hero->gold, gold_before + 2);
+    EXPECT_EQ(game->hero()->gold, gold_before + 2);
 }
 
 // The first play shows the page; once a click closes it, a player's drag joins

@@ -1,7 +1,7 @@
 #include "../menus/support/MenuFixture.h"
 #include "support/minigame_test_support.h"
 
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"
@@ -39,13 +39,13 @@ protected:
         put_animation("empty_cell", test_support::fade_animation_bytes("cell", {{0.0f, 0.5f}, {0.2f, 1.0f}, {0.35f, 0.8f}},
                                                          {{"disabled", 0.0f}, {"enabled", 0.2f},
                                                           {"deactivated", 0.2f}, {"activated", 0.35f}}));
-        game->hero->gold = 100;
-        game->hero->silver = 200;
+        game->hero()->gold = 100;
+        game->hero()->silver = 200;
         gold_price = CoinsManager::instance() ? CoinsManager::instance()->gold_price("quest") : 1;
     }
 
     void set_quest(const QuestRecord& quest) {
-        game->levels_manager->quests[game->levels_manager->current_index] = quest;
+        game->levels_manager()->quests[game->levels_manager()->current_index] = quest;
     }
 
     std::shared_ptr<QuestLevelScreen> open() {
@@ -140,11 +140,11 @@ TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
     no_pair_board(screen->board());
     collect(*screen, "gold");
     EXPECT_EQ(screen->goals_list()->goal_value("gold"), 1);
-    EXPECT_EQ(game->hero->gold, 100 + gold_price);
+    EXPECT_EQ(game->hero()->gold, 100 + gold_price);
     EXPECT_EQ(top_overlay(), nullptr);
     collect(*screen, "gold");
-    EXPECT_EQ(game->hero->gold, 100 + 2 * gold_price + 5);
-    EXPECT_EQ(game->hero->silver, 207);
+    EXPECT_EQ(game->hero()->gold, 100 + 2 * gold_price + 5);
+    EXPECT_EQ(game->hero()->silver, 207);
     auto dialog = std::dynamic_pointer_cast<QuestLevelResultDialog>(top_overlay());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->label("gold")->target_value(), 2 * gold_price + 5);
@@ -152,13 +152,13 @@ TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
     EXPECT_EQ(dialog->label("data_1")->target_value(), 2);
     collect(*screen, "gold");
     EXPECT_EQ(top_overlay(), dialog) << "complete once";
-    EXPECT_EQ(game->hero->gold, 100 + 3 * gold_price + 5);
+    EXPECT_EQ(game->hero()->gold, 100 + 3 * gold_price + 5);
     run(0.6f);
     dialog->close();
     run(0.05f);
-    EXPECT_FALSE(game->is_quest_completed) << "the way back waits while the dialog fades";
+    EXPECT_FALSE(game->progress().is_quest_completed) << "the way back waits while the dialog fades";
     run(0.6f);
-    EXPECT_TRUE(game->is_quest_completed);
+    EXPECT_TRUE(game->progress().is_quest_completed);
 }
 
 TEST_F(QuestScreen, OnlyTheFirstFiveGoalsCountAndWearsComeInRecordOrder) {
@@ -170,15 +170,15 @@ TEST_F(QuestScreen, OnlyTheFirstFiveGoalsCountAndWearsComeInRecordOrder) {
     auto screen = open();
     no_pair_board(screen->board());
     collect(*screen, "wear");
-    EXPECT_TRUE(game->new_items["city_shop"]) << "the first wear is given";
+    EXPECT_TRUE(game->progress().new_items["city_shop"]) << "the first wear is given";
     EXPECT_FALSE(screen->goals_list()->has_goal("wear", 0)) << "the sixth goal is not active";
     EXPECT_EQ(screen->goals_list()->goals().size(), 6u);
-    const int32_t silver = game->hero->silver;
+    const int32_t silver = game->hero()->silver;
     collect(*screen, "silver");
-    EXPECT_GT(game->hero->silver, silver);
+    EXPECT_GT(game->hero()->silver, silver);
     EXPECT_EQ(screen->coins_collected(), 1);
     collect(*screen, "paint");
-    EXPECT_EQ(game->hero->bonus_count("paint"), 1);
+    EXPECT_EQ(game->hero()->bonus_count("paint"), 1);
     EXPECT_FALSE(screen->goals_list()->has_goal("paint", 0));
     EXPECT_TRUE(screen->goals_list()->has_goal("wear", 0)) << "now among the first five";
     collect(*screen, "wear");
@@ -201,10 +201,10 @@ TEST_F(QuestScreen, DisabledCellsTakeNoInputAndTheWayOutCountsTheQuestOnce) {
     other->set_name("unknown_action");
     EXPECT_TRUE(screen->on_scenario_action(other));
     screen->return_to_city();
-    EXPECT_TRUE(game->is_quest_completed);
-    game->is_quest_completed = false;
+    EXPECT_TRUE(game->progress().is_quest_completed);
+    game->progress().is_quest_completed = false;
     screen->return_to_city();
-    EXPECT_FALSE(game->is_quest_completed) << "left once";
+    EXPECT_FALSE(game->progress().is_quest_completed) << "left once";
 }
 
 // A kept city of the tests: counts its refreshes.

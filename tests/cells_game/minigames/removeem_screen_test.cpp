@@ -35,8 +35,8 @@ protected:
         put_scene("best_scores_row", {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40}},
                   500, 40);
         put_scene("removeem_tooltip", {{"points", 5, 5, 70, 30}}, 80, 40);
-        game->hero->set_account_id("p1");
-        game->profile_marks["removeem"] = true;
+        game->hero()->set_account_id("p1");
+        game->progress().profile_marks["removeem"] = true;
     }
 
     std::shared_ptr<RemoveEmLevelScreen> open() {
@@ -66,10 +66,10 @@ TEST_F(RemoveEmScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
     // The shipped tutorial, which runs on past the screen's building.
     folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
-    game->profile_marks.clear();
+    game->progress().profile_marks.clear();
     const auto screen = std::make_shared<RemoveEmLevelScreen>(game.get());
     ASSERT_NE(screen->scenario(), nullptr);
-    EXPECT_EQ(game->profile_marks.count("removeem"), 0u);
+    EXPECT_EQ(game->progress().profile_marks.count("removeem"), 0u);
 }
 
 TEST_F(RemoveEmScreen, AFreshBoardHasABallOnEveryPlaceAndAPair) {
@@ -116,7 +116,7 @@ TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
     auto dialog = std::dynamic_pointer_cast<RemoveEmResultDialog>(top_overlay());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(screen->score(), 2) << "142 balls left: no bonus";
-    EXPECT_EQ(game->hero->local_hiscores()->tables["removeem"], std::vector<uint32_t>{2});
+    EXPECT_EQ(game->hero()->local_hiscores()->tables["removeem"], std::vector<uint32_t>{2});
     ASSERT_EQ(screen->best_rows().size(), 1u);
     run(0.6f);
     dialog->answer(true);

@@ -2,7 +2,7 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/previews/CityScreenShotControl.h"
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "cells_game/city_model/RoadConnectionPoint.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
-#include "cells_game/previews/SavedCityLayout.h"
+#include "cells_game/city_model/SavedCityLayout.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/system_tools/random.h"
 #include "kx/xml_parser/xml_syntax.h"

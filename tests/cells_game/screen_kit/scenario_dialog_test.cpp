@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(ScenarioDialog, PagesTakeTheirEntriesInTheHerosWordingAndLayout) {
-    game->hero->is_male = false;
-    game->hero->name = L"\u00C5sa";
+    game->hero()->is_male = false;
+    game->hero()->name = L"\u00C5sa";
     const auto dialog = show("<show_dialog x='5' y='7'><p name='one' resource='hello'/>"
                              "<p name='two' resource='no_entry'/><p name='three' resource='hello'/></show_dialog>");
     ASSERT_EQ(dialog->pages().size(), 3u);
@@ -80,7 +80,7 @@ TEST_F(ScenarioDialog, PagesTakeTheirEntriesInTheHerosWordingAndLayout) {
 }
 
 TEST_F(ScenarioDialog, AMaleHeroGetsTheFirstForm) {
-    game->hero->name = L"Bo";
+    game->hero()->name = L"Bo";
     const auto dialog = show("<show_dialog><p resource='hello'/></show_dialog>");
     EXPECT_EQ(line(*dialog->pages()[0], 0).text(), L"Hello Bo, he");
 }

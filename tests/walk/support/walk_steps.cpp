@@ -125,7 +125,7 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              auto menu = menu_on_view(t);
-             const auto& hero = *t.application().game_screen()->hero;
+             const auto& hero = *t.application().game_screen()->hero();
              if (menu->player_name_text()->text() != L"Ada" || hero.name != L"Ada" || !hero.is_male ||
                  hero.nose_index != 1 || hero.eyes_index != 2) {
                  t.application().fail(L"the menu does not show the new hero");

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "QuestRecord.h"
 #include "RemoveEmGame.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
-#include "cells_game/player/LevelsManager.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>

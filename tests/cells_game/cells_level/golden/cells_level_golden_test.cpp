@@ -108,10 +108,10 @@ TEST(CellsLevelGolden, TheEightCellSymbolsDifferPairwiseInColourAndInGrey) {
 // The first level built and played in for two seconds, without the statues'
 // flares, which restart after random pauses.
 std::shared_ptr<BaseCellsLevelScreen> first_level(kx::cells_game::GameScreen& game) {
-    game.levels_manager->set_current_index(0);
+    game.levels_manager()->set_current_index(0);
     // The background is drawn from the thread's sequence.
     kx::system_tools::seed_random(7);
-    auto screen = std::make_shared<BaseCellsLevelScreen>(game.levels_manager->current_level(), &game);
+    auto screen = std::make_shared<BaseCellsLevelScreen>(game.levels_manager()->current_level(), &game);
     screen->end_scenario();
     screen->running_animations.erase("flares");
     for (int i = 0; i < 40; ++i) screen->update(0.05f);
@@ -139,7 +139,7 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
     kx::test_support::GoldenApplication golden("cells_level_golden_paint");
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
-    game->hero->bonuses["paint"] = 1;
+    game->hero()->bonuses["paint"] = 1;
     auto screen = first_level(*game);
     screen->on_bonus_selected(1);
     screen->on_cell_click(kx::cells_game::Vector2l(5, 10));

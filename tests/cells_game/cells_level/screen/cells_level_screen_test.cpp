@@ -5,9 +5,9 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/BonusesControl.h"
-#include "cells_game/cells_level/CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/cells_level/rules/CellsLevelRules.h"
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/game_flow/GameScreen.h"
@@ -60,7 +60,7 @@ protected:
         kx::resource_manager::set_missing_resource_reporter(
             [this](const kx::resource_manager::ResourceId& id) { missing.push_back(id.name); });
         game = application->game_screen();
-        game->levels_manager->set_current_index(0);
+        game->levels_manager()->set_current_index(0);
     }
     void TearDown() override {
         screen.reset();
@@ -71,7 +71,7 @@ protected:
     }
 
     void build() {
-        screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager->current_level(), game.get());
+        screen = std::make_shared<BaseCellsLevelScreen>(game->levels_manager()->current_level(), game.get());
         screen->end_scenario();
     }
     // Clicks a cell and runs frames until the move, if one started, has ended.
@@ -101,7 +101,7 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
     EXPECT_EQ(screen->colour_templates()->controls().size(), 8u);
     EXPECT_EQ(screen->background_name().substr(0, 5), "back_");
     EXPECT_TRUE(screen->gold_counter());
-    EXPECT_EQ(screen->gold_counter()->target_value(), game->hero->gold);
+    EXPECT_EQ(screen->gold_counter()->target_value(), game->hero()->gold);
     const struct {
         long x, y;
         float px, py;
@@ -112,8 +112,8 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
 }
 
 TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
-    const int32_t gold = game->hero->gold;
-    const int32_t reward = game->levels_manager->current_level().gold;
+    const int32_t gold = game->hero()->gold;
+    const int32_t reward = game->levels_manager()->current_level().gold;
     build();
     click(5, 10);
     EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
@@ -128,25 +128,25 @@ TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
     click(11, 10);
     click(11, 7);
     EXPECT_TRUE(screen->level_completed);
-    EXPECT_EQ(game->game_phase, kx::cells_game::GameScreen::kLevelOut);
+    EXPECT_EQ(game->progress().game_phase, kx::cells_game::GameScreen::kLevelOut);
     // The reward and any coins the chains dropped, once.
-    const int32_t paid = game->hero->gold;
+    const int32_t paid = game->hero()->gold;
     EXPECT_GE(paid, gold + reward);
     EXPECT_EQ(screen->rules().counters().collected_gold, 0); // handed to the result
     screen->check_level_complete();
-    EXPECT_EQ(game->hero->gold, paid);
+    EXPECT_EQ(game->hero()->gold, paid);
     for (int i = 0; i < 40; ++i) screen->update(0.05f);
     EXPECT_EQ(screen->effect_count(), 0u); // the chains' effects played out
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 TEST_F(CellsLevelScreen, ARestartMakesANewGoalsListAndPanelAndKeepsThePurse) {
-    game->hero->bonuses["paint"] = 2;
+    game->hero()->bonuses["paint"] = 2;
     build();
     ASSERT_EQ(screen->bonuses_panel()->bonuses().size(), 1u);
     const auto goals = screen->goals_list();
     const auto panel = screen->bonuses_panel();
-    const int32_t gold = game->hero->gold;
+    const int32_t gold = game->hero()->gold;
     click(5, 10);
     click(5, 7);
     screen->restart_level();
@@ -156,7 +156,7 @@ TEST_F(CellsLevelScreen, ARestartMakesANewGoalsListAndPanelAndKeepsThePurse) {
     EXPECT_EQ(screen->goals_list()->goals().size(), 2u);
     EXPECT_EQ(screen->rules().counters().moves, 0);
     EXPECT_EQ(screen->cell_views().size(), 12u);
-    EXPECT_EQ(game->hero->gold, gold);
+    EXPECT_EQ(game->hero()->gold, gold);
 }
 
 TEST_F(CellsLevelScreen, ScenarioCommandsLimitTheClickableCells) {
@@ -178,12 +178,12 @@ TEST_F(CellsLevelScreen, ScenarioCommandsLimitTheClickableCells) {
 
 TEST_F(CellsLevelScreen, TheDeveloperShortcutWinsWithThePricesOfTheGoalsLeft) {
     build();
-    const int32_t gold = game->hero->gold;
-    const int32_t reward = game->levels_manager->current_level().gold;
+    const int32_t gold = game->hero()->gold;
+    const int32_t reward = game->levels_manager()->current_level().gold;
     screen->complete_goals_cheat();
     screen->check_level_complete();
     EXPECT_TRUE(screen->level_completed);
-    EXPECT_EQ(game->hero->gold, gold + reward + 2); // two goals at a gold price of 1
+    EXPECT_EQ(game->hero()->gold, gold + reward + 2); // two goals at a gold price of 1
 }
 
 TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) {
@@ -233,7 +233,7 @@ TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) 
 // The result dialog is built after the screen's resource group closed: at a
 // chapter's tenth level its chapter-end look must already be loaded.
 TEST_F(CellsLevelScreen, TheChapterEndResultDialogLoadsNothingNewAtTheTenthLevel) {
-    const auto& levels = game->levels_manager;
+    const auto& levels = game->levels_manager();
     int32_t tenth = -1;
     for (int32_t i = 0; i < levels->level_count() && tenth < 0; ++i) {
         levels->set_current_index(i);
@@ -363,8 +363,8 @@ TEST_F(CellsLevelScreen, ThePanelPaperFollowsTheNumberOfBonusKinds) {
         bool back, small, big;
     } cases[] = {{0, false, false, false}, {1, true, true, false}, {4, true, true, false}, {5, true, false, true}};
     for (const auto& c : cases) {
-        game->hero->bonuses.clear();
-        for (size_t i = 0; i < c.kinds; ++i) game->hero->bonuses[kinds[i]] = 2;
+        game->hero()->bonuses.clear();
+        for (size_t i = 0; i < c.kinds; ++i) game->hero()->bonuses[kinds[i]] = 2;
         screen->restart_level();
         const auto& scene = *screen->level_scene();
         EXPECT_EQ(scene.find("bonus_text")->is_visible(), c.back) << c.kinds;
@@ -375,7 +375,7 @@ TEST_F(CellsLevelScreen, ThePanelPaperFollowsTheNumberOfBonusKinds) {
 }
 
 TEST_F(CellsLevelScreen, AnAimedMissileLightsItsTargetsUntilTheCursorLeaves) {
-    game->hero->bonuses["missile_explosion"] = 1;
+    game->hero()->bonuses["missile_explosion"] = 1;
     build();
     screen->on_bonus_selected(3);
     screen->on_cell_hover(Vector2l(6, 6));
@@ -388,7 +388,7 @@ TEST_F(CellsLevelScreen, AnAimedMissileLightsItsTargetsUntilTheCursorLeaves) {
 }
 
 TEST_F(CellsLevelScreen, AnExchangeIsPreviewedWhileHoveredAndDoneOnceByTheClick) {
-    game->hero->bonuses["change_two"] = 1;
+    game->hero()->bonuses["change_two"] = 1;
     build();
     const auto& board = screen->rules().board();
     auto view_name = [&](long x, long y) {
@@ -443,7 +443,7 @@ std::vector<kx::base_game::AnimatedControl*> paint_items(const kx::base_game::An
 }
 
 TEST_F(CellsLevelScreen, ThePaintPanelPreviewsAColourAndABesideClickCancelsTheBonus) {
-    game->hero->bonuses["paint"] = 1;
+    game->hero()->bonuses["paint"] = 1;
     build();
     auto view_name = [&] { return screen->cell_views().at(5 + 10 * 13)->name(); };
     screen->on_bonus_selected(1);
@@ -476,7 +476,7 @@ TEST_F(CellsLevelScreen, ThePaintPanelPreviewsAColourAndABesideClickCancelsTheBo
 }
 
 TEST_F(CellsLevelScreen, AForcedPaintColourLocksThePanelUntilItIsChosen) {
-    game->hero->bonuses["paint"] = 1;
+    game->hero()->bonuses["paint"] = 1;
     build();
     screen->on_scenario_action([] {
         auto node = std::make_shared<kx::xml_parser::XMLNode>("set_paint_color");
@@ -503,7 +503,7 @@ TEST_F(CellsLevelScreen, AForcedPaintColourLocksThePanelUntilItIsChosen) {
 }
 
 TEST_F(CellsLevelScreen, ThePaintPanelAnswersTheCursorItselfAndThroughItsItems) {
-    game->hero->bonuses["paint"] = 2;
+    game->hero()->bonuses["paint"] = 2;
     build();
     auto send = [&](int32_t kind, kx::mathematics::Vector2f at) {
         kx::user_interface::Message message;
@@ -591,8 +591,8 @@ TEST_F(CellsLevelScreen, TheLastFreeCellLosesAndTheMessageRestartsTheLevel) {
 }
 
 TEST_F(CellsLevelScreen, TheHerosStockFillsThePanelAndACommandEndsARecharge) {
-    game->hero->bonuses["paint"] = 9;
-    game->hero->bonuses["destroy_locks"] = 1;
+    game->hero()->bonuses["paint"] = 9;
+    game->hero()->bonuses["destroy_locks"] = 1;
     build();
     const auto& bonuses = screen->bonuses_panel()->bonuses();
     ASSERT_EQ(bonuses.size(), 2u);
@@ -612,7 +612,7 @@ TEST_F(CellsLevelScreen, TheHerosStockFillsThePanelAndACommandEndsARecharge) {
 // new game's hero brings some of each to the first level.
 TEST_F(CellsLevelScreen, ANewGamesHeroBringsSomeOfEachBonus) {
     game->reset_game();
-    game->levels_manager->set_current_index(0);
+    game->levels_manager()->set_current_index(0);
     const auto config = kx::cells_game::GameConfig::instance();
     ASSERT_TRUE(config);
     using kx::cells_game::CellsLevelRules;
@@ -620,8 +620,8 @@ TEST_F(CellsLevelScreen, ANewGamesHeroBringsSomeOfEachBonus) {
         const std::string& name = CellsLevelRules::bonus_name(id);
         EXPECT_GT(config->get_float("bonuses/" + name + "@time", 0.0f), 0.0f) << name;
         EXPECT_GT(config->get_int("bonuses/" + name + "@start"), 0) << name;
-        EXPECT_GT(game->hero->bonus_count(name), 0) << name;
-        EXPECT_LE(game->hero->bonus_count(name), kx::cells_game::Hero::kBonusStockCap) << name;
+        EXPECT_GT(game->hero()->bonus_count(name), 0) << name;
+        EXPECT_LE(game->hero()->bonus_count(name), kx::cells_game::Hero::kBonusStockCap) << name;
     }
     build();
     EXPECT_EQ(screen->bonuses_panel()->bonuses().size(), size_t(CellsLevelRules::bonus_count));

@@ -87,7 +87,7 @@ TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {
     expect(std::make_shared<CreditsDialog>(g->context(), g->size()), "credits");
     expect(std::make_shared<ArtefactDescriptionDialog>(g, 9, false), "artefact_10");
     auto state = std::make_shared<BuildingState>("mill");
-    Building view(g->context(), g->hero->city->building_description_by_name("mill").description, state);
+    Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
     expect(std::make_shared<BuildingUpgradeDialog>(g, &view), "upgrade_question");
     expect(std::make_shared<RoadDeleteDialog>(g), "road_question");
     expect(std::make_shared<BuildingDestroyDialog>(g), "destroy_question");
@@ -98,7 +98,7 @@ TEST_F(CityDialogsGolden, Tooltips) {
     auto* g = &game();
     auto state = std::make_shared<BuildingState>("mill");
     state->level = 1;
-    Building view(g->context(), g->hero->city->building_description_by_name("mill").description, state);
+    Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
     expect(stage(std::make_shared<BuildingTooltipControl>(view, g->context()), 400, 300), "building_tooltip");
 
     BuildingTooltipHint loader(g);

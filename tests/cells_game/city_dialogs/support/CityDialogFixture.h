@@ -33,7 +33,7 @@ protected:
                       "<more_building_well x='3' y='4'/><more_building_well_rev x='9'/>"
                       "<more_building_upgrade x='11'/><more_peoples_res x='1'/><more_trees_res x='2'/>"
                       "<more_building_house x='5'/></root>");
-        game->hero->city = std::shared_ptr<cells_game::City>(cells_game::test::make_city(cells_game::test::rules_city()));
+        game->hero()->city = std::shared_ptr<cells_game::City>(cells_game::test::make_city(cells_game::test::rules_city()));
         put_dialog_scenes();
     }
 
@@ -117,7 +117,7 @@ protected:
                    {"per_level", 470, 300, 60, 20, true}, {"per_levels", 470, 300, 60, 20, true}});
     }
 
-    cells_game::City& city() { return *game->hero->city; }
+    cells_game::City& city() { return *game->hero()->city; }
 
     // The texts under a control, depth first.
     static std::vector<std::wstring> texts_under(const user_interface::BaseControl& control) {

@@ -39,10 +39,10 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     kx::test_support::GoldenApplication golden("city_screen_people_golden");
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
-    city_demo::fill_city(*game->hero->city, true);
+    city_demo::fill_city(*game->hero()->city, true);
     // A second trade road through the city's centre, so that walkers, traders
     // and the festival share one picture; the shipped one is drawn after.
-    game->hero->city->add_trade_road({kStartCityX - 10, kStartCityY - 8}, {kStartCityX + 2, kStartCityY - 8});
+    game->hero()->city->add_trade_road({kStartCityX - 10, kStartCityY - 8}, {kStartCityX + 2, kStartCityY - 8});
     kx::system_tools::seed_random(11);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
@@ -76,7 +76,7 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
     kx::test_support::GoldenApplication golden("city_screen_early_people_golden");
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
-    kx::cells_game::City& model = *game->hero->city;
+    kx::cells_game::City& model = *game->hero()->city;
     city_demo::fill_city(model, false);
     kx::cells_game::SeededRandomSource random(3);
     const kx::cells_game::CityBuildRules rules(model);

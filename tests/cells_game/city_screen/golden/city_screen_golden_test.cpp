@@ -44,9 +44,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(golden.started());
-        game().hero->reset();
-        game().hero->gold = 100000;
-        game().hero->silver = 100000;
+        game().hero()->reset();
+        game().hero()->gold = 100000;
+        game().hero()->silver = 100000;
     }
 
     // A new screen on the hero's city, the draws seeded, run for the given seconds.
@@ -139,9 +139,9 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
 // The architect's houses around the statue, with the view on the statue.
 TEST_F(CityScreenPictures, TheArchitectsHousesByTheStatue) {
     auto city = open_city(2.5f);
-    const size_t before = game().hero->city->buildings().size();
+    const size_t before = game().hero()->city->buildings().size();
     city->architect_build(true, "architect_workers", 12);
-    ASSERT_GT(game().hero->city->buildings().size(), before) << "the architect built nothing";
+    ASSERT_GT(game().hero()->city->buildings().size(), before) << "the architect built nothing";
     std::shared_ptr<Building> statue;
     for (const auto& view : city->building_views)
         if (view->state->name == "statue") statue = view;
@@ -163,12 +163,12 @@ TEST_F(CityScreenPictures, TheCityRebuiltFromTheSavedProfile) {
     game().save_game_data(saved);
     std::string text;
     kx::xml_parser::write_xml(text, *saved);
-    const size_t roads = game().hero->city->roads().size();
-    game().hero->reset();
-    ASSERT_FALSE(game().hero->city->has_building("house"));
+    const size_t roads = game().hero()->city->roads().size();
+    game().hero()->reset();
+    ASSERT_FALSE(game().hero()->city->has_building("house"));
     game().load_game_data(kx::xml_parser::read_xml(text));
-    ASSERT_TRUE(game().hero->city->has_building("house"));
-    ASSERT_EQ(game().hero->city->roads().size(), roads);
+    ASSERT_TRUE(game().hero()->city->has_building("house"));
+    ASSERT_EQ(game().hero()->city->roads().size(), roads);
 
     auto city = open_city(2.5f);
     look_at_start_city(*city);

@@ -89,9 +89,9 @@ protected:
         scene("test_house", 88, 80, {{"0_0", 0, 0, 88, 80}, {"0_0 -sh", 0, 0, 88, 80}});
         scene("faces_small", 64, 64, {{"face5", 4, 4, 56, 56, true}, {"face9", 4, 4, 56, 56, true}});
         make_game();
-        game->hero->city->reset();
-        game->hero->gold = 1000;
-        game->hero->silver = 1000;
+        game->hero()->city->reset();
+        game->hero()->gold = 1000;
+        game->hero()->silver = 1000;
     }
     void scene(const std::string& name, uint32_t w, uint32_t h, const std::vector<Layer>& layers) {
         files->put(resource_manager::UiScene, name, test_support::scene_bytes(w, h, layers));

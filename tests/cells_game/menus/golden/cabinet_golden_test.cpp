@@ -44,9 +44,9 @@ protected:
 
 TEST_F(CabinetGolden, CabinetAndItsStoredCities) {
     ASSERT_TRUE(golden.started());
-    game().hero->reset();
-    game().hero->name = L"Ada";
-    game().hero->set_account_id("golden");
+    game().hero()->reset();
+    game().hero()->name = L"Ada";
+    game().hero()->set_account_id("golden");
     game().local_time = [] {
         std::tm day{};
         day.tm_year = 111;
@@ -61,7 +61,7 @@ TEST_F(CabinetGolden, CabinetAndItsStoredCities) {
 
     game().save_snapshot();
     game().save_snapshot();
-    ASSERT_EQ(game().completed_cities.size(), 2u);
+    ASSERT_EQ(game().progress().completed_cities.size(), 2u);
     auto cabinet = std::make_shared<CabinetScreen>(&game());
     settle(*cabinet);
     cabinet->on_cities();
@@ -73,7 +73,7 @@ TEST_F(CabinetGolden, ChapterMapAtItsStartAndDragged) {
     ASSERT_TRUE(golden.started());
     kx::system_tools::seed_random(9);
     // Four chapters ended: four artefacts on the map.
-    game().levels_manager->set_current_index(40);
+    game().levels_manager()->set_current_index(40);
     auto map = std::make_shared<MapScreen>(&game());
     settle(*map);
     expect(map, "map_start");

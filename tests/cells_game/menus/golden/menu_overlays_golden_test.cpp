@@ -1,6 +1,6 @@
 // The menu's still overlays as the player sees them, drawn through the real
 // plug-in from the program's data, against reference pictures.
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/menus/CreateProfileDialog.h"
 #include "cells_game/menus/OptionsScreen.h"

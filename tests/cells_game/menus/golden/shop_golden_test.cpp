@@ -51,8 +51,8 @@ protected:
 TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     ASSERT_TRUE(golden.started());
     // A new game (its "market_0" dialog shows) with the later collections on sale.
-    game().hero->reset();
-    for (const char* chapter : {"chapter_2", "chapter_3"}) game().hero->unlock_collection(chapter);
+    game().hero()->reset();
+    for (const char* chapter : {"chapter_2", "chapter_3"}) game().hero()->unlock_collection(chapter);
     auto shop = open(false);
     expect(shop, "wear_page");
 
@@ -60,9 +60,9 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     std::shared_ptr<WearItem> dear, cheap;
     for (const auto& group : shop->offered_wears)
         for (const auto& wear : group.second) {
-            const bool affordable = is_affordable(*game().hero, *wear);
+            const bool affordable = is_affordable(*game().hero(), *wear);
             if (!affordable && !dear) dear = wear;
-            if (affordable && !cheap && !game().hero->is_wear_bought(wear->name)) cheap = wear;
+            if (affordable && !cheap && !game().hero()->is_wear_bought(wear->name)) cheap = wear;
         }
     ASSERT_TRUE(dear && cheap);
     shop->show_group(dear->group);
@@ -80,8 +80,8 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
 
 TEST_F(ShopGolden, TrophiesRevealTheFirstArtefact) {
     ASSERT_TRUE(golden.started());
-    game().hero->reset();
-    auto& levels = *game().levels_manager;
+    game().hero()->reset();
+    auto& levels = *game().levels_manager();
     for (size_t i = 0; i < levels.levels.size(); ++i)
         if (levels.levels[i].name == "2_1") levels.set_current_index(static_cast<int32_t>(i));
     auto shop = open(true);

@@ -6,7 +6,7 @@
 
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/player/Hero.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/base_game/BaseScreensManager.h"

@@ -49,8 +49,8 @@ TEST(BoardGamesGolden, LinesRemoveEmHiddenObjectsAndQuestStart) {
     GameScreen* game = golden.application().game_screen().get();
     // Each tutorial is behind the player: the marks are set and each
     // scenario resumes at its last, silent phase.
-    game->profile_marks["lines"] = true;
-    game->profile_marks["removeem"] = true;
+    game->progress().profile_marks["lines"] = true;
+    game->progress().profile_marks["removeem"] = true;
     game->set_scenario_phase("hog", "hog_tutorial", "play");
     game->set_scenario_phase("quest", "quest_tutorial", "free_board");
 

@@ -27,8 +27,8 @@ protected:
         put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true}}, 120, 40);
         put_animation("building_money", fade_animation_bytes("control", {{0.0f, 1.0f}, {1.0f, 0.0f}},
                                                              {{"default_end", 1.0f}}));
-        gold_before = game->hero->gold;
-        silver_before = game->hero->silver;
+        gold_before = game->hero()->gold;
+        silver_before = game->hero()->silver;
     }
 
     std::shared_ptr<cells_game::MinigameResultDialog> result() const {

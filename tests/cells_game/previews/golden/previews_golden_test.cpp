@@ -50,8 +50,8 @@ protected:
 
     // The new game of a hero or heroine as its snapshot, the draws seeded.
     std::shared_ptr<kx::xml_parser::XMLNode> snapshot(bool male) {
-        game().hero->reset();
-        game().hero->is_male = male;
+        game().hero()->reset();
+        game().hero()->is_male = male;
         auto root = std::make_shared<kx::xml_parser::XMLNode>("game_data");
         game().write_snapshot_data(*root);
         kx::system_tools::seed_random(5);
@@ -111,7 +111,7 @@ protected:
     void SetUp() override {
         if (!golden.started()) return;
         set_wallpaper_desktop_factory([this] { return std::make_unique<SharedRecordingDesktop>(calls); });
-        game().hero->account_id = "p1";
+        game().hero()->account_id = "p1";
     }
     void TearDown() override { set_wallpaper_desktop_factory(nullptr); }
 

@@ -109,8 +109,8 @@ TEST_F(ScenarioData, TheFirstLevelsGreetingRunsToItsEndOnceWithoutAMissingResour
 
 TEST_F(ScenarioData, AHeroinesGreetingDrawsAsTheReferencePicture) {
     auto game = application->game_screen();
-    game->hero->is_male = false;
-    game->hero->name = L"\u00C5sa";
+    game->hero()->is_male = false;
+    game->hero()->name = L"\u00C5sa";
     auto screen = std::make_shared<LevelScreen>(game.get());
     screen->start_scenario("level_1_1", true);
     screen->update(1.0f); // the panel animation at its end

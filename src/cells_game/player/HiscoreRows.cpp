@@ -1,4 +1,4 @@
-#include "cells_game/menus/HiscoreRows.h"
+#include "cells_game/player/HiscoreRows.h"
 
 #include "cells_game/player/Hiscores.h"
 #include "cells_game/player/game_resources.h"

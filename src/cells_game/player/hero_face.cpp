@@ -1,4 +1,4 @@
-#include "cells_game/menus/hero_face.h"
+#include "cells_game/player/hero_face.h"
 
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/screen_kit/layered_buttons.h"

@@ -1,4 +1,4 @@
-#include "cells_game/previews/SavedCityLayout.h"
+#include "cells_game/city_model/SavedCityLayout.h"
 
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"

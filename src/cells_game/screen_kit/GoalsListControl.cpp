@@ -1,6 +1,6 @@
-#include "cells_game/cells_level/GoalsListControl.h"
+#include "cells_game/screen_kit/GoalsListControl.h"
 
-#include "cells_game/cells_level/view_animation.h"
+#include "cells_game/screen_kit/view_animation.h"
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"

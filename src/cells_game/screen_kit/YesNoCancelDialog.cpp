@@ -1,11 +1,11 @@
-#include "cells_game/city_dialogs/YesNoCancelDialog.h"
+#include "cells_game/screen_kit/YesNoCancelDialog.h"
 
 #include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/user_interface/Message.h"

@@ -1,4 +1,4 @@
-#include "cells_game/menus/menu_support.h"
+#include "cells_game/screen_kit/menu_support.h"
 
 #include "kx/base_game/BackShadeRenderable.h"
 #include "kx/base_game/LayeredControls.h"

@@ -1,4 +1,4 @@
-#include "CellMoveController.h"
+#include "cells_game/screen_kit/CellMoveController.h"
 
 namespace kx {
 namespace cells_game {

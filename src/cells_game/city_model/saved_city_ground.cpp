@@ -1,8 +1,8 @@
-#include "cells_game/previews/saved_city_ground.h"
+#include "cells_game/city_model/saved_city_ground.h"
 
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/previews/SavedCityLayout.h"
+#include "cells_game/city_model/SavedCityLayout.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
