@@ -265,7 +265,10 @@ void WindowApplication::tick() {
         game_screen_->deliver_capture(window_->render_to_image(game_screen_->capture_control));
     }
     window_->update();
-    window_->render();
+    if (++turns_since_drawn_ >= draw_interval_) {
+        turns_since_drawn_ = 0;
+        window_->render();
+    }
     if (game_screen_) platform::process::sleep_ms(game_screen_->frame_sleep_ms());
 }
 

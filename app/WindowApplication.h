@@ -54,6 +54,10 @@ public:
     const resource_manager::ResourcePathManager& paths() const { return paths_; }
 
     void set_fullscreen(bool full);
+    // Draws the window on one turn in this many (1: every turn); the turns
+    // between still take their input and advance the screens. For runs that
+    // look at the window only through pictures of it.
+    void set_draw_interval(int32_t turns) { draw_interval_ = turns < 1 ? 1 : turns; }
     void quit();
     // Shows the message (caption "Error!") and ends the run with exit code 1.
     void fail(const std::wstring& message);
@@ -94,6 +98,8 @@ private:
     std::shared_ptr<base_game::BaseScreensManager> screens_manager_;
     int exit_code_ = 0;
     bool shut_down_ = false;
+    int32_t draw_interval_ = 1;
+    int32_t turns_since_drawn_ = 0;
 };
 
 } // namespace cells_game_application

@@ -1,7 +1,8 @@
 // The first two chapters as a player meets their story: every page read to its
 // end, every level won as soon as its tutorial is read, every building announced
 // accepted, every mini-game offer looked at and put off for later; a picture of
-// each new element's tutorial and of each mini-game's first offer.
+// each new element's tutorial, of each mini-game's first offer and of each page
+// at the quest button.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -85,6 +86,8 @@ struct StoryPlayer {
     std::set<std::string> tutorials_expected = introducing_levels();
     std::set<std::string> tutorials_seen;
     std::set<std::string> offers_seen;
+    std::set<std::string> quests_seen;
+    std::string quest_page_waited;
     std::string last_screen;
     long quiet_since = 0;
 
@@ -138,6 +141,19 @@ struct StoryPlayer {
     void in_city(const Turn& t, kx::cells_game::CityScreen& city) {
         std::string which;
         const auto close = dialog_close(city, &which);
+        // The page at the quest button, on every level whose story has one.
+        const auto& levels = *game_of(t).levels_manager;
+        if (close && city.current_phase() && city.current_phase()->name() == "quest" &&
+            !quests_seen.count(levels.current_level().name)) {
+            // A turn of rest first, so the picture shows the page faded in.
+            if (quest_page_waited != levels.current_level().name) {
+                quest_page_waited = levels.current_level().name;
+                return;
+            }
+            quests_seen.insert(levels.current_level().name);
+            if (!levels.quests.count(levels.current_index)) t.application().fail(L"a quest page on a level without a quest");
+            t.screenshot("story_quest_" + levels.current_level().name);
+        }
         if (close && city.awaited_events().empty()) return click_centre(t, *close);
         // A tutorial that waits for the player's hands in the city: how they are
         // done is the city walks' business; here each step is taken as done.
@@ -180,6 +196,8 @@ std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
                              if (!player->tutorials_seen.count(level))
                                  t.application().fail(L"a level that brings a new element showed no tutorial");
                          if (player->offers_seen.empty()) t.application().fail(L"no mini-game was offered");
+                         // The first chapter's hand-written stories leave the quest to its own tutorial.
+                         if (player->quests_seen.empty()) t.application().fail(L"no page showed the quest button");
                          t.screenshot("story_chapter_3_ahead");
                          t.application().quit();
                      }});
@@ -192,6 +210,8 @@ TEST_F(WalkTest, TheFirstTwoChaptersShowEveryTutorialAndOffer) {
     Settings settings;
     settings.folder = folder();
     settings.output = folder() + "/screenshots";
+    // Only the pictures are looked at: most turns go undrawn.
+    settings.draw_interval = 8;
     std::filesystem::remove_all(settings.folder);
     auto player = std::make_shared<StoryPlayer>();
     std::vector<Step> steps = start_up_steps();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace demo_data {
 
@@ -45,12 +46,22 @@ public:
     }
     cairo_t* cr() const { return cr_; }
 
-    void polygon(std::initializer_list<double> xy) {
-        auto p = xy.begin();
-        cairo_move_to(cr_, p[0], p[1]);
-        for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr_, p[i], p[i + 1]);
+    void polygon(std::initializer_list<double> xy) { polygon(std::vector<double>(xy)); }
+    void polygon(const std::vector<double>& xy) {
+        cairo_move_to(cr_, xy[0], xy[1]);
+        for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr_, xy[i], xy[i + 1]);
         cairo_close_path(cr_);
         paint();
+    }
+    // A five-pointed star.
+    void star(double cx, double cy, double r) {
+        std::vector<double> xy;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + M_PI * i / 5.0, radius = i % 2 ? r * 0.45 : r;
+            xy.push_back(cx + radius * std::cos(a));
+            xy.push_back(cy + radius * std::sin(a));
+        }
+        polygon(xy);
     }
     void ellipse(double cx, double cy, double rx, double ry, double from = 0, double to = 2 * M_PI) {
         cairo_save(cr_);
@@ -114,6 +125,33 @@ private:
 const Colour kSkin{0.96, 0.8, 0.66};
 const Colour kWhite{0.96, 0.95, 0.9};
 const Colour kUnder{0.72, 0.72, 0.74};
+const Colour kGold{0.9, 0.75, 0.25};
+const Colour kSilver{0.82, 0.84, 0.88};
+const Colour kIron{0.45, 0.47, 0.5};
+const Colour kLeather{0.5, 0.32, 0.16};
+const Colour kRed{0.72, 0.16, 0.16};
+const Colour kNavy{0.16, 0.22, 0.46};
+
+// The collections of the later chapters wear their chapter's two colours (the
+// upper one on hats, tops and accessories, the lower one on legs and feet), so
+// each set looks of a piece and unlike the others.
+bool collection_colour(const std::string& collection, const std::string& group, Colour& colour) {
+    static const std::pair<const char*, std::pair<Colour, Colour>> palettes[] = {
+        {"chapter_4", {{0.45, 0.55, 0.72}, {0.6, 0.2, 0.2}}},    // Gate Hill's guards: steel and red
+        {"chapter_5", {{0.92, 0.8, 0.3}, {0.35, 0.48, 0.25}}},   // the marsh: oilskin and moss
+        {"chapter_6", {{0.88, 0.76, 0.48}, {0.55, 0.38, 0.22}}}, // the fields: wheat and earth
+        {"chapter_7", {{0.95, 0.95, 0.97}, {0.18, 0.25, 0.5}}},  // the cliffs' sailors: white and navy
+        {"chapter_8", {{0.6, 0.38, 0.2}, {0.32, 0.32, 0.35}}},   // the iron works: leather and soot
+        {"chapter_9", {{0.3, 0.28, 0.6}, {0.15, 0.17, 0.35}}},   // the night harbour: indigo
+        {"chapter_10", {{0.58, 0.22, 0.65}, {0.88, 0.72, 0.25}}}, // the sky castle: purple and gold
+    };
+    for (const auto& [name, pair] : palettes) {
+        if (collection != name) continue;
+        colour = group == "trousers" || group == "shoes" ? pair.second : pair.first;
+        return true;
+    }
+    return false;
+}
 
 void draw_body(Canvas& canvas, bool male) {
     Pen skin(canvas, kSkin);
@@ -161,12 +199,18 @@ void shoes(Pen& pen, const std::string& name, int, int h) {
         if (has(name, "boot")) {
             pen.box(cx - 13, 0, 26, h - 8, 4);
             pen.box(cx - 14 + out, h - 16, 28, 14, 6);
+            if (has(name, "iron")) pen.in(kIron).box(cx - 2 + out * 2, h - 16, 14, 14, 6);
+            if (has(name, "royal")) pen.in(kGold).box(cx - 13, 4, 26, 7, 2);
+            if (has(name, "guard")) pen.in(kIron).box(cx - 5, 16, 10, 8, 2);
+            if (has(name, "wader") || has(name, "rubber")) pen.line(cx - 12, 12, cx + 12, 12, 2);
         } else if (has(name, "sandal")) {
             pen.box(cx - 14 + out, h - 8, 28, 6, 3);
             pen.line(cx - 10 + out, h - 14, cx + 10 + out, h - 8, 3);
             pen.line(cx + 10 + out, h - 14, cx - 10 + out, h - 8, 3);
         } else {
             pen.box(cx - 14 + out, h - 18, 28, 16, 7);
+            if (has(name, "deck")) pen.in(kWhite).box(cx - 14 + out, h - 6, 28, 4, 2);
+            if (has(name, "slipper") || has(name, "night")) pen.in(has(name, "royal") ? kGold : kWhite).ellipse(cx + out, h - 16, 5, 3);
         }
     }
 }
@@ -183,11 +227,59 @@ void legs(Pen& pen, const std::string& name, int w, int h) {
             for (double x = flare + 6; x < w - flare; x += 11) pen.ellipse(x, hem, 6, 5);
         }
         if (has(name, "apron")) pen.in(kWhite).box(w * 0.3, 10, w * 0.4, hem * 0.8, 4);
+        if (has(name, "star")) {
+            for (int i = 0; i < 7; ++i) pen.in(kSilver).star(w * (0.25 + 0.08 * i), 30 + (i % 3) * 30 + i * 4.0, 5);
+        }
+        if (has(name, "sailor")) {
+            pen.in(kWhite).line(flare + 2, hem - 10, w - flare - 2, hem - 10, 3);
+            pen.in(kWhite).line(flare + 1, hem - 4, w - flare - 1, hem - 4, 3);
+        }
+        if (has(name, "guard")) pen.in(kGold).box(flare, hem - 10, w - 2 * flare, 8, 2);
+        if (has(name, "marsh")) {
+            for (double x = flare + 6; x < w - flare - 4; x += 9) pen.line(x, hem - 2, x + 3, hem - 22, 1.5);
+        }
+        if (has(name, "field")) {
+            pen.in({0.75, 0.3, 0.25}).box(w * 0.3, 30, 14, 14, 2);
+            pen.in({0.35, 0.5, 0.7}).box(w * 0.55, 60, 14, 14, 2);
+        }
+        if (has(name, "canvas")) {
+            pen.box(w * 0.26, 36, 14, 16, 2);
+            pen.box(w * 0.58, 36, 14, 16, 2);
+        }
+        if (has(name, "royal")) {
+            pen.in(kWhite).box(3, hem - 14, w - 6.0, 12, 3);
+            for (double x = 12; x < w - 8; x += 12) pen.in({0.1, 0.1, 0.1}).ellipse(x, hem - 8, 1.5, 2.5);
+        }
         pen.box(w * 0.2, 2, w * 0.6, 8, 3);
         return;
     }
-    pen.polygon({14, 4, 74, 4, 72, 182, 46, 182, 44, 46, 42, 182, 16, 182});
+    const double hem = has(name, "breeches") ? 104 : 182;
+    if (has(name, "bell")) {
+        pen.polygon({14, 4, 74, 4, 70, 130, 82, 182, 48, 182, 44, 46, 40, 182, 6, 182, 18, 130});
+    } else {
+        pen.polygon({14, 4, 74, 4, 72, hem, 46, hem, 44, 46, 42, hem, 16, hem});
+    }
     pen.box(14, 2, 60, 10, 3);
+    if (has(name, "breeches")) {
+        const Colour cuff = has(name, "royal") ? kGold : has(name, "guard") ? kRed : kWhite;
+        pen.in(cuff).box(15, hem - 10, 28, 9, 3);
+        pen.in(cuff).box(45, hem - 10, 28, 9, 3);
+    }
+    if (has(name, "navy") || has(name, "royal")) {
+        pen.in(kGold).line(17, 14, 17, hem - 12, 3);
+        pen.in(kGold).line(71, 14, 71, hem - 12, 3);
+    }
+    if (has(name, "wader")) {
+        pen.in(kLeather).box(20, 12, 6, 20, 2);
+        pen.in(kLeather).box(62, 12, 6, 20, 2);
+    }
+    if (has(name, "overalls")) {
+        pen.box(30, 14, 28, 30, 3);
+        pen.in(kGold).ellipse(32, 18, 3, 3);
+        pen.in(kGold).ellipse(56, 18, 3, 3);
+        pen.line(16, 120, 42, 120, 1.2);
+        pen.line(46, 120, 72, 120, 1.2);
+    }
     if (has(name, "cord")) {
         for (double x : {22.0, 30.0, 38.0, 52.0, 60.0, 68.0}) pen.line(x, 16, x, 176, 1);
     } else if (has(name, "tweed")) {
@@ -219,15 +311,69 @@ void torso(Pen& pen, const std::string& name, bool sleeves, double bottom) {
             pen.line(68, y, 56, y + 10, 1.5);
         }
     }
-    if (sleeves && !has(name, "blouse")) {
+    if (has(name, "crest") || has(name, "tunic")) {
+        pen.in(kRed).polygon({50, 40, 74, 40, 74, 58, 62, 72, 50, 58});
+        pen.in(kGold).line(62, 44, 62, 64, 2.5);
+        pen.in(kGold).line(54, 52, 70, 52, 2.5);
+    }
+    if (has(name, "oilskin")) {
+        for (double y = 34; y < bottom - 8; y += 18) pen.in(kLeather).box(58, y, 8, 4, 1);
+    }
+    if (has(name, "smock")) {
+        for (double x = 44; x <= 80; x += 6) pen.line(x, 14, x, 34, 1.2);
+    }
+    if (has(name, "sailor")) {
+        if (!has(name, "blouse")) {
+            for (double y = 50; y < bottom - 4; y += 12) pen.in(kNavy).line(34, y, 90, y, 2.5);
+        }
+        pen.in(kNavy).polygon({38, 4, 86, 4, 90, 30, 62, 46, 34, 30});
+        pen.in(kWhite).line(42, 10, 62, 38, 1.5);
+        pen.in(kWhite).line(82, 10, 62, 38, 1.5);
+        pen.in(kRed).polygon({56, 40, 68, 40, 66, 58, 62, 52, 58, 58});
+    }
+    if (has(name, "captain")) {
+        for (double y = 36; y < bottom - 8; y += 18) {
+            pen.in(kGold).ellipse(52, y, 3, 3);
+            pen.in(kGold).ellipse(72, y, 3, 3);
+        }
+        pen.in(kGold).box(20, 2, 18, 7, 2);
+        pen.in(kGold).box(86, 2, 18, 7, 2);
+    }
+    if (has(name, "star")) {
+        for (int i = 0; i < 5; ++i) pen.in(kSilver).star(44 + 9.0 * i, 44 + (i % 2) * 26.0, 6);
+    }
+    if (has(name, "doublet") || has(name, "ermine")) {
+        pen.in(kWhite).box(30, bottom - 12, 64, 10, 3);
+        pen.in(kWhite).polygon({46, 4, 62, 28, 78, 4, 72, 4, 62, 18, 52, 4});
+        for (double x = 36; x < 92; x += 10) pen.in({0.1, 0.1, 0.1}).ellipse(x, bottom - 7, 1.5, 2.5);
+        pen.in(kGold).line(62, 30, 62, bottom - 14, 3);
+    }
+    if (sleeves && !has(name, "blouse") && !has(name, "sailor") && !has(name, "doublet")) {
         pen.in(kWhite).polygon({50, 4, 62, 24, 56, 26, 46, 6});
         pen.in(kWhite).polygon({74, 4, 62, 24, 68, 26, 78, 6});
     }
 }
 
-void top(Pen& pen, const std::string& name, int, int) {
+void top(Pen& pen, const std::string& name, int w, int h) {
+    if (has(name, "apron")) {
+        // A linen shirt under the leather bib and its straps.
+        pen.in({0.85, 0.82, 0.74}).polygon({26, 4, 6, 78, 22, 84, 36, 34});
+        pen.in({0.85, 0.82, 0.74}).polygon({98, 4, 118, 78, 102, 84, 88, 34});
+        Pen shirt = pen.in({0.85, 0.82, 0.74});
+        torso(shirt, "", false, 118);
+        pen.box(36, 30, 52, h - 32.0, 4);
+        pen.line(40, 32, 30, 4, 4);
+        pen.line(84, 32, 94, 4, 4);
+        pen.in(kIron).box(52, 60, 20, 14, 2);
+        return;
+    }
+    if (has(name, "cape")) {
+        pen.polygon({30, 4, 94, 4, w - 2.0, h - 20.0, 2, h - 20.0});
+        pen.in(kLeather).box(56, 8, 12, 6, 2);
+        return;
+    }
     const bool sleeveless = has(name, "vest") || has(name, "waistcoat") || has(name, "corset") || has(name, "bodice");
-    torso(pen, name, !sleeveless, 118);
+    torso(pen, name, !sleeveless, has(name, "tunic") ? 124 : 118);
 }
 
 void dress(Pen& pen, const std::string& name, int w, int h) {
@@ -247,7 +393,52 @@ void coat(Pen& pen, const std::string&, int, int h) {
 
 void hat(Pen& pen, const std::string& name, int w, int h) {
     const double cx = w / 2.0;
-    if (has(name, "top_hat")) {
+    if (has(name, "helmet")) {
+        pen.ellipse(cx, 40, 31, 32, M_PI, 2 * M_PI);
+        pen.box(cx - 33, 36, 66, 8, 3);
+        pen.box(cx - 3, 40, 6, 16, 2);
+        pen.in(kRed).ellipse(cx, 8, 8, 10);
+    } else if (has(name, "beret")) {
+        pen.ellipse(cx - 4, 30, 34, 13);
+        pen.box(cx - 2, 12, 5, 8, 2);
+        pen.in(kRed).ellipse(cx + 22, 28, 5, 5);
+    } else if (has(name, "hood")) {
+        pen.arc(cx, 54, 35, 0.9 * M_PI, 2.1 * M_PI, 16);
+        pen.polygon({cx - 10, 22, cx, 2, cx + 10, 22});
+    } else if (has(name, "kerchief")) {
+        pen.ellipse(cx, 42, 33, 26, M_PI, 2 * M_PI);
+        pen.ellipse(cx + 32, 44, 7, 6);
+        pen.polygon({cx + 34, 46, cx + 44, 60, cx + 30, 58});
+        for (double x = cx - 20; x <= cx + 20; x += 10) pen.in(kWhite).ellipse(x, 30, 3, 3);
+    } else if (has(name, "sailor")) {
+        pen.box(cx - 26, 22, 52, 16, 4);
+        pen.ellipse(cx, 22, 32, 8);
+        pen.in(kNavy).box(cx - 26, 32, 52, 6, 2);
+        pen.in(kNavy).line(cx + 24, 36, cx + 34, 58, 3);
+        pen.in(kNavy).line(cx + 20, 36, cx + 26, 60, 3);
+    } else if (has(name, "goggle")) {
+        pen.in(kLeather).box(cx - 33, 28, 66, 8, 3);
+        for (double x : {cx - 14, cx + 14}) {
+            pen.in(kGold).ellipse(x, 28, 11, 10);
+            pen.in({0.55, 0.75, 0.8}).ellipse(x, 28, 7, 6);
+        }
+    } else if (has(name, "captain")) {
+        pen.box(cx - 30, 14, 60, 24, 8);
+        pen.in({0.12, 0.12, 0.15}).ellipse(cx, 40, 32, 6, 0, M_PI);
+        pen.in(kWhite).box(cx - 30, 30, 60, 6, 2);
+        pen.in(kGold).star(cx, 22, 7);
+    } else if (has(name, "tiara")) {
+        pen.in(kSilver).arc(cx, 50, 30, 1.15 * M_PI, 1.85 * M_PI, 6);
+        pen.in(kSilver).star(cx, 18, 9);
+        pen.in(kSilver).star(cx - 18, 26, 6);
+        pen.in(kSilver).star(cx + 18, 26, 6);
+    } else if (has(name, "royal")) {
+        pen.in(kGold).polygon({cx - 30, 40, cx - 30, 10, cx - 18, 24, cx - 8, 4, cx, 20, cx + 8, 4, cx + 18, 24,
+                               cx + 30, 10, cx + 30, 40});
+        pen.in(kRed).ellipse(cx, 32, 4, 4);
+        pen.in({0.2, 0.5, 0.9}).ellipse(cx - 16, 32, 3.5, 3.5);
+        pen.in({0.2, 0.7, 0.35}).ellipse(cx + 16, 32, 3.5, 3.5);
+    } else if (has(name, "top_hat")) {
         pen.box(cx - 20, 0, 40, 38, 2);
         pen.ellipse(cx, 38, 38, 6);
         pen.in({0.6, 0.1, 0.1}).box(cx - 20, 28, 40, 6, 1);
@@ -274,10 +465,95 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         pen.ellipse(cx, 34, 24, 20, M_PI, 2 * M_PI);
         pen.ellipse(cx, 35, w / 2.0 - 2, 7);
         if (has(name, "feather")) pen.in({0.95, 0.9, 0.6}).ellipse(cx + 18, 16, 6, 16);
+        if (has(name, "harvest")) pen.in(kRed).box(cx - 23, 26, 46, 6, 2);
     }
 }
 
 Garment accessory(const std::string& name) {
+    if (has(name, "keys")) {
+        return {50, 196, 36, 44, [](Pen& p, const std::string&, int, int) {
+                    p.in(kIron).arc(18, 10, 7, 0, 2 * M_PI, 4);
+                    for (double x : {10.0, 18.0, 26.0}) {
+                        p.in(kGold).line(18, 14, x, 34, 3);
+                        p.in(kGold).ellipse(x, 36, 4, 4);
+                    }
+                }};
+    }
+    if (has(name, "lantern")) {
+        return {22, 226, 48, 72, [](Pen& p, const std::string&, int, int) {
+                    p.in(kIron).line(24, 4, 24, 18, 2);
+                    p.in(kIron).box(10, 16, 28, 44, 4);
+                    p.in({1.0, 0.88, 0.4}).box(15, 22, 18, 32, 3);
+                    p.in(kIron).ellipse(24, 64, 14, 5);
+                }};
+    }
+    if (has(name, "bag")) {
+        return {48, 100, 92, 132, [](Pen& p, const std::string&, int, int) {
+                    p.in(kLeather).line(88, 4, 22, 96, 5);
+                    p.box(2, 90, 42, 38, 8);
+                    p.in(kLeather).box(2, 90, 42, 12, 5);
+                    p.in({0.95, 0.85, 0.4}).ellipse(22, 86, 6, 4);
+                }};
+    }
+    if (has(name, "basket")) {
+        return {14, 206, 64, 62, [](Pen& p, const std::string&, int, int) {
+                    for (double x : {16.0, 26.0, 38.0, 48.0}) p.in({0.95, 0.82, 0.3}).ellipse(x, 26, 4, 9);
+                    p.in(kLeather).arc(32, 34, 22, M_PI, 2 * M_PI, 4);
+                    p.in({0.78, 0.58, 0.3}).polygon({6, 32, 58, 32, 52, 60, 12, 60});
+                    p.line(10, 44, 54, 44, 1.2);
+                }};
+    }
+    if (has(name, "spyglass")) {
+        return {8, 196, 70, 44, [](Pen& p, const std::string&, int, int) {
+                    p.in(kGold).polygon({4, 30, 40, 14, 44, 24, 8, 40});
+                    p.in(kLeather).polygon({40, 12, 66, 2, 68, 12, 44, 26});
+                    p.in(kGold).ellipse(66, 7, 3, 6);
+                }};
+    }
+    if (has(name, "hammer")) {
+        return {16, 176, 54, 90, [](Pen& p, const std::string&, int, int) {
+                    p.in(kLeather).line(30, 18, 30, 86, 6);
+                    p.in(kIron).box(10, 4, 40, 18, 3);
+                }};
+    }
+    if (has(name, "bracelet")) {
+        return {34, 204, 24, 18, [](Pen& p, const std::string&, int, int) {
+                    p.in({0.8, 0.48, 0.25}).arc(12, 9, 8, 0, 2 * M_PI, 5);
+                }};
+    }
+    if (has(name, "compass")) {
+        return {62, 104, 34, 62, [](Pen& p, const std::string&, int, int) {
+                    p.in(kGold).line(30, 2, 17, 30, 1.5);
+                    p.in(kGold).ellipse(17, 44, 14, 14);
+                    p.in(kWhite).ellipse(17, 44, 10, 10);
+                    p.in(kRed).polygon({17, 36, 20, 44, 17, 52, 14, 44});
+                }};
+    }
+    if (has(name, "pendant")) {
+        return {78, 84, 44, 56, [](Pen& p, const std::string&, int, int) {
+                    p.in(kSilver).arc(22, 2, 18, 0.15 * M_PI, 0.85 * M_PI, 3);
+                    p.in({0.98, 0.9, 0.45}).ellipse(22, 34, 11, 11);
+                    p.in({0.3, 0.28, 0.6}).ellipse(27, 31, 9, 9);
+                }};
+    }
+    if (has(name, "shell")) {
+        return {78, 84, 44, 34, [](Pen& p, const std::string&, int, int) {
+                    const Colour shells[] = {{0.98, 0.75, 0.7}, {0.98, 0.92, 0.8}, {0.7, 0.85, 0.95}};
+                    for (int i = 0; i <= 6; ++i) {
+                        const double a = M_PI * (0.1 + 0.8 * i / 6.0);
+                        const double x = 22 + 18 * std::cos(a), y = 6 + 22 * std::sin(a);
+                        p.in(shells[i % 3]).polygon({x, y - 5, x + 5, y + 4, x - 5, y + 4});
+                    }
+                }};
+    }
+    if (has(name, "sceptre")) {
+        return {26, 150, 40, 120, [](Pen& p, const std::string&, int, int) {
+                    p.in(kGold).line(20, 20, 20, 116, 6);
+                    p.in(kGold).ellipse(20, 16, 11, 11);
+                    p.in(kRed).ellipse(20, 16, 6, 6);
+                    p.in(kGold).star(20, 4, 5);
+                }};
+    }
     if (has(name, "scarf")) {
         return {72, 72, 56, 80, [](Pen& p, const std::string&, int, int) {
                     p.box(2, 2, 52, 20, 8);
@@ -372,10 +648,13 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
         if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
             throw DataError("hero.xml: bad wear name \"" + name + "\"");
         }
-        const GroupLook look = look_of(wear->attribute_string("group", ""), name);
+        const std::string group = wear->attribute_string("group", "");
+        const GroupLook look = look_of(group, name);
         const Garment& g = look.garment;
         Canvas canvas(g.w, g.h);
-        Pen pen(canvas, wear_colour(index++));
+        Colour colour = wear_colour(index++);
+        collection_colour(wear->attribute_string("collection", ""), group, colour);
+        Pen pen(canvas, colour);
         g.draw(pen, name, g.w, g.h);
         const std::string texture = folder + name + ".png";
         const std::string png = canvas.png();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -335,6 +336,39 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
     };
     for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
     EXPECT_EQ(known, targets.size()) << "a page the table names is gone";
+}
+
+// The quest button shows only on a level with a quest: the story made before
+// every such level points at it, and no other level's story does. (The first
+// chapter's stories are written by hand and leave the quest to its own tutorial.)
+TEST_F(ShippedScenarioData, EveryLevelWithAQuestHasItsPageAtTheQuestButton) {
+    const Box button = scene_item_box("city_buttons", "quest -n");
+    const Node levels = scenario_source_xml("xml/common/levels.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    std::ifstream in(source_path("xml/common/scenario.xml"), std::ios::binary);
+    const std::string hand_written{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_TRUE(levels && levels->child("levels") && scenarios);
+    size_t quests = 0;
+    for (const auto& level : levels->child("levels")->children()) {
+        const std::string name = level->attribute_string("name", "");
+        if (hand_written.find("<level_in_" + name + ">") != std::string::npos) continue;
+        const Node story = scenarios->child("scenarios")->child("level_in_" + name);
+        bool pointed = false;
+        std::function<void(const Node&)> walk = [&](const Node& element) {
+            for (const auto& action : element->children()) {
+                walk(action);
+                if (action->name() != "show_dialog" || action->attribute_string("pointer", "") != "arrow_right") continue;
+                // The arrow stands just left of the button, at its height.
+                const float px = action->attribute_float("px", 0.0f), py = action->attribute_float("py", 0.0f);
+                pointed = pointed || (px < button.left && px > button.left - 80.0f && py > button.top && py < button.bottom);
+            }
+        };
+        if (story) walk(story);
+        const bool quest = level->child("quest") != nullptr;
+        quests += quest;
+        EXPECT_EQ(pointed, quest) << "level_in_" << name << (quest ? " never points at its quest" : " points at a quest it lacks");
+    }
+    EXPECT_GT(quests, 0u);
 }
 
 // The house tutorial's scroll brings its one cell into the view, beside the page it opens.

@@ -559,7 +559,10 @@ TEST_F(CampaignPlaythrough, TheShopsCollectionsUnlockChapterByChapter) {
         for (const auto& child : node->children()) walk(child);
     };
     walk(hero);
-    ASSERT_GE(collections.size(), 3u);
+    // Each chapter brings clothes of its own to the shop.
+    const int32_t chapters = std::atoi(r.levels().levels.back().name.c_str());
+    ASSERT_GE(chapters, 2);
+    for (int32_t k = 1; k <= chapters; ++k) EXPECT_TRUE(collections.count("chapter_" + std::to_string(k))) << k;
     for (const std::string& c : collections) {
         SCOPED_TRACE(c);
         ASSERT_TRUE(r.collections.count(c)) << "never unlocked";

@@ -33,7 +33,7 @@ TEST(DemoData, EveryLevelHasABoardAndEveryPlacedWearItemAndCollectionExists) {
     // The check sees a broken reference, a missing board and a pick-up on a
     // cell (5, 2) that holds a cell: only empty cells and stones hide one.
     std::shared_ptr<xml_parser::XMLNode> broken = xml_parser::read_xml(
-        "<root><levels><l name='1_1' collection='chapter_9'><cells><wear x='0' y='0' male='felt_cap' female='x'/>"
+        "<root><levels><l name='1_1' collection='chapter_11'><cells><wear x='0' y='0' male='felt_cap' female='x'/>"
         "<item x='20' y='0' name='hammer'/><item x='5' y='2' name='paint'/></cells></l><l name='11_9'/></levels></root>");
     EXPECT_EQ(check_demo_levels(*broken, *hero, boards).size(), 6u);
 }
@@ -110,7 +110,12 @@ TEST_F(DemoDataGame, TheShippedCatalogueAndLevelsLoad) {
     LevelsManager levels;
     levels.load(xml_parser::common_xml_file("levels.xml"));
     EXPECT_GE(levels.level_count(), 3);
-    EXPECT_EQ(levels.quests.size(), 3u);
+    // Every level whose entry holds a quest has it loaded.
+    const std::string text = source("levels.xml");
+    size_t written = 0;
+    for (size_t at = text.find("<quest "); at != std::string::npos; at = text.find("<quest ", at + 1)) ++written;
+    EXPECT_GT(written, 3u);
+    EXPECT_EQ(levels.quests.size(), written);
 }
 
 } // namespace

@@ -75,15 +75,21 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
 
     size_t next = 0;
     long turn = 0, in_step = 0;
+    bool segment_seen = false;
     const int code = kx::cells_game_application::main(nullptr, [&](kx::cells_game_application::WindowApplication& app) {
+        if (turn == 0) app.set_draw_interval(settings.draw_interval);
         ++turn;
         ++in_step;
-        if (auto manager = kx::resource_manager::resource_context_manager()) {
+        // The start-up group closes once; the copy of the closed groups is
+        // costly, so it is looked at only until then.
+        auto manager = segment_seen ? nullptr : kx::resource_manager::resource_context_manager();
+        if (manager) {
             for (const auto& group : manager->closed_groups()) {
                 if (group.name != "default") continue;
                 auto segment = kx::resource_manager::segment_size_resource("default");
                 std::ofstream(g_folder + "/segment.txt")
                     << (segment ? (long long)segment->value() : 0ll) << " " << (long long)group.loaded << "\n";
+                segment_seen = true;
             }
         }
         if (next >= steps.size()) return;

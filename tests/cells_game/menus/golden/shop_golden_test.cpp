@@ -7,6 +7,7 @@
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "cells_game/menus/shop_rules.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
@@ -76,6 +77,30 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     auto question = std::make_shared<WearBuyConfirmation>(&game(), cheap);
     settle(*question);
     expect(question, "buy_question");
+}
+
+// Every collection on sale, a later one worn: a page of eleven wears, and a
+// figure that shows each piece of the set (hero and heroine).
+TEST_F(ShopGolden, LaterCollectionsOnSaleAndWorn) {
+    ASSERT_TRUE(golden.started());
+    const std::pair<bool, const char*> looks[] = {{true, "chapter_9"}, {false, "chapter_7"}};
+    for (const auto& [male, worn] : looks) {
+        Hero& hero = *game().hero;
+        hero.is_male = male;
+        hero.reset();
+        for (int32_t k = 2; k <= 10; ++k) hero.unlock_collection("chapter_" + std::to_string(k));
+        hero.give_collection(worn);
+        for (const auto& wear : hero.wears)
+            if (wear->collection == worn) hero.dress_wear(wear->name);
+        auto shop = open(false);
+        shop->show_group("hats");
+        // The welcome closed as its button closes it, and faded out.
+        const auto dialogs = shop->dialogs();
+        for (const auto& dialog : dialogs)
+            if (dialog.second->is_visible()) dialog.second->on_button_clicked(false);
+        for (int step = 0; step < 20; ++step) shop->update(0.1f);
+        expect(shop, std::string("later_collections_") + (male ? "hero" : "heroine"));
+    }
 }
 
 TEST_F(ShopGolden, TrophiesRevealTheFirstArtefact) {
