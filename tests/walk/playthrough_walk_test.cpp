@@ -142,7 +142,7 @@ struct StoryPlayer {
         std::string which;
         const auto close = dialog_close(city, &which);
         // The page at the quest button, on every level whose story has one.
-        const auto& levels = *game_of(t).levels_manager;
+        const auto& levels = *game_of(t).levels_manager();
         if (close && city.current_phase() && city.current_phase()->name() == "quest" &&
             !quests_seen.count(levels.current_level().name)) {
             // A turn of rest first, so the picture shows the page faded in.

@@ -85,7 +85,7 @@ TEST_F(ShopGolden, LaterCollectionsOnSaleAndWorn) {
     ASSERT_TRUE(golden.started());
     const std::pair<bool, const char*> looks[] = {{true, "chapter_9"}, {false, "chapter_7"}};
     for (const auto& [male, worn] : looks) {
-        Hero& hero = *game().hero;
+        Hero& hero = *game().hero();
         hero.is_male = male;
         hero.reset();
         for (int32_t k = 2; k <= 10; ++k) hero.unlock_collection("chapter_" + std::to_string(k));
