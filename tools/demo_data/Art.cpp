@@ -26,9 +26,14 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface_);
 }
 
-void Canvas::pixel(int x, int y, unsigned char rgba[4]) const {
-    cairo_surface_flush(surface_);
-    const unsigned char* row = cairo_image_surface_get_data(surface_) + size_t(y) * cairo_image_surface_get_stride(surface_);
+Canvas::Pixels::Pixels(const Canvas& canvas) {
+    cairo_surface_flush(canvas.surface_);
+    data_ = cairo_image_surface_get_data(canvas.surface_);
+    stride_ = size_t(cairo_image_surface_get_stride(canvas.surface_));
+}
+
+void Canvas::Pixels::at(int x, int y, unsigned char rgba[4]) const {
+    const unsigned char* row = data_ + size_t(y) * stride_;
     uint32_t argb;
     std::memcpy(&argb, row + size_t(x) * 4, 4);
     const unsigned a = argb >> 24;
@@ -40,10 +45,11 @@ void Canvas::pixel(int x, int y, unsigned char rgba[4]) const {
 std::string Canvas::png() const {
     kx::image::Image image(kx::mathematics::Vector2l(width_, height_));
     std::vector<uint8_t>& out = image.pixels();
+    const Pixels drawn = pixels();
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             // The writer takes row 0 as the bottom row.
-            pixel(x, y, &out[(size_t(height_ - 1 - y) * width_ + size_t(x)) * 4]);
+            drawn.at(x, y, &out[(size_t(height_ - 1 - y) * width_ + size_t(x)) * 4]);
         }
     }
     std::ostringstream stream;
@@ -145,10 +151,11 @@ void check_caption_contrast(const Canvas& canvas, const XMLNode& shape) {
     const int x1 = std::min(canvas.width(), int(std::ceil(*std::max_element(xs, xs + 4))) + 4);
     const int y1 = std::min(canvas.height(), int(std::ceil(*std::max_element(ys, ys + 4))) + 4);
     std::vector<unsigned char> channels[3];
+    const Canvas::Pixels drawn = canvas.pixels();
     for (int py = y0; py < y1; ++py) {
         for (int px = x0; px < x1; ++px) {
             unsigned char rgba[4];
-            canvas.pixel(px, py, rgba);
+            drawn.at(px, py, rgba);
             if (rgba[3] < 128) continue;
             for (int c = 0; c < 3; ++c) channels[c].push_back(rgba[c]);
         }

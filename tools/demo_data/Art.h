@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <string>
 
 namespace demo_data {
@@ -20,8 +21,20 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Straight (not premultiplied) red, green, blue, alpha of a pixel; (0, 0) is the top left.
-    void pixel(int x, int y, unsigned char rgba[4]) const;
+    // The pixels as drawn so far, for reading many: the surface is flushed
+    // once, not per pixel. Draw nothing while one is in use.
+    class Pixels {
+    public:
+        explicit Pixels(const Canvas& canvas);
+        // Straight (not premultiplied) red, green, blue, alpha of a pixel; (0, 0) is the top left.
+        void at(int x, int y, unsigned char rgba[4]) const;
+
+    private:
+        const unsigned char* data_;
+        size_t stride_;
+    };
+
+    Pixels pixels() const { return Pixels(*this); }
     // The picture as a PNG file, written by the engine.
     std::string png() const;
 

@@ -176,10 +176,11 @@ std::string cursor_bytes(const Canvas& canvas, int hot_x, int hot_y, const std::
     u32(image_size); u32(6 + 16);
     u32(40); u32(uint32_t(w)); u32(uint32_t(h) * 2); u16(1); u16(32); // bitmap header, height doubled
     u32(0); u32(0); u32(0); u32(0); u32(0); u32(0);
+    const Canvas::Pixels drawn = canvas.pixels();
     for (int y = h - 1; y >= 0; --y) {                           // colour rows, bottom first, BGRA
         for (int x = 0; x < w; ++x) {
             unsigned char p[4];
-            canvas.pixel(x, y, p);
+            drawn.at(x, y, p);
             bytes += char(p[2]); bytes += char(p[1]); bytes += char(p[0]); bytes += char(p[3]);
         }
     }
@@ -187,7 +188,7 @@ std::string cursor_bytes(const Canvas& canvas, int hot_x, int hot_y, const std::
         std::string row(mask_row, '\0');
         for (int x = 0; x < w; ++x) {
             unsigned char p[4];
-            canvas.pixel(x, y, p);
+            drawn.at(x, y, p);
             if (p[3] < 128) row[size_t(x / 8)] = char(row[size_t(x / 8)] | (0x80 >> (x % 8)));
         }
         bytes += row;
