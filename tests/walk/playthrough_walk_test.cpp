@@ -210,8 +210,6 @@ TEST_F(WalkTest, TheFirstTwoChaptersShowEveryTutorialAndOffer) {
     Settings settings;
     settings.folder = folder();
     settings.output = folder() + "/screenshots";
-    // Only the pictures are looked at: most turns go undrawn.
-    settings.draw_interval = 8;
     std::filesystem::remove_all(settings.folder);
     auto player = std::make_shared<StoryPlayer>();
     std::vector<Step> steps = start_up_steps();

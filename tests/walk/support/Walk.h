@@ -62,8 +62,9 @@ struct Settings {
     std::string folder;         // the run's current folder; user folders live below it
     std::string output;         // screenshots
     std::string random_seed = "20261214";
-    // The window drawn on one turn in this many; screenshots draw it themselves.
-    int draw_interval = 1;
+    // The window drawn on one turn in this many; screenshots draw it
+    // themselves, and drawing every turn took most of a walk's time.
+    int draw_interval = 8;
 };
 
 struct Result {
