@@ -141,7 +141,7 @@ struct StoryPlayer {
     void in_city(const Turn& t, kx::cells_game::CityScreen& city) {
         std::string which;
         const auto close = dialog_close(city, &which);
-        // The page at the quest button, on every level whose story has one.
+        // The page at the quest button, on every level with a quest.
         const auto& levels = *game_of(t).levels_manager();
         if (close && city.current_phase() && city.current_phase()->name() == "quest" &&
             !quests_seen.count(levels.current_level().name)) {
@@ -196,8 +196,11 @@ std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
                              if (!player->tutorials_seen.count(level))
                                  t.application().fail(L"a level that brings a new element showed no tutorial");
                          if (player->offers_seen.empty()) t.application().fail(L"no mini-game was offered");
-                         // The first chapter's hand-written stories leave the quest to its own tutorial.
-                         if (player->quests_seen.empty()) t.application().fail(L"no page showed the quest button");
+                         const auto& levels = game_of(t).levels_manager();
+                         for (const auto& quest : levels->quests)
+                             if (quest.first < kLevelsWalked &&
+                                 !player->quests_seen.count(levels->levels[static_cast<size_t>(quest.first)].name))
+                                 t.application().fail(L"a level with a quest showed no page at the quest button");
                          t.screenshot("story_chapter_3_ahead");
                          t.application().quit();
                      }});

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -338,20 +337,16 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
     EXPECT_EQ(known, targets.size()) << "a page the table names is gone";
 }
 
-// The quest button shows only on a level with a quest: the story made before
-// every such level points at it, and no other level's story does. (The first
-// chapter's stories are written by hand and leave the quest to its own tutorial.)
+// The quest button shows only on a level with a quest: the story before every
+// such level points at it, and no other level's story does.
 TEST_F(ShippedScenarioData, EveryLevelWithAQuestHasItsPageAtTheQuestButton) {
     const Box button = scene_item_box("city_buttons", "quest -n");
     const Node levels = scenario_source_xml("xml/common/levels.xml");
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
-    std::ifstream in(source_path("xml/common/scenario.xml"), std::ios::binary);
-    const std::string hand_written{std::istreambuf_iterator<char>(in), {}};
     ASSERT_TRUE(levels && levels->child("levels") && scenarios);
     size_t quests = 0;
     for (const auto& level : levels->child("levels")->children()) {
         const std::string name = level->attribute_string("name", "");
-        if (hand_written.find("<level_in_" + name + ">") != std::string::npos) continue;
         const Node story = scenarios->child("scenarios")->child("level_in_" + name);
         bool pointed = false;
         std::function<void(const Node&)> walk = [&](const Node& element) {
