@@ -202,6 +202,7 @@ std::vector<Step> architect_left_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     const std::vector<Step> more = {
         close_city_dialog("the city's greeting", "story"),
+        close_city_dialog("the page at the quest button", "story"),
         {"a house built",
          [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
          [](const Turn& t) {

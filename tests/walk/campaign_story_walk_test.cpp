@@ -54,6 +54,7 @@ std::vector<Step> new_game_steps() {
     for (const auto& list : {create_player_steps(), new_game_from_the_menu_steps()})
         steps.insert(steps.end(), list.begin(), list.end());
     steps.push_back(close_city_dialog("the city's greeting", "story"));
+    steps.push_back(close_city_dialog("the page at the quest button", "story"));
     return steps;
 }
 

@@ -99,6 +99,7 @@ std::vector<Step> story_steps() {
          },
          [](const Turn& t) { t.click(940, 722); }},
         close_story("the greeting"),
+        close_story("the page at the quest button"),
         {"workers asked for",
          [](const Turn& t) {
              auto city = city_on_view(t);
