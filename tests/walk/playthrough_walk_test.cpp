@@ -213,6 +213,8 @@ TEST_F(WalkTest, TheFirstTwoChaptersShowEveryTutorialAndOffer) {
     Settings settings;
     settings.folder = folder();
     settings.output = folder() + "/screenshots";
+    // Twenty levels' story at a slow machine's frame rate: half the turns.
+    settings.frame_seconds = 0.03f;
     std::filesystem::remove_all(settings.folder);
     auto player = std::make_shared<StoryPlayer>();
     std::vector<Step> steps = start_up_steps();

@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kWalkFrameSeconds = 0.015f;
-
 // Files the child writes and the parent reads.
 std::string g_folder;
 std::mutex g_append_mutex;
@@ -66,7 +64,7 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
     alarm(300);  // a walk that hangs ends by SIGALRM
     // Every turn is one frame of the usual length, however long it took: the
     // walk neither waits out the frame rate nor skips animation on a slow machine.
-    kx::system_tools::FrameLimiter::instance().set_fixed_step(kWalkFrameSeconds);
+    kx::system_tools::FrameLimiter::instance().set_fixed_step(settings.frame_seconds);
 
     platform::process::set_message_box_hook(&record_message);
     kx::resource_manager::set_missing_resource_reporter([](const kx::resource_manager::ResourceId& id) {

@@ -65,6 +65,10 @@ struct Settings {
     // The window drawn on one turn in this many; screenshots draw it
     // themselves, and drawing every turn took most of a walk's time.
     int draw_interval = 8;
+    // Seconds of game time a turn stands for: one frame at the usual rate. A
+    // long walk that checks what it is shown, not how it moves, may take
+    // frames of a slow machine and fewer turns.
+    float frame_seconds = 0.015f;
 };
 
 struct Result {
