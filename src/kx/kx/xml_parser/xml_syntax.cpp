@@ -74,42 +74,15 @@ inline const char* first_of(const char* p, const char* end, char a, char b) {
     return first_of_wide(p, end, a, b);
 }
 
-// The bytes a scan stops at, looked up in one load each.
-struct ByteSet {
-    bool has[256];
-};
-
-constexpr ByteSet byte_set(char a, char b) {
-    ByteSet set{};
-    set.has[static_cast<unsigned char>(a)] = true;
-    set.has[static_cast<unsigned char>(b)] = true;
-    return set;
-}
-
-template <char A, char B>
-constexpr ByteSet kStops = byte_set(A, B);
-
-// As first_of, for the scans of every attribute: the first eight bytes
-// through a table, unrolled, where two comparisons and a bound per byte cost
-// twice the instructions.
+// As first_of, for the scans of every attribute: sixteen bytes at once from
+// the first, which settles most names and values in one step.
 template <char A, char B>
 inline const char* first_of(const char* p, const char* end) {
-    if (end - p < 8) {
-        return first_of(p, end, A, B);
-    }
-    const bool* stop = kStops<A, B>.has;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i) {
-        if (stop[static_cast<unsigned char>(p[i])]) {
-            return p + i;
-        }
-    }
-    return first_of_wide(p + 8, end, A, B);
+    return first_of_wide(p, end, A, B);
 }
 
-// The first byte of [p, end) that is not white space (or end).
-inline const char* first_non_space(const char* p, const char* end) {
-    // Mostly no space or one: four bytes unrolled, with no bound per byte.
+// Past the first bytes: indentation.
+__attribute__((noinline)) const char* first_non_space_after(const char* p, const char* end) {
     if (end - p < 4) {
         while (p < end && is_space(*p)) {
             ++p;
@@ -138,6 +111,38 @@ inline const char* first_non_space(const char* p, const char* end) {
     }
 #endif
     while (p < end && is_space(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// The first byte of [p, end) that is not white space (or end): mostly the
+// first or the second.
+__attribute__((always_inline)) inline const char* first_non_space(const char* p, const char* end) {
+    if (p < end && static_cast<unsigned char>(*p) > ' ') {
+        return p;
+    }
+    if (end - p >= 2 && *p == ' ' && static_cast<unsigned char>(p[1]) > ' ') {
+        return p + 1;
+    }
+    return first_non_space_after(p, end);
+}
+
+// Where an element's name ends: at '/', '>' or a space (or end).
+inline const char* name_end_from(const char* p, const char* end) {
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+            _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '/' && *p != '>' && *p != ' ') {
         ++p;
     }
     return p;
@@ -600,10 +605,7 @@ private:
         if (byte(p) == '?' || *p == '!') {
             throw std::invalid_argument("xml: declarations and comments are not read");
         }
-        const char* name_end = p;
-        while (name_end < end_ && *name_end != '/' && *name_end != '>' && *name_end != ' ') {
-            ++name_end;
-        }
+        const char* name_end = name_end_from(p, end_);
         need(name_end);
         const size_t first_child = finished_.size();
         if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
