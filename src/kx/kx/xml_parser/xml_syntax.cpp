@@ -428,14 +428,6 @@ struct ArenaAllocator {
     Arena* arena;
 };
 
-struct RawAttribute {
-    const char* name;
-    const char* name_end;
-    const char* value;
-    const char* value_end;
-    bool escaped; // holds a '&'
-};
-
 // Values are short: a plain loop beats a library call.
 bool has_escape(const char* p, const char* end) {
     while (p < end && *p != '&') {
@@ -616,7 +608,7 @@ private:
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
-        raw_.clear();
+        const size_t first_attribute = scanned_.size();
         while (byte(p) != '/' && *p != '>') {
             const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
@@ -641,11 +633,15 @@ private:
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
-            raw_.push_back(RawAttribute{name, attribute_end, p, value_end, escaped});
+            scanned_.push_back(attribute(name, attribute_end, p, value_end, escaped));
             p = skip_space(value_end + 1);
         }
-        if (!raw_.empty()) {
-            node->set_attributes(attributes());
+        if (scanned_.size() != first_attribute) {
+            node->set_attributes(XMLNode::Attributes(
+                std::make_move_iterator(scanned_.begin() + static_cast<std::ptrdiff_t>(first_attribute)),
+                std::make_move_iterator(scanned_.end()),
+                detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)));
+            scanned_.resize(first_attribute);
         }
 
         if (*p == '/') {
@@ -678,17 +674,14 @@ private:
         return skip_space(find(tag, '>') + 1);
     }
 
-    XMLNode::Attributes attributes() {
-        XMLNode::Attributes out{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)};
-        out.reserve(raw_.size());
-        for (const RawAttribute& a : raw_) {
-            const detail::ReadString name{string(a.name, static_cast<size_t>(a.name_end - a.name))};
-            const detail::ReadString value{a.escaped ? decoded_value(a.value, a.value_end)
-                                                     : value_string(a.value, static_cast<size_t>(a.value_end - a.value))};
-            out.push_back(std::shared_ptr<XMLNodeAttribute>(
-                attributes_keeper_, new (arena_->allocate_attribute()) XMLNodeAttribute(name, value)));
-        }
-        return out;
+    // An attribute, made as it is scanned.
+    std::shared_ptr<XMLNodeAttribute> attribute(const char* name, const char* name_end, const char* value,
+                                                const char* value_end, bool escaped) {
+        const detail::ReadString name_string{string(name, static_cast<size_t>(name_end - name))};
+        const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
+                                                      : this->value_string(value, static_cast<size_t>(value_end - value))};
+        return std::shared_ptr<XMLNodeAttribute>(
+            attributes_keeper_, new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string));
     }
 
     // Short values are made in place; long ones are mostly paths that repeat.
@@ -755,7 +748,7 @@ private:
     std::shared_ptr<Arena> attributes_keeper_;
     StringTable strings_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
-    std::vector<RawAttribute> raw_;
+    std::vector<std::shared_ptr<XMLNodeAttribute>> scanned_;
     size_t refs_ = 0;
     std::vector<const XMLNode*>* marked_ = nullptr;
 };
