@@ -466,6 +466,44 @@ std::string decode_value(const char* p, const char* end) {
     return value;
 }
 
+// The key of a string: its first sixteen bytes (fewer when it is shorter,
+// the rest zero), which find a short one without reading it again.
+struct Key {
+    uint64_t w0;
+    uint64_t w1;
+    bool operator==(const Key& other) const { return w0 == other.w0 && w1 == other.w1; }
+};
+
+inline uint64_t load_word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w); // the first byte lowest, as the masks take it
+#endif
+    return w;
+}
+
+// At least 16 bytes from p on must be readable.
+inline Key key_of(const char* p, size_t n) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    alignas(16) static constexpr unsigned char kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const size_t kept = n < 16 ? n : 16;
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - kept)));
+    return Key{static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
+               static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
+#else
+    uint64_t w0 = load_word(p);
+    uint64_t w1 = load_word(p + 8);
+    if (n < 16) {
+        w1 &= n <= 8 ? 0 : ~uint64_t(0) >> (8 * (16 - n));
+        w0 &= n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) >> (8 * (8 - n));
+    }
+    return Key{w0, w1};
+#endif
+}
+
 // The strings of one document that repeat: its names (a name is one of few)
 // and its long values (paths and the like), kept once each in its arena.
 class StringTable {
@@ -474,15 +512,12 @@ public:
 
     // The string of the n bytes at p; at least 16 bytes from p on must be
     // readable.
-    __attribute__((always_inline)) const std::string* get(const char* p, size_t n) {
-        // A key is its length and first sixteen bytes: a short string is
-        // found without reading it again.
-        uint64_t w0 = load(p);
-        uint64_t w1 = load(p + 8);
-        if (n < 16) {
-            w1 &= n <= 8 ? 0 : ~uint64_t(0) >> (8 * (16 - n));
-            w0 &= n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) >> (8 * (8 - n));
-        }
+    __attribute__((always_inline)) const std::string* get(const char* p, size_t n) { return get(p, n, key_of(p, n)); }
+
+    // As get, with the key of the string at hand.
+    __attribute__((always_inline)) const std::string* get(const char* p, size_t n, const Key& key) {
+        const uint64_t w0 = key.w0;
+        const uint64_t w1 = key.w1;
         for (size_t i = first_slot(p, n, w0, w1);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.w0 == w0 && slot.w1 == w1 && slot.size == n && slot.string != nullptr &&
@@ -505,20 +540,11 @@ private:
         size_t size = 0;
     };
 
-    static uint64_t load(const char* p) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        w = __builtin_bswap64(w); // the first byte lowest, as the masks take it
-#endif
-        return w;
-    }
-
     size_t first_slot(const char* p, size_t n, uint64_t w0, uint64_t w1) const {
         uint64_t hash = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + n) * 0xC2B2AE3D27D4EB4Full);
         for (size_t i = 16; i < n; i += 8) {
             // The last word may overlap the one before; n > 16 makes it readable.
-            hash = (hash ^ load(i + 8 <= n ? p + i : p + n - 8)) * 0x9E3779B97F4A7C15ull;
+            hash = (hash ^ load_word(i + 8 <= n ? p + i : p + n - 8)) * 0x9E3779B97F4A7C15ull;
         }
         // The top bits: every byte of the key reaches them.
         return static_cast<size_t>(hash >> shift_);
