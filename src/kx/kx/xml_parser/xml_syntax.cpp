@@ -659,7 +659,7 @@ private:
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
-            scanned_.push_back(attribute(name, attribute_end, p, value_end, escaped));
+            scanned_.push_back(attribute(scanned_.size() - first_attribute, name, attribute_end, p, value_end, escaped));
             p = skip_space(value_end + 1);
         }
         if (scanned_.size() != first_attribute) {
@@ -701,9 +701,9 @@ private:
     }
 
     // An attribute, made as it is scanned.
-    std::shared_ptr<XMLNodeAttribute> attribute(const char* name, const char* name_end, const char* value,
-                                                const char* value_end, bool escaped) {
-        const detail::ReadString name_string{string(name, static_cast<size_t>(name_end - name))};
+    std::shared_ptr<XMLNodeAttribute> attribute(size_t index, const char* name, const char* name_end,
+                                                const char* value, const char* value_end, bool escaped) {
+        const detail::ReadString name_string{attribute_name(name, static_cast<size_t>(name_end - name), index)};
         const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
                                                       : this->value_string(value, static_cast<size_t>(value_end - value))};
         return std::shared_ptr<XMLNodeAttribute>(
@@ -718,6 +718,21 @@ private:
     const std::string* decoded_value(const char* p, const char* end) {
         const std::string value = decode_value(p, end);
         return value_string(value.data(), value.size());
+    }
+
+    // An attribute's name: mostly the one at the same place in the element
+    // before, found without the table.
+    const std::string* attribute_name(const char* p, size_t n, size_t index) {
+        if (index >= kNameHints || n > 16 || end_ - p < 16) {
+            return string(p, n);
+        }
+        const Key key = key_of(p, n);
+        Recent& hint = name_hints_[index];
+        if (hint.key == key && hint.size == n && hint.string != nullptr) {
+            return hint.string;
+        }
+        hint = Recent{key, n, strings_.get(p, n, key)};
+        return hint.string;
     }
 
     // The table reads 16 bytes of a shorter key: near the end of the text the
@@ -775,6 +790,13 @@ private:
     StringTable strings_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
     std::vector<std::shared_ptr<XMLNodeAttribute>> scanned_;
+    struct Recent {
+        Key key;
+        size_t size;
+        const std::string* string;
+    };
+    static constexpr size_t kNameHints = 8;
+    Recent name_hints_[kNameHints] = {};
     size_t refs_ = 0;
     std::vector<const XMLNode*>* marked_ = nullptr;
 };
