@@ -290,7 +290,7 @@ private:
 
     // The lists need a fraction of the elements' room.
     explicit ListArena(size_t expected)
-        : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)),
+        : elements_(std::max<size_t>(expected, 4096), progress_), lists_(std::max<size_t>(expected / 4, 4096), progress_),
           first_attribute_chunk_(std::max<size_t>(expected / 2, 4096)) {}
     ~ListArena() {
         for (std::string* s : long_strings_) {
@@ -330,10 +330,36 @@ private:
 
     std::atomic<uint64_t> references_{kBias};
     uint64_t pending_ = 0;
+public:
+    // How far the reader is through its text: a chunk after the first is
+    // sized for what the rest of the text will need at the rate so far,
+    // where doubling would leave up to half of the last chunk unused.
+    struct Progress {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        const char* at = nullptr;
+
+        size_t next_chunk(size_t so_far) const {
+            const size_t done = static_cast<size_t>(at - begin);
+            if (done == 0) {
+                return so_far * 2;
+            }
+            const double left = static_cast<double>(end - at) / static_cast<double>(done);
+            return static_cast<size_t>(static_cast<double>(so_far) * left * 1.15) + 4096;
+        }
+    };
+    void set_text(const char* begin, const char* end) {
+        progress_.begin = begin;
+        progress_.end = end;
+        progress_.at = begin;
+    }
+    void reading_at(const char* p) { progress_.at = p; }
+
+private:
     // Elements and their lists bump through regions of their own: a walk over
     // the tree then reads two forward streams instead of jumping.
     struct Region {
-        explicit Region(size_t first) : chunk_size(first) {}
+        Region(size_t first, const Progress& p) : progress(p), chunk_size(first) {}
         Region(const Region&) = delete;
         Region& operator=(const Region&) = delete;
         ~Region() {
@@ -351,12 +377,13 @@ private:
         }
         __attribute__((noinline)) void* allocate_in_new_chunk(size_t size, size_t align) {
             // Few large chunks: freeing each one makes the heap tidy up.
-            chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
+            chunk_size = std::max(chunks.empty() ? chunk_size : progress.next_chunk(allocated), size + align);
             chunk_sizes.reserve(chunk_sizes.size() + 1);
             chunks.reserve(chunks.size() + 1);
             char* chunk = take_chunk(chunk_size);
             chunks.push_back(chunk);
             chunk_sizes.push_back(chunk_size);
+            allocated += chunk_size;
             const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
             const size_t at = misalign == 0 ? 0 : align - misalign;
             used = at + size;
@@ -373,6 +400,8 @@ private:
         }
         std::vector<char*> chunks;
         std::vector<size_t> chunk_sizes;
+        const Progress& progress;
+        size_t allocated = 0;
         size_t chunk_size;
         size_t used = 0;
     };
@@ -385,12 +414,20 @@ private:
     };
 
     __attribute__((noinline)) void add_attribute_chunk() {
-        size_t size = attribute_chunks_.empty() ? first_attribute_chunk_ : attribute_chunks_.back().size * 2;
+        size_t size = first_attribute_chunk_;
+        if (!attribute_chunks_.empty()) {
+            size_t so_far = 0;
+            for (const AttributeChunk& chunk : attribute_chunks_) {
+                so_far += chunk.size;
+            }
+            size = std::max(progress_.next_chunk(so_far), sizeof(XMLNodeAttribute));
+        }
         attribute_chunks_.reserve(attribute_chunks_.size() + 1);
         char* bytes = take_chunk(size);
         attribute_chunks_.push_back(AttributeChunk{bytes, size, size / sizeof(XMLNodeAttribute), 0});
     }
 
+    Progress progress_;
     Region elements_;
     Region lists_;
     std::vector<std::string*> long_strings_;
@@ -586,6 +623,7 @@ class Reader {
 public:
     Reader(const char* begin, const char* end)
         : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
+        arena_->set_text(begin, end);
         // Read attributes hold no element and no list: they share this one
         // count on the arena instead of a block each, and freeing them is a
         // decrement.
@@ -618,6 +656,7 @@ private:
             throw std::length_error("xml: elements nested too deep");
         }
         p = find(p, '<') + 1;
+        arena_->reading_at(p);
         // Declarations, DOCTYPEs and comments are outside the dialect: reading
         // them as elements would give a tree of the wrong names.
         if (byte(p) == '?' || *p == '!') {
