@@ -624,6 +624,14 @@ public:
     Reader(const char* begin, const char* end)
         : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
         arena_->set_text(begin, end);
+        size_t slots = 16;
+        int bits = 4;
+        while (slots < 4096 && slots * 256 < static_cast<size_t>(end - begin)) {
+            slots *= 2;
+            ++bits;
+        }
+        recent_values_.resize(slots, Recent{Key{0, 0}, 0, nullptr});
+        recent_shift_ = 64 - bits;
         // Read attributes hold no element and no list: they share this one
         // count on the arena instead of a block each, and freeing them is a
         // decrement.
@@ -751,7 +759,23 @@ private:
 
     // Short values are made in place; long ones are mostly paths that repeat.
     const std::string* value_string(const char* p, size_t n) {
-        return n > Arena::kInPlace ? strings_.get(p, n) : arena_->make_string(p, n);
+        return n > Arena::kInPlace ? strings_.get(p, n) : short_value(p, n);
+    }
+
+    // A short value: the one made last with the same bytes and the same
+    // place in a small cache when there is one, else made anew.
+    const std::string* short_value(const char* p, size_t n) {
+        if (end_ - p < 16) {
+            return arena_->make_string(p, n);
+        }
+        const Key key = key_of(p, n);
+        Recent& slot = recent_values_[static_cast<size_t>(
+            ((key.w0 * 0x9E3779B97F4A7C15ull) ^ ((key.w1 + n) * 0xC2B2AE3D27D4EB4Full)) >> recent_shift_)];
+        if (slot.key == key && slot.size == n && slot.string != nullptr) {
+            return slot.string;
+        }
+        slot = Recent{key, n, arena_->make_string(p, n)};
+        return slot.string;
     }
 
     const std::string* decoded_value(const char* p, const char* end) {
@@ -836,6 +860,8 @@ private:
     };
     static constexpr size_t kNameHints = 8;
     Recent name_hints_[kNameHints] = {};
+    std::vector<Recent> recent_values_;
+    int recent_shift_ = 64;
     size_t refs_ = 0;
     std::vector<const XMLNode*>* marked_ = nullptr;
 };
