@@ -261,11 +261,12 @@ public:
     // Room for a read attribute, which lives as long as the arena: all of
     // them share one count (see Reader). Packed apart, to be destroyed last.
     void* allocate_attribute() {
-        if (attribute_chunks_.empty() || attribute_chunks_.back().count == attribute_chunks_.back().capacity) {
+        if (attributes_end_ - next_attribute_ < static_cast<std::ptrdiff_t>(sizeof(XMLNodeAttribute))) {
             add_attribute_chunk();
         }
-        AttributeChunk& chunk = attribute_chunks_.back();
-        return chunk.bytes + chunk.count++ * sizeof(XMLNodeAttribute);
+        void* room = next_attribute_;
+        next_attribute_ += sizeof(XMLNodeAttribute);
+        return room;
     }
 
     // A string of the document: counted with the arena itself, not apart.
@@ -297,8 +298,10 @@ private:
             s->~basic_string();
         }
         for (const AttributeChunk& chunk : attribute_chunks_) {
-            for (size_t i = 0; i < chunk.count; ++i) {
-                reinterpret_cast<XMLNodeAttribute*>(chunk.bytes + i * sizeof(XMLNodeAttribute))->~XMLNodeAttribute();
+            // Only the last chunk may be partly used.
+            const char* end = &chunk == &attribute_chunks_.back() ? next_attribute_ : chunk.bytes + chunk.used;
+            for (char* a = chunk.bytes; a != end; a += sizeof(XMLNodeAttribute)) {
+                reinterpret_cast<XMLNodeAttribute*>(a)->~XMLNodeAttribute();
             }
             give_chunk(chunk.bytes, chunk.size);
         }
@@ -368,12 +371,13 @@ private:
             }
         }
         void* allocate(size_t size, size_t align) {
-            const size_t at = (used + align - 1) & ~(align - 1);
-            if (chunks.empty() || at + size > chunk_size) {
+            // Addresses as numbers: before the first chunk both ends are zero.
+            const uintptr_t at = (cursor + align - 1) & ~uintptr_t(align - 1);
+            if (at + size > limit) {
                 return allocate_in_new_chunk(size, align);
             }
-            used = at + size;
-            return chunks.back() + at;
+            cursor = at + size;
+            return reinterpret_cast<void*>(at);
         }
         __attribute__((noinline)) void* allocate_in_new_chunk(size_t size, size_t align) {
             // Few large chunks: freeing each one makes the heap tidy up.
@@ -386,7 +390,8 @@ private:
             allocated += chunk_size;
             const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
             const size_t at = misalign == 0 ? 0 : align - misalign;
-            used = at + size;
+            cursor = reinterpret_cast<uintptr_t>(chunk) + at + size;
+            limit = reinterpret_cast<uintptr_t>(chunk) + chunk_size;
             return chunk + at;
         }
         bool owns(const void* p) const {
@@ -403,14 +408,14 @@ private:
         const Progress& progress;
         size_t allocated = 0;
         size_t chunk_size;
-        size_t used = 0;
+        uintptr_t cursor = 0;
+        uintptr_t limit = 0;
     };
 
     struct AttributeChunk {
         char* bytes;
         size_t size;
-        size_t capacity;
-        size_t count;
+        size_t used; // whole attributes
     };
 
     __attribute__((noinline)) void add_attribute_chunk() {
@@ -424,7 +429,11 @@ private:
         }
         attribute_chunks_.reserve(attribute_chunks_.size() + 1);
         char* bytes = take_chunk(size);
-        attribute_chunks_.push_back(AttributeChunk{bytes, size, size / sizeof(XMLNodeAttribute), 0});
+        // Chunks come from operator new: aligned for any object.
+        const size_t used = size / sizeof(XMLNodeAttribute) * sizeof(XMLNodeAttribute);
+        attribute_chunks_.push_back(AttributeChunk{bytes, size, used});
+        next_attribute_ = bytes;
+        attributes_end_ = bytes + used;
     }
 
     Progress progress_;
@@ -432,6 +441,9 @@ private:
     Region lists_;
     std::vector<std::string*> long_strings_;
     std::vector<AttributeChunk> attribute_chunks_;
+    // Where the next read attribute goes in the last chunk, and its end.
+    char* next_attribute_ = nullptr;
+    char* attributes_end_ = nullptr;
     size_t first_attribute_chunk_;
     bool reading_ = true;
 };
