@@ -20,6 +20,11 @@
 #endif
 #endif
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#define KX_MAP_CHUNKS 1
+#endif
+
 namespace kx {
 namespace xml_parser {
 
@@ -148,6 +153,39 @@ inline const char* name_end_from(const char* p, const char* end) {
     return p;
 }
 
+std::atomic<size_t> g_mapped_bytes{0};
+
+// Large chunks are mapped apart from the heap: kept or freed, they never
+// stand among the heap's own blocks, where they would change how the heap
+// grows and gives back its top for every other allocation in the process.
+constexpr size_t kMapFrom = size_t(256) << 10;
+
+char* new_chunk(size_t& size) {
+#ifdef KX_MAP_CHUNKS
+    if (size >= kMapFrom) {
+        size = (size + 4095) & ~size_t(4095);
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        g_mapped_bytes.fetch_add(size, std::memory_order_relaxed);
+        return static_cast<char*>(p);
+    }
+#endif
+    return static_cast<char*>(::operator new(size));
+}
+
+void delete_chunk(char* bytes, size_t size) {
+#ifdef KX_MAP_CHUNKS
+    if (size >= kMapFrom) {
+        munmap(bytes, size);
+        g_mapped_bytes.fetch_sub(size, std::memory_order_relaxed);
+        return;
+    }
+#endif
+    ::operator delete(bytes);
+}
+
 // The chunks of freed documents, kept for the next read up to a bound:
 // chunks this large come fresh from the system otherwise, and every page of
 // them faults in anew, which costs more than reading the document.
@@ -176,7 +214,7 @@ public:
                 return chunk.bytes;
             }
         }
-        return static_cast<char*>(::operator new(size));
+        return new_chunk(size);
     }
 
     void give(char* bytes, size_t size) {
@@ -188,7 +226,7 @@ public:
                 return;
             }
         }
-        ::operator delete(bytes);
+        delete_chunk(bytes, size);
     }
 
 private:
@@ -451,6 +489,8 @@ private:
 void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
 
 void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
+
+size_t mapped_chunk_bytes() { return g_mapped_bytes.load(std::memory_order_relaxed); }
 
 bool ReferenceMarks::read_here(const XMLNode* element) const {
     return arena != nullptr && arena->holds_element(element);
