@@ -682,7 +682,8 @@ public:
             slots *= 2;
             ++bits;
         }
-        recent_values_.resize(slots, Recent{Key{0, 0}, 0, nullptr});
+        // No key has all bits of its last byte set: the slots start empty.
+        recent_values_.resize(slots, RecentValue{Key{0, ~uint64_t(0)}, nullptr});
         recent_shift_ = 64 - bits;
         // Read attributes hold no element and no list: they share this one
         // count on the arena instead of a block each, and freeing them is a
@@ -820,13 +821,16 @@ private:
         if (end_ - p < 16) {
             return arena_->make_string(p, n);
         }
-        const Key key = key_of(p, n);
-        Recent& slot = recent_values_[static_cast<size_t>(
-            ((key.w0 * 0x9E3779B97F4A7C15ull) ^ ((key.w1 + n) * 0xC2B2AE3D27D4EB4Full)) >> recent_shift_)];
-        if (slot.key == key && slot.size == n && slot.string != nullptr) {
+        // The key holds the length too, in its last byte, which is zero in
+        // a key of fewer than sixteen bytes.
+        Key key = key_of(p, n);
+        key.w1 |= uint64_t(n) << 56;
+        RecentValue& slot = recent_values_[static_cast<size_t>(
+            ((key.w0 * 0x9E3779B97F4A7C15ull) ^ (key.w1 * 0xC2B2AE3D27D4EB4Full)) >> recent_shift_)];
+        if (slot.key == key) {
             return slot.string;
         }
-        slot = Recent{key, n, arena_->make_string(p, n)};
+        slot = RecentValue{key, arena_->make_string(p, n)};
         return slot.string;
     }
 
@@ -912,7 +916,11 @@ private:
     };
     static constexpr size_t kNameHints = 8;
     Recent name_hints_[kNameHints] = {};
-    std::vector<Recent> recent_values_;
+    struct RecentValue {
+        Key key;
+        const std::string* string;
+    };
+    std::vector<RecentValue> recent_values_;
     int recent_shift_ = 64;
     size_t refs_ = 0;
     std::vector<const XMLNode*>* marked_ = nullptr;
