@@ -93,6 +93,33 @@ TEST(XmlReaderTest, RunsOfEveryLengthReadTheSame) {
     }
 }
 
+// Values and names that repeat are found again rather than made anew: ones
+// that share their first bytes, or differ only in length, must not be taken
+// for each other, in the middle of a document or at its very end.
+TEST(XmlReaderTest, ValuesAndNamesSharingTheirFirstBytesReadApart) {
+    std::string text = "<r>";
+    std::string expected = "r(";
+    for (int round = 0; round < 3; ++round) {
+        for (size_t length = 0; length <= 20; ++length) {
+            const std::string value = std::string(length, '7');
+            const std::string name = "k" + std::string(length % 5, 'k');
+            text += "<e " + name + "='" + value + "' v='" + value + "x' w='" + std::string(20 - length, '7') + "'/>";
+            expected += std::string(round + length ? "," : "") + "e[" + name + "=" + value + ",v=" + value + "x,w=" +
+                        std::string(20 - length, '7') + "]";
+        }
+    }
+    text += "<e k='7' kk='77'/></r>";
+    expected += ",e[k=7,kk=77])";
+    EXPECT_EQ(dump(*xp::read_xml(text)), expected);
+
+    // Bytes of zero in damaged text: a value with one at its end is longer.
+    const std::string zeros("<r><e v='a' w='a'/><e v='a\0' w='a\0\0'/>                </r>", 58);
+    const std::shared_ptr<xp::XMLNode> root = xp::read_xml(zeros);
+    ASSERT_EQ(root->children().size(), 2u);
+    EXPECT_EQ(root->children()[1]->attributes()[0]->value(), std::string("a\0", 2));
+    EXPECT_EQ(root->children()[1]->attributes()[1]->value(), std::string("a\0\0", 3));
+}
+
 TEST(XmlReaderTest, TextThatEndsTooEarlyIsAnOutOfRangeError) {
     const char* cases[] = {"", "   ", "no tag at all", "<a", "<a x='1", "<a x", "<a>", "<a><b/>", "<a><b>",
                            "<a x='1' ", "<a>text"};
