@@ -610,7 +610,7 @@ public:
         for (size_t i = first_slot(p, n, w0, w1);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.w0 == w0 && slot.w1 == w1 && slot.size == n && slot.string != nullptr &&
-                (n <= 16 || std::memcmp(slot.string->data() + 16, p + 16, n - 16) == 0)) {
+                (n <= 16 || same_tail(slot.string->data(), p, n))) {
                 return slot.string;
             }
             if (slot.string == nullptr) {
@@ -621,6 +621,17 @@ public:
 
 private:
     static constexpr size_t kFirstSize = 256;
+
+    // Whether the bytes past the sixteenth of two strings of n > 16 bytes are
+    // the same: up to 32 bytes (mostly paths) in two words that may overlap.
+    static bool same_tail(const char* a, const char* b, size_t n) {
+        if (n > 32) {
+            return std::memcmp(a + 16, b + 16, n - 16) == 0;
+        }
+        const size_t last = n - 8;
+        return load_word(a + last) == load_word(b + last) &&
+               (n <= 24 || load_word(a + 16) == load_word(b + 16));
+    }
 
     struct Slot {
         const std::string* string = nullptr;

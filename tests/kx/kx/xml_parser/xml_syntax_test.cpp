@@ -100,12 +100,12 @@ TEST(XmlReaderTest, ValuesAndNamesSharingTheirFirstBytesReadApart) {
     std::string text = "<r>";
     std::string expected = "r(";
     for (int round = 0; round < 3; ++round) {
-        for (size_t length = 0; length <= 20; ++length) {
+        for (size_t length = 0; length <= 36; ++length) {
             const std::string value = std::string(length, '7');
             const std::string name = "k" + std::string(length % 5, 'k');
-            text += "<e " + name + "='" + value + "' v='" + value + "x' w='" + std::string(20 - length, '7') + "'/>";
+            text += "<e " + name + "='" + value + "' v='" + value + "x' w='" + std::string(36 - length, '7') + "'/>";
             expected += std::string(round + length ? "," : "") + "e[" + name + "=" + value + ",v=" + value + "x,w=" +
-                        std::string(20 - length, '7') + "]";
+                        std::string(36 - length, '7') + "]";
         }
     }
     text += "<e k='7' kk='77'/></r>";
