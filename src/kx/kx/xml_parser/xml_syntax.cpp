@@ -740,12 +740,17 @@ private:
         if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
             ++refs_;
         }
-        finished_.push_back(std::allocate_shared<XMLNode>(
-            ArenaAllocator<XMLNode>(arena_), detail::ReadString{string(p, static_cast<size_t>(name_end - p))}));
+        const std::string* element_name = string(p, static_cast<size_t>(name_end - p));
+        finished_.push_back(std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), detail::ReadString{element_name}));
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
-        const size_t first_attribute = scanned_.size();
+        // Sized as the element of the same name before: mostly exactly.
+        XMLNode::Attributes attributes{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)};
+        CountHint& count = attribute_counts_[(reinterpret_cast<uintptr_t>(element_name) >> 4) % kCountHints];
+        if (count.name == element_name && count.count != 0) {
+            attributes.reserve(count.count);
+        }
         while (byte(p) != '/' && *p != '>') {
             const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
@@ -770,15 +775,12 @@ private:
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
-            scanned_.push_back(attribute(scanned_.size() - first_attribute, name, attribute_end, p, value_end, escaped));
+            attributes.emplace_back(attributes_keeper_, attribute(attributes.size(), name, attribute_end, p, value_end, escaped));
             p = skip_space(value_end + 1);
         }
-        if (scanned_.size() != first_attribute) {
-            node->set_attributes(XMLNode::Attributes(
-                std::make_move_iterator(scanned_.begin() + static_cast<std::ptrdiff_t>(first_attribute)),
-                std::make_move_iterator(scanned_.end()),
-                detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)));
-            scanned_.resize(first_attribute);
+        count = CountHint{element_name, attributes.size()};
+        if (!attributes.empty()) {
+            node->set_attributes(std::move(attributes));
         }
 
         if (*p == '/') {
@@ -812,13 +814,12 @@ private:
     }
 
     // An attribute, made as it is scanned.
-    std::shared_ptr<XMLNodeAttribute> attribute(size_t index, const char* name, const char* name_end,
-                                                const char* value, const char* value_end, bool escaped) {
+    XMLNodeAttribute* attribute(size_t index, const char* name, const char* name_end, const char* value,
+                                const char* value_end, bool escaped) {
         const detail::ReadString name_string{attribute_name(name, static_cast<size_t>(name_end - name), index)};
         const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
                                                       : this->value_string(value, static_cast<size_t>(value_end - value))};
-        return std::shared_ptr<XMLNodeAttribute>(
-            attributes_keeper_, new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string));
+        return new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string);
     }
 
     // Short values are made in place; long ones are mostly paths that repeat.
@@ -919,7 +920,14 @@ private:
     std::shared_ptr<Arena> attributes_keeper_;
     StringTable strings_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
-    std::vector<std::shared_ptr<XMLNodeAttribute>> scanned_;
+    // The number of attributes of the last element of a name, found by
+    // the name's address.
+    struct CountHint {
+        const std::string* name;
+        size_t count;
+    };
+    static constexpr size_t kCountHints = 64;
+    CountHint attribute_counts_[kCountHints] = {};
     struct Recent {
         Key key;
         size_t size;
