@@ -945,7 +945,45 @@ private:
     std::vector<const XMLNode*>* marked_ = nullptr;
 };
 
+// Whether any of the n bytes at p is a quote: a word at a time, the words
+// overlapping rather than reading past the bytes (most values are short).
+bool has_quote(const char* p, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    const auto quote_in_word = [](uint64_t w) {
+        const uint64_t a = w ^ (kOnes * '"');
+        const uint64_t b = w ^ (kOnes * '\'');
+        // Exact as a test: true only when some byte is zero.
+        return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
+    };
+    if (n >= 8) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            if (quote_in_word(load_word(p + i)) != 0) {
+                return true;
+            }
+        }
+        return i != n && quote_in_word(load_word(p + n - 8)) != 0;
+    }
+    if (n >= 4) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        return quote_in_word(uint64_t(head) | uint64_t(tail) << 32) != 0;
+    }
+    if (n == 0) {
+        return false;
+    }
+    // The first, middle and last bytes are all of them.
+    const auto quote = [](char c) { return c == '"' || c == '\''; };
+    return quote(p[0]) || quote(p[n / 2]) || quote(p[n - 1]);
+}
+
 size_t quotes_in(const std::string& value) {
+    if (!has_quote(value.data(), value.size())) {
+        return 0;
+    }
     size_t n = 0;
     for (char c : value) {
         n += (c == '"') | (c == '\'');
@@ -976,17 +1014,39 @@ size_t written_size(const XMLNode& element, size_t indent) {
     return size + indent + 2 + element.name().size() + 2;
 }
 
-inline char* put(char* p, const std::string& s) {
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
-}
-
+// Names and values are mostly short: up to sixteen bytes in two moves that
+// may overlap, where a call to memcpy would cost more than the copy.
 inline char* put(char* p, const char* s, size_t n) {
-    std::memcpy(p, s, n);
+    if (n >= 8 && n <= 16) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) {
+            p[i] = s[i];
+        }
+    } else {
+        std::memcpy(p, s, n);
+    }
     return p + n;
 }
 
+inline char* put(char* p, const std::string& s) { return put(p, s.data(), s.size()); }
+
 char* put_value(char* p, const std::string& value) {
+    if (!has_quote(value.data(), value.size())) {
+        return put(p, value);
+    }
     for (char c : value) {
         if (c == '"') {
             p = put(p, "&quot;", 6);
@@ -999,9 +1059,24 @@ char* put_value(char* p, const std::string& value) {
     return p;
 }
 
+// Indentation: a few words of spaces.
+inline char* put_spaces(char* p, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            p[i] = ' ';
+        }
+        return p + n;
+    }
+    constexpr uint64_t kSpaces = 0x0101010101010101ull * ' ';
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(p + i, &kSpaces, 8);
+    }
+    std::memcpy(p + n - 8, &kSpaces, 8);
+    return p + n;
+}
+
 char* put_element(char* p, const XMLNode& element, size_t indent) {
-    std::memset(p, ' ', indent);
-    p += indent;
+    p = put_spaces(p, indent);
     *p++ = '<';
     p = put(p, element.name());
     for (const auto& attribute : element.attributes()) {
@@ -1027,8 +1102,7 @@ char* put_element(char* p, const XMLNode& element, size_t indent) {
             p = put_element(p, *child, indent + 2);
         }
     }
-    std::memset(p, ' ', indent);
-    p += indent;
+    p = put_spaces(p, indent);
     p = put(p, "</", 2);
     p = put(p, element.name());
     return put(p, ">\n", 2);

@@ -183,6 +183,40 @@ TEST(XmlWriterTest, WritesTwoSpaceIndentedLines) {
     EXPECT_EQ(text, "<t>words</t>\n");
 }
 
+// Names, values and indentation are copied in words: runs of every length,
+// with quotes anywhere, at every depth, come out byte for byte.
+TEST(XmlWriterTest, RunsOfEveryLengthAndDepthWriteByteForByte) {
+    xp::XMLNode root("r");
+    std::string opening = "<r>\n";
+    std::string closing = "</r>\n";
+    xp::XMLNode* parent = &root;
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string name(length + 1, 'n');
+        std::string quoted(length, 'v');
+        std::string escaped = quoted;
+        if (length > 0) {
+            quoted[length / 2] = length % 2 ? '"' : '\'';
+            escaped = quoted.substr(0, length / 2) + (length % 2 ? "&quot;" : "&apos;") + quoted.substr(length / 2 + 1);
+        }
+        auto element = parent->add_child(name);
+        element->add_attribute(std::string(length, 'k'), std::string(length, 'v'));
+        element->add_attribute("q", quoted);
+        const std::string indent((length + 1) * 2, ' ');
+        const std::string tag = indent + "<" + name + " " + std::string(length, 'k') + "='" +
+                                std::string(length, 'v') + "' q='" + escaped + "'";
+        if (length == 40) {
+            opening += tag + "/>\n";
+        } else {
+            opening += tag + ">\n";
+            closing = indent + "</" + name + ">\n" + closing;
+        }
+        parent = element.get();
+    }
+    std::string out;
+    xp::write_xml(out, root);
+    EXPECT_EQ(out, opening + closing);
+}
+
 TEST(XmlWriterTest, WrittenDocumentsReadBack) {
     xp::XMLNode root("root");
     root.add_attribute("quote", "say \"hi\" & <bye>");
