@@ -192,18 +192,22 @@ TEST(XmlWriterTest, RunsOfEveryLengthAndDepthWriteByteForByte) {
     xp::XMLNode* parent = &root;
     for (size_t length = 0; length <= 40; ++length) {
         const std::string name(length + 1, 'n');
+        // A quote in the middle and one at the end.
         std::string quoted(length, 'v');
         std::string escaped = quoted;
         if (length > 0) {
             quoted[length / 2] = length % 2 ? '"' : '\'';
             escaped = quoted.substr(0, length / 2) + (length % 2 ? "&quot;" : "&apos;") + quoted.substr(length / 2 + 1);
         }
+        const std::string last = length > 0 ? std::string(length - 1, 'v') + "\"" : "";
+        const std::string last_escaped = length > 0 ? std::string(length - 1, 'v') + "&quot;" : "";
         auto element = parent->add_child(name);
         element->add_attribute(std::string(length, 'k'), std::string(length, 'v'));
         element->add_attribute("q", quoted);
+        element->add_attribute("e", last);
         const std::string indent((length + 1) * 2, ' ');
         const std::string tag = indent + "<" + name + " " + std::string(length, 'k') + "='" +
-                                std::string(length, 'v') + "' q='" + escaped + "'";
+                                std::string(length, 'v') + "' q='" + escaped + "' e='" + last_escaped + "'";
         if (length == 40) {
             opening += tag + "/>\n";
         } else {
