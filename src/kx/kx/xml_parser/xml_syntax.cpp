@@ -740,7 +740,9 @@ private:
         if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
             ++refs_;
         }
-        const std::string* element_name = string(p, static_cast<size_t>(name_end - p));
+        // Mostly the name of the element before at the same depth.
+        const std::string* element_name =
+            hinted_name(p, static_cast<size_t>(name_end - p), element_name_hints_[depth % kNameHints]);
         finished_.push_back(std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), detail::ReadString{element_name}));
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
@@ -854,11 +856,21 @@ private:
     // An attribute's name: mostly the one at the same place in the element
     // before, found without the table.
     const std::string* attribute_name(const char* p, size_t n, size_t index) {
-        if (index >= kNameHints || n > 16 || end_ - p < 16) {
+        return index < kNameHints ? hinted_name(p, n, name_hints_[index]) : string(p, n);
+    }
+
+    struct Recent {
+        Key key;
+        size_t size;
+        const std::string* string;
+    };
+
+    // A name that is mostly the one last seen at the same place.
+    const std::string* hinted_name(const char* p, size_t n, Recent& hint) {
+        if (n > 16 || end_ - p < 16) {
             return string(p, n);
         }
         const Key key = key_of(p, n);
-        Recent& hint = name_hints_[index];
         if (hint.key == key && hint.size == n && hint.string != nullptr) {
             return hint.string;
         }
@@ -928,13 +940,9 @@ private:
     };
     static constexpr size_t kCountHints = 64;
     CountHint attribute_counts_[kCountHints] = {};
-    struct Recent {
-        Key key;
-        size_t size;
-        const std::string* string;
-    };
     static constexpr size_t kNameHints = 8;
     Recent name_hints_[kNameHints] = {};
+    Recent element_name_hints_[kNameHints] = {};
     struct RecentValue {
         Key key;
         const std::string* string;
