@@ -422,6 +422,28 @@ TEST(XmlReaderTest, PartsSharingTheirBytesChangeAndOutliveTheirDocumentApart) {
     EXPECT_EQ(dump(bare), b);
     EXPECT_EQ(dump(bare_assigned), b);
     EXPECT_EQ(attribute_alone.name() + "=" + attribute_alone.value(), k + "=" + value);
+
+    // Read attributes changed again and again, on several threads: the
+    // document keeps what they hold and frees it once, with them.
+    root = xp::read_xml("<a><c " + k + "='" + value + "' s='x'/><c " + k + "='" + value + "' s='x'/></a>");
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < 2; ++i) {
+        threads.emplace_back([&root, i, &value] {
+            const auto& attributes = root->children()[i]->attributes();
+            attributes[0]->set_value(value + " changed");
+            attributes[0]->set_value(value + " changed twice");
+            *attributes[1] = xp::XMLNodeAttribute("t", "y");
+            *attributes[1] = *attributes[0];
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(dump(*root), "a(c[" + k + "=" + value + " changed twice," + k + "=" + value + " changed twice],c[" + k + "=" +
+                               value + " changed twice," + k + "=" + value + " changed twice])");
+    const std::shared_ptr<xp::XMLNodeAttribute> kept = root->children()[0]->attributes()[1];
+    root.reset();
+    EXPECT_EQ(kept->name() + "=" + kept->value(), k + "=" + value + " changed twice");
 }
 
 // Documents read and freed on several threads at once never share memory:
