@@ -296,16 +296,8 @@ public:
     }
     bool holds_element(const void* p) const { return elements_.owns(p); }
 
-    // Blocks of changed attributes, deleted with the arena. Attributes of one
-    // document may change on several threads.
-    void adopt(void* block, void (*destroy)(void*)) {
-        std::lock_guard<std::mutex> lock(adopted_mutex_);
-        adopted_.push_back(Adopted{block, destroy});
-    }
-
     // Room for a read attribute, which lives as long as the arena: all of
-    // them share one count (see Reader). Packed apart, and never destroyed:
-    // what a changed one owns is handed to the arena (see adopt).
+    // them share one count (see Reader). Packed apart, to be destroyed last.
     void* allocate_attribute() {
         if (attributes_end_ - next_attribute_ < static_cast<std::ptrdiff_t>(sizeof(XMLNodeAttribute))) {
             add_attribute_chunk();
@@ -343,13 +335,12 @@ private:
         for (std::string* s : long_strings_) {
             s->~basic_string();
         }
-        for (const Adopted& block : adopted_) {
-            block.destroy(block.block);
-        }
         for (const AttributeChunk& chunk : attribute_chunks_) {
             // Only the last chunk may be partly used.
-            // The attributes are not destroyed: what they own, the strings of
-            // the changed ones, was handed to the arena.
+            const char* end = &chunk == &attribute_chunks_.back() ? next_attribute_ : chunk.bytes + chunk.used;
+            for (char* a = chunk.bytes; a != end; a += sizeof(XMLNodeAttribute)) {
+                reinterpret_cast<XMLNodeAttribute*>(a)->~XMLNodeAttribute();
+            }
             give_chunk(chunk.bytes, chunk.size);
         }
     }
@@ -488,12 +479,6 @@ private:
     Region lists_;
     std::vector<std::string*> long_strings_;
     std::vector<AttributeChunk> attribute_chunks_;
-    struct Adopted {
-        void* block;
-        void (*destroy)(void*);
-    };
-    std::mutex adopted_mutex_;
-    std::vector<Adopted> adopted_;
     // Where the next read attribute goes in the last chunk, and its end.
     char* next_attribute_ = nullptr;
     char* attributes_end_ = nullptr;
@@ -502,8 +487,6 @@ private:
 };
 
 void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
-
-void adopt(ListArena* arena, void* block, void (*destroy)(void*)) { arena->adopt(block, destroy); }
 
 void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
 
@@ -838,7 +821,7 @@ private:
         const detail::ReadString name_string{attribute_name(name, static_cast<size_t>(name_end - name), index)};
         const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
                                                       : this->value_string(value, static_cast<size_t>(value_end - value))};
-        return new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string, arena_);
+        return new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string);
     }
 
     // Short values are made in place; long ones are mostly paths that repeat.

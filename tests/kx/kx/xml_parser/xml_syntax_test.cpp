@@ -423,8 +423,8 @@ TEST(XmlReaderTest, PartsSharingTheirBytesChangeAndOutliveTheirDocumentApart) {
     EXPECT_EQ(dump(bare_assigned), b);
     EXPECT_EQ(attribute_alone.name() + "=" + attribute_alone.value(), k + "=" + value);
 
-    // Read attributes changed again and again, on several threads: the
-    // document keeps what they hold and frees it once, with them.
+    // Read attributes changed again and again, on several threads, and kept
+    // after their document.
     root = xp::read_xml("<a><c " + k + "='" + value + "' s='x'/><c " + k + "='" + value + "' s='x'/></a>");
     std::vector<std::thread> threads;
     for (size_t i = 0; i < 2; ++i) {
