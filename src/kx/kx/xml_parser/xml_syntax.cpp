@@ -1022,23 +1022,25 @@ size_t written_size(const XMLNode& element, size_t indent) {
     return size + indent + 2 + element.name().size() + 2;
 }
 
-// Names and values are mostly short: up to sixteen bytes in two moves that
-// may overlap, where a call to memcpy would cost more than the copy.
+// The n bytes at s, sizeof(Word) <= n <= 2 * sizeof(Word), as two words
+// that may overlap.
+template <class Word>
+inline void put_ends(char* p, const char* s, size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, s, sizeof(Word));
+    std::memcpy(&tail, s + n - sizeof(Word), sizeof(Word));
+    std::memcpy(p, &head, sizeof(Word));
+    std::memcpy(p + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Names and values are mostly short: up to sixteen bytes in two moves, where
+// a call to memcpy would cost more than the copy.
 inline char* put(char* p, const char* s, size_t n) {
     if (n >= 8 && n <= 16) {
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, s, 8);
-        std::memcpy(&tail, s + n - 8, 8);
-        std::memcpy(p, &head, 8);
-        std::memcpy(p + n - 8, &tail, 8);
+        put_ends<uint64_t>(p, s, n);
     } else if (n >= 4 && n < 8) {
-        uint32_t head;
-        uint32_t tail;
-        std::memcpy(&head, s, 4);
-        std::memcpy(&tail, s + n - 4, 4);
-        std::memcpy(p, &head, 4);
-        std::memcpy(p + n - 4, &tail, 4);
+        put_ends<uint32_t>(p, s, n);
     } else if (n < 4) {
         for (size_t i = 0; i < n; ++i) {
             p[i] = s[i];
