@@ -492,6 +492,11 @@ void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list
 
 size_t mapped_chunk_bytes() { return g_mapped_bytes.load(std::memory_order_relaxed); }
 
+struct ReadAccess {
+    static XMLNode::Attributes& attributes(XMLNode& element) { return element.attributes_; }
+    static XMLNode::Children& children(XMLNode& element) { return element.children_; }
+};
+
 bool ReferenceMarks::read_here(const XMLNode* element) const {
     return arena != nullptr && arena->holds_element(element);
 }
@@ -743,12 +748,13 @@ private:
         // Mostly the name of the element before at the same depth.
         const std::string* element_name =
             hinted_name(p, static_cast<size_t>(name_end - p), element_name_hints_[depth % kNameHints]);
-        finished_.push_back(std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), detail::ReadString{element_name}));
+        finished_.push_back(
+            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), detail::ReadString{element_name}, arena_));
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
         // Sized as the element of the same name before: mostly exactly.
-        XMLNode::Attributes attributes{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)};
+        XMLNode::Attributes& attributes = detail::ReadAccess::attributes(*node);
         CountHint& count = attribute_counts_[(reinterpret_cast<uintptr_t>(element_name) >> 4) % kCountHints];
         if (count.name == element_name && count.count != 0) {
             attributes.reserve(count.count);
@@ -781,9 +787,6 @@ private:
             p = skip_space(value_end + 1);
         }
         count = CountHint{element_name, attributes.size()};
-        if (!attributes.empty()) {
-            node->set_attributes(std::move(attributes));
-        }
 
         if (*p == '/') {
             return skip_space(find(p, '>') + 1);
@@ -804,9 +807,8 @@ private:
             }
             // The children were collected above their parent; handing them
             // over at once sizes the list exactly.
-            node->set_children(XMLNode::Children(std::make_move_iterator(finished_.begin() + first_child + 1),
-                                                 std::make_move_iterator(finished_.end()),
-                                                 detail::ListAllocator<std::shared_ptr<XMLNode>>(arena_)));
+            detail::ReadAccess::children(*node).assign(std::make_move_iterator(finished_.begin() + first_child + 1),
+                                                       std::make_move_iterator(finished_.end()));
             finished_.resize(first_child + 1);
             return skip_space(find(r, '>') + 1);
         }
