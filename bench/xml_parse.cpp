@@ -187,9 +187,10 @@ size_t heap_in_use() {
 // The memory a read document holds, measured before anything else runs (the
 // reader keeps the room of freed documents for the next one).
 void report_memory() {
-    const size_t before = heap_in_use();
+    // Large chunks of the reader are mapped apart from the heap.
+    const size_t before = heap_in_use() + xp::detail::mapped_chunk_bytes();
     std::shared_ptr<xp::XMLNode> root = xp::read_xml(document());
-    const size_t ours = heap_in_use() - before;
+    const size_t ours = heap_in_use() + xp::detail::mapped_chunk_bytes() - before;
     root.reset();
     std::printf("memory of the read document: ours %.1f MB", static_cast<double>(ours) / 1e6);
 #ifdef KX_BENCH_HAVE_PUGIXML

@@ -49,6 +49,9 @@ struct ListAllocator {
     ListArena* arena = nullptr;
 };
 
+// The reader's way to fill the lists of an element it reads in place.
+struct ReadAccess;
+
 } // namespace detail
 
 // One element. Elements are shared: an element pulled in by a "ref" is the
@@ -63,7 +66,11 @@ public:
     explicit XMLNode(std::string name) : own_(std::make_unique<Own>(Own{std::move(name), {}})), name_(&own_->name) {}
     XMLNode(const char* name, size_t name_size) : XMLNode(std::string(name, name_size)) {}
     // A read element: its name is its document's.
-    explicit XMLNode(detail::ReadString name) : name_(name.string) {}
+    // A read element: its name is its document's, its lists take their room
+    // from the document's arena.
+    XMLNode(detail::ReadString name, detail::ListArena* arena)
+        : name_(name.string), children_(detail::ListAllocator<std::shared_ptr<XMLNode>>(arena)),
+          attributes_(detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena)) {}
     // Copies and moves hold their own name: they need not hold the document
     // of the original.
     XMLNode(const XMLNode& other);
@@ -112,6 +119,8 @@ public:
     const XMLNodeAttribute* find_attribute(const std::string& name) const;
 
 private:
+    friend struct detail::ReadAccess;
+
     void own_name(const std::string& name);
 
     // Held apart: a read element has neither, and every element pays for the

@@ -20,6 +20,11 @@
 #endif
 #endif
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#define KX_MAP_CHUNKS 1
+#endif
+
 namespace kx {
 namespace xml_parser {
 
@@ -74,42 +79,15 @@ inline const char* first_of(const char* p, const char* end, char a, char b) {
     return first_of_wide(p, end, a, b);
 }
 
-// The bytes a scan stops at, looked up in one load each.
-struct ByteSet {
-    bool has[256];
-};
-
-constexpr ByteSet byte_set(char a, char b) {
-    ByteSet set{};
-    set.has[static_cast<unsigned char>(a)] = true;
-    set.has[static_cast<unsigned char>(b)] = true;
-    return set;
-}
-
-template <char A, char B>
-constexpr ByteSet kStops = byte_set(A, B);
-
-// As first_of, for the scans of every attribute: the first eight bytes
-// through a table, unrolled, where two comparisons and a bound per byte cost
-// twice the instructions.
+// As first_of, for the scans of every attribute: sixteen bytes at once from
+// the first, which settles most names and values in one step.
 template <char A, char B>
 inline const char* first_of(const char* p, const char* end) {
-    if (end - p < 8) {
-        return first_of(p, end, A, B);
-    }
-    const bool* stop = kStops<A, B>.has;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i) {
-        if (stop[static_cast<unsigned char>(p[i])]) {
-            return p + i;
-        }
-    }
-    return first_of_wide(p + 8, end, A, B);
+    return first_of_wide(p, end, A, B);
 }
 
-// The first byte of [p, end) that is not white space (or end).
-inline const char* first_non_space(const char* p, const char* end) {
-    // Mostly no space or one: four bytes unrolled, with no bound per byte.
+// Past the first bytes: indentation.
+__attribute__((noinline)) const char* first_non_space_after(const char* p, const char* end) {
     if (end - p < 4) {
         while (p < end && is_space(*p)) {
             ++p;
@@ -143,6 +121,71 @@ inline const char* first_non_space(const char* p, const char* end) {
     return p;
 }
 
+// The first byte of [p, end) that is not white space (or end): mostly the
+// first or the second.
+__attribute__((always_inline)) inline const char* first_non_space(const char* p, const char* end) {
+    if (p < end && static_cast<unsigned char>(*p) > ' ') {
+        return p;
+    }
+    if (end - p >= 2 && *p == ' ' && static_cast<unsigned char>(p[1]) > ' ') {
+        return p + 1;
+    }
+    return first_non_space_after(p, end);
+}
+
+// Where an element's name ends: at '/', '>' or a space (or end).
+inline const char* name_end_from(const char* p, const char* end) {
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+            _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '/' && *p != '>' && *p != ' ') {
+        ++p;
+    }
+    return p;
+}
+
+std::atomic<size_t> g_mapped_bytes{0};
+
+// Large chunks are mapped apart from the heap: kept or freed, they never
+// stand among the heap's own blocks, where they would change how the heap
+// grows and gives back its top for every other allocation in the process.
+constexpr size_t kMapFrom = size_t(256) << 10;
+
+char* new_chunk(size_t& size) {
+#ifdef KX_MAP_CHUNKS
+    if (size >= kMapFrom) {
+        size = (size + 4095) & ~size_t(4095);
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        g_mapped_bytes.fetch_add(size, std::memory_order_relaxed);
+        return static_cast<char*>(p);
+    }
+#endif
+    return static_cast<char*>(::operator new(size));
+}
+
+void delete_chunk(char* bytes, size_t size) {
+#ifdef KX_MAP_CHUNKS
+    if (size >= kMapFrom) {
+        munmap(bytes, size);
+        g_mapped_bytes.fetch_sub(size, std::memory_order_relaxed);
+        return;
+    }
+#endif
+    ::operator delete(bytes);
+}
+
 // The chunks of freed documents, kept for the next read up to a bound:
 // chunks this large come fresh from the system otherwise, and every page of
 // them faults in anew, which costs more than reading the document.
@@ -171,7 +214,7 @@ public:
                 return chunk.bytes;
             }
         }
-        return static_cast<char*>(::operator new(size));
+        return new_chunk(size);
     }
 
     void give(char* bytes, size_t size) {
@@ -183,7 +226,7 @@ public:
                 return;
             }
         }
-        ::operator delete(bytes);
+        delete_chunk(bytes, size);
     }
 
 private:
@@ -256,11 +299,12 @@ public:
     // Room for a read attribute, which lives as long as the arena: all of
     // them share one count (see Reader). Packed apart, to be destroyed last.
     void* allocate_attribute() {
-        if (attribute_chunks_.empty() || attribute_chunks_.back().count == attribute_chunks_.back().capacity) {
+        if (attributes_end_ - next_attribute_ < static_cast<std::ptrdiff_t>(sizeof(XMLNodeAttribute))) {
             add_attribute_chunk();
         }
-        AttributeChunk& chunk = attribute_chunks_.back();
-        return chunk.bytes + chunk.count++ * sizeof(XMLNodeAttribute);
+        void* room = next_attribute_;
+        next_attribute_ += sizeof(XMLNodeAttribute);
+        return room;
     }
 
     // A string of the document: counted with the arena itself, not apart.
@@ -285,15 +329,17 @@ private:
 
     // The lists need a fraction of the elements' room.
     explicit ListArena(size_t expected)
-        : elements_(std::max<size_t>(expected, 4096)), lists_(std::max<size_t>(expected / 4, 4096)),
+        : elements_(std::max<size_t>(expected, 4096), progress_), lists_(std::max<size_t>(expected / 4, 4096), progress_),
           first_attribute_chunk_(std::max<size_t>(expected / 2, 4096)) {}
     ~ListArena() {
         for (std::string* s : long_strings_) {
             s->~basic_string();
         }
         for (const AttributeChunk& chunk : attribute_chunks_) {
-            for (size_t i = 0; i < chunk.count; ++i) {
-                reinterpret_cast<XMLNodeAttribute*>(chunk.bytes + i * sizeof(XMLNodeAttribute))->~XMLNodeAttribute();
+            // Only the last chunk may be partly used.
+            const char* end = &chunk == &attribute_chunks_.back() ? next_attribute_ : chunk.bytes + chunk.used;
+            for (char* a = chunk.bytes; a != end; a += sizeof(XMLNodeAttribute)) {
+                reinterpret_cast<XMLNodeAttribute*>(a)->~XMLNodeAttribute();
             }
             give_chunk(chunk.bytes, chunk.size);
         }
@@ -325,10 +371,36 @@ private:
 
     std::atomic<uint64_t> references_{kBias};
     uint64_t pending_ = 0;
+public:
+    // How far the reader is through its text: a chunk after the first is
+    // sized for what the rest of the text will need at the rate so far,
+    // where doubling would leave up to half of the last chunk unused.
+    struct Progress {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        const char* at = nullptr;
+
+        size_t next_chunk(size_t so_far) const {
+            const size_t done = static_cast<size_t>(at - begin);
+            if (done == 0) {
+                return so_far * 2;
+            }
+            const double left = static_cast<double>(end - at) / static_cast<double>(done);
+            return static_cast<size_t>(static_cast<double>(so_far) * left * 1.15) + 4096;
+        }
+    };
+    void set_text(const char* begin, const char* end) {
+        progress_.begin = begin;
+        progress_.end = end;
+        progress_.at = begin;
+    }
+    void reading_at(const char* p) { progress_.at = p; }
+
+private:
     // Elements and their lists bump through regions of their own: a walk over
     // the tree then reads two forward streams instead of jumping.
     struct Region {
-        explicit Region(size_t first) : chunk_size(first) {}
+        Region(size_t first, const Progress& p) : progress(p), chunk_size(first) {}
         Region(const Region&) = delete;
         Region& operator=(const Region&) = delete;
         ~Region() {
@@ -337,24 +409,27 @@ private:
             }
         }
         void* allocate(size_t size, size_t align) {
-            const size_t at = (used + align - 1) & ~(align - 1);
-            if (chunks.empty() || at + size > chunk_size) {
+            // Addresses as numbers: before the first chunk both ends are zero.
+            const uintptr_t at = (cursor + align - 1) & ~uintptr_t(align - 1);
+            if (at + size > limit) {
                 return allocate_in_new_chunk(size, align);
             }
-            used = at + size;
-            return chunks.back() + at;
+            cursor = at + size;
+            return reinterpret_cast<void*>(at);
         }
         __attribute__((noinline)) void* allocate_in_new_chunk(size_t size, size_t align) {
             // Few large chunks: freeing each one makes the heap tidy up.
-            chunk_size = std::max(chunks.empty() ? chunk_size : chunk_size * 2, size + align);
+            chunk_size = std::max(chunks.empty() ? chunk_size : progress.next_chunk(allocated), size + align);
             chunk_sizes.reserve(chunk_sizes.size() + 1);
             chunks.reserve(chunks.size() + 1);
             char* chunk = take_chunk(chunk_size);
             chunks.push_back(chunk);
             chunk_sizes.push_back(chunk_size);
+            allocated += chunk_size;
             const uintptr_t misalign = reinterpret_cast<uintptr_t>(chunk) % align;
             const size_t at = misalign == 0 ? 0 : align - misalign;
-            used = at + size;
+            cursor = reinterpret_cast<uintptr_t>(chunk) + at + size;
+            limit = reinterpret_cast<uintptr_t>(chunk) + chunk_size;
             return chunk + at;
         }
         bool owns(const void* p) const {
@@ -368,28 +443,45 @@ private:
         }
         std::vector<char*> chunks;
         std::vector<size_t> chunk_sizes;
+        const Progress& progress;
+        size_t allocated = 0;
         size_t chunk_size;
-        size_t used = 0;
+        uintptr_t cursor = 0;
+        uintptr_t limit = 0;
     };
 
     struct AttributeChunk {
         char* bytes;
         size_t size;
-        size_t capacity;
-        size_t count;
+        size_t used; // whole attributes
     };
 
     __attribute__((noinline)) void add_attribute_chunk() {
-        size_t size = attribute_chunks_.empty() ? first_attribute_chunk_ : attribute_chunks_.back().size * 2;
+        size_t size = first_attribute_chunk_;
+        if (!attribute_chunks_.empty()) {
+            size_t so_far = 0;
+            for (const AttributeChunk& chunk : attribute_chunks_) {
+                so_far += chunk.size;
+            }
+            size = std::max(progress_.next_chunk(so_far), sizeof(XMLNodeAttribute));
+        }
         attribute_chunks_.reserve(attribute_chunks_.size() + 1);
         char* bytes = take_chunk(size);
-        attribute_chunks_.push_back(AttributeChunk{bytes, size, size / sizeof(XMLNodeAttribute), 0});
+        // Chunks come from operator new: aligned for any object.
+        const size_t used = size / sizeof(XMLNodeAttribute) * sizeof(XMLNodeAttribute);
+        attribute_chunks_.push_back(AttributeChunk{bytes, size, used});
+        next_attribute_ = bytes;
+        attributes_end_ = bytes + used;
     }
 
+    Progress progress_;
     Region elements_;
     Region lists_;
     std::vector<std::string*> long_strings_;
     std::vector<AttributeChunk> attribute_chunks_;
+    // Where the next read attribute goes in the last chunk, and its end.
+    char* next_attribute_ = nullptr;
+    char* attributes_end_ = nullptr;
     size_t first_attribute_chunk_;
     bool reading_ = true;
 };
@@ -397,6 +489,13 @@ private:
 void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
 
 void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
+
+size_t mapped_chunk_bytes() { return g_mapped_bytes.load(std::memory_order_relaxed); }
+
+struct ReadAccess {
+    static XMLNode::Attributes& attributes(XMLNode& element) { return element.attributes_; }
+    static XMLNode::Children& children(XMLNode& element) { return element.children_; }
+};
 
 bool ReferenceMarks::read_here(const XMLNode* element) const {
     return arena != nullptr && arena->holds_element(element);
@@ -421,14 +520,6 @@ struct ArenaAllocator {
     template <class U>
     bool operator!=(const ArenaAllocator<U>& other) const { return arena != other.arena; }
     Arena* arena;
-};
-
-struct RawAttribute {
-    const char* name;
-    const char* name_end;
-    const char* value;
-    const char* value_end;
-    bool escaped; // holds a '&'
 };
 
 // Values are short: a plain loop beats a library call.
@@ -469,6 +560,44 @@ std::string decode_value(const char* p, const char* end) {
     return value;
 }
 
+// The key of a string: its first sixteen bytes (fewer when it is shorter,
+// the rest zero), which find a short one without reading it again.
+struct Key {
+    uint64_t w0;
+    uint64_t w1;
+    bool operator==(const Key& other) const { return w0 == other.w0 && w1 == other.w1; }
+};
+
+inline uint64_t load_word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w); // the first byte lowest, as the masks take it
+#endif
+    return w;
+}
+
+// At least 16 bytes from p on must be readable.
+inline Key key_of(const char* p, size_t n) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    alignas(16) static constexpr unsigned char kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const size_t kept = n < 16 ? n : 16;
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - kept)));
+    return Key{static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
+               static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
+#else
+    uint64_t w0 = load_word(p);
+    uint64_t w1 = load_word(p + 8);
+    if (n < 16) {
+        w1 &= n <= 8 ? 0 : ~uint64_t(0) >> (8 * (16 - n));
+        w0 &= n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) >> (8 * (8 - n));
+    }
+    return Key{w0, w1};
+#endif
+}
+
 // The strings of one document that repeat: its names (a name is one of few)
 // and its long values (paths and the like), kept once each in its arena.
 class StringTable {
@@ -477,19 +606,16 @@ public:
 
     // The string of the n bytes at p; at least 16 bytes from p on must be
     // readable.
-    __attribute__((always_inline)) const std::string* get(const char* p, size_t n) {
-        // A key is its length and first sixteen bytes: a short string is
-        // found without reading it again.
-        uint64_t w0 = load(p);
-        uint64_t w1 = load(p + 8);
-        if (n < 16) {
-            w1 &= n <= 8 ? 0 : ~uint64_t(0) >> (8 * (16 - n));
-            w0 &= n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) >> (8 * (8 - n));
-        }
+    __attribute__((always_inline)) const std::string* get(const char* p, size_t n) { return get(p, n, key_of(p, n)); }
+
+    // As get, with the key of the string at hand.
+    __attribute__((always_inline)) const std::string* get(const char* p, size_t n, const Key& key) {
+        const uint64_t w0 = key.w0;
+        const uint64_t w1 = key.w1;
         for (size_t i = first_slot(p, n, w0, w1);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.w0 == w0 && slot.w1 == w1 && slot.size == n && slot.string != nullptr &&
-                (n <= 16 || std::memcmp(slot.string->data() + 16, p + 16, n - 16) == 0)) {
+                (n <= 16 || same_tail(slot.string->data(), p, n))) {
                 return slot.string;
             }
             if (slot.string == nullptr) {
@@ -501,6 +627,17 @@ public:
 private:
     static constexpr size_t kFirstSize = 256;
 
+    // Whether the bytes past the sixteenth of two strings of n > 16 bytes are
+    // the same: up to 32 bytes (mostly paths) in two words that may overlap.
+    static bool same_tail(const char* a, const char* b, size_t n) {
+        if (n > 32) {
+            return std::memcmp(a + 16, b + 16, n - 16) == 0;
+        }
+        const size_t last = n - 8;
+        return load_word(a + last) == load_word(b + last) &&
+               (n <= 24 || load_word(a + 16) == load_word(b + 16));
+    }
+
     struct Slot {
         const std::string* string = nullptr;
         uint64_t w0 = 0;
@@ -508,20 +645,11 @@ private:
         size_t size = 0;
     };
 
-    static uint64_t load(const char* p) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        w = __builtin_bswap64(w); // the first byte lowest, as the masks take it
-#endif
-        return w;
-    }
-
     size_t first_slot(const char* p, size_t n, uint64_t w0, uint64_t w1) const {
         uint64_t hash = (w0 * 0x9E3779B97F4A7C15ull) ^ ((w1 + n) * 0xC2B2AE3D27D4EB4Full);
         for (size_t i = 16; i < n; i += 8) {
             // The last word may overlap the one before; n > 16 makes it readable.
-            hash = (hash ^ load(i + 8 <= n ? p + i : p + n - 8)) * 0x9E3779B97F4A7C15ull;
+            hash = (hash ^ load_word(i + 8 <= n ? p + i : p + n - 8)) * 0x9E3779B97F4A7C15ull;
         }
         // The top bits: every byte of the key reaches them.
         return static_cast<size_t>(hash >> shift_);
@@ -563,6 +691,16 @@ class Reader {
 public:
     Reader(const char* begin, const char* end)
         : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
+        arena_->set_text(begin, end);
+        size_t slots = 16;
+        int bits = 4;
+        while (slots < 4096 && slots * 256 < static_cast<size_t>(end - begin)) {
+            slots *= 2;
+            ++bits;
+        }
+        // No key has all bits of its last byte set: the slots start empty.
+        recent_values_.resize(slots, RecentValue{Key{0, ~uint64_t(0)}, nullptr});
+        recent_shift_ = 64 - bits;
         // Read attributes hold no element and no list: they share this one
         // count on the arena instead of a block each, and freeing them is a
         // decrement.
@@ -595,26 +733,32 @@ private:
             throw std::length_error("xml: elements nested too deep");
         }
         p = find(p, '<') + 1;
+        arena_->reading_at(p);
         // Declarations, DOCTYPEs and comments are outside the dialect: reading
         // them as elements would give a tree of the wrong names.
         if (byte(p) == '?' || *p == '!') {
             throw std::invalid_argument("xml: declarations and comments are not read");
         }
-        const char* name_end = p;
-        while (name_end < end_ && *name_end != '/' && *name_end != '>' && *name_end != ' ') {
-            ++name_end;
-        }
+        const char* name_end = name_end_from(p, end_);
         need(name_end);
         const size_t first_child = finished_.size();
         if (name_end - p == 3 && std::memcmp(p, "ref", 3) == 0) {
             ++refs_;
         }
-        finished_.push_back(std::allocate_shared<XMLNode>(
-            ArenaAllocator<XMLNode>(arena_), detail::ReadString{string(p, static_cast<size_t>(name_end - p))}));
+        // Mostly the name of the element before at the same depth.
+        const std::string* element_name =
+            hinted_name(p, static_cast<size_t>(name_end - p), element_name_hints_[depth % kNameHints]);
+        finished_.push_back(
+            std::allocate_shared<XMLNode>(ArenaAllocator<XMLNode>(arena_), detail::ReadString{element_name}, arena_));
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
-        raw_.clear();
+        // Sized as the element of the same name before: mostly exactly.
+        XMLNode::Attributes& attributes = detail::ReadAccess::attributes(*node);
+        CountHint& count = attribute_counts_[(reinterpret_cast<uintptr_t>(element_name) >> 4) % kCountHints];
+        if (count.name == element_name && count.count != 0) {
+            attributes.reserve(count.count);
+        }
         while (byte(p) != '/' && *p != '>') {
             const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
@@ -639,12 +783,10 @@ private:
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
-            raw_.push_back(RawAttribute{name, attribute_end, p, value_end, escaped});
+            attributes.emplace_back(attributes_keeper_, attribute(attributes.size(), name, attribute_end, p, value_end, escaped));
             p = skip_space(value_end + 1);
         }
-        if (!raw_.empty()) {
-            node->set_attributes(attributes());
-        }
+        count = CountHint{element_name, attributes.size()};
 
         if (*p == '/') {
             return skip_space(find(p, '>') + 1);
@@ -665,9 +807,8 @@ private:
             }
             // The children were collected above their parent; handing them
             // over at once sizes the list exactly.
-            node->set_children(XMLNode::Children(std::make_move_iterator(finished_.begin() + first_child + 1),
-                                                 std::make_move_iterator(finished_.end()),
-                                                 detail::ListAllocator<std::shared_ptr<XMLNode>>(arena_)));
+            detail::ReadAccess::children(*node).assign(std::make_move_iterator(finished_.begin() + first_child + 1),
+                                                       std::make_move_iterator(finished_.end()));
             finished_.resize(first_child + 1);
             return skip_space(find(r, '>') + 1);
         }
@@ -676,27 +817,67 @@ private:
         return skip_space(find(tag, '>') + 1);
     }
 
-    XMLNode::Attributes attributes() {
-        XMLNode::Attributes out{detail::ListAllocator<std::shared_ptr<XMLNodeAttribute>>(arena_)};
-        out.reserve(raw_.size());
-        for (const RawAttribute& a : raw_) {
-            const detail::ReadString name{string(a.name, static_cast<size_t>(a.name_end - a.name))};
-            const detail::ReadString value{a.escaped ? decoded_value(a.value, a.value_end)
-                                                     : value_string(a.value, static_cast<size_t>(a.value_end - a.value))};
-            out.push_back(std::shared_ptr<XMLNodeAttribute>(
-                attributes_keeper_, new (arena_->allocate_attribute()) XMLNodeAttribute(name, value)));
-        }
-        return out;
+    // An attribute, made as it is scanned.
+    XMLNodeAttribute* attribute(size_t index, const char* name, const char* name_end, const char* value,
+                                const char* value_end, bool escaped) {
+        const detail::ReadString name_string{attribute_name(name, static_cast<size_t>(name_end - name), index)};
+        const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
+                                                      : this->value_string(value, static_cast<size_t>(value_end - value))};
+        return new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string);
     }
 
     // Short values are made in place; long ones are mostly paths that repeat.
     const std::string* value_string(const char* p, size_t n) {
-        return n > Arena::kInPlace ? strings_.get(p, n) : arena_->make_string(p, n);
+        return n > Arena::kInPlace ? strings_.get(p, n) : short_value(p, n);
+    }
+
+    // A short value: the one made last with the same bytes and the same
+    // place in a small cache when there is one, else made anew.
+    const std::string* short_value(const char* p, size_t n) {
+        if (end_ - p < 16) {
+            return arena_->make_string(p, n);
+        }
+        // The key holds the length too, in its last byte, which is zero in
+        // a key of fewer than sixteen bytes.
+        Key key = key_of(p, n);
+        key.w1 |= uint64_t(n) << 56;
+        RecentValue& slot = recent_values_[static_cast<size_t>(
+            ((key.w0 * 0x9E3779B97F4A7C15ull) ^ (key.w1 * 0xC2B2AE3D27D4EB4Full)) >> recent_shift_)];
+        if (slot.key == key) {
+            return slot.string;
+        }
+        slot = RecentValue{key, arena_->make_string(p, n)};
+        return slot.string;
     }
 
     const std::string* decoded_value(const char* p, const char* end) {
         const std::string value = decode_value(p, end);
         return value_string(value.data(), value.size());
+    }
+
+    // An attribute's name: mostly the one at the same place in the element
+    // before, found without the table.
+    const std::string* attribute_name(const char* p, size_t n, size_t index) {
+        return index < kNameHints ? hinted_name(p, n, name_hints_[index]) : string(p, n);
+    }
+
+    struct Recent {
+        Key key;
+        size_t size;
+        const std::string* string;
+    };
+
+    // A name that is mostly the one last seen at the same place.
+    const std::string* hinted_name(const char* p, size_t n, Recent& hint) {
+        if (n > 16 || end_ - p < 16) {
+            return string(p, n);
+        }
+        const Key key = key_of(p, n);
+        if (hint.key == key && hint.size == n && hint.string != nullptr) {
+            return hint.string;
+        }
+        hint = Recent{key, n, strings_.get(p, n, key)};
+        return hint.string;
     }
 
     // The table reads 16 bytes of a shorter key: near the end of the text the
@@ -753,12 +934,66 @@ private:
     std::shared_ptr<Arena> attributes_keeper_;
     StringTable strings_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
-    std::vector<RawAttribute> raw_;
+    // The number of attributes of the last element of a name, found by
+    // the name's address.
+    struct CountHint {
+        const std::string* name;
+        size_t count;
+    };
+    static constexpr size_t kCountHints = 64;
+    CountHint attribute_counts_[kCountHints] = {};
+    static constexpr size_t kNameHints = 8;
+    Recent name_hints_[kNameHints] = {};
+    Recent element_name_hints_[kNameHints] = {};
+    struct RecentValue {
+        Key key;
+        const std::string* string;
+    };
+    std::vector<RecentValue> recent_values_;
+    int recent_shift_ = 64;
     size_t refs_ = 0;
     std::vector<const XMLNode*>* marked_ = nullptr;
 };
 
+// Whether any of the n bytes at p is a quote: a word at a time, the words
+// overlapping rather than reading past the bytes (most values are short).
+bool has_quote(const char* p, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    const auto quote_in_word = [](uint64_t w) {
+        const uint64_t a = w ^ (kOnes * '"');
+        const uint64_t b = w ^ (kOnes * '\'');
+        // Exact as a test: true only when some byte is zero.
+        return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
+    };
+    if (n >= 8) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            if (quote_in_word(load_word(p + i)) != 0) {
+                return true;
+            }
+        }
+        return i != n && quote_in_word(load_word(p + n - 8)) != 0;
+    }
+    if (n >= 4) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        return quote_in_word(uint64_t(head) | uint64_t(tail) << 32) != 0;
+    }
+    if (n == 0) {
+        return false;
+    }
+    // The first, middle and last bytes are all of them.
+    const auto quote = [](char c) { return c == '"' || c == '\''; };
+    return quote(p[0]) || quote(p[n / 2]) || quote(p[n - 1]);
+}
+
 size_t quotes_in(const std::string& value) {
+    if (!has_quote(value.data(), value.size())) {
+        return 0;
+    }
     size_t n = 0;
     for (char c : value) {
         n += (c == '"') | (c == '\'');
@@ -789,17 +1024,41 @@ size_t written_size(const XMLNode& element, size_t indent) {
     return size + indent + 2 + element.name().size() + 2;
 }
 
-inline char* put(char* p, const std::string& s) {
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
+// The n bytes at s, sizeof(Word) <= n <= 2 * sizeof(Word), as two words
+// that may overlap.
+template <class Word>
+inline void put_ends(char* p, const char* s, size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, s, sizeof(Word));
+    std::memcpy(&tail, s + n - sizeof(Word), sizeof(Word));
+    std::memcpy(p, &head, sizeof(Word));
+    std::memcpy(p + n - sizeof(Word), &tail, sizeof(Word));
 }
 
+// Names and values are mostly short: up to sixteen bytes in two moves, where
+// a call to memcpy would cost more than the copy.
 inline char* put(char* p, const char* s, size_t n) {
-    std::memcpy(p, s, n);
+    if (n >= 8 && n <= 16) {
+        put_ends<uint64_t>(p, s, n);
+    } else if (n >= 4 && n < 8) {
+        put_ends<uint32_t>(p, s, n);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) {
+            p[i] = s[i];
+        }
+    } else {
+        std::memcpy(p, s, n);
+    }
     return p + n;
 }
 
+inline char* put(char* p, const std::string& s) { return put(p, s.data(), s.size()); }
+
 char* put_value(char* p, const std::string& value) {
+    if (!has_quote(value.data(), value.size())) {
+        return put(p, value);
+    }
     for (char c : value) {
         if (c == '"') {
             p = put(p, "&quot;", 6);
@@ -812,9 +1071,24 @@ char* put_value(char* p, const std::string& value) {
     return p;
 }
 
+// Indentation: a few words of spaces.
+inline char* put_spaces(char* p, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            p[i] = ' ';
+        }
+        return p + n;
+    }
+    constexpr uint64_t kSpaces = 0x0101010101010101ull * ' ';
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(p + i, &kSpaces, 8);
+    }
+    std::memcpy(p + n - 8, &kSpaces, 8);
+    return p + n;
+}
+
 char* put_element(char* p, const XMLNode& element, size_t indent) {
-    std::memset(p, ' ', indent);
-    p += indent;
+    p = put_spaces(p, indent);
     *p++ = '<';
     p = put(p, element.name());
     for (const auto& attribute : element.attributes()) {
@@ -840,8 +1114,7 @@ char* put_element(char* p, const XMLNode& element, size_t indent) {
             p = put_element(p, *child, indent + 2);
         }
     }
-    std::memset(p, ' ', indent);
-    p += indent;
+    p = put_spaces(p, indent);
     p = put(p, "</", 2);
     p = put(p, element.name());
     return put(p, ">\n", 2);

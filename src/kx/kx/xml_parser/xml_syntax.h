@@ -48,6 +48,10 @@ struct ReferenceMarks {
     bool read_here(const XMLNode* element) const;
 };
 
+// The bytes of the reader's chunks mapped apart from the heap (documents
+// alive and the room kept of freed ones), which the heap's figures leave out.
+size_t mapped_chunk_bytes();
+
 // As read_xml, noting the elements that lead to a "ref".
 std::shared_ptr<XMLNode> read_xml_noting_references(const std::string& text, ReferenceMarks& marks);
 

@@ -93,6 +93,33 @@ TEST(XmlReaderTest, RunsOfEveryLengthReadTheSame) {
     }
 }
 
+// Values and names that repeat are found again rather than made anew: ones
+// that share their first bytes, or differ only in length, must not be taken
+// for each other, in the middle of a document or at its very end.
+TEST(XmlReaderTest, ValuesAndNamesSharingTheirFirstBytesReadApart) {
+    std::string text = "<r>";
+    std::string expected = "r(";
+    for (int round = 0; round < 3; ++round) {
+        for (size_t length = 0; length <= 36; ++length) {
+            const std::string value = std::string(length, '7');
+            const std::string name = "k" + std::string(length % 5, 'k');
+            text += "<e " + name + "='" + value + "' v='" + value + "x' w='" + std::string(36 - length, '7') + "'/>";
+            expected += std::string(round + length ? "," : "") + "e[" + name + "=" + value + ",v=" + value + "x,w=" +
+                        std::string(36 - length, '7') + "]";
+        }
+    }
+    text += "<e k='7' kk='77'/></r>";
+    expected += ",e[k=7,kk=77])";
+    EXPECT_EQ(dump(*xp::read_xml(text)), expected);
+
+    // Bytes of zero in damaged text: a value with one at its end is longer.
+    const std::string zeros("<r><e v='a' w='a'/><e v='a\0' w='a\0\0'/>                </r>", 58);
+    const std::shared_ptr<xp::XMLNode> root = xp::read_xml(zeros);
+    ASSERT_EQ(root->children().size(), 2u);
+    EXPECT_EQ(root->children()[1]->attributes()[0]->value(), std::string("a\0", 2));
+    EXPECT_EQ(root->children()[1]->attributes()[1]->value(), std::string("a\0\0", 3));
+}
+
 TEST(XmlReaderTest, TextThatEndsTooEarlyIsAnOutOfRangeError) {
     const char* cases[] = {"", "   ", "no tag at all", "<a", "<a x='1", "<a x", "<a>", "<a><b/>", "<a><b>",
                            "<a x='1' ", "<a>text"};
@@ -154,6 +181,44 @@ TEST(XmlWriterTest, WritesTwoSpaceIndentedLines) {
     text.clear();
     xp::write_xml(text, with_text, 0);
     EXPECT_EQ(text, "<t>words</t>\n");
+}
+
+// Names, values and indentation are copied in words: runs of every length,
+// with quotes anywhere, at every depth, come out byte for byte.
+TEST(XmlWriterTest, RunsOfEveryLengthAndDepthWriteByteForByte) {
+    xp::XMLNode root("r");
+    std::string opening = "<r>\n";
+    std::string closing = "</r>\n";
+    xp::XMLNode* parent = &root;
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string name(length + 1, 'n');
+        // A quote in the middle and one at the end.
+        std::string quoted(length, 'v');
+        std::string escaped = quoted;
+        if (length > 0) {
+            quoted[length / 2] = length % 2 ? '"' : '\'';
+            escaped = quoted.substr(0, length / 2) + (length % 2 ? "&quot;" : "&apos;") + quoted.substr(length / 2 + 1);
+        }
+        const std::string last = length > 0 ? std::string(length - 1, 'v') + "\"" : "";
+        const std::string last_escaped = length > 0 ? std::string(length - 1, 'v') + "&quot;" : "";
+        auto element = parent->add_child(name);
+        element->add_attribute(std::string(length, 'k'), std::string(length, 'v'));
+        element->add_attribute("q", quoted);
+        element->add_attribute("e", last);
+        const std::string indent((length + 1) * 2, ' ');
+        const std::string tag = indent + "<" + name + " " + std::string(length, 'k') + "='" +
+                                std::string(length, 'v') + "' q='" + escaped + "' e='" + last_escaped + "'";
+        if (length == 40) {
+            opening += tag + "/>\n";
+        } else {
+            opening += tag + ">\n";
+            closing = indent + "</" + name + ">\n" + closing;
+        }
+        parent = element.get();
+    }
+    std::string out;
+    xp::write_xml(out, root);
+    EXPECT_EQ(out, opening + closing);
 }
 
 TEST(XmlWriterTest, WrittenDocumentsReadBack) {
@@ -357,6 +422,28 @@ TEST(XmlReaderTest, PartsSharingTheirBytesChangeAndOutliveTheirDocumentApart) {
     EXPECT_EQ(dump(bare), b);
     EXPECT_EQ(dump(bare_assigned), b);
     EXPECT_EQ(attribute_alone.name() + "=" + attribute_alone.value(), k + "=" + value);
+
+    // Read attributes changed again and again, on several threads, and kept
+    // after their document.
+    root = xp::read_xml("<a><c " + k + "='" + value + "' s='x'/><c " + k + "='" + value + "' s='x'/></a>");
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < 2; ++i) {
+        threads.emplace_back([&root, i, &value] {
+            const auto& attributes = root->children()[i]->attributes();
+            attributes[0]->set_value(value + " changed");
+            attributes[0]->set_value(value + " changed twice");
+            *attributes[1] = xp::XMLNodeAttribute("t", "y");
+            *attributes[1] = *attributes[0];
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(dump(*root), "a(c[" + k + "=" + value + " changed twice," + k + "=" + value + " changed twice],c[" + k + "=" +
+                               value + " changed twice," + k + "=" + value + " changed twice])");
+    const std::shared_ptr<xp::XMLNodeAttribute> kept = root->children()[0]->attributes()[1];
+    root.reset();
+    EXPECT_EQ(kept->name() + "=" + kept->value(), k + "=" + value + " changed twice");
 }
 
 // Documents read and freed on several threads at once never share memory:
