@@ -86,21 +86,9 @@ inline const char* first_of(const char* p, const char* end) {
     return first_of_wide(p, end, A, B);
 }
 
-// Past the first bytes: indentation.
+// Past the first bytes: indentation, mostly a line feed and a few spaces,
+// settled by one wide test.
 __attribute__((noinline)) const char* first_non_space_after(const char* p, const char* end) {
-    if (end - p < 4) {
-        while (p < end && is_space(*p)) {
-            ++p;
-        }
-        return p;
-    }
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-        if (!is_space(p[i])) {
-            return p + i;
-        }
-    }
-    p += 4;
 #ifdef __SSE2__
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -115,19 +103,21 @@ __attribute__((noinline)) const char* first_non_space_after(const char* p, const
         p += 16;
     }
 #endif
-    while (p < end && is_space(*p)) {
+    // The zero byte at end stops the scan.
+    while (is_space(*p)) {
         ++p;
     }
     return p;
 }
 
 // The first byte of [p, end) that is not white space (or end): mostly the
-// first or the second.
+// first or the second. p <= end, and *end is readable and not white space
+// (the text is a string's, which ends in a zero byte): no bound tests.
 __attribute__((always_inline)) inline const char* first_non_space(const char* p, const char* end) {
-    if (p < end && static_cast<unsigned char>(*p) > ' ') {
+    if (static_cast<unsigned char>(*p) > ' ') {
         return p;
     }
-    if (end - p >= 2 && *p == ' ' && static_cast<unsigned char>(p[1]) > ' ') {
+    if (*p == ' ' && static_cast<unsigned char>(p[1]) > ' ') {
         return p + 1;
     }
     return first_non_space_after(p, end);
