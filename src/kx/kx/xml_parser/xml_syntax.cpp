@@ -749,6 +749,7 @@ private:
         if (count.name == element_name && count.count != 0) {
             attributes.reserve(count.count);
         }
+        size_t index = 0;
         while (byte(p) != '/' && *p != '>') {
             const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
@@ -773,10 +774,10 @@ private:
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
-            attributes.emplace_back(attributes_keeper_, attribute(attributes.size(), name, attribute_end, p, value_end, escaped));
+            attributes.emplace_back(attributes_keeper_, attribute(index++, name, attribute_end, p, value_end, escaped));
             p = skip_space(value_end + 1);
         }
-        count = CountHint{element_name, attributes.size()};
+        count = CountHint{element_name, index};
 
         if (*p == '/') {
             return skip_space(find(p, '>') + 1);
