@@ -750,21 +750,22 @@ private:
             attributes.reserve(count.count);
         }
         size_t index = 0;
-        while (byte(p) != '/' && *p != '>') {
+        // At the end of the text the zero byte there starts an attribute,
+        // whose scan reports the end.
+        while (*p != '/' && *p != '>') {
             const char* attribute_end = first_of<' ', '='>(p, end_);
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
             const char quote = byte(p);
-            p = step(p);
+            ++p;
             // A value ends at the quote that opened it, so it may hold the other.
             const char* value_end = p;
             bool escaped = false;
             if (quote == '\'' || quote == '"') {
                 // The scan notes an escape on its way to the closing quote.
-                need(p);
                 value_end = quote == '\'' ? first_of<'\'', '&'>(p, end_) : first_of<'"', '&'>(p, end_);
-                if (value_end < end_ && *value_end == '&') {
+                if (*value_end == '&') {
                     escaped = true;
                     value_end = first_of(value_end, end_, quote, quote);
                 }
