@@ -834,7 +834,7 @@ private:
         Key key = key_of(p, n);
         key.w1 |= uint64_t(n) << 56;
         RecentValue& slot = recent_values_[static_cast<size_t>(
-            ((key.w0 * 0x9E3779B97F4A7C15ull) ^ (key.w1 * 0xC2B2AE3D27D4EB4Full)) >> recent_shift_)];
+            ((key.w0 + key.w1) * 0x9E3779B97F4A7C15ull) >> recent_shift_)];
         if (slot.key == key) {
             return slot.string;
         }
