@@ -762,14 +762,10 @@ private:
             // A value ends at the quote that opened it, so it may hold the other.
             const char* value_end = p;
             bool escaped = false;
-            if (quote == '\'' || quote == '"') {
-                // The scan notes an escape on its way to the closing quote.
-                value_end = quote == '\'' ? first_of<'\'', '&'>(p, end_) : first_of<'"', '&'>(p, end_);
-                if (*value_end == '&') {
-                    escaped = true;
-                    value_end = first_of(value_end, end_, quote, quote);
-                }
-                need(value_end);
+            if (quote == '\'') {
+                value_end = quoted_value_end<'\''>(p, escaped);
+            } else if (quote == '"') {
+                value_end = quoted_value_end<'"'>(p, escaped);
             } else {
                 value_end = first_of<'\'', '"'>(p, end_);
                 need(value_end);
@@ -807,6 +803,19 @@ private:
         // Character data, then whatever tag follows it is taken as the closing tag.
         const char* tag = find(p, '<');
         return skip_space(find(tag, '>') + 1);
+    }
+
+    // Where a value in quotes ends; the scan notes an escape on its way to
+    // the closing quote.
+    template <char Quote>
+    __attribute__((always_inline)) const char* quoted_value_end(const char* p, bool& escaped) const {
+        const char* end = first_of<Quote, '&'>(p, end_);
+        if (*end == '&') {
+            escaped = true;
+            end = first_of(end, end_, Quote, Quote);
+        }
+        need(end);
+        return end;
     }
 
     // An attribute, made as it is scanned.
