@@ -757,7 +757,8 @@ private:
             need(attribute_end);
             const char* name = p;
             p = skip_space(step(skip_space(attribute_end))); // "="
-            const char quote = byte(p);
+            // At the end of the text the zero byte there is no quote.
+            const char quote = *p;
             ++p;
             // A value ends at the quote that opened it, so it may hold the other.
             const char* value_end = p;
@@ -767,6 +768,7 @@ private:
             } else if (quote == '"') {
                 value_end = quoted_value_end<'"'>(p, escaped);
             } else {
+                need(p - 1);
                 value_end = first_of<'\'', '"'>(p, end_);
                 need(value_end);
                 escaped = has_escape(p, value_end);
