@@ -424,8 +424,15 @@ private:
         }
         bool owns(const void* p) const {
             const char* c = static_cast<const char*>(p);
+            // A document is mostly freed in the order it was read: the chunk
+            // found last is mostly the one.
+            const size_t last = last_found.load(std::memory_order_relaxed);
+            if (last < chunks.size() && c >= chunks[last] && c < chunks[last] + chunk_sizes[last]) {
+                return true;
+            }
             for (size_t i = 0; i < chunks.size(); ++i) {
                 if (c >= chunks[i] && c < chunks[i] + chunk_sizes[i]) {
+                    last_found.store(i, std::memory_order_relaxed);
                     return true;
                 }
             }
@@ -438,6 +445,7 @@ private:
         size_t chunk_size;
         uintptr_t cursor = 0;
         uintptr_t limit = 0;
+        mutable std::atomic<size_t> last_found{0};
     };
 
     struct AttributeChunk {
