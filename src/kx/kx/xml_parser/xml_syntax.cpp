@@ -688,7 +688,8 @@ private:
 class Reader {
 public:
     Reader(const char* begin, const char* end)
-        : end_(end), arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
+        : end_(end), last_key_start_(end - begin >= 16 ? reinterpret_cast<uintptr_t>(end) - 16 : 0),
+          arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
         arena_->set_text(begin, end);
         size_t slots = 16;
         int bits = 4;
@@ -845,7 +846,7 @@ private:
     // A short value: the one made last with the same bytes and the same
     // place in a small cache when there is one, else made anew.
     const std::string* short_value(const char* p, size_t n) {
-        if (end_ - p < 16) {
+        if (near_end(p)) {
             return arena_->make_string(p, n);
         }
         // The key holds the length too, in its last byte, which is zero in
@@ -880,7 +881,7 @@ private:
 
     // A name that is mostly the one last seen at the same place.
     const std::string* hinted_name(const char* p, size_t n, Recent& hint) {
-        if (n > 16 || end_ - p < 16) {
+        if (n > 16 || near_end(p)) {
             return string(p, n);
         }
         const Key key = key_of(p, n);
@@ -894,7 +895,7 @@ private:
     // The table reads 16 bytes of a shorter key: near the end of the text the
     // key is copied out first.
     const std::string* string(const char* p, size_t n) {
-        if (n >= 16 || end_ - p >= 16) {
+        if (n >= 16 || !near_end(p)) {
             return strings_.get(p, n);
         }
         char key[16] = {};
@@ -906,6 +907,9 @@ public:
     std::shared_ptr<XMLNode> first() const { return finished_.front(); }
 
 private:
+    // Whether fewer than 16 bytes are left from p on.
+    bool near_end(const char* p) const { return reinterpret_cast<uintptr_t>(p) > last_key_start_; }
+
     void need(const char* p) const {
         if (p >= end_) {
             throw std::out_of_range("xml: document ends too early");
@@ -941,6 +945,8 @@ private:
     const char* skip_space(const char* p) const { return first_non_space(p, end_); }
 
     const char* end_;
+    // Where the last 16 bytes of the text start (zero in a shorter text).
+    uintptr_t last_key_start_;
     Arena* arena_;
     std::shared_ptr<Arena> attributes_keeper_;
     StringTable strings_;
