@@ -788,7 +788,8 @@ private:
         count = CountHint{element_name, index};
 
         if (*p == '/') {
-            return skip_space(find(p, '>') + 1);
+            // Mostly "/>"; the byte after p is at most the zero one at the end.
+            return skip_space((p[1] == '>' ? p + 1 : find(p, '>')) + 1);
         }
         ++p; // ">"
         const char* q = skip_space(p);
