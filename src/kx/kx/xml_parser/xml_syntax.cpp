@@ -731,7 +731,7 @@ private:
         if (depth > kMaxXmlDepth) {
             throw std::length_error("xml: elements nested too deep");
         }
-        p = find(p, '<') + 1;
+        p = find_from_here(p, '<') + 1;
         arena_->reading_at(p);
         // Declarations, DOCTYPEs and comments are outside the dialect: reading
         // them as elements would give a tree of the wrong names.
@@ -800,7 +800,7 @@ private:
             const char* r = q;
             while (true) {
                 r = element(r, depth + 1);
-                r = find(r, '<');
+                r = find_from_here(r, '<');
                 if (byte(r + 1) == '/') {
                     break;
                 }
@@ -944,6 +944,10 @@ private:
     }
 
     const char* skip_space(const char* p) const { return first_non_space(p, end_); }
+
+    // As find, for a byte mostly at p (a tag after its white space): at the
+    // end of the text the zero byte there is not c, and find reports the end.
+    const char* find_from_here(const char* p, char c) const { return *p == c ? p : find(p, c); }
 
     const char* end_;
     // Where the last 16 bytes of the text start (zero in a shorter text).
