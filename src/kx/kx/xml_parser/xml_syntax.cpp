@@ -687,6 +687,8 @@ private:
 
 class Reader {
 public:
+    // The text is a string's: a zero byte follows its end, which the scans
+    // take as their stop where that saves a bound test.
     Reader(const char* begin, const char* end)
         : end_(end), last_key_start_(end - begin >= 16 ? reinterpret_cast<uintptr_t>(end) - 16 : 0),
           arena_(Arena::create(static_cast<size_t>(end - begin))), strings_(arena_) {
