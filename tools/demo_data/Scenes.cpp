@@ -30,6 +30,14 @@ std::string lit_picture(const std::string& png) {
     for (size_t i = 0; i < count; ++i) {
         for (int c = 0; c < 3; ++c) pixels[i * 4 + c] = uint8_t(pixels[i * 4 + c] + (255 - pixels[i * 4 + c]) / 3);
     }
+    // Read top row first, written bottom row first: turned over, the lit face
+    // would show its button upside down under the cursor.
+    const size_t row_bytes = size_t(picture.width()) * 4;
+    for (int32_t top = 0, bottom = picture.height() - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(size_t(top) * row_bytes),
+                         pixels.begin() + std::ptrdiff_t(size_t(top + 1) * row_bytes),
+                         pixels.begin() + std::ptrdiff_t(size_t(bottom) * row_bytes));
+    }
     std::ostringstream out(std::ios::binary);
     picture.save(out, kx::image::ImageType::Png);
     return out.str();

@@ -10,6 +10,7 @@
 #include "kx/base_game/HierarchyAnimationTrack.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/image/Image.h"
 #include "kx/render_system/BaseFontsManager.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/system_tools/text.h"
@@ -60,6 +61,19 @@ struct Archive {
         if (!description.readable()) return found;
         for (const auto& item : description.items()) found[item.name] = item;
         return found;
+    }
+    // Empty for a missing or unreadable picture.
+    image::Image picture(const std::string& texture) {
+        image::Image picture;
+        const auto stream = files.open_input_stream(system_tools::from_utf8("pc/en/textures/" + texture));
+        if (stream) {
+            try {
+                picture.load(*stream, image::ImageType::Png);
+            } catch (const std::exception&) {
+                return image::Image();
+            }
+        }
+        return picture;
     }
     // Null for a missing or unreadable animation.
     std::shared_ptr<base_game::Animation> animation(const std::string& name) {
@@ -189,6 +203,35 @@ TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
         EXPECT_FALSE(items.at(face).hidden) << face;
         EXPECT_TRUE(archive.has("pc/en/textures/" + items.at(face).mask_name)) << face;
     }
+}
+
+// A lit face is its face a third of the way to white, pixel for pixel; turned
+// over, it put the face's dark lower edge on top under the cursor.
+TEST(CityScreenArchive, LitButtonFacesAreTheirFacesLightenedTheRightWayUp) {
+    Archive archive;
+    size_t checked = 0;
+    for (const char* scene : {"cabinet", "city_buttons"}) {
+        for (const auto& [name, item] : archive.scene(scene)) {
+            if (item.texture_name.rfind("lit/", 0) != 0) continue;
+            SCOPED_TRACE(std::string(scene) + ": " + name);
+            const image::Image lit = archive.picture(item.texture_name);
+            const image::Image face = archive.picture(item.texture_name.substr(4));
+            ASSERT_GT(face.width(), 0);
+            ASSERT_EQ(lit.width(), face.width());
+            ASSERT_EQ(lit.height(), face.height());
+            const std::vector<uint8_t>& lit_pixels = lit.pixels();
+            const std::vector<uint8_t>& face_pixels = face.pixels();
+            size_t wrong = 0;
+            for (size_t i = 0; i < face_pixels.size(); ++i) {
+                const uint8_t expected =
+                    i % 4 == 3 ? face_pixels[i] : uint8_t(face_pixels[i] + (255 - face_pixels[i]) / 3);
+                if (lit_pixels[i] != expected) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0u);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u) << "no lit faces in the scenes";
 }
 
 TEST(CityScreenArchive, AnimationsFontsSoundsFrameListsAndDocumentsExist) {
