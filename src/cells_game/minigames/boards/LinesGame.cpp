@@ -77,7 +77,9 @@ int32_t LinesGame::new_balls_count() const {
     // Unsigned differences: any pair of counts read from the file stays defined.
     const float r = static_cast<float>(static_cast<uint32_t>(free) - static_cast<uint32_t>(row->min_spaces)) /
                     static_cast<float>(static_cast<uint32_t>(row->max_spaces) - static_cast<uint32_t>(row->min_spaces));
-    return low + static_cast<int32_t>(static_cast<float>(static_cast<uint32_t>(high - low)) * r);
+    // A span near the top of the range rounds up to 2^31 as a float; the count then stays at the top.
+    const float extra = static_cast<float>(high - low) * r;
+    return extra >= static_cast<float>(high - low) ? high : low + static_cast<int32_t>(extra);
 }
 
 bool LinesGame::spawn_ball(RandomSource& random, LinesSpawn* placed) {

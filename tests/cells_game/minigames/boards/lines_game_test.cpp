@@ -71,6 +71,7 @@ TEST(LinesSteps, NewBallsCount) {
         {"max cells below min cells, open", {{0, 5, 10, 100, 4, 2}}, 144, 4},
         {"only a later row", {{3, 5, 10, 100, 1, 5}}, 144, 4},
         {"spaces at the ends of the range", {{0, 5, INT32_MIN, INT32_MAX, 1, 5}}, 64, 3},
+        {"a share that rounds to the whole of a huge span", {{0, 5, INT32_MIN, 65, 0, INT32_MAX}}, 64, INT32_MAX},
     };
     for (const Case& c : cases) {
         LinesGame game(c.rows, 8);
