@@ -1,4 +1,5 @@
-# Run by ctest through the include file kx_add_test_groups makes: lists a gtest
+# Run after a test program is linked, and by ctest should the list be older
+# than the program (through the files kx_add_test_groups makes): lists a gtest
 # program's tests and writes their groups as ctest tests.
 
 function(kx_test_groups_flush)
