@@ -292,7 +292,8 @@ std::shared_ptr<std::istream> ZipStorage::open_input_stream(const BaseStorageFil
     // The disk's own files are read by position through a handle of the
     // stream's own, with no stream buffer between; another kind of disk (a
     // test's) through the streams it makes.
-    if (typeid(*disk_) == typeid(PCFileSystem)) {
+    const PCFileSystem& disk = *disk_;
+    if (typeid(disk) == typeid(PCFileSystem)) {
         const int file = ::open(native_path_.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0) {
             return nullptr;

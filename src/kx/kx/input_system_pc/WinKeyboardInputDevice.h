@@ -22,7 +22,7 @@ public:
     void poll() override;
 
 private:
-    void* window_;
+    [[maybe_unused]] void* window_;
     std::mutex mutex_;
     std::vector<wchar_t> queue_;
 };

@@ -26,7 +26,7 @@ public:
     void poll() override;
 
 private:
-    void* window_;
+    [[maybe_unused]] void* window_;
     std::mutex mutex_;
     std::vector<std::pair<int32_t, int32_t>> queue_;
 };

@@ -13,7 +13,7 @@ class BasePrimitive;
 namespace render_system {
 
 class RenderContext;
-class MaterialContext;
+struct MaterialContext;
 
 // One draw: filled by the renderer, read by renderables and effect semantics.
 struct DrawState {
