@@ -86,7 +86,7 @@ void XMLNode::list_read_attributes() const {
         const std::shared_ptr<void> keeper = detail::attribute_keeper(attributes_.get_allocator().arena);
         attributes_.reserve(read_attribute_count_);
         for (uint32_t i = 0; i < read_attribute_count_; ++i) {
-            attributes_.emplace_back(keeper, &read_attributes_[i]);
+            attributes_.emplace_back(keeper, &read_attribute(i));
         }
     } catch (...) {
         attributes_.clear();
@@ -143,8 +143,8 @@ std::shared_ptr<XMLNode> XMLNode::child_by_path(const std::string& path) const {
 const XMLNodeAttribute* XMLNode::find_attribute(const std::string& name) const {
     if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
         for (uint32_t i = 0; i < read_attribute_count_; ++i) {
-            if (read_attributes_[i].name() == name) {
-                return &read_attributes_[i];
+            if (read_attribute(i).name() == name) {
+                return &read_attribute(i);
             }
         }
         return nullptr;

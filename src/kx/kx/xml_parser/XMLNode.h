@@ -141,7 +141,7 @@ private:
     void visit_attributes(Visit visit) const {
         if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
             for (uint32_t i = 0; i < read_attribute_count_; ++i) {
-                visit(read_attributes_[i]);
+                visit(read_attribute(i));
             }
             return;
         }
@@ -150,6 +150,12 @@ private:
         }
     }
     void list_read_attributes() const;
+    // The read attributes lie in their document's bytes, each made there
+    // apart (not as an array).
+    XMLNodeAttribute& read_attribute(uint32_t i) const {
+        char* at = read_attributes_ + size_t(i) * sizeof(XMLNodeAttribute);
+        return *std::launder(reinterpret_cast<XMLNodeAttribute*>(at));
+    }
 
     // Held apart: a read element has neither, and every element pays for the
     // members. Few elements have text.
@@ -165,7 +171,7 @@ private:
     // of what reading makes and freeing undoes. The list is made when asked
     // for, once, on whichever thread asks first.
     mutable Attributes attributes_;
-    XMLNodeAttribute* read_attributes_ = nullptr;
+    char* read_attributes_ = nullptr;
     uint32_t read_attribute_count_ = 0;
     static constexpr uint32_t kUnlisted = 0;
     static constexpr uint32_t kListing = 1;

@@ -287,20 +287,23 @@ public:
     // Room for a read attribute, which lives as long as the arena. Packed
     // apart, to be destroyed last. An element's attributes lie side by
     // side: the made ones from first on move along to a new chunk.
-    void* allocate_attribute(XMLNodeAttribute*& first, size_t made) {
+    void* allocate_attribute(char*& first, size_t made) {
         if (attributes_end_ - next_attribute_ < static_cast<std::ptrdiff_t>(sizeof(XMLNodeAttribute))) {
             add_attribute_chunk(made + 1);
-            XMLNodeAttribute* moved = reinterpret_cast<XMLNodeAttribute*>(next_attribute_);
+            char* moved = next_attribute_;
             for (size_t i = 0; i < made; ++i) {
-                new (next_attribute_) XMLNodeAttribute(ReadString{&first[i].name()}, ReadString{&first[i].value()});
+                const XMLNodeAttribute& made_before =
+                    *std::launder(reinterpret_cast<XMLNodeAttribute*>(first + i * sizeof(XMLNodeAttribute)));
+                new (next_attribute_)
+                    XMLNodeAttribute(ReadString{&made_before.name()}, ReadString{&made_before.value()});
                 next_attribute_ += sizeof(XMLNodeAttribute);
             }
             first = moved;
         }
-        void* room = next_attribute_;
+        char* room = next_attribute_;
         next_attribute_ += sizeof(XMLNodeAttribute);
         if (made == 0) {
-            first = static_cast<XMLNodeAttribute*>(room);
+            first = room;
         }
         return room;
     }
@@ -523,7 +526,7 @@ std::shared_ptr<void> attribute_keeper(ListArena* arena) { return arena->attribu
 size_t mapped_chunk_bytes() { return g_mapped_bytes.load(std::memory_order_relaxed); }
 
 struct ReadAccess {
-    static void set_read_attributes(XMLNode& element, XMLNodeAttribute* first, uint32_t count) {
+    static void set_read_attributes(XMLNode& element, char* first, uint32_t count) {
         element.read_attributes_ = first;
         element.read_attribute_count_ = count;
     }
@@ -788,7 +791,7 @@ private:
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
-        XMLNodeAttribute* first_attribute = nullptr;
+        char* first_attribute = nullptr;
         size_t index = 0;
         // At the end of the text the zero byte there starts an attribute,
         // whose scan reports the end.
@@ -867,7 +870,7 @@ private:
     }
 
     // An attribute, made as it is scanned.
-    void attribute(XMLNodeAttribute*& first, size_t index, const char* name, const char* name_end, const char* value,
+    void attribute(char*& first, size_t index, const char* name, const char* name_end, const char* value,
                    const char* value_end, bool escaped) {
         const detail::ReadString name_string{attribute_name(name, static_cast<size_t>(name_end - name), index)};
         const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
