@@ -169,7 +169,9 @@ private:
     // A read element's attributes lie side by side in its document; most
     // are never asked for as a list, and links to them would make up most
     // of what reading makes and freeing undoes. The list is made when asked
-    // for, once, on whichever thread asks first.
+    // for, once, on whichever thread asks first; from then on (or once the
+    // attributes are changed) the list is what counts, as for an element
+    // made by code.
     mutable Attributes attributes_;
     char* read_attributes_ = nullptr;
     uint32_t read_attribute_count_ = 0;
