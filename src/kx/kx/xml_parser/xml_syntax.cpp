@@ -327,11 +327,18 @@ public:
     // Short ones hold their bytes in place and are never destroyed; the
     // arena frees the longer ones.
     const std::string* make_string(const char* p, size_t n) {
-        std::string* s = new (elements_.allocate(sizeof(std::string), alignof(std::string))) std::string(p, n);
-        if (n > kInPlace) {
-            long_strings_.push_back(s);
+        void* room = elements_.allocate(sizeof(std::string), alignof(std::string));
+        if (n <= kInPlace) {
+            return make_short_string(room, p, n);
         }
+        std::string* s = new (room) std::string(p, n);
+        long_strings_.push_back(s);
         return s;
+    }
+    // Most strings made are short values: the library's making of them is
+    // built in here, with no call.
+    __attribute__((flatten)) static const std::string* make_short_string(void* room, const char* p, size_t n) {
+        return new (room) std::string(p, n);
     }
     void deallocate_list(void* p) {
         if (!owns(p)) {
