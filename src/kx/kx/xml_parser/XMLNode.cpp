@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace kx {
@@ -15,7 +16,7 @@ const std::string& detail::no_string() {
 
 XMLNode::XMLNode(const XMLNode& other)
     : own_(std::make_unique<Own>(Own{other.name(), other.text()})), name_(&own_->name), children_(other.children_),
-      attributes_(other.attributes_) {}
+      attributes_(other.attributes()) {}
 
 XMLNode& XMLNode::operator=(const XMLNode& other) {
     if (this != &other) {
@@ -25,7 +26,8 @@ XMLNode& XMLNode::operator=(const XMLNode& other) {
 }
 
 XMLNode::XMLNode(XMLNode&& other)
-    : own_(std::move(other.own_)), children_(std::move(other.children_)), attributes_(std::move(other.attributes_)) {
+    : own_(std::move(other.own_)), children_(std::move(other.children_)),
+      attributes_((other.attributes(), std::move(other.attributes_))) {
     if (own_ && other.name_ == &own_->name) {
         name_ = &own_->name;
     } else if (other.name_ != &detail::no_string()) {
@@ -43,6 +45,7 @@ XMLNode& XMLNode::operator=(XMLNode&& other) {
         name_ = moved.name_;
         moved.name_ = &detail::no_string();
         children_ = std::move(moved.children_);
+        read_attribute_count_ = 0;
         attributes_ = std::move(moved.attributes_);
     }
     return *this;
@@ -67,7 +70,34 @@ void XMLNode::set_text(const std::string& text) {
     }
 }
 
+void XMLNode::list_read_attributes() const {
+    while (true) {
+        uint32_t state = kUnlisted;
+        if (listing_.compare_exchange_strong(state, kListing, std::memory_order_acquire)) {
+            break;
+        }
+        if (state == kListed) {
+            return;
+        }
+        // Another thread makes the list.
+        std::this_thread::yield();
+    }
+    try {
+        const std::shared_ptr<void> keeper = detail::attribute_keeper(attributes_.get_allocator().arena);
+        attributes_.reserve(read_attribute_count_);
+        for (uint32_t i = 0; i < read_attribute_count_; ++i) {
+            attributes_.emplace_back(keeper, &read_attribute(i));
+        }
+    } catch (...) {
+        attributes_.clear();
+        listing_.store(kUnlisted, std::memory_order_release);
+        throw;
+    }
+    listing_.store(kListed, std::memory_order_release);
+}
+
 void XMLNode::add_attribute(const std::string& name, const std::string& value) {
+    attributes();
     attributes_.push_back(std::make_shared<XMLNodeAttribute>(name, value));
 }
 
@@ -111,6 +141,14 @@ std::shared_ptr<XMLNode> XMLNode::child_by_path(const std::string& path) const {
 }
 
 const XMLNodeAttribute* XMLNode::find_attribute(const std::string& name) const {
+    if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
+        for (uint32_t i = 0; i < read_attribute_count_; ++i) {
+            if (read_attribute(i).name() == name) {
+                return &read_attribute(i);
+            }
+        }
+        return nullptr;
+    }
     for (const auto& attribute : attributes_) {
         if (attribute->name() == name) {
             return attribute.get();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,6 +20,8 @@ namespace detail {
 class ListArena;
 void* list_allocate(ListArena* arena, size_t bytes);
 void list_deallocate(ListArena* arena, void* p, size_t bytes);
+// A count on the arena that the links to its read attributes share.
+std::shared_ptr<void> attribute_keeper(ListArena* arena);
 
 // The children and attributes lists of a read element come from its
 // document's arena, so freeing a document does not leave tens of thousands
@@ -88,7 +91,12 @@ public:
     void set_text(const std::string& text);
 
     const Children& children() const { return children_; }
-    const Attributes& attributes() const { return attributes_; }
+    const Attributes& attributes() const {
+        if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
+            list_read_attributes();
+        }
+        return attributes_;
+    }
 
     void add_attribute(const std::string& name, const std::string& value);
     void add_attribute_bool(const std::string& name, bool flag);
@@ -100,7 +108,10 @@ public:
     void append_child(std::shared_ptr<XMLNode> element);
     // Replace all children or all attributes at once.
     void set_children(Children children) { children_ = std::move(children); }
-    void set_attributes(Attributes attributes) { attributes_ = std::move(attributes); }
+    void set_attributes(Attributes attributes) {
+        read_attribute_count_ = 0;
+        attributes_ = std::move(attributes);
+    }
     // Replaces children[index]; an index past the children throws std::out_of_range.
     std::shared_ptr<XMLNode> set_child(size_t index, std::shared_ptr<XMLNode> element);
 
@@ -116,12 +127,35 @@ public:
     // True only for the exact value "true".
     bool attribute_bool(const std::string& name, bool default_value) const;
 
+    // The first attribute of the name, to read: attributes change through
+    // their links in attributes().
     const XMLNodeAttribute* find_attribute(const std::string& name) const;
 
 private:
     friend struct detail::ReadAccess;
 
     void own_name(const std::string& name);
+
+    // Every attribute, in order, without making their list.
+    template <class Visit>
+    void visit_attributes(Visit visit) const {
+        if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
+            for (uint32_t i = 0; i < read_attribute_count_; ++i) {
+                visit(read_attribute(i));
+            }
+            return;
+        }
+        for (const auto& attribute : attributes_) {
+            visit(*attribute);
+        }
+    }
+    void list_read_attributes() const;
+    // The read attributes lie in their document's bytes, each made there
+    // apart (not as an array).
+    XMLNodeAttribute& read_attribute(uint32_t i) const {
+        char* at = read_attributes_ + size_t(i) * sizeof(XMLNodeAttribute);
+        return *std::launder(reinterpret_cast<XMLNodeAttribute*>(at));
+    }
 
     // Held apart: a read element has neither, and every element pays for the
     // members. Few elements have text.
@@ -132,7 +166,19 @@ private:
     std::unique_ptr<Own> own_;
     const std::string* name_ = &detail::no_string();
     Children children_;
-    Attributes attributes_;
+    // A read element's attributes lie side by side in its document; most
+    // are never asked for as a list, and links to them would make up most
+    // of what reading makes and freeing undoes. The list is made when asked
+    // for, once, on whichever thread asks first; from then on (or once the
+    // attributes are changed) the list is what counts, as for an element
+    // made by code.
+    mutable Attributes attributes_;
+    char* read_attributes_ = nullptr;
+    uint32_t read_attribute_count_ = 0;
+    static constexpr uint32_t kUnlisted = 0;
+    static constexpr uint32_t kListing = 1;
+    static constexpr uint32_t kListed = 2;
+    mutable std::atomic<uint32_t> listing_{kUnlisted};
 };
 
 // Number reading of the attribute getters, locale-free.

@@ -265,8 +265,6 @@ public:
         return elements_.allocate(size, align);
     }
     void release() { drop(1); }
-    // A count held by something other than an allocation (while reading).
-    void hold() { ++pending_; }
     // The reader is done: its allocations now count, its bias goes.
     void finish_reading() {
         reading_ = false;
@@ -286,26 +284,61 @@ public:
     }
     bool holds_element(const void* p) const { return elements_.owns(p); }
 
-    // Room for a read attribute, which lives as long as the arena: all of
-    // them share one count (see Reader). Packed apart, to be destroyed last.
-    void* allocate_attribute() {
+    // Room for a read attribute, which lives as long as the arena. Packed
+    // apart, to be destroyed last. An element's attributes lie side by
+    // side: the made ones from first on move along to a new chunk.
+    void* allocate_attribute(char*& first, size_t made) {
         if (attributes_end_ - next_attribute_ < static_cast<std::ptrdiff_t>(sizeof(XMLNodeAttribute))) {
-            add_attribute_chunk();
+            add_attribute_chunk(made + 1);
+            char* moved = next_attribute_;
+            for (size_t i = 0; i < made; ++i) {
+                const XMLNodeAttribute& made_before =
+                    *std::launder(reinterpret_cast<XMLNodeAttribute*>(first + i * sizeof(XMLNodeAttribute)));
+                new (next_attribute_)
+                    XMLNodeAttribute(ReadString{&made_before.name()}, ReadString{&made_before.value()});
+                next_attribute_ += sizeof(XMLNodeAttribute);
+            }
+            first = moved;
         }
-        void* room = next_attribute_;
+        char* room = next_attribute_;
         next_attribute_ += sizeof(XMLNodeAttribute);
+        if (made == 0) {
+            first = room;
+        }
         return room;
+    }
+
+    // Links to read attributes share one count on the arena while any of
+    // them lives.
+    std::shared_ptr<void> attribute_keeper() {
+        std::lock_guard<std::mutex> lock(keeper_mutex_);
+        std::shared_ptr<void> keeper = keeper_.lock();
+        if (!keeper) {
+            acquire();
+            // Should the count's block not be made, the deleter lets go.
+            keeper = std::shared_ptr<ListArena>(this, [](ListArena* arena) { arena->release(); });
+            keeper_ = keeper;
+            linked_ = true;
+        }
+        return keeper;
     }
 
     // A string of the document: counted with the arena itself, not apart.
     // Short ones hold their bytes in place and are never destroyed; the
     // arena frees the longer ones.
     const std::string* make_string(const char* p, size_t n) {
-        std::string* s = new (elements_.allocate(sizeof(std::string), alignof(std::string))) std::string(p, n);
-        if (n > kInPlace) {
-            long_strings_.push_back(s);
+        void* room = elements_.allocate(sizeof(std::string), alignof(std::string));
+        if (n <= kInPlace) {
+            return make_short_string(room, p, n);
         }
+        std::string* s = new (room) std::string(p, n);
+        long_strings_.push_back(s);
         return s;
+    }
+    // Most strings made are short values: the library's making of them is
+    // built in here, with no call.
+    __attribute__((flatten)) static const std::string* make_short_string(void* room, const char* p, size_t n) {
+        return new (room) std::string(p, n);
     }
     void deallocate_list(void* p) {
         if (!owns(p)) {
@@ -326,10 +359,14 @@ private:
             s->~basic_string();
         }
         for (const AttributeChunk& chunk : attribute_chunks_) {
-            // Only the last chunk may be partly used.
-            const char* end = &chunk == &attribute_chunks_.back() ? next_attribute_ : chunk.bytes + chunk.used;
-            for (char* a = chunk.bytes; a != end; a += sizeof(XMLNodeAttribute)) {
-                reinterpret_cast<XMLNodeAttribute*>(a)->~XMLNodeAttribute();
+            // Only links change read attributes: without one, none holds a
+            // string of its own to free.
+            if (linked_) {
+                // Only the last chunk may be partly used.
+                const char* end = &chunk == &attribute_chunks_.back() ? next_attribute_ : chunk.bytes + chunk.used;
+                for (char* a = chunk.bytes; a != end; a += sizeof(XMLNodeAttribute)) {
+                    std::launder(reinterpret_cast<XMLNodeAttribute*>(a))->~XMLNodeAttribute();
+                }
             }
             give_chunk(chunk.bytes, chunk.size);
         }
@@ -454,14 +491,14 @@ private:
         size_t used; // whole attributes
     };
 
-    __attribute__((noinline)) void add_attribute_chunk() {
-        size_t size = first_attribute_chunk_;
+    __attribute__((noinline)) void add_attribute_chunk(size_t at_least) {
+        size_t size = std::max(first_attribute_chunk_, at_least * sizeof(XMLNodeAttribute));
         if (!attribute_chunks_.empty()) {
             size_t so_far = 0;
             for (const AttributeChunk& chunk : attribute_chunks_) {
                 so_far += chunk.size;
             }
-            size = std::max(progress_.next_chunk(so_far), sizeof(XMLNodeAttribute));
+            size = std::max(progress_.next_chunk(so_far), at_least * sizeof(XMLNodeAttribute));
         }
         attribute_chunks_.reserve(attribute_chunks_.size() + 1);
         char* bytes = take_chunk(size);
@@ -482,17 +519,29 @@ private:
     char* attributes_end_ = nullptr;
     size_t first_attribute_chunk_;
     bool reading_ = true;
+    std::mutex keeper_mutex_;
+    std::weak_ptr<void> keeper_;
+    bool linked_ = false;
 };
 
 void* list_allocate(ListArena* arena, size_t bytes) { return arena->allocate_list(bytes); }
 
 void list_deallocate(ListArena* arena, void* p, size_t) { arena->deallocate_list(p); }
 
+std::shared_ptr<void> attribute_keeper(ListArena* arena) { return arena->attribute_keeper(); }
+
 size_t mapped_chunk_bytes() { return g_mapped_bytes.load(std::memory_order_relaxed); }
 
 struct ReadAccess {
-    static XMLNode::Attributes& attributes(XMLNode& element) { return element.attributes_; }
+    static void set_read_attributes(XMLNode& element, char* first, uint32_t count) {
+        element.read_attributes_ = first;
+        element.read_attribute_count_ = count;
+    }
     static XMLNode::Children& children(XMLNode& element) { return element.children_; }
+    template <class Visit>
+    static void visit_attributes(const XMLNode& element, Visit visit) {
+        element.visit_attributes(visit);
+    }
 };
 
 bool ReferenceMarks::read_here(const XMLNode* element) const {
@@ -702,11 +751,6 @@ public:
         // No key has all bits of its last byte set: the slots start empty.
         recent_values_.resize(slots, RecentValue{Key{0, ~uint64_t(0)}, nullptr});
         recent_shift_ = 64 - bits;
-        // Read attributes hold no element and no list: they share this one
-        // count on the arena instead of a block each, and freeing them is a
-        // decrement.
-        arena_->hold();
-        attributes_keeper_ = std::shared_ptr<Arena>(arena_, [](Arena* arena) { arena->release(); });
     }
     ~Reader() { arena_->finish_reading(); }
     Reader(const Reader&) = delete;
@@ -754,12 +798,7 @@ private:
         XMLNode* node = finished_.back().get();
         p = skip_space(name_end);
 
-        // Sized as the element of the same name before: mostly exactly.
-        XMLNode::Attributes& attributes = detail::ReadAccess::attributes(*node);
-        CountHint& count = attribute_counts_[(reinterpret_cast<uintptr_t>(element_name) >> 4) % kCountHints];
-        if (count.name == element_name && count.count != 0) {
-            attributes.reserve(count.count);
-        }
+        char* first_attribute = nullptr;
         size_t index = 0;
         // At the end of the text the zero byte there starts an attribute,
         // whose scan reports the end.
@@ -784,10 +823,15 @@ private:
                 need(value_end);
                 escaped = has_escape(p, value_end);
             }
-            attributes.emplace_back(attributes_keeper_, attribute(index++, name, attribute_end, p, value_end, escaped));
+            attribute(first_attribute, index++, name, attribute_end, p, value_end, escaped);
             p = skip_space(value_end + 1);
         }
-        count = CountHint{element_name, index};
+        if (index != 0) {
+            if (index > UINT32_MAX) {
+                throw std::length_error("xml: too many attributes in an element");
+            }
+            detail::ReadAccess::set_read_attributes(*node, first_attribute, static_cast<uint32_t>(index));
+        }
 
         if (*p == '/') {
             // Mostly "/>"; the byte after p is at most the zero one at the end.
@@ -833,12 +877,12 @@ private:
     }
 
     // An attribute, made as it is scanned.
-    XMLNodeAttribute* attribute(size_t index, const char* name, const char* name_end, const char* value,
-                                const char* value_end, bool escaped) {
+    void attribute(char*& first, size_t index, const char* name, const char* name_end, const char* value,
+                   const char* value_end, bool escaped) {
         const detail::ReadString name_string{attribute_name(name, static_cast<size_t>(name_end - name), index)};
         const detail::ReadString value_string{escaped ? decoded_value(value, value_end)
                                                       : this->value_string(value, static_cast<size_t>(value_end - value))};
-        return new (arena_->allocate_attribute()) XMLNodeAttribute(name_string, value_string);
+        new (arena_->allocate_attribute(first, index)) XMLNodeAttribute(name_string, value_string);
     }
 
     // Short values are made in place; long ones are mostly paths that repeat.
@@ -955,17 +999,8 @@ private:
     // Where the last 16 bytes of the text start (zero in a shorter text).
     uintptr_t last_key_start_;
     Arena* arena_;
-    std::shared_ptr<Arena> attributes_keeper_;
     StringTable strings_;
     std::vector<std::shared_ptr<XMLNode>> finished_;
-    // The number of attributes of the last element of a name, found by
-    // the name's address.
-    struct CountHint {
-        const std::string* name;
-        size_t count;
-    };
-    static constexpr size_t kCountHints = 64;
-    CountHint attribute_counts_[kCountHints] = {};
     static constexpr size_t kNameHints = 8;
     Recent name_hints_[kNameHints] = {};
     Recent element_name_hints_[kNameHints] = {};
@@ -1029,10 +1064,10 @@ size_t quotes_in(const std::string& value) {
 // size: no growth, no appends.
 size_t written_size(const XMLNode& element, size_t indent) {
     size_t size = indent + 1 + element.name().size();
-    for (const auto& attribute : element.attributes()) {
+    detail::ReadAccess::visit_attributes(element, [&size](const XMLNodeAttribute& attribute) {
         // ' name=' plus the quotes, and five more bytes for each escaped quote.
-        size += 4 + attribute->name().size() + attribute->value().size() + 5 * quotes_in(attribute->value());
-    }
+        size += 4 + attribute.name().size() + attribute.value().size() + 5 * quotes_in(attribute.value());
+    });
     if (!element.text().empty()) {
         return size + 1 + element.text().size() + 2 + element.name().size() + 2;
     }
@@ -1115,13 +1150,13 @@ char* put_element(char* p, const XMLNode& element, size_t indent) {
     p = put_spaces(p, indent);
     *p++ = '<';
     p = put(p, element.name());
-    for (const auto& attribute : element.attributes()) {
+    detail::ReadAccess::visit_attributes(element, [&p](const XMLNodeAttribute& attribute) {
         *p++ = ' ';
-        p = put(p, attribute->name());
+        p = put(p, attribute.name());
         p = put(p, "='", 2);
-        p = put_value(p, attribute->value());
+        p = put_value(p, attribute.value());
         *p++ = '\'';
-    }
+    });
     if (!element.text().empty()) {
         *p++ = '>';
         p = put(p, element.text());

@@ -20,8 +20,9 @@ constexpr int kMaxXmlDepth = 1000;
 
 // The document element of the text. Reading past the end of the text (an
 // empty or cut-off document) throws std::out_of_range; nesting deeper than
-// kMaxXmlDepth throws std::length_error; a declaration, DOCTYPE or comment
-// throws std::invalid_argument.
+// kMaxXmlDepth, or an element of more than 2^32 - 1 attributes (which no
+// memory would hold anyway), throws std::length_error; a declaration, DOCTYPE
+// or comment throws std::invalid_argument.
 std::shared_ptr<XMLNode> read_xml(const std::string& text);
 
 // As read_xml, but an empty pointer where read_xml throws.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -362,6 +363,126 @@ TEST(XmlReaderTest, ListsOfAReadTreeGrowAndMoveAfterTheRead) {
     EXPECT_EQ(whole->children()[1]->name(), "d");
 }
 
+// An element's attributes stay in order however many there are and wherever
+// the document's room for them runs out: the getters and the writer, which
+// read them in place, and the list made later all see each one.
+TEST(XmlReaderTest, ElementsOfManyAttributesReadWholeAndInOrder) {
+    xp::XMLNode built("r");
+    for (int element = 0; element < 400; ++element) {
+        const int count = element == 200 ? 3000 : element % 41;
+        auto child = built.add_child("e");
+        for (int i = 0; i < count; ++i) {
+            child->add_attribute_int("a" + std::to_string(i), element * 10000 + i);
+        }
+    }
+    std::string text;
+    xp::write_xml(text, built);
+    std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
+    ASSERT_EQ(root->children().size(), 400u);
+    std::string failure;
+    for (int element = 0; element < 400 && failure.empty(); ++element) {
+        const xp::XMLNode& child = *root->children()[static_cast<size_t>(element)];
+        const int count = element == 200 ? 3000 : element % 41;
+        for (int i = 0; i < count; ++i) {
+            if (child.attribute_int("a" + std::to_string(i), -1) != element * 10000 + i) {
+                failure = "element " + std::to_string(element) + ", attribute " + std::to_string(i);
+                break;
+            }
+        }
+        if (child.find_attribute("a" + std::to_string(count)) != nullptr) {
+            failure = "element " + std::to_string(element) + " has too many attributes";
+        }
+    }
+    EXPECT_EQ(failure, "");
+    std::string written;
+    xp::write_xml(written, *root);
+    EXPECT_TRUE(written == text);
+    EXPECT_EQ(dump(*root), dump(built));
+}
+
+// A read element's list of attributes is made once, when first asked for,
+// whichever threads ask at the same time; the getters and the writer may read
+// the attributes meanwhile.
+TEST(XmlReaderTest, AttributesAskedForOnManyThreadsAtOnceAreListedOnce) {
+    std::string text = "<r>";
+    for (int i = 0; i < 300; ++i) {
+        text += "<e a='" + std::to_string(i) + "' b='x' c='a value longer than sixteen bytes'/>";
+    }
+    text += "</r>";
+    for (int round = 0; round < 5; ++round) {
+        std::shared_ptr<xp::XMLNode> root = xp::read_xml(text);
+        std::atomic<int> waiting{4};
+        std::vector<std::string> failures(4);
+        std::vector<std::vector<std::shared_ptr<xp::XMLNodeAttribute>>> kept(4);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                waiting.fetch_sub(1);
+                while (waiting.load() != 0) {
+                }
+                for (size_t i = 0; i < root->children().size() && failures[t].empty(); ++i) {
+                    const xp::XMLNode& element = *root->children()[i];
+                    if (t == 3) {
+                        std::string out;
+                        xp::write_xml(out, element);
+                        if (element.attribute_int("a", -1) != static_cast<int32_t>(i) ||
+                            out != "<e a='" + std::to_string(i) + "' b='x' c='a value longer than sixteen bytes'/>\n") {
+                            failures[t] = "read in place, element " + std::to_string(i);
+                        }
+                        continue;
+                    }
+                    const auto& attributes = element.attributes();
+                    if (attributes.size() != 3 || attributes[0]->value() != std::to_string(i) ||
+                        attributes[1]->name() != "b" || attributes[2]->name() != "c") {
+                        failures[t] = "listed, element " + std::to_string(i);
+                    } else {
+                        kept[t].push_back(attributes[2]);
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (size_t t = 0; t < failures.size(); ++t) {
+            EXPECT_EQ(failures[t], "") << "thread " << t << ", round " << round;
+        }
+        // The links keep what they point at after the document is gone.
+        root.reset();
+        ASSERT_EQ(kept[0].size(), 300u);
+        EXPECT_EQ(kept[0][299]->value(), "a value longer than sixteen bytes");
+        EXPECT_EQ(kept[0][0].get(), kept[1][0].get());
+    }
+}
+
+// Attributes of a read element replaced, added to, copied or moved before
+// anything listed them: every way of reading them sees the change.
+TEST(XmlReaderTest, ReadAttributesChangedBeforeTheyAreListed) {
+    std::shared_ptr<xp::XMLNode> root =
+        xp::read_xml("<r><a x='1' y='2'/><b x='3'/><c x='4' y='5'/><d x='6'/><e x='7'/></r>");
+    xp::XMLNode& a = *root->children()[0];
+    xp::XMLNode::Attributes replaced;
+    replaced.push_back(std::make_shared<xp::XMLNodeAttribute>("z", "9"));
+    a.set_attributes(replaced);
+    EXPECT_EQ(a.find_attribute("x"), nullptr);
+    EXPECT_EQ(a.attribute_string("z", ""), "9");
+    xp::XMLNode& b = *root->children()[1];
+    b.add_attribute("w", "8");
+    EXPECT_EQ(b.attribute_string("x", ""), "3");
+    EXPECT_EQ(b.attribute_string("w", ""), "8");
+    const xp::XMLNode copied = *root->children()[2];
+    xp::XMLNode moved = std::move(*root->children()[3]);
+    *root->children()[4] = xp::XMLNode(*root->children()[1]);
+    std::string written;
+    xp::write_xml(written, *root);
+    // The element moved from is left without name or attributes.
+    EXPECT_EQ(written, "<r>\n  <a z='9'/>\n  <b x='3' w='8'/>\n  <c x='4' y='5'/>\n  </>\n  <b x='3' w='8'/>\n</r>\n");
+    EXPECT_EQ(copied.attribute_string("y", ""), "5");
+    EXPECT_EQ(moved.attribute_string("x", ""), "6");
+    root.reset();
+    EXPECT_EQ(dump(copied) + " " + dump(moved), "c[x=4,y=5] d[x=6]");
+}
+
 TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
     std::shared_ptr<xp::XMLNode> root = xp::read_xml("<a><b k='kept value that is long'><c/></b><d/></a>");
     std::shared_ptr<xp::XMLNode> b = root->child("b");
@@ -372,6 +493,14 @@ TEST(XmlReaderTest, PartsOfATreeOutliveItsRootOnAnyThread) {
     EXPECT_EQ(attribute->value(), "kept value that is long");
     // The last part may go on another thread than the one that read it.
     std::thread([moved = std::move(attribute)]() mutable { moved.reset(); }).join();
+
+    // Attributes first asked for after the document is gone, on another thread.
+    root = xp::read_xml("<a><b k='kept value that is long' s='x'/></a>");
+    b = root->child("b");
+    root.reset();
+    std::thread([&b, &attribute] { attribute = b->attributes().at(0); }).join();
+    b.reset();
+    EXPECT_EQ(attribute->value(), "kept value that is long");
 }
 
 // A read document holds each name and each long value once; changing one
