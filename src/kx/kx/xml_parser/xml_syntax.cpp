@@ -20,7 +20,18 @@
 #endif
 #endif
 
-#if defined(__unix__)
+// Under AddressSanitizer the chunks stay on the heap: its leak check scans
+// the heap, not mapped pages, and took the long strings of a document kept
+// to the end of the process for leaks.
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_ASAN 1
+#endif
+#endif
+
+#if defined(__unix__) && !defined(KX_ASAN)
 #include <sys/mman.h>
 #define KX_MAP_CHUNKS 1
 #endif
@@ -173,7 +184,7 @@ void delete_chunk(char* bytes, size_t size) {
         return;
     }
 #endif
-    ::operator delete(bytes);
+    ::operator delete(bytes, size);
 }
 
 // The chunks of freed documents, kept for the next read up to a bound:
