@@ -161,8 +161,12 @@ std::vector<Step> cabinet_steps() {
              t.screenshot("map_boat1");
              t.click(480, 420); // ramses
          }},
+        // The page is built on the loader thread, so it may come long after the click; until its fade-in
+        // ends it takes no click, and a click on "close" then would leave it open.
         {"ramses' artefact page",
-         [](const Turn& t) { return t.screen_name() == "ArtefactDescriptionDialog" && t.turns_in_step() > 90; },
+         [](const Turn& t) {
+             return t.screen_name() == "ArtefactDescriptionDialog" && t.screen_shown() && t.turns_in_step() > 90;
+         },
          [](const Turn& t) {
              t.screenshot("map_artefact_7");
              t.click(782, 600); // its "close"
@@ -194,6 +198,10 @@ TEST_F(WalkTest, CabinetEditorAndChapterMap) {
                              "map_dragged", "map_boat1"}) {
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     }
+
+    // A first run cut short never left the cabinet, which is where the face is saved: the restart would only
+    // report that consequence.
+    if (HasFailure()) return;
 
     // A restart shows the edited face.
     settings.output = folder() + "/screenshots_again";

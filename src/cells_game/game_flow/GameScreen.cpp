@@ -182,9 +182,8 @@ void GameScreen::load_start_screens() {
         }
         kept_main_menu_screen = std::make_shared<MainMenuScreen>(this);
         base_game::preload_profiles_manager();
-        if (auto provider = base_game::ProfilesManagerProvider::instance()) {
-            if (provider->manager()) provider->manager()->set_save_enabled(true);
-        }
+        // On this thread: under the save lock, as a save from the main thread reads the switch.
+        enable_saving();
         add_running_delayed_action([this] { on_start_screens_loaded(); }, 0.0f);
     } catch (const Exception& error) {
         const std::wstring text = text_of(error);
