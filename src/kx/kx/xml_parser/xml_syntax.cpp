@@ -176,7 +176,7 @@ char* new_chunk(size_t& size) {
     return static_cast<char*>(::operator new(size));
 }
 
-void delete_chunk(char* bytes, size_t size) {
+void delete_chunk(char* bytes, [[maybe_unused]] size_t size) {
 #ifdef KX_MAP_CHUNKS
     if (size >= kMapFrom) {
         munmap(bytes, size);
@@ -184,7 +184,7 @@ void delete_chunk(char* bytes, size_t size) {
         return;
     }
 #endif
-    ::operator delete(bytes, size);
+    ::operator delete(bytes);
 }
 
 // The chunks of freed documents, kept for the next read up to a bound:
