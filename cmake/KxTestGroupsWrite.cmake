@@ -3,7 +3,7 @@
 # program's tests and writes their groups as ctest tests.
 
 function(kx_test_groups_flush)
-  # Uses the caller's suite, tests, count and output variables.
+  # Uses the caller's suite, tests and script variables and its ARG_ values.
   list(LENGTH tests n)
   if(n EQUAL 0)
     return()

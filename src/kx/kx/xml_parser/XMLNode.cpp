@@ -141,7 +141,7 @@ std::shared_ptr<XMLNode> XMLNode::child_by_path(const std::string& path) const {
 }
 
 const XMLNodeAttribute* XMLNode::find_attribute(const std::string& name) const {
-    if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
+    if (reads_in_place()) {
         for (uint32_t i = 0; i < read_attribute_count_; ++i) {
             if (read_attribute(i).name() == name) {
                 return &read_attribute(i);

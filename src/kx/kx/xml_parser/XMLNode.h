@@ -92,7 +92,7 @@ public:
 
     const Children& children() const { return children_; }
     const Attributes& attributes() const {
-        if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
+        if (reads_in_place()) {
             list_read_attributes();
         }
         return attributes_;
@@ -139,7 +139,7 @@ private:
     // Every attribute, in order, without making their list.
     template <class Visit>
     void visit_attributes(Visit visit) const {
-        if (read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed) {
+        if (reads_in_place()) {
             for (uint32_t i = 0; i < read_attribute_count_; ++i) {
                 visit(read_attribute(i));
             }
@@ -150,6 +150,10 @@ private:
         }
     }
     void list_read_attributes() const;
+    // Read attributes with no list made yet: reached in place.
+    bool reads_in_place() const {
+        return read_attribute_count_ != 0 && listing_.load(std::memory_order_acquire) != kListed;
+    }
     // The read attributes lie in their document's bytes, each made there
     // apart (not as an array).
     XMLNodeAttribute& read_attribute(uint32_t i) const {
