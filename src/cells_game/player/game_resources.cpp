@@ -4,10 +4,12 @@
 #include "cells_game/player/FriendsList.h"
 #include "cells_game/player/Hiscores.h"
 #include "kx/base_game/temporary_file.h"
+#include "kx/file_system/FileSystemManager.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/resource_manager/stream_length.h"
 #include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/xml_references.h"
 
 namespace kx {
 namespace cells_game {
@@ -44,8 +46,26 @@ std::shared_ptr<rm::BaseResource> HiscoresResourceContext::on_create_resource(co
     std::shared_ptr<std::istream> stream = stream_manager()->open_input_stream(id);
     auto tables = std::make_shared<Hiscores>();
     tables->set_id(id);
-    if (stream) load_from_stream(*tables, id, *stream);
+    if (!stream) return tables;
+    tables->set_size(rm::stream_length(*stream));
+    if (std::shared_ptr<xml_parser::XMLNode> root = xml_parser::load_xml_document(*stream, id)) {
+        tables->load_xml(root);
+    } else if (tables->size() > 0) {
+        std::lock_guard<std::mutex> lock(damaged_mutex_);
+        damaged_.insert(id);
+    }
     return tables;
+}
+
+bool HiscoresResourceContext::set_aside_if_damaged(const rm::ResourceId& id) {
+    std::lock_guard<std::mutex> lock(damaged_mutex_);
+    if (damaged_.count(id) == 0) return true;
+    // The unreadable file may still hold scores a repair could bring back: it is
+    // kept beside the new table, and a table that cannot keep it is not written.
+    const std::wstring url = stream_manager()->url(id);
+    if (!file_system::FileSystemManager::instance().copy(url, url + L".damaged")) return false;
+    damaged_.erase(id);
+    return true;
 }
 
 void HiscoresResourceContext::store(const std::shared_ptr<rm::BaseResource>& resource) {
@@ -55,6 +75,7 @@ void HiscoresResourceContext::store(const std::shared_ptr<rm::BaseResource>& res
     adopting_ = resource;
     get(resource->id());
     adopting_.reset();
+    if (!set_aside_if_damaged(resource->id())) return;
     uint32_t size = 0;
     if (base_game::replace_through_temporary_file(
             *stream_manager(), resource->id(), "hiscores.tmp",

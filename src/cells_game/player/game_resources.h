@@ -3,6 +3,8 @@
 #include "kx/resource_manager/BaseResourceContext.h"
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace kx {
@@ -40,7 +42,13 @@ public:
     void store(const std::shared_ptr<resource_manager::BaseResource>& resource) override;
 
 private:
+    // Whether the file a table came from may be written over: a damaged one is
+    // first copied aside.
+    bool set_aside_if_damaged(const resource_manager::ResourceId& id);
+
     std::shared_ptr<resource_manager::BaseResource> adopting_;
+    std::mutex damaged_mutex_;
+    std::set<resource_manager::ResourceId> damaged_;
 };
 
 // Friends lists (4008): nothing for a missing file.

@@ -85,6 +85,32 @@ TEST_F(HiscoresContext, AMissingFileGivesOneEmptyObjectAndStoringWritesItThrough
               tables);
 }
 
+TEST_F(HiscoresContext, ADamagedFileIsSetAsideBeforeTheNextScoreIsWritten) {
+    const std::string damaged = "<root><tables><t n='lines'><e v='900'/><e v='8";
+    folder_.write("net/d.local_hiscores", damaged);
+    folder_.write("net/ok.local_hiscores", "<root><tables><t n='lines'><e v='7'/></t></tables></root>");
+    std::shared_ptr<Hiscores> tables = get_hiscores("d.local_hiscores");
+    ASSERT_NE(tables, nullptr);
+    EXPECT_TRUE(tables->tables.empty());
+
+    tables->add_score(42, "lines");
+    auto context = manager_->context_for_type(resource_manager::Hiscores2);
+    context->store(tables);
+    EXPECT_EQ(folder_.read("net/d.local_hiscores.damaged"), damaged);
+    EXPECT_NE(folder_.read("net/d.local_hiscores").find("v='42'"), std::string::npos);
+    // Set aside once: the next score does not copy the new table over it.
+    tables->add_score(43, "lines");
+    context->store(tables);
+    EXPECT_EQ(folder_.read("net/d.local_hiscores.damaged"), damaged);
+
+    // A sound file is written over as before, with nothing set aside.
+    std::shared_ptr<Hiscores> sound = get_hiscores("ok.local_hiscores");
+    sound->add_score(5, "lines");
+    context->store(sound);
+    EXPECT_FALSE(folder_.exists("net/ok.local_hiscores.damaged"));
+    EXPECT_NE(folder_.read("net/ok.local_hiscores").find("v='5'"), std::string::npos);
+}
+
 std::string bytes_of(FriendsList& list) {
     std::ostringstream out;
     resource_manager::BinaryWriter writer(out);
