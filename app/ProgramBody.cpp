@@ -15,6 +15,7 @@
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/system_tools/text.h"
 #include "platform/crash/CrashReport.h"
+#include "platform/desktop/BackgroundDesktop.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/MessageBox.h"
 #include "platform/process/OpenUrl.h"
@@ -74,6 +75,9 @@ int run(void* instance, const TurnHook& after_turn) {
             code = 1;
         }
     }
+    // The desktop's tool may still be setting a wallpaper; its run is bounded,
+    // and no thread outlives the program.
+    platform::desktop::wait_for_background_desktop();
     release_process_services();
     return code;
 }

@@ -37,6 +37,11 @@ public:
         if (finished.joinable()) finished.join();
     }
 
+    bool has_thread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return thread_.joinable();
+    }
+
 private:
     void run() {
         for (;;) {
@@ -103,6 +108,8 @@ bool BackgroundDesktop::system_parameters_info(uint32_t action, uint32_t paramet
 }
 
 void wait_for_background_desktop() { worker().wait(); }
+
+bool background_desktop_has_thread() { return worker().has_thread(); }
 
 } // namespace desktop
 } // namespace platform

@@ -30,5 +30,8 @@ private:
 // Waits until every action handed over so far has run and the worker has ended.
 void wait_for_background_desktop();
 
+// Whether a worker thread is still running or waits to be joined.
+bool background_desktop_has_thread();
+
 } // namespace desktop
 } // namespace platform

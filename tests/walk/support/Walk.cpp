@@ -11,6 +11,7 @@
 #include "kx/resource_manager/SegmentSizeResource.h"
 #include "kx/system_tools/FrameLimiter.h"
 #include "kx/user_interface_pc/Window.h"
+#include "platform/desktop/BackgroundDesktop.h"
 #include "platform/process/MessageBox.h"
 
 #include "../../cells_game/menus/golden/dead_buttons.h"
@@ -104,6 +105,11 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
         }
     });
     if (next < steps.size()) append("failures.txt", "the program ended before the step: " + steps[next].name);
+    // The walk's process ends without running static destructors, as a killed
+    // program would: any thread left unjoined here is one the program leaks.
+    if (platform::desktop::background_desktop_has_thread()) {
+        append("failures.txt", "the desktop's worker thread outlived the program");
+    }
     return code;
 }
 
