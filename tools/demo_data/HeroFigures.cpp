@@ -638,7 +638,8 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
     Canvas face(52, 52);
     draw_face(face);
     data.add_archive_file(folders::kTextures + folder + "face.png", face.png());
-    scene->add_item(picture_item("face", folder + "face.png", 74, 26, 52, 52));
+    // Below the hair line, so the eyes show under the fringe.
+    scene->add_item(picture_item("face", folder + "face.png", 74, 32, 52, 52));
 
     std::vector<std::pair<int, bg::UISceneItem>> wears;
     const std::shared_ptr<XMLNode> list = section.child("wears");
