@@ -233,6 +233,54 @@ TEST(SceneData, EveryScenePutIntoAHostLayerFitsTheHostOrIsScaledToItsShape) {
     }
 }
 
+// The three face editors (new player, cabinet, wardrobe) are one editor: the
+// same arrows and busts, on a board of their own under every control. Where
+// the screen takes the picture of the editor's panel away ("dummy_custom"),
+// the board is a layer of its own named "custom..." so that it moves with them.
+TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
+    ShippedScenes shipped;
+    const struct {
+        const char* scene;
+        const char* board;
+        const char* male_bust;
+        const char* female_bust;
+        bool relative; // the controls' places are inside the panel "dummy_custom"
+    } editors[] = {{"new_profile", "custom_panel", "male", "female", false},
+                   {"edit_face", "board", "custom_male", "custom_female", false},
+                   {"base_shop", "custom_panel", "custom_male", "custom_female", true}};
+    std::set<std::string> arrows, busts;
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.scene);
+        const auto scene = shipped.scene(editor.scene);
+        ASSERT_TRUE(scene);
+        const base_game::UISceneItem* board = shipped.item(*scene, editor.board);
+        ASSERT_NE(board, nullptr);
+        ASSERT_FALSE(board->texture_name.empty());
+        int32_t left = board->placement.x1, top = board->placement.y1;
+        if (editor.relative) left = top = 0;
+        const int32_t right = left + board->placement.width(), bottom = top + board->placement.height();
+        bool board_drawn = false;
+        for (const auto& item : scene->items()) {
+            if (&item == board) board_drawn = true;
+            if (item.name.compare(0, 7, "custom_") != 0 || &item == board) continue;
+            EXPECT_TRUE(board_drawn) << item.name << " is drawn under the board";
+            EXPECT_GE(item.placement.x1, left) << item.name;
+            EXPECT_GE(item.placement.y1, top) << item.name;
+            EXPECT_LE(item.placement.x1 + item.placement.width(), right) << item.name;
+            EXPECT_LE(item.placement.y1 + item.placement.height(), bottom) << item.name;
+            if (item.name.find("_left -n") != std::string::npos || item.name.find("_right -n") != std::string::npos)
+                arrows.insert(item.texture_name);
+        }
+        for (const char* bust : {editor.male_bust, editor.female_bust}) {
+            const base_game::UISceneItem* item = shipped.item(*scene, bust);
+            ASSERT_NE(item, nullptr) << bust;
+            busts.insert(item->texture_name);
+        }
+    }
+    EXPECT_EQ(arrows.size(), 2u) << "one left and one right arrow for all three editors";
+    EXPECT_EQ(busts.size(), 2u) << "one bust per gender for all three editors";
+}
+
 TEST(SceneData, TheHiddenObjectFrameShipsInTheMinigameBackHiddenForTheOtherGames) {
     std::set<std::string> hidden;
     for (const auto& item : scene_items("common_minigames_back")) {
