@@ -116,8 +116,11 @@ std::vector<Binding> code_bindings(ShippedScenes& shipped) {
         {{"particles_new2"}, {"common_effect3"}},
         // Bound to one control of the code's own, not to a scene's layers.
         {{}, {"button", "personalize_panel", "build_menu", "button_panel", "building_money", "city_building", "goal",
-              "simple_cell", "gamefield_bonus", "lightning"}, false, {"control"}},
+              "simple_cell", "gamefield_bonus", "lightning", "paint_panel", "paint_panel_item", "tooltip_control",
+              "differences_hint", "city_bonus", "panel", "male_scenario", "female_scenario", "dna_cell"},
+         false, {"control"}},
         {{}, {"bonus"}, false, {"control", "timer"}},
+        {{}, {"HOItem"}, false, {"text_control"}},
     };
     // The cells level's effects: a scene and an animation of the same name.
     for (const char* effect : {"chains_vanish", "cell_stone_destroy", "cell_double_stone_destroy", "cell_lock_destroy",
