@@ -144,7 +144,7 @@ std::vector<Step> shopping_steps() {
         {"face editor", [](const Turn& t) { return t.turns_in_step() > 20; },
          [](const Turn& t) {
              gold_before = hero_of(t).nose_index;
-             t.click(420, 320);
+             t.click(430, 252);  // the nose's right arrow
          }},
         {"nose turned", [](const Turn& t) { return t.turns_in_step() > 10; },
          [](const Turn& t) {

@@ -638,7 +638,8 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
     Canvas face(52, 52);
     draw_face(face);
     data.add_archive_file(folders::kTextures + folder + "face.png", face.png());
-    scene->add_item(picture_item("face", folder + "face.png", 74, 26, 52, 52));
+    // Below the hair line, so the eyes show under the fringe.
+    scene->add_item(picture_item("face", folder + "face.png", 74, 32, 52, 52));
 
     std::vector<std::pair<int, bg::UISceneItem>> wears;
     const std::shared_ptr<XMLNode> list = section.child("wears");
@@ -670,6 +671,64 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
     add_scene(scene_name, scene, data);
 }
 
+// The recipe of an art texture of data_src/art, found by its name.
+std::shared_ptr<XMLNode> art_recipe(const std::string& sources, const std::string& texture) {
+    for (const char* file : {"menus.xml"}) {
+        const auto root = read_source_xml(sources + "/art/" + file);
+        for (const auto& recipe : root ? root->children() : XMLNode::Children())
+            if (recipe->attribute_string("name", "") == texture) return recipe;
+    }
+    throw DataError(std::string("art: no recipe for ") + texture);
+}
+
+// The first eyes, nose and mouth of a face scene, drawn at the face host's
+// place and size exactly as the game puts the scene into the figure's host.
+void draw_first_face(Canvas& canvas, const std::string& sources, const std::string& face_scene) {
+    const auto scene = read_source_xml(sources + "/scenes/" + face_scene + ".xml");
+    if (!scene) throw DataError("no scene " + face_scene);
+    const double host_x = 74, host_y = 32, host_size = 52;
+    const double scale = host_size / scene->attribute_int("width", 140);
+    cairo_t* cr = canvas.cairo();
+    for (const auto& item : scene->children()) {
+        const std::string name = item->attribute_string("name", "");
+        if (name != "noses_0" && name != "lips_0" && name != "eyes_0") continue;
+        cairo_save(cr);
+        cairo_translate(cr, host_x + scale * item->attribute_int("x", 0), host_y + scale * item->attribute_int("y", 0));
+        cairo_scale(cr, scale, scale);
+        draw_shapes(canvas, *art_recipe(sources, item->attribute_string("texture", "")));
+        cairo_restore(cr);
+    }
+}
+
+// The intro's ruler is the hero's or heroine's figure in a long robe with a
+// crown sitting on the hair, so the first figure a player meets has a face
+// and looks as the figure does in the wardrobe.
+void make_intro_figure(const std::string& sources, const std::string& texture, bool male, DataSet& data) {
+    constexpr int kWide = 300, kHigh = 450;
+    constexpr double kScale = 1.1;
+    Canvas canvas(kWide, kHigh);
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    cairo_translate(cr, (kWide - kWidth * kScale) / 2, 2);
+    cairo_scale(cr, kScale, kScale);
+    draw_body(canvas, male);
+    draw_first_face(canvas, sources, male ? "tarvo_face" : "tarvina_face");
+    const Colour robe = male ? Colour{0.62, 0.14, 0.2} : Colour{0.45, 0.16, 0.58};
+    cairo_save(cr);
+    cairo_translate(cr, 38, 94);
+    Pen pen(canvas, robe);
+    dress(pen, "", 124, 290);
+    pen.in(kGold).line(62, 30, 62, 110, 3);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 54, male ? -6 : -2);
+    Pen crown(canvas, kGold);
+    hat(crown, male ? "royal" : "tiara", 92, 62);
+    cairo_restore(cr);
+    cairo_restore(cr);
+    data.add_archive_file(folders::kTextures + texture, canvas.png());
+}
+
 } // namespace
 
 void make_hero_figures(const std::string& sources, DataSet& data) {
@@ -678,6 +737,7 @@ void make_hero_figures(const std::string& sources, DataSet& data) {
         const std::shared_ptr<XMLNode> section = hero->child(male ? "male" : "female");
         if (!section) throw DataError(std::string("hero.xml: no ") + (male ? "male" : "female") + " section");
         make_figure(male ? "tarvo" : "tarvina", *section, male, data);
+        make_intro_figure(sources, male ? "intro/king.png" : "intro/woman.png", male, data);
     }
 }
 

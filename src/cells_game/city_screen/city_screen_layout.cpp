@@ -9,6 +9,7 @@
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/city_model/saved_city_ground.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -152,12 +153,7 @@ void CityScreen::build_ui() {
         portrait->set_renderable(nullptr);
         portrait->set_visible(true);
         Layers figure = scene_under(ui, portrait.get(), male ? "tarvo" : "tarvina");
-        Layers face;
-        if (const auto slot = figure->find("face")) {
-            slot->set_renderable(nullptr);
-            slot->set_visible(true);
-            face = scene_under(ui, slot.get(), male ? "tarvo_face" : "tarvina_face");
-        }
+        Layers face = build_face_scene(*figure, "face", face_scene_name(male));
         auto instance =
             std::make_shared<base_game::AnimationInstance>(base_game::get_animation(male ? "male_scenario" : "female_scenario"));
         instance->bind("control", portrait);

@@ -7,6 +7,7 @@
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/system_tools/random.h"
+#include "kx/user_interface/BaseControl.h"
 
 namespace kx {
 namespace cells_game {
@@ -56,8 +57,16 @@ std::shared_ptr<base_game::LayeredControls> build_face_scene(const base_game::La
     if (!host) return nullptr;
     host->set_renderable(nullptr);
     host->set_visible(true);
-    auto face = std::make_shared<base_game::LayeredControls>(host->context(), host.get(),
-                                                             base_game::get_ui_scene_description(face_scene));
+    const std::shared_ptr<base_game::UISceneDescription> scene = base_game::get_ui_scene_description(face_scene);
+    // One face scene serves the editors' large hosts and the figures' small
+    // heads, so it is drawn at its host's size; the figure's animations move
+    // the host, never this frame.
+    auto frame = std::make_shared<user_interface::BaseControl>("face_frame", host->context());
+    if (scene && scene->width() > 0 && scene->height() > 0)
+        frame->set_linear_part(host->size().x / float(scene->width()), 0.0f, 0.0f, host->size().y / float(scene->height()));
+    frame->hit_transparent = true;
+    host->add_child(frame);
+    auto face = std::make_shared<base_game::LayeredControls>(host->context(), frame.get(), scene);
     hide_all_layers(*face);
     return face;
 }

@@ -51,11 +51,7 @@ HeroPortrait build_hero_portrait(const GameRun* owner, const xml_parser::XMLNode
         host->set_renderable(nullptr);
         if (!host->is_visible()) host->set_visible(true);
         made.hero_layers = scene_under(*host, male ? "tarvo" : "tarvina");
-        if (const auto face_host = made.hero_layers->find("face")) {
-            face_host->set_renderable(nullptr);
-            made.face_layers = scene_under(*face_host, face_scene_name(male));
-            hide_all_layers(*made.face_layers);
-        }
+        made.face_layers = build_face_scene(*made.hero_layers, "face", face_scene_name(male));
         disable_all_layers(*made.hero_layers);
     }
     if (made.face_layers) {

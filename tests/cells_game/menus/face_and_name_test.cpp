@@ -44,6 +44,56 @@ TEST_F(FaceScenes, ShowsExactlyThePartsOfTheGenderAndNothingForAMissingIndex) {
     EXPECT_TRUE(test_support::shown_layers(*female).empty());
 }
 
+struct DrawnBox {
+    float left, top, right, bottom;
+};
+
+// Where a control's rectangle lands on the screen, through every scale above it.
+DrawnBox drawn_box(user_interface::BaseControl& control) {
+    const auto& m = control.world_transform();
+    const float x = m(3, 0), y = m(3, 1);
+    return {x, y, x + control.size().x * m(0, 0), y + control.size().y * m(1, 1)};
+}
+
+// The face scene is drawn for the editors' large host; the figures' heads are
+// far smaller, and eyes, nose and mouth must land inside them all the same.
+TEST_F(FaceScenes, EveryShownPartLiesInsideItsHostAndTheFaceFillsIt) {
+    // The shipped shapes: a 140 px face scene, a figure's 52 px head and an editor's 140 px host.
+    std::vector<test_support::Layer> face;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        face.push_back({"noses_" + n, 58, 58, 24, 24});
+        face.push_back({"lips_" + n, 45, 92, 50, 20});
+        face.push_back({"eyes_" + n, 30, 34, 80, 24});
+    }
+    put_scene("tarvo_face", face, 140, 140);
+    put_scene("figure", {{"body", 0, 0, 200, 400}, {"face", 74, 26, 52, 52}}, 200, 400);
+    put_scene("editor", {{"custom_male_face", 322, 234, 140, 140}});
+    for (const auto& [scene, host] : {std::pair<const char*, const char*>{"figure", "face"}, {"editor", "custom_male_face"}}) {
+        SCOPED_TRACE(scene);
+        base_game::LayeredControls screen(&ui, nullptr, base_game::get_ui_scene_description(scene));
+        screen.find(host)->set_position(mathematics::Vector2f(30, 40));
+        auto male = build_face_scene(screen, host, face_scene_name(true));
+        ASSERT_TRUE(male);
+        show_face(male.get(), nullptr, true, FaceIndices{2, 1, 2});
+        const DrawnBox box = drawn_box(*screen.find(host));
+        DrawnBox parts{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const auto& layer : male->controls()) {
+            if (!layer->is_visible()) continue;
+            const DrawnBox part = drawn_box(*layer);
+            EXPECT_GE(part.left, box.left - 0.5f) << layer->name();
+            EXPECT_GE(part.top, box.top - 0.5f) << layer->name();
+            EXPECT_LE(part.right, box.right + 0.5f) << layer->name();
+            EXPECT_LE(part.bottom, box.bottom + 0.5f) << layer->name();
+            parts = {std::min(parts.left, part.left), std::min(parts.top, part.top), std::max(parts.right, part.right),
+                     std::max(parts.bottom, part.bottom)};
+        }
+        // Eyes to mouth span most of the host: the face is not a dot in the middle of the head.
+        EXPECT_GT(parts.right - parts.left, 0.5f * (box.right - box.left));
+        EXPECT_GT(parts.bottom - parts.top, 0.5f * (box.bottom - box.top));
+    }
+}
+
 TEST_F(FaceScenes, CountsComeFromTheConfigurationPerGender) {
     const FaceCounts male = face_counts(true);
     const FaceCounts female = face_counts(false);

@@ -1,12 +1,18 @@
 #include "support/minigame_test_support.h"
 
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/file_system_pc/ZipStorage.h"
+#include "kx/system_tools/text.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -28,49 +34,254 @@ std::string cut_at_dash(const std::string& name) { return name.substr(0, name.fi
 // Tracks named "<layer>$<copy>" are served by copies of the layer (or of "<layer> -x").
 std::string before_dollar(const std::string& name) { return name.substr(0, name.find('$')); }
 
-// A track that names no layer drives nothing: the scene shows its resting look for ever.
-TEST(SceneData, EveryTrackOfAnAnimationBoundToAScenesLayersNamesOneOfThem) {
-    const struct {
-        const char* scene;
-        const char* animation;
-        bool cut_names;   // layers bound by their name up to " -"
-        const char* also; // a track the code binds to a control of its own
-    } pairs[] = {
-        {"empty_cell", "empty_cell", false, ""},
-        {"lines_cell", "empty_cell", false, ""},
-        {"removeem_cell", "empty_cell", false, ""},
-        {"frozen_cell", "frozen_cell", true, ""},
-        {"stone_cell", "stone_cell", true, ""},
-        {"double_stone_cell", "double_stone_cell", true, ""},
-        {"gold_coin", "coin", false, ""},
-        {"silver_coin", "coin", false, ""},
-        {"wear_icon", "wear_icon", false, "control"},
-        {"add_red_temple", "temple_usage", false, ""},
-        {"bonus_particles", "bonus_effects", false, ""},
-        {"goal_particles", "task_complete", false, ""},
-        {"destroy_building_particle", "building_destroy", false, ""},
-        {"level", "statues_flares", false, ""},
-        {"city_back", "ripples", false, ""},
-    };
-    for (const auto& pair : pairs) {
-        SCOPED_TRACE(std::string(pair.scene) + " with " + pair.animation);
-        std::set<std::string> bound = {pair.also};
-        const auto items = scene_items(pair.scene);
-        ASSERT_FALSE(items.empty());
-        for (const auto& item : items) {
-            const std::string name = item->attribute_string("name", "");
-            bound.insert(name);
-            if (pair.cut_names) bound.insert(cut_at_dash(name));
+// The scenes as they ship: the generator makes some of them (the figures) from code.
+class ShippedScenes {
+public:
+    std::vector<std::string> names() const {
+        const std::string folder = "pc/en/scenes/";
+        std::vector<std::string> found;
+        for (const auto& storage : archive_.storages()) {
+            for (const auto& entry : storage->entries()) {
+                const std::string name(entry.name.begin(), entry.name.end());
+                if (name.compare(0, folder.size(), folder) == 0) found.push_back(name.substr(folder.size()));
+            }
         }
-        const auto animation = source_without_remarks(std::string("animations/") + pair.animation + ".xml");
-        ASSERT_NE(animation, nullptr);
-        for (const auto& track : animation->children()) {
-            if (track->name() != "track") continue;
-            const std::string name = track->attribute_string("name", "");
-            const std::string layer = before_dollar(name);
-            EXPECT_TRUE(bound.count(name) || bound.count(layer) || bound.count(layer + " -x")) << "track " << name;
+        return found;
+    }
+    // Empty for a missing or unreadable scene.
+    std::shared_ptr<base_game::UISceneDescription> scene(const std::string& name) {
+        const auto stream = archive_.open_input_stream(system_tools::from_utf8("pc/en/scenes/" + name));
+        if (!stream) return nullptr;
+        auto scene = std::make_shared<base_game::UISceneDescription>();
+        scene->load(*stream);
+        return scene->readable() ? scene : nullptr;
+    }
+    const base_game::UISceneItem* item(const base_game::UISceneDescription& scene, const std::string& name) {
+        for (const auto& item : scene.items())
+            if (item.name == name) return &item;
+        return nullptr;
+    }
+
+private:
+    file_system_pc::PCZipFileSystem archive_{system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
+};
+
+// The scenes the code binds an animation to, by the layers' names (found
+// where the code builds an AnimationInstance and binds a scene's layers or
+// named controls to it). A set of scenes stands for the rule the code uses to
+// pick them, so scenes added under the same rule are checked as well.
+struct Binding {
+    Binding(std::vector<std::string> scene_names, std::vector<std::string> animation_names, bool cut = false,
+            std::set<std::string> own = {})
+        : scenes(std::move(scene_names)), animations(std::move(animation_names)), cut_names(cut), also(std::move(own)) {}
+    std::vector<std::string> scenes;
+    std::vector<std::string> animations;
+    bool cut_names;              // layers bound by their name up to " -"
+    std::set<std::string> also;  // tracks the code binds to controls of its own
+};
+
+std::vector<std::string> scenes_holding(ShippedScenes& shipped, const std::string& word) {
+    std::vector<std::string> found;
+    for (const std::string& name : shipped.names())
+        if (name.find(word) != std::string::npos) found.push_back(name);
+    return found;
+}
+
+std::vector<Binding> code_bindings(ShippedScenes& shipped) {
+    std::vector<Binding> b = {
+        {{"empty_cell", "lines_cell", "removeem_cell"}, {"empty_cell"}},
+        {{"frozen_cell"}, {"frozen_cell"}, true},
+        {{"stone_cell"}, {"stone_cell"}, true},
+        {{"double_stone_cell"}, {"double_stone_cell"}, true},
+        {{"gold_coin", "silver_coin"}, {"coin"}},
+        {{"wear_icon"}, {"wear_icon"}, false, {"control"}},
+        // The board makes every scene whose name holds "temple" a temple view.
+        {scenes_holding(shipped, "temple"), {"temple_usage"}, true},
+        {{"bonus_particles"}, {"bonus_effects"}},
+        {{"goal_particles"}, {"task_complete"}},
+        {{"destroy_building_particle"}, {"building_destroy"}},
+        {{"level", "quest_level"}, {"statues_flares"}},
+        {{"lines_level", "removeem_level"}, {"lines_flares"}},
+        {{"city_back"}, {"ripples"}},
+        {{"loading"}, {"loading", "loading_shadow"}},
+        {{"shop_back"}, {"dust_dress_basic"}},
+        {{"trophies"}, {"dust_trophy_basic"}},
+        {{"trophies_adv"}, {"dust_trophy_adv"}},
+        {{"shop_item_back"}, {"shop_item"}},
+        {{"artifact_particle"}, {"artifact_particle"}},
+        {{"main_menu"},
+         {"main_menu_ball_flares", "main_menu_big_flares", "main_menu_human", "main_menu_dust", "main_menu_sparks"}},
+        {{"intro"}, {"intro"}},
+        {{"particles_new1"}, {"common_effect", "common_effect1", "common_effect2", "common_effect3"}},
+        {{"particles_new2"}, {"common_effect3"}},
+        // Bound to one control of the code's own, not to a scene's layers.
+        {{}, {"button", "personalize_panel", "build_menu", "button_panel", "building_money", "city_building", "goal",
+              "simple_cell", "gamefield_bonus", "lightning", "paint_panel", "paint_panel_item", "tooltip_control",
+              "differences_hint", "city_bonus", "panel", "male_scenario", "female_scenario", "dna_cell"},
+         false, {"control"}},
+        {{}, {"bonus"}, false, {"control", "timer"}},
+        {{}, {"HOItem"}, false, {"text_control"}},
+    };
+    // The cells level's effects: a scene and an animation of the same name.
+    for (const char* effect : {"chains_vanish", "cell_stone_destroy", "cell_double_stone_destroy", "cell_lock_destroy",
+                               "map_menu_more_money", "explosion"})
+        b.push_back({{effect}, {effect}});
+    return b;
+}
+
+// A track that names no layer drives nothing: the scene shows its resting look for ever.
+TEST(SceneData, EveryTrackOfAnAnimationTheCodeBindsToAScenesLayersNamesOneOfThem) {
+    ShippedScenes shipped;
+    for (const Binding& binding : code_bindings(shipped)) {
+        std::set<std::string> bound = binding.also;
+        for (const std::string& scene_name : binding.scenes) {
+            SCOPED_TRACE("scene " + scene_name);
+            const auto scene = shipped.scene(scene_name);
+            ASSERT_TRUE(scene);
+            ASSERT_FALSE(scene->items().empty());
+        }
+        for (const std::string& animation_name : binding.animations) {
+            const auto animation = source_without_remarks("animations/" + animation_name + ".xml");
+            ASSERT_NE(animation, nullptr) << animation_name;
+            // Each scene on its own: a track served by one scene of the set may be missing from another.
+            std::vector<std::string> scenes = binding.scenes;
+            if (scenes.empty()) scenes.push_back("");
+            for (const std::string& scene_name : scenes) {
+                std::set<std::string> names = bound;
+                if (const auto scene = scene_name.empty() ? nullptr : shipped.scene(scene_name)) {
+                    for (const auto& item : scene->items()) {
+                        names.insert(item.name);
+                        if (binding.cut_names) names.insert(cut_at_dash(item.name));
+                    }
+                }
+                for (const auto& track : animation->children()) {
+                    if (track->name() != "track") continue;
+                    const std::string name = track->attribute_string("name", "");
+                    const std::string layer = before_dollar(name);
+                    EXPECT_TRUE(names.count(name) || names.count(layer) || names.count(layer + " -x"))
+                        << animation_name << " on " << (scene_name.empty() ? "its control" : scene_name) << ": track "
+                        << name;
+                }
+            }
         }
     }
+}
+
+// Where the code puts one scene inside a layer of another (the layer loses
+// its picture and becomes the scene's parent).
+struct Host {
+    std::string scene, layer, guest;
+    bool scaled; // the code draws the guest at the host's size (build_face_scene)
+};
+
+std::vector<Host> code_hosts(ShippedScenes& shipped) {
+    std::vector<Host> hosts = {
+        {"male_shop", "hero -c", "tarvo", false},
+        {"female_shop", "hero -c", "tarvina", false},
+        {"male_screenshot", "hero -c", "tarvo", false},
+        {"female_screenshot", "hero -c", "tarvina", false},
+        {"city_hero", "male -c -p", "tarvo", false},
+        {"city_hero", "female -c -p", "tarvina", false},
+        {"intro", "king", "woman_for_intro", false},
+        {"intro", "text12", "queen_text", false},
+    };
+    for (const auto& [figure, face] : {std::pair<const char*, const char*>{"tarvo", "tarvo_face"}, {"tarvina", "tarvina_face"}})
+        hosts.push_back({figure, "face", face, true});
+    for (const char* scene : {"main_menu", "new_profile"}) {
+        hosts.push_back({scene, "male_face", "tarvo_face", true});
+        hosts.push_back({scene, "female_face", "tarvina_face", true});
+    }
+    for (const char* scene : {"edit_face", "base_shop"}) {
+        hosts.push_back({scene, "custom_male_face", "tarvo_face", true});
+        hosts.push_back({scene, "custom_female_face", "tarvina_face", true});
+    }
+    // Every dialog and page with a "face" slot shows a speaker's picture of
+    // "faces_full" in it, where that scene places it.
+    for (const std::string& name : shipped.names()) {
+        if (name == "tarvo" || name == "tarvina") continue;
+        const auto scene = shipped.scene(name);
+        if (scene && shipped.item(*scene, "face")) hosts.push_back({name, "face", "faces_full", false});
+    }
+    return hosts;
+}
+
+// A scene put into a smaller host spills over what lies beside it (a face's
+// eyes on the shoulder); one scaled to its host keeps its shape.
+TEST(SceneData, EveryScenePutIntoAHostLayerFitsTheHostOrIsScaledToItsShape) {
+    ShippedScenes shipped;
+    for (const Host& host : code_hosts(shipped)) {
+        SCOPED_TRACE(host.guest + " in " + host.scene + " / " + host.layer);
+        const auto scene = shipped.scene(host.scene);
+        const auto guest = shipped.scene(host.guest);
+        ASSERT_TRUE(scene && guest);
+        const base_game::UISceneItem* layer = shipped.item(*scene, host.layer);
+        ASSERT_NE(layer, nullptr);
+        const int32_t width = layer->placement.width(), height = layer->placement.height();
+        // The room the guest's items have, in the guest's own units.
+        int32_t room_x = width, room_y = height;
+        if (host.scaled) {
+            ASSERT_GT(guest->height(), 0u);
+            ASSERT_GT(height, 0);
+            const double guest_shape = double(guest->width()) / guest->height(), host_shape = double(width) / height;
+            EXPECT_NEAR(guest_shape, host_shape, 0.02 * host_shape) << "drawn squashed";
+            room_x = int32_t(guest->width());
+            room_y = int32_t(guest->height());
+        }
+        for (const auto& item : guest->items()) {
+            EXPECT_GE(item.placement.x1, 0) << item.name;
+            EXPECT_GE(item.placement.y1, 0) << item.name;
+            EXPECT_LE(item.placement.x1 + item.placement.width(), room_x) << item.name;
+            EXPECT_LE(item.placement.y1 + item.placement.height(), room_y) << item.name;
+        }
+    }
+}
+
+// The three face editors (new player, cabinet, wardrobe) are one editor: the
+// same arrows and busts, on a board of their own under every control. Where
+// the screen takes the picture of the editor's panel away ("dummy_custom"),
+// the board is a layer of its own named "custom..." so that it moves with them.
+TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
+    ShippedScenes shipped;
+    const struct {
+        const char* scene;
+        const char* board;
+        const char* male_bust;
+        const char* female_bust;
+        bool relative; // the controls' places are inside the panel "dummy_custom"
+    } editors[] = {{"new_profile", "custom_panel", "male", "female", false},
+                   {"edit_face", "board", "custom_male", "custom_female", false},
+                   {"base_shop", "custom_panel", "custom_male", "custom_female", true}};
+    std::set<std::string> arrows, busts;
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.scene);
+        const auto scene = shipped.scene(editor.scene);
+        ASSERT_TRUE(scene);
+        const base_game::UISceneItem* board = shipped.item(*scene, editor.board);
+        ASSERT_NE(board, nullptr);
+        ASSERT_FALSE(board->texture_name.empty());
+        int32_t left = board->placement.x1, top = board->placement.y1;
+        if (editor.relative) left = top = 0;
+        const int32_t right = left + board->placement.width(), bottom = top + board->placement.height();
+        bool board_drawn = false;
+        for (const auto& item : scene->items()) {
+            if (&item == board) board_drawn = true;
+            if (item.name.compare(0, 7, "custom_") != 0 || &item == board) continue;
+            EXPECT_TRUE(board_drawn) << item.name << " is drawn under the board";
+            EXPECT_GE(item.placement.x1, left) << item.name;
+            EXPECT_GE(item.placement.y1, top) << item.name;
+            EXPECT_LE(item.placement.x1 + item.placement.width(), right) << item.name;
+            EXPECT_LE(item.placement.y1 + item.placement.height(), bottom) << item.name;
+            if (item.name.find("_left -n") != std::string::npos || item.name.find("_right -n") != std::string::npos)
+                arrows.insert(item.texture_name);
+        }
+        for (const char* bust : {editor.male_bust, editor.female_bust}) {
+            const base_game::UISceneItem* item = shipped.item(*scene, bust);
+            ASSERT_NE(item, nullptr) << bust;
+            busts.insert(item->texture_name);
+        }
+    }
+    EXPECT_EQ(arrows.size(), 2u) << "one left and one right arrow for all three editors";
+    EXPECT_EQ(busts.size(), 2u) << "one bust per gender for all three editors";
 }
 
 TEST(SceneData, TheHiddenObjectFrameShipsInTheMinigameBackHiddenForTheOtherGames) {

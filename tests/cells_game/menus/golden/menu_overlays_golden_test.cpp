@@ -9,11 +9,16 @@
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
+#include "kx/user_interface/EditControl.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include "golden_application.h"
+#include "text_contrast.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 
 namespace {
@@ -60,7 +65,27 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
 
     auto create = std::make_shared<kx::cells_game::CreateProfileDialog>(game.get());
     settle(create);
-    expect_golden(window->render_to_image(create), "create_dialog");
+    const auto dialog = window->render_to_image(create);
+    expect_golden(dialog, "create_dialog");
+    // The typed name is black: the field it is typed in must be light enough to read it on.
+    ASSERT_TRUE(dialog && create->name_edit());
+    const auto& m = create->name_edit()->world_transform();
+    std::vector<uint8_t> channels[3];
+    for (int y = int(m(3, 1)) + 4; y < int(m(3, 1) + create->name_edit()->size().y) - 4; ++y) {
+        for (int x = int(m(3, 0)) + 4; x < int(m(3, 0) + create->name_edit()->size().x) - 4; ++x) {
+            const uint8_t* p = &dialog->pixels()[static_cast<size_t>(((dialog->height() - 1 - y) * dialog->width() + x) * 4)];
+            for (int c = 0; c < 3; ++c) channels[c].push_back(p[c]);
+        }
+    }
+    ASSERT_FALSE(channels[0].empty());
+    float median[3];
+    for (int c = 0; c < 3; ++c) {
+        std::nth_element(channels[c].begin(), channels[c].begin() + long(channels[c].size() / 2), channels[c].end());
+        median[c] = channels[c][channels[c].size() / 2] / 255.0f;
+    }
+    const float field = kx::test_support::relative_luminance(median[0], median[1], median[2]);
+    EXPECT_GE(kx::test_support::contrast_ratio(kx::test_support::relative_luminance(0, 0, 0), field),
+              kx::test_support::kReadableContrast);
 }
 
 } // namespace
