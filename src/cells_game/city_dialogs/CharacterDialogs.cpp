@@ -252,6 +252,9 @@ void AvailableBuildingDialog::yield_lines(const std::string& building) {
     const std::string& value = description.bonus_values[0];
     const int32_t count = description.bonus_counts.empty() ? 0 : description.bonus_counts[0];
     const int32_t step = description.bonus_steps.empty() ? 0 : description.bonus_steps[0];
+    // The plates under the count and its rhythm show only with something written on them.
+    for (const char* plate : {"count_plate", "message_plate"})
+        if (const auto layer = own_layers_->find(plate)) layer->set_visible(true);
 
     if (const auto holder = empty_holder(*own_layers_, "item_icon")) {
         const auto icons = build_scene(context(), nullptr, "building_resource_icons");

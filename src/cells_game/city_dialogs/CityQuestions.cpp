@@ -61,6 +61,8 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     const std::string bonus = level_value(description.bonus_values, next);
     if (bonus.empty()) return;
     show_layer(scene, bonus);
+    // The count's plate shows only with a count on it.
+    if (const auto plate = scene.find("count_plate")) plate->set_visible(true);
     TextLook digits;
     digits.pixel_size = 44;
     digits.numeric_only = true;

@@ -41,6 +41,11 @@ public:
     static constexpr size_t kMaxRoutes = 64;
     static constexpr size_t kMaxPointsEntered = 10000;
     static constexpr float kFadeTime = 0.3f;
+    // Half the side of a person's depth box, in units along the grid axes. A
+    // point would let the sort take a person beside a building's corner for
+    // clear of it while the person's picture, wider than a point, overlaps it;
+    // after the sort's shrink of 3 units the box is as wide as the figure.
+    static constexpr float kFeetHalfBox = 9.0f;
 
     explicit CityHuman(user_interface::UserInterfaceContext* context);
     ~CityHuman();
@@ -86,8 +91,8 @@ protected:
     // Advances the walk; false when there is none. Gives the segment's ends.
     bool advance(float dt, mathematics::Vector2f& p, mathematics::Vector2f& q, mathematics::Vector2f& at);
     void play_all(bool forward);
-    mathematics::Vector2f box_min_;
-    mathematics::Vector2f box_max_;
+    mathematics::Vector2f box_min_{-kFeetHalfBox, -kFeetHalfBox};
+    mathematics::Vector2f box_max_{kFeetHalfBox, kFeetHalfBox};
 };
 
 // A trader walking a straight trade road, keeping to the lane of its direction.

@@ -1,5 +1,6 @@
 #include "cells_game/city_model/CityStandHuman.h"
 
+#include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_fades.h"
@@ -51,8 +52,9 @@ CityStandHuman::CityStandHuman(user_interface::UserInterfaceContext* context_, i
     const xml_parser::XMLNode& element = *children[static_cast<size_t>(orientation)];
     diffuse_layer = make_faded_layer(element.child("diffuse_layer").get(), context);
     shadow_layer = make_faded_layer(element.child("shadow_layer").get(), context);
-    place(diffuse_layer.get(), {}, {}, point);
-    place(shadow_layer.get(), {}, {}, point);
+    const mathematics::Vector2f feet(CityHuman::kFeetHalfBox, CityHuman::kFeetHalfBox);
+    place(diffuse_layer.get(), feet, feet * -1.0f, point);
+    place(shadow_layer.get(), feet, feet * -1.0f, point);
     if (diffuse_layer) {
         diffuse_layer->update_total_time();
         diffuse_layer->elapsed = base_game::random_up_to(1.0f) * diffuse_layer->total_time();

@@ -156,6 +156,8 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
         text->set_text(std::wstring(shown.text.begin(), shown.text.end()));
         price->add_child(text);
         text->update_world_colours();
+        // Without a next level there is no price: no empty plate for one.
+        if (const auto plate = layers->find("price_back")) plate->set_visible(!shown.text.empty());
         if (!shown.text.empty()) {
             const auto sign = layers->find(shown.gold ? "gold" : "silver");
             if (sign) sign->set_visible(true);

@@ -212,7 +212,8 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         {"mill", {L"face2"}, {L"+10"}, {L"available_building_pre 3 available_building_post"}, {L"available_mill"}, true},
         // Face and step from the entry; "default" shows the entry's key. Gold at every level.
         {"farm", {L"face5"}, {L"+1"}, {L"available_building_pre"}, {L"farm_text"}, true},
-        // No entry: no face, name or text; no bonus: the yield layers keep their scene pictures.
+        // No entry: no face, name or text; no bonus: the yield layers keep their scene pictures
+        // and the plates under the count and its rhythm stay hidden, not shown empty.
         {"house", {}, {}, {}, {}, false},
     };
     for (const auto& c : cases) {
@@ -224,6 +225,8 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         EXPECT_EQ(texts_under(*descendant(dialog, "building_name")), std::vector<std::wstring>{
                                                                           std::wstring(c.kind, c.kind + strlen(c.kind))});
         EXPECT_EQ(descendant(dialog, "item_icon")->children().size(), c.icon ? 1u : 0u) << c.kind;
+        for (const char* plate : {"count_plate", "message_plate"})
+            EXPECT_EQ(descendant(dialog, plate)->is_visible(), c.icon) << c.kind << " " << plate;
         EXPECT_EQ(descendant(dialog, "face")->children().size(), c.name.empty() ? 0u : 1u) << c.kind;
         // The preview scene's centre on the holder's centre: 40 - 70 + 50.5 rounds to 21, 30 - 50 + 50.
         const auto building = descendant(dialog, "building");

@@ -179,7 +179,7 @@ protected:
     }
     static std::vector<std::string> shown(const YesNoCancelDialog& dialog) {
         std::vector<std::string> names;
-        for (const char* name : {"gold_sign", "silver_sign", "silver", "gold", "per_level", "per_levels"})
+        for (const char* name : {"gold_sign", "silver_sign", "count_plate", "silver", "gold", "per_level", "per_levels"})
             if (dialog.layers()->find(name)->is_visible()) names.push_back(name);
         return names;
     }
@@ -194,10 +194,10 @@ TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
     } cases[] = {
         // well level 1: 0 gold, 7 silver.
         {"well", 0, {L"well", L"7"}, {"silver_sign"}},
-        // house level 1: 2 gold; no bonus.
+        // house level 1: 2 gold; no bonus, so no empty plate for a count.
         {"house", 0, {L"house", L"2"}, {"gold_sign"}},
-        // mill level 1: silver 2 at every level.
-        {"mill", 0, {L"mill", L"0", L"+2"}, {"silver_sign", "silver", "per_level"}},
+        // mill level 1: silver 2 at every level, the count on its plate.
+        {"mill", 0, {L"mill", L"0", L"+2"}, {"silver_sign", "count_plate", "silver", "per_level"}},
     };
     for (const auto& c : cases) {
         const auto view = building(c.kind, c.level);
@@ -215,7 +215,7 @@ TEST_F(CityQuestionsTest, EveryFewLevelsShowsTheStep) {
     const auto view = building("mill", 0);
     BuildingUpgradeDialog dialog(game.get(), view.get());
     EXPECT_EQ(texts_under(dialog), (std::vector<std::wstring>{L"mill", L"0", L"+2", L"3"}));
-    EXPECT_EQ(shown(dialog), (std::vector<std::string>{"silver_sign", "silver", "per_levels"}));
+    EXPECT_EQ(shown(dialog), (std::vector<std::string>{"silver_sign", "count_plate", "silver", "per_levels"}));
 }
 
 // The overlay stands where the covered screen is; its scene moves into the design area.

@@ -67,7 +67,8 @@ protected:
         files->put(resource_manager::CommonXml, "scenario.xml", kMenuScenario);
         const std::vector<Layer> menu{{"back", 0, 0, 240, 130},      {"upgrade -n", 14, 14, 64, 64},
                                       {"move -n", 80, 14, 64, 64},   {"destroy -n", 146, 14, 64, 64},
-                                      {"close -n", 208, 2, 30, 30},  {"price", 50, 88, 110, 32},
+                                      {"close -n", 208, 2, 30, 30},  {"price_back", 50, 88, 110, 32},
+                                      {"price", 50, 88, 110, 32},
                                       {"gold", 164, 88, 28, 28, true}, {"silver", 164, 88, 28, 28, true}};
         scene("building_context_menu", 240, 130, menu);
         std::vector<Layer> special = menu;
@@ -174,6 +175,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
         }
         EXPECT_TRUE(is_button_enabled(*layers, "close"));
         EXPECT_EQ(price_text(*layers), c.price);
+        EXPECT_EQ(layers->find("price_back")->is_visible(), std::string(c.price) != "") << "a plate only under a price";
         EXPECT_EQ(layers->find("gold")->is_visible(), std::string(c.sign) == "gold");
         EXPECT_EQ(layers->find("silver")->is_visible(), std::string(c.sign) == "silver");
         for (const char* holder : {"building_destroy_tooltip", "building_upgrade_tooltip_max",

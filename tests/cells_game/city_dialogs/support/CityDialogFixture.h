@@ -56,6 +56,7 @@ protected:
         put_scene("available_building_dialog",
                   with({{"build -n", 600, 500, 80, 30}, {"building_name", 300, 100, 300, 40},
                         {"building", 300, 200, 101, 100}, {"item_icon", 450, 200, 50, 50},
+                        {"count_plate", 495, 195, 70, 60, true}, {"message_plate", 450, 260, 200, 30, true},
                         {"items_count", 500, 200, 60, 50}, {"items_msg", 450, 260, 200, 30}}));
         put_scene("building_resource_icons", {{"silver", 10, 10, 20, 20}, {"gold", 10, 10, 20, 20}}, 40, 40);
         put_scene("build_resources_dialog", with({{"build -n", 600, 500, 80, 30},
@@ -112,6 +113,7 @@ protected:
                   {{"yes -n", 300, 400, 80, 30}, {"no -n", 400, 400, 80, 30}, {"cancel -n", 500, 400, 80, 30},
                    {"item_name", 300, 200, 200, 30}, {"item_price", 300, 240, 100, 30},
                    {"gold_sign", 400, 240, 20, 20, true}, {"silver_sign", 400, 240, 20, 20, true},
+                   {"count_plate", 335, 295, 70, 50, true},
                    {"silver", 300, 300, 30, 30, true}, {"gold", 300, 300, 30, 30, true},
                    {"special_items_count", 340, 300, 60, 40}, {"specail_items_levels", 420, 300, 40, 40},
                    {"per_level", 470, 300, 60, 20, true}, {"per_levels", 470, 300, 60, 20, true}});

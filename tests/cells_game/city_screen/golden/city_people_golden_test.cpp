@@ -40,9 +40,10 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     ASSERT_TRUE(golden.started());
     auto game = golden.application().game_screen();
     city_demo::fill_city(*game->hero()->city, true);
-    // A second trade road through the city's centre, so that walkers, traders
+    // A second trade road through the city's centre, on one of the lattice's
+    // roads so that its traders walk on a drawn road, so that walkers, traders
     // and the festival share one picture; the shipped one is drawn after.
-    game->hero()->city->add_trade_road({kStartCityX - 10, kStartCityY - 8}, {kStartCityX + 2, kStartCityY - 8});
+    game->hero()->city->add_trade_road({kStartCityX - 10, kStartCityY - 6}, {kStartCityX + 2, kStartCityY - 6});
     kx::system_tools::seed_random(11);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
