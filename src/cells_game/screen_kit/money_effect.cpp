@@ -18,9 +18,37 @@ namespace cells_game {
 
 using mathematics::Vector2f;
 
+namespace {
+
+constexpr char kMoneyEffectName[] = "money effect";
+
+// A label still rising where the new one would start pushes it down below
+// itself: labels of the same rise never catch up with one above them.
+Vector2f clear_of_rising_labels(const user_interface::BaseControl& screen, const user_interface::BaseControl* label,
+                                Vector2f start, const Vector2f& size) {
+    const auto& children = screen.children();
+    for (size_t pass = 0; pass <= children.size(); ++pass) {
+        bool moved = false;
+        for (const auto& child : children) {
+            if (child.get() == label || child->name() != kMoneyEffectName) continue;
+            const Vector2f at = control_position(*child);
+            const Vector2f other = child->size();
+            if (start.x < at.x + other.x && at.x < start.x + size.x && start.y < at.y + other.y &&
+                at.y < start.y + size.y) {
+                start.y = at.y + other.y;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return start;
+}
+
+} // namespace
+
 void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
                         const std::string& currency, const Vector2f& point) {
-    auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), "money effect");
+    auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), kMoneyEffectName);
     effect->set_enabled(false);
     screen.add_child(effect);
 
@@ -36,8 +64,10 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     }
     if (const auto icon = scene.find(currency)) icon->set_visible(true);
 
-    const Vector2f start = point - effect->size() * 0.5f;
-    effect->set_position(Vector2f(std::round(start.x), std::round(start.y)));
+    const Vector2f centred = point - effect->size() * 0.5f;
+    const Vector2f start = clear_of_rising_labels(
+        screen, effect.get(), Vector2f(std::round(centred.x), std::round(centred.y)), effect->size());
+    effect->set_position(start);
 
     const auto instance = attach_control_animation(effect, "building_money");
     play_forward(*instance);
