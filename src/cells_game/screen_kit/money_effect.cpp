@@ -21,9 +21,11 @@ using mathematics::Vector2f;
 namespace {
 
 constexpr char kMoneyEffectName[] = "money effect";
+constexpr float kRise = 200.0f;
 
-// A label still rising where the new one would start pushes it down below
-// itself: labels of the same rise never catch up with one above them.
+// A label still rising over the new one's place, or below it within reach of
+// its rise, would overlap it: the new label starts below it instead. Labels of
+// the same rise never catch up with one above them.
 Vector2f clear_of_rising_labels(const user_interface::BaseControl& screen, const user_interface::BaseControl* label,
                                 Vector2f start, const Vector2f& size) {
     const auto& children = screen.children();
@@ -33,9 +35,10 @@ Vector2f clear_of_rising_labels(const user_interface::BaseControl& screen, const
             if (child.get() == label || child->name() != kMoneyEffectName) continue;
             const Vector2f at = control_position(*child);
             const Vector2f other = child->size();
-            if (start.x < at.x + other.x && at.x < start.x + size.x && start.y < at.y + other.y &&
-                at.y < start.y + size.y) {
-                start.y = at.y + other.y;
+            const bool same_column = start.x < at.x + other.x && at.x < start.x + size.x;
+            const float bottom = at.y + other.y;
+            if (same_column && bottom > start.y && at.y < start.y + size.y + kRise) {
+                start.y = bottom;
                 moved = true;
             }
         }
@@ -76,7 +79,7 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     // The mover holds the label, so a label taken off early is not left dangling.
     movers.push_back(std::make_shared<base_game::MoveControlModifier>(
         effect.get(), [effect] { user_interface::BaseControl::detach_from_parent(effect.get()); },
-        start - Vector2f(0.0f, 200.0f), duration));
+        start - Vector2f(0.0f, kRise), duration));
 }
 
 void update_running_movers(RunningMovers& movers, float dt) {

@@ -77,13 +77,15 @@ TEST_F(MoneyEffect, LabelsAtOnePlaceRiseOneBelowTheOtherWithoutOverlapAndAreRemo
     ASSERT_EQ(effects().size(), 2u);
     EXPECT_EQ(control_position(*effects()[1]), Vector2f(240, 320)) << "just below the first";
     update_running_movers(movers, 0.3f);
-    // The third comes while both still rise over its place.
+    // The third comes while both still rise over its place, the fourth above
+    // them, just clear of the nearest, which would catch up with it.
     spawn_money_effect(*screen, movers, 7, "gold", Vector2f(310, 300));
+    spawn_money_effect(*screen, movers, 8, "gold", Vector2f(280, 215));
     auto now = effects();
-    ASSERT_EQ(now.size(), 3u);
+    ASSERT_EQ(now.size(), 4u);
     for (float t = 0.0f; t < 0.6f; t += 0.05f) {
         now = effects();
-        ASSERT_EQ(now.size(), 3u) << t;
+        ASSERT_EQ(now.size(), 4u) << t;
         for (size_t i = 0; i < now.size(); ++i) {
             for (size_t j = i + 1; j < now.size(); ++j) EXPECT_FALSE(overlap(*now[i], *now[j])) << i << " " << j;
         }
