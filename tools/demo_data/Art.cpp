@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -178,6 +179,43 @@ void check_caption_contrast(const Canvas& canvas, const XMLNode& shape) {
     }
 }
 
+// Overlapping circles filled as one shape, so that a see-through body shows no
+// seams where they overlap; "halo" px of rings around it, each one union filled
+// once with "halo_fill", fade it out softly.
+void draw_puffs(cairo_t* cr, const XMLNode& shape) {
+    std::vector<double> circles;
+    std::istringstream text(shape.attribute_string("circles", ""));
+    for (std::string circle; text >> circle;) {
+        double c[3];
+        if (std::sscanf(circle.c_str(), "%lf,%lf,%lf", &c[0], &c[1], &c[2]) != 3) {
+            throw DataError("bad circle \"" + circle + "\"");
+        }
+        circles.insert(circles.end(), c, c + 3);
+    }
+    if (circles.empty()) throw DataError("puffs without circles");
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    auto trace = [&](double grow) {
+        for (size_t i = 0; i < circles.size(); i += 3) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, circles[i], circles[i + 1], circles[i + 2] + grow, 0, 2 * M_PI);
+        }
+    };
+    const double halo = number(shape, "halo");
+    const std::string halo_fill = shape.attribute_string("halo_fill", "");
+    for (double grow = halo; grow > 0 && !halo_fill.empty(); grow -= 1.0) {
+        trace(grow);
+        set_source(cr, halo_fill);
+        cairo_fill(cr);
+    }
+    double top = 1e9, bottom = -1e9;
+    for (size_t i = 0; i < circles.size(); i += 3) {
+        top = std::min(top, circles[i + 1] - circles[i + 2]);
+        bottom = std::max(bottom, circles[i + 1] + circles[i + 2]);
+    }
+    trace(0.0);
+    paint_path(cr, shape, top, bottom);
+}
+
 } // namespace
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -237,6 +275,8 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe) {
             cairo_line_to(cr, number(*shape, "x2"), number(*shape, "y2"));
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             paint_path(cr, *shape, 0, 1);
+        } else if (kind == "puffs") {
+            draw_puffs(cr, *shape);
         } else if (kind == "text") {
             check_caption_contrast(canvas, *shape);
             draw_text(cr, *shape);

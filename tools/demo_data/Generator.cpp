@@ -128,8 +128,89 @@ void make_option_files(const std::string& sources, DataSet& data) {
 
 std::string cursor_bytes(const Canvas& canvas, int hot_x, int hot_y, const std::string& name);
 
+namespace {
+
+// What the rim of one pixel around a picture holds.
+enum class Rim { clear, full, partly };
+
+Rim rim_of(const Canvas& canvas) {
+    const Canvas::Pixels drawn = canvas.pixels();
+    const int w = canvas.width(), h = canvas.height();
+    bool any = false, all = true;
+    auto look = [&](int x, int y) {
+        unsigned char rgba[4];
+        drawn.at(x, y, rgba);
+        any = any || rgba[3] != 0;
+        all = all && rgba[3] != 0;
+    };
+    for (int x = 0; x < w; ++x) look(x, 0), look(x, h - 1);
+    for (int y = 0; y < h; ++y) look(0, y), look(w - 1, y);
+    return !any ? Rim::clear : (all ? Rim::full : Rim::partly);
+}
+
+// A sprite drawn up to or past its rectangle would show cut flat where it
+// meets the rectangle; it is shrunk about its centre, just enough for all it
+// draws to lie inside a see-through rim of one pixel. Pictures that fill
+// their whole rectangle (backgrounds, panels) and those marked edge="tile"
+// (they join their neighbours) keep their size.
+void keep_clear_rim(Canvas& canvas, const kx::xml_parser::XMLNode& recipe) {
+    if (rim_of(canvas) != Rim::partly) return;
+    const int w = canvas.width(), h = canvas.height();
+    // Drawn again with room around it to find where its drawing ends.
+    constexpr int kRoom = 48;
+    Canvas roomy(w + 2 * kRoom, h + 2 * kRoom);
+    cairo_translate(roomy.cairo(), kRoom, kRoom);
+    draw_shapes(roomy, recipe);
+    int left = roomy.width(), top = roomy.height(), right = -1, bottom = -1;
+    {
+        const Canvas::Pixels drawn = roomy.pixels();
+        for (int y = 0; y < roomy.height(); ++y) {
+            for (int x = 0; x < roomy.width(); ++x) {
+                unsigned char rgba[4];
+                drawn.at(x, y, rgba);
+                if (rgba[3] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    // The ink's extent in the picture's own coordinates, pixel edges included.
+    const double x0 = left - kRoom, x1 = right + 1 - kRoom, y0 = top - kRoom, y1 = bottom + 1 - kRoom;
+    const double cx = w / 2.0, cy = h / 2.0;
+    cairo_t* cr = canvas.cairo();
+    // Anti-aliasing and hinted text may still touch the rim by a fraction of
+    // a pixel: a little more room each time.
+    for (int attempt = 0; attempt < 4 && rim_of(canvas) == Rim::partly; ++attempt) {
+        const double extra = 1.0 + 0.5 * attempt;
+        double scale = 1.0;
+        auto fit = [&](double reach, double room) {
+            if (reach > room) scale = std::min(scale, room / reach);
+        };
+        fit(cx - x0, cx - extra);
+        fit(x1 - cx, w - extra - cx);
+        fit(cy - y0, cy - extra);
+        fit(y1 - cy, h - extra - cy);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -cx, -cy);
+        draw_shapes(canvas, recipe);
+        cairo_restore(cr);
+    }
+    if (rim_of(canvas) == Rim::partly) {
+        throw DataError(recipe.attribute_string("name", "") + ": the drawing does not fit inside a clear rim");
+    }
+}
+
+} // namespace
+
 // Textures drawn from the recipes of data_src/art: <textures> holding
-// <texture name width height kind="ui|branding">shapes</texture>.
+// <texture name width height kind="ui|branding" edge="tile">shapes</texture>; a tile joins its
+// neighbours, so it may draw up to its edge.
 void make_textures(const std::string& sources, DataSet& data) {
     for (const std::string& path : files_in(sources + "/art", ".xml")) {
         const auto root = read_source_xml(path);
@@ -138,6 +219,7 @@ void make_textures(const std::string& sources, DataSet& data) {
             if (name.empty() || name.find("..") != std::string::npos) throw DataError(path + ": bad texture name");
             Canvas canvas(texture->attribute_int("width", 0), texture->attribute_int("height", 0));
             draw_shapes(canvas, *texture);
+            if (texture->attribute_string("edge", "") != "tile") keep_clear_rim(canvas, *texture);
             const std::string kind = texture->attribute_string("kind", "");
             if (kind == "branding") {
                 data.add_disk_file(folders::kBranding + name, canvas.png());

@@ -652,14 +652,19 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
         const std::string group = wear->attribute_string("group", "");
         const GroupLook look = look_of(group, name);
         const Garment& g = look.garment;
-        Canvas canvas(g.w, g.h);
+        // A see-through rim around the garment's box, so that nothing it draws
+        // up to the box's edge shows cut there.
+        constexpr int kRim = 12;
+        Canvas canvas(g.w + 2 * kRim, g.h + 2 * kRim);
+        cairo_translate(canvas.cairo(), kRim, kRim);
         Colour colour = wear_colour(index++);
         collection_colour(wear->attribute_string("collection", ""), group, colour);
         Pen pen(canvas, colour);
         g.draw(pen, name, g.w, g.h);
         const std::string texture = folder + name + ".png";
         const std::string png = canvas.png();
-        bg::UISceneItem item = picture_item(name, texture, g.x, g.y, g.w, g.h);
+        bg::UISceneItem item =
+            picture_item(name, texture, g.x - kRim, g.y - kRim, g.w + 2 * kRim, g.h + 2 * kRim);
         item.hidden = 1;
         item.mask_name = scene_name + "/" + name + ".mask";
         data.add_archive_file(folders::kTextures + item.mask_name, alpha_mask(png, item));

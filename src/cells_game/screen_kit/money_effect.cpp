@@ -18,9 +18,40 @@ namespace cells_game {
 
 using mathematics::Vector2f;
 
+namespace {
+
+constexpr char kMoneyEffectName[] = "money effect";
+constexpr float kRise = 200.0f;
+
+// A label still rising over the new one's place, or below it within reach of
+// its rise, would overlap it: the new label starts below it instead. Labels of
+// the same rise never catch up with one above them.
+Vector2f clear_of_rising_labels(const user_interface::BaseControl& screen, const user_interface::BaseControl* label,
+                                Vector2f start, const Vector2f& size) {
+    const auto& children = screen.children();
+    for (size_t pass = 0; pass <= children.size(); ++pass) {
+        bool moved = false;
+        for (const auto& child : children) {
+            if (child.get() == label || child->name() != kMoneyEffectName) continue;
+            const Vector2f at = control_position(*child);
+            const Vector2f other = child->size();
+            const bool same_column = start.x < at.x + other.x && at.x < start.x + size.x;
+            const float bottom = at.y + other.y;
+            if (same_column && bottom > start.y && at.y < start.y + size.y + kRise) {
+                start.y = bottom;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return start;
+}
+
+} // namespace
+
 void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
                         const std::string& currency, const Vector2f& point) {
-    auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), "money effect");
+    auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), kMoneyEffectName);
     effect->set_enabled(false);
     screen.add_child(effect);
 
@@ -36,8 +67,10 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     }
     if (const auto icon = scene.find(currency)) icon->set_visible(true);
 
-    const Vector2f start = point - effect->size() * 0.5f;
-    effect->set_position(Vector2f(std::round(start.x), std::round(start.y)));
+    const Vector2f centred = point - effect->size() * 0.5f;
+    const Vector2f start = clear_of_rising_labels(
+        screen, effect.get(), Vector2f(std::round(centred.x), std::round(centred.y)), effect->size());
+    effect->set_position(start);
 
     const auto instance = attach_control_animation(effect, "building_money");
     play_forward(*instance);
@@ -46,7 +79,7 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     // The mover holds the label, so a label taken off early is not left dangling.
     movers.push_back(std::make_shared<base_game::MoveControlModifier>(
         effect.get(), [effect] { user_interface::BaseControl::detach_from_parent(effect.get()); },
-        start - Vector2f(0.0f, 200.0f), duration));
+        start - Vector2f(0.0f, kRise), duration));
 }
 
 void update_running_movers(RunningMovers& movers, float dt) {

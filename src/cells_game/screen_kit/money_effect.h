@@ -20,7 +20,8 @@ namespace cells_game {
 using RunningMovers = std::vector<std::shared_ptr<base_game::MoveControlModifier>>;
 
 // A label "building_money" with the currency's icon and the amount, centred
-// on the point, rising 200 px while its animation fades it, then removed.
+// on the point (or just below a label still rising over it, so that labels never
+// pile up), rising 200 px while its animation fades it, then removed.
 // The screen's update advances the movers and drops the finished ones.
 void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
                         const std::string& currency, const mathematics::Vector2f& point);

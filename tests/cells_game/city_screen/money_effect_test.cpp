@@ -66,18 +66,38 @@ TEST_F(MoneyEffect, ShowsSignedAmountAndIconCentredOnThePoint) {
     }
 }
 
-TEST_F(MoneyEffect, TwoLabelsRiseInStepAndAreRemovedAtTheEnd) {
+// Pairs taken in quick succession at one place must not stack their labels.
+TEST_F(MoneyEffect, LabelsAtOnePlaceRiseOneBelowTheOtherWithoutOverlapAndAreRemovedAtTheEnd) {
+    auto overlap = [](const user_interface::BaseControl& a, const user_interface::BaseControl& b) {
+        const Vector2f p = control_position(a), q = control_position(b);
+        return p.x < q.x + b.size().x && q.x < p.x + a.size().x && p.y < q.y + b.size().y && q.y < p.y + a.size().y;
+    };
     spawn_money_effect(*screen, movers, 5, "gold", Vector2f(300, 300));
     spawn_money_effect(*screen, movers, 6, "gold", Vector2f(300, 300));
     ASSERT_EQ(effects().size(), 2u);
-    update_running_movers(movers, 0.5f);
-    const auto now = effects();
-    ASSERT_EQ(now.size(), 2u);
-    EXPECT_EQ(control_position(*now[0]), control_position(*now[1]));
-    EXPECT_EQ(control_position(*now[0]), Vector2f(240, 180));
-    update_running_movers(movers, 0.6f);
+    EXPECT_EQ(control_position(*effects()[1]), Vector2f(240, 320)) << "just below the first";
+    update_running_movers(movers, 0.3f);
+    // The third comes while both still rise over its place, the fourth above
+    // them, just clear of the nearest, which would catch up with it.
+    spawn_money_effect(*screen, movers, 7, "gold", Vector2f(310, 300));
+    spawn_money_effect(*screen, movers, 8, "gold", Vector2f(280, 215));
+    auto now = effects();
+    ASSERT_EQ(now.size(), 4u);
+    for (float t = 0.0f; t < 0.6f; t += 0.05f) {
+        now = effects();
+        ASSERT_EQ(now.size(), 4u) << t;
+        for (size_t i = 0; i < now.size(); ++i) {
+            for (size_t j = i + 1; j < now.size(); ++j) EXPECT_FALSE(overlap(*now[i], *now[j])) << i << " " << j;
+        }
+        update_running_movers(movers, 0.05f);
+    }
+    update_running_movers(movers, 1.0f);
     EXPECT_TRUE(effects().empty());
     EXPECT_TRUE(movers.empty());
+    // With the place clear again a label is centred on its point.
+    spawn_money_effect(*screen, movers, 8, "gold", Vector2f(300, 300));
+    ASSERT_EQ(effects().size(), 1u);
+    EXPECT_EQ(control_position(*effects().back()), Vector2f(240, 280));
 }
 
 TEST_F(MoneyEffect, MissingPartsStillRiseAndGo) {

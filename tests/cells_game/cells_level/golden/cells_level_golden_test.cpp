@@ -3,6 +3,8 @@
 // and the eight cell pictures told apart by their symbols alone.
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/CellsLevelDescription.h"
+#include "cells_game/player/game_resources.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
 #include "kx/base_game/LayeredControls.h"
@@ -155,6 +157,35 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
     expect_golden(golden, screen, "level_1_1_paint_panel");
     // The bonus panel's counts and timers too.
     EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), screen), std::vector<std::string>());
+}
+
+// The first gate level with a temple of every other kind set on its board: each
+// temple stands on its own cell with its symbol in the lower half of its base.
+TEST(CellsLevelGolden, EveryTempleKindAndAGateOnTheirCells) {
+    kx::test_support::GoldenApplication golden("cells_level_golden_temples");
+    ASSERT_TRUE(golden.started());
+    auto game = golden.application().game_screen();
+    auto& levels = *game->levels_manager();
+    for (size_t i = 0; i < levels.levels.size(); ++i) {
+        if (levels.levels[i].name == "4_1") levels.set_current_index(static_cast<int32_t>(i));
+    }
+    ASSERT_EQ(levels.current_level().name, "4_1");
+    const auto description = kx::cells_game::get_cells_level_description("4_1");
+    ASSERT_TRUE(description);
+    const kx::cells_game::CellsLevelDescription kept = *description;
+    // Kinds 0 to 14 in three rows left of the gate; the gate temple (kind 15) is the level's own.
+    for (int32_t kind = 0; kind < 15; ++kind) {
+        const int32_t column = 1 + 2 * (kind % 5) - (kind % 5 == 4 ? 1 : 0);
+        const int32_t row = 2 + 4 * (kind / 5);
+        description->cells[static_cast<size_t>(row * description->width + column)] = {5, kind, 0};
+    }
+    kx::system_tools::seed_random(7);
+    auto screen = std::make_shared<BaseCellsLevelScreen>(levels.current_level(), game.get());
+    *description = kept;
+    screen->end_scenario();
+    screen->running_animations.erase("flares");
+    for (int i = 0; i < 40; ++i) screen->update(0.05f);
+    expect_golden(golden, screen, "level_4_1_temples");
 }
 
 // Each board effect caught in mid-play over the first level.

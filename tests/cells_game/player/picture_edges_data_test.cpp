@@ -1,0 +1,94 @@
+// The generated pictures against their rectangles: a sprite that draws up to
+// its rectangle's edge shows cut flat there wherever it is placed (a halo,
+// a shadow, a coin). Only pictures that fill their whole rectangle
+// (backgrounds, panels) and tiles that join their neighbours may reach it.
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/text.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+// The recipes marked edge="tile" in data_src/art.
+std::set<std::string> tiles_of_the_recipes() {
+    std::set<std::string> tiles;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art")) {
+        std::ifstream in(file.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string source = text.str();
+        for (size_t at; (at = source.find("<!--")) != std::string::npos;) {
+            source.erase(at, source.find("-->", at) + 3 - at);
+        }
+        const auto root = xml_parser::read_xml(source);
+        if (!root) continue;
+        for (const auto& texture : root->children()) {
+            if (texture->attribute_string("edge", "") == "tile") tiles.insert(texture->attribute_string("name", ""));
+        }
+    }
+    return tiles;
+}
+
+// What the one-pixel rim of a picture holds: nothing, or something all round.
+enum class Rim { clear, full, partly };
+
+Rim rim_of(const image::Image& picture) {
+    const int w = picture.width(), h = picture.height();
+    bool any = false, all = true;
+    auto look = [&](int x, int y) {
+        const uint8_t alpha = picture.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 4 + 3];
+        any = any || alpha != 0;
+        all = all && alpha != 0;
+    };
+    for (int x = 0; x < w; ++x) look(x, 0), look(x, h - 1);
+    for (int y = 0; y < h; ++y) look(0, y), look(w - 1, y);
+    return !any ? Rim::clear : (all ? Rim::full : Rim::partly);
+}
+
+TEST(PictureEdges, EveryPictureButTilesAndFullRectanglesHasAClearRim) {
+    const std::set<std::string> tiles = tiles_of_the_recipes();
+    EXPECT_FALSE(tiles.empty());
+    // The picture games cut their pictures into pieces that join, and lay the
+    // differences over the very spot of the picture they change.
+    const std::vector<std::string> joined = {"pc/en/textures/minigames/puzzles/", "pc/en/textures/minigames/differences/"};
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    std::vector<std::string> cut;
+    size_t pictures = 0;
+    for (const auto& storage : archive.storages()) {
+        for (const auto& entry : storage->entries()) {
+            const std::string name = system_tools::to_utf8(entry.name);
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+            bool skipped = false;
+            for (const std::string& prefix : joined) skipped = skipped || name.compare(0, prefix.size(), prefix) == 0;
+            const size_t folder = name.find("/textures/");
+            if (folder != std::string::npos && tiles.count(name.substr(folder + 10))) skipped = true;
+            if (skipped) continue;
+            const auto stream = archive.open_input_stream(entry.name);
+            ASSERT_TRUE(stream) << name;
+            image::Image picture;
+            picture.load(*stream, image::ImageType::Png);
+            ASSERT_GT(picture.width(), 0) << name;
+            ++pictures;
+            if (rim_of(picture) == Rim::partly) cut.push_back(name);
+        }
+    }
+    EXPECT_GT(pictures, 800u);
+    EXPECT_EQ(cut.size(), 0u);
+    EXPECT_EQ(cut, std::vector<std::string>());
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
