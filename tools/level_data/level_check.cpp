@@ -2,6 +2,8 @@
 
 #include "greedy_player.h"
 
+#include "cells_game/cells_level/rules/CellsContainer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -18,6 +20,9 @@ constexpr int32_t kSearchGames = 100;
 // The greedy player's patience, the same for every level: a level that needs
 // more moves is harder. The search may take longer, as a player may.
 constexpr int32_t kPatience = 60;
+// Played on this long, a game ends only when the board fills: the danger of a
+// level, where the patience above measures its length.
+constexpr int32_t kLongPatience = 300;
 
 LevelFigures measure(const BuiltLevel& level, int32_t seeds) {
     LevelFigures f;
@@ -25,7 +30,13 @@ LevelFigures measure(const BuiltLevel& level, int32_t seeds) {
     f.seeds = seeds;
     const CellsLevelSetup setup = setup_of(level);
     for (int32_t seed = 1; seed <= seeds; ++seed) {
-        if (GreedyPlayer(setup, static_cast<uint32_t>(seed)).play(kPatience)) ++f.greedy_wins;
+        GreedyPlayer player(setup, static_cast<uint32_t>(seed));
+        if (player.play(kPatience)) {
+            ++f.greedy_wins;
+            continue;
+        }
+        player.play(kLongPatience - kPatience);
+        if (player.rules().lost()) ++f.full_board_losses;
     }
     f.winnable = f.greedy_wins > 0;
     for (int32_t game = 1; !f.winnable && game <= kSearchGames; ++game) {
@@ -36,6 +47,7 @@ LevelFigures measure(const BuiltLevel& level, int32_t seeds) {
 }
 
 int32_t share(const LevelFigures& f) { return f.seeds ? f.greedy_wins * 100 / f.seeds : 0; }
+int32_t losses(const LevelFigures& f) { return f.seeds ? f.full_board_losses * 100 / f.seeds : 0; }
 
 // Words of a level's name and the element each one promises.
 const std::vector<std::pair<std::string, std::vector<std::string>>>& name_words() {
@@ -69,6 +81,14 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& name_words(
     return table;
 }
 
+// Words of a level's name that promise more than one cell of a kind.
+const std::vector<std::pair<std::string, int32_t>>& plural_words() {
+    static const std::vector<std::pair<std::string, int32_t>> table = {
+        {"locks", cell_type::frozen}, {"coins", cell_type::coin}, {"holes", cell_type::no_cell},
+        {"fields", cell_type::field_bonus}};
+    return table;
+}
+
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -92,19 +112,24 @@ std::vector<LevelFigures> measure_campaign(const Campaign& campaign, int32_t see
 std::vector<std::string> curve_faults(const Campaign& campaign, const std::vector<LevelFigures>& figures) {
     std::vector<std::string> faults;
     std::map<int32_t, int32_t> hardest; // chapter -> lowest share
+    std::map<int32_t, std::pair<int32_t, int32_t>> lost; // chapter -> full-board losses, games
     for (size_t i = 0; i < figures.size() && i < campaign.levels.size(); ++i) {
         const BuiltLevel& l = campaign.levels[i];
         const int32_t s = share(figures[i]);
         if (!figures[i].winnable) faults.push_back(l.name + ": not won by any game of the search");
         auto it = hardest.find(l.chapter);
         hardest[l.chapter] = it == hardest.end() ? s : std::min(it->second, s);
+        lost[l.chapter].first += figures[i].full_board_losses;
+        lost[l.chapter].second += figures[i].seeds;
         if (i == 0) continue;
         const BuiltLevel& before = campaign.levels[i - 1];
         const int32_t s0 = share(figures[i - 1]);
+        const std::string after = std::to_string(s) + "% after " + std::to_string(s0) + "%";
         if (before.chapter == l.chapter) {
-            if (s > s0 + 10 && l.introduces.empty()) {
-                faults.push_back(l.name + ": " + std::to_string(s) + "% after " + std::to_string(s0) + "%");
-            }
+            // A level that brings something new may be easier, but not so
+            // much that the chapter starts over.
+            if (s > s0 + 10) faults.push_back(l.name + ": " + after);
+            else if (s < s0 - 20) faults.push_back(l.name + ": falls to " + after);
         } else if (s < s0) {
             faults.push_back(l.name + ": opens its chapter at " + std::to_string(s) + "%, below the last level's " +
                              std::to_string(s0) + "%");
@@ -116,6 +141,15 @@ std::vector<std::string> curve_faults(const Campaign& campaign, const std::vecto
             faults.push_back("chapter " + std::to_string(h.first) + ": hardest level at " + std::to_string(h.second) +
                              "%, easier than chapter " + std::to_string(before->first) + "'s " +
                              std::to_string(before->second) + "%");
+        }
+    }
+    const auto percent = [](const std::pair<int32_t, int32_t>& p) { return p.second ? p.first * 100 / p.second : 0; };
+    for (const auto& c : lost) {
+        const auto before = lost.find(c.first - 1);
+        if (before != lost.end() && percent(c.second) < percent(before->second)) {
+            faults.push_back("chapter " + std::to_string(c.first) + ": " + std::to_string(percent(c.second)) +
+                             "% of games lost with a full board, fewer than chapter " +
+                             std::to_string(before->first) + "'s " + std::to_string(percent(before->second)) + "%");
         }
     }
     return faults;
@@ -132,6 +166,15 @@ std::vector<std::string> content_faults(const Campaign& campaign) {
             const bool held = std::any_of(word.second.begin(), word.second.end(),
                                           [&](const std::string& e) { return holds.count(e) > 0; });
             if (!held) faults.push_back(l.name + ": \"" + l.title + "\" names " + word.first + " the board lacks");
+        }
+        for (const auto& plural : plural_words()) {
+            if (title.find(plural.first) == std::string::npos) continue;
+            const auto n = std::count_if(l.board.cells.begin(), l.board.cells.end(),
+                                         [&](const CellsLevelDescription::Cell& c) { return c.type == plural.second; });
+            if (n < 2) {
+                faults.push_back(l.name + ": \"" + l.title + "\" names " + plural.first + ", the board holds " +
+                                 std::to_string(n));
+            }
         }
         for (const std::string& e : l.introduces) {
             if (!holds.count(e)) faults.push_back(l.name + ": brings " + e + " but does not hold it");
@@ -151,10 +194,15 @@ std::vector<std::string> content_faults(const Campaign& campaign) {
 
 std::string figures_table(const std::vector<LevelFigures>& figures) {
     std::ostringstream out;
-    out << "level  greedy wins  share  search\n";
+    out << "level  greedy wins  share  full board  search\n";
     for (const LevelFigures& f : figures) {
-        out << f.name << std::string(f.name.size() < 7 ? 7 - f.name.size() : 1, ' ') << f.greedy_wins << "/"
-            << f.seeds << "      " << share(f) << "%    "
+        const std::string wins = std::to_string(f.greedy_wins) + "/" + std::to_string(f.seeds);
+        const std::string won = std::to_string(share(f)) + "%";
+        const std::string lost = std::to_string(losses(f)) + "%";
+        out << f.name << std::string(f.name.size() < 7 ? 7 - f.name.size() : 1, ' ') << wins
+            << std::string(wins.size() < 13 ? 13 - wins.size() : 1, ' ') << won
+            << std::string(won.size() < 7 ? 7 - won.size() : 1, ' ') << lost
+            << std::string(lost.size() < 12 ? 12 - lost.size() : 1, ' ')
             << (f.winnable ? (f.search_tries ? "won after " + std::to_string(f.search_tries) : "-") : "NOT WON") << "\n";
     }
     return out.str();

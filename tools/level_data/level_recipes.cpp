@@ -150,6 +150,7 @@ private:
         d.max_new_cells = 3;
         placer_ = std::make_unique<Placer>(rest);
         goal_text_.clear();
+        goal_line_ = 0;
         pending_.clear();
     }
 
@@ -292,6 +293,7 @@ private:
             d.nervous_percent = number(w[0]);
         } else if (key == "goals") {
             goal_text_ = rest;
+            goal_line_ = line_;
         } else if (key == "shape") {
             need(1);
             shape(w[0]);
@@ -374,17 +376,25 @@ private:
         for (int32_t w : l.board.colour_weights) colours += w > 0;
         if (colours == 0) fail("level " + l.name + " has no colour");
         // "stones" and "locks" without a value count what the board holds.
+        // A goal of nothing would vanish as the level opens: the faults point
+        // at the goals' own line.
+        const int32_t level_end = line_;
+        if (goal_line_ > 0) line_ = goal_line_;
         for (std::string goal : words_split(goal_text_)) {
             const std::vector<std::string> w = words(goal);
+            int32_t value = 0;
             if (w.size() == 1 && (w[0] == "stones" || w[0] == "locks")) {
-                int32_t count = 0;
-                for (const auto& c : l.board.cells) count += c.type == (w[0] == "stones" ? ct::stone : ct::frozen);
-                goal += " " + std::to_string(count);
+                for (const auto& c : l.board.cells) value += c.type == (w[0] == "stones" ? ct::stone : ct::frozen);
+                if (value == 0) fail("the goal \"" + w[0] + "\" counts no " + w[0] + " on the board");
+                goal += " " + std::to_string(value);
             } else if (w.size() != 2) {
                 fail("a goal is a name and a value: \"" + goal + "\"");
+            } else if ((value = number(w[1])) < 1) {
+                fail("the goal \"" + goal + "\" asks for nothing");
             }
             l.board.goals.push_back(goal);
         }
+        line_ = level_end;
         if (l.board.goals.empty()) fail("level " + l.name + " has no goal");
         campaign_.levels.push_back(std::move(l));
         level_.reset();
@@ -407,6 +417,7 @@ private:
     std::unique_ptr<BuiltLevel> level_;
     std::unique_ptr<Placer> placer_;
     std::string goal_text_;
+    int32_t goal_line_ = 0;
     std::vector<std::pair<std::string, std::vector<std::string>>> pending_;
     std::set<int32_t> taken_;
 };

@@ -86,6 +86,9 @@ TEST(CampaignData, ContentFaultsNameTheLevelAndWhatIsWrong) {
         {"level 1_2\n name Plain\n colours red\n goals red 6\n place 2 stone\n", "holds stones before"},
         // A level that claims an element its board lacks.
         {"level 1_2\n name Plain\n introduces gates\n colours red\n goals red 6\n", "brings gates but"},
+        // A name that promises many locks on a board of one.
+        {"level 1_2\n name Locks everywhere\n introduces locks\n colours red\n goals red 6\n at 3,3 lock:red\n",
+         "\"Locks everywhere\" names locks, the board holds 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -171,6 +174,10 @@ TEST(CampaignRecipes, RefuseWhatTheyCannotBuild) {
         {head + " shape moon\n", "no shape"},
         {head + "level 1_3\n name B\n colours red\n goals red 6\n", "out of order"},
         {"chapter 1 Test\nlevel 1_1\n name A\n colours red\n goals red\n", "a name and a value"},
+        // A goal of nothing vanishes as the level opens; the goals' own line is named.
+        {"chapter 1 Test\nlevel 1_1\n name A\n colours red\n goals stones, red 6\n place 1 lock\n",
+         "test.txt:5: the goal \"stones\" counts no stones"},
+        {head + " goals red 0\n", "test.txt:6: the goal \"red 0\" asks for nothing"},
         {"chapter 1 Test\nlevel 1_1\n colours red\n goals red 6\n", "has no name"},
         {"chapter 1 Test\nlevel 1_1\n name A\n goals red 6\n", "has no colour"},
         {"chapter 2 Test\n", "chapters out of order"},
@@ -199,6 +206,31 @@ TEST(GreedyPlayer, WinsTheFirstLevelAndNotAHopelessOne) {
     EXPECT_EQ(player.goals_left().compare(0, 7, "black 6"), 0);
 }
 
+TEST(CampaignSearch, WinsWhatTheGreedyPlayerLosesAndFailsAnUnwinnableLevel) {
+    const Campaign campaign = campaign_of(
+        "chapter 1 Test\n"
+        // Too long for the greedy player's patience: only the longer wandering games win it.
+        "level 1_1\n name Long\n colours red blue green\n start 10\n new 3\n goals red 60\n"
+        // Black cells never clear: the board fills, and no black goal can be met.
+        "level 1_2\n name Crowded\n colours red green blue yellow orange magenta black*6\n start 100\n new 10\n"
+        " goals red 6, black 6\n");
+    const std::vector<LevelFigures> f = measure_campaign(campaign, 5, 2);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].name, "1_1");
+    EXPECT_EQ(f[0].greedy_wins, 0);
+    EXPECT_GT(f[0].search_tries, 0);
+    EXPECT_TRUE(f[0].winnable);
+    EXPECT_EQ(f[0].full_board_losses, 0);
+
+    EXPECT_EQ(f[1].greedy_wins, 0);
+    EXPECT_EQ(f[1].full_board_losses, 5);
+    EXPECT_FALSE(f[1].winnable);
+    EXPECT_EQ(f[1].search_tries, 100) << "the whole search played";
+    EXPECT_EQ(curve_faults(campaign, f), std::vector<std::string>{"1_2: not won by any game of the search"});
+    const std::string table = figures_table(f);
+    EXPECT_NE(table.find("1_2    0/5          0%     100%        NOT WON"), std::string::npos) << table;
+}
+
 TEST(CampaignCurve, FaultsOfTheDifficultyCurve) {
     Campaign campaign;
     for (const char* name : {"1_1", "1_2", "1_3", "2_1", "2_2"}) {
@@ -209,30 +241,34 @@ TEST(CampaignCurve, FaultsOfTheDifficultyCurve) {
         campaign.levels.push_back(l);
     }
     campaign.levels[2].introduces = {"stones"};
-    auto figures = [](std::vector<int32_t> wins) {
-        std::vector<LevelFigures> f;
-        for (int32_t w : wins) f.push_back(LevelFigures{"", 100, w, 0, true});
-        return f;
-    };
     const struct {
         std::vector<int32_t> wins;
+        std::vector<int32_t> lost; // with a full board
         std::vector<std::string> faults;
     } cases[] = {
-        {{100, 90, 80, 85, 70}, {}},
-        // A level that brings an element may rise more than ten points.
-        {{100, 70, 95, 95, 70}, {}},
-        {{100, 70, 75, 95, 90}, {"chapter 2: hardest level at 90%, easier than chapter 1's 70%"}},
-        {{85, 100, 80, 80, 70}, {"1_2: 100% after 85%"}},
-        {{100, 90, 80, 75, 70}, {"2_1: opens its chapter at 75%, below the last level's 80%"}},
+        {{100, 90, 80, 85, 70}, {0, 0, 0, 0, 5}, {}},
+        {{100, 80, 60, 60, 40}, {0, 10, 20, 10, 20}, {}},
+        {{100, 85, 75, 95, 90}, {}, {"chapter 2: hardest level at 90%, easier than chapter 1's 75%"}},
+        {{85, 100, 80, 80, 70}, {}, {"1_2: 100% after 85%"}},
+        // A level that brings something new rises no more than ten points either.
+        {{100, 85, 96, 96, 80}, {}, {"1_3: 96% after 85%"}},
+        {{100, 79, 60, 60, 55}, {}, {"1_2: falls to 79% after 100%"}},
+        {{100, 90, 80, 75, 70}, {}, {"2_1: opens its chapter at 75%, below the last level's 80%"}},
+        // The chance of losing rises over the chapters.
+        {{100, 90, 80, 85, 70}, {0, 20, 40, 10, 10},
+         {"chapter 2: 10% of games lost with a full board, fewer than chapter 1's 20%"}},
     };
     for (const auto& c : cases) {
-        std::vector<LevelFigures> f = figures(c.wins);
-        for (size_t i = 0; i < f.size(); ++i) f[i].name = campaign.levels[i].name;
+        std::vector<LevelFigures> f(c.wins.size());
+        for (size_t i = 0; i < f.size(); ++i) {
+            f[i].name = campaign.levels[i].name;
+            f[i].seeds = 100;
+            f[i].greedy_wins = c.wins[i];
+            f[i].full_board_losses = c.lost.empty() ? 0 : c.lost[i];
+            f[i].winnable = true;
+        }
         EXPECT_EQ(curve_faults(campaign, f), c.faults);
     }
-    std::vector<LevelFigures> lost = figures({100, 90, 0, 80, 70});
-    lost[2].winnable = false;
-    EXPECT_EQ(curve_faults(campaign, lost).front(), "1_3: not won by any game of the search");
 }
 
 } // namespace

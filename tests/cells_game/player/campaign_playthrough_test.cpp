@@ -133,7 +133,9 @@ public:
     // ---- what the test reads afterwards
     std::map<std::string, std::vector<std::string>> offers;      // game -> levels offered at
     std::map<std::string, std::set<int32_t>> played_levels;      // game -> levels started
-    std::map<std::string, std::string> first_tutorial;           // level -> first tutorial page
+    // Level -> its first tutorial page that teaches an element: a bonus's page
+    // teaches the bonus only.
+    std::map<std::string, std::string> element_tutorial;
     std::map<std::string, std::string> bonus_introduced;         // bonus -> level
     std::map<std::string, std::string> bonus_handed;             // bonus -> first level handing it out
     std::map<int32_t, std::string> chapter_outs;                 // chapter -> level it flew at
@@ -296,9 +298,13 @@ private:
             // A level's tutorial: on its board, or in the city just before it.
             if (dialog.attribute_bool("tutorial", false) &&
                 (screen == Screen::level || scenario == "level_in_" + level_)) {
-                first_tutorial.emplace(level_, resource);
-                for (const std::string& bonus : kBonuses)
-                    if (resource.find(bonus) != std::string::npos) bonus_introduced.emplace(bonus, level_);
+                bool bonus_page = false;
+                for (const std::string& bonus : kBonuses) {
+                    if (resource.find(bonus) == std::string::npos) continue;
+                    bonus_introduced.emplace(bonus, level_);
+                    bonus_page = true;
+                }
+                if (!bonus_page) element_tutorial.emplace(level_, resource);
             }
         }
     }
@@ -466,7 +472,7 @@ TEST_F(CampaignPlaythrough, EveryElementIsIntroducedBeforeALevelNeedsIt) {
     std::map<std::string, std::string> taught;
     for (const BuiltLevel& level : campaign.levels) {
         if (level.introduces.empty()) continue;
-        EXPECT_TRUE(r.first_tutorial.count(level.name))
+        EXPECT_TRUE(r.element_tutorial.count(level.name))
             << level.name << " brings " << level.introduces.front() << " without a tutorial page";
         for (const std::string& e : level.introduces) taught.emplace(e, level.name);
     }
