@@ -113,6 +113,12 @@ std::string current_profile_key() {
     return "profile_" + std::to_string(std::stoll(digits) + 1);
 }
 
+// The name of the player being selected or read: the first of the list.
+std::wstring current_profile_name() {
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    return provider && provider->manager() ? provider->manager()->profile_name(0) : std::wstring();
+}
+
 // Saving is held off while a scenario phase runs; a game in memory that is
 // whole again (new, reset or read) may be saved from the menus.
 void enable_saving() {
@@ -366,8 +372,12 @@ void GameScreen::return_to_city() {
 
 void GameScreen::go_to_minigame(const std::string& kind, uint32_t level) {
     progress_.levels_since_minigame = 0;
+    // A game that cannot be built returns at once: a story waiting on it goes on.
     request_change([this, kind, level] { return load_minigame(kind, level); },
-                   [this](const Screen& screen) { on_minigame_loaded(screen); }, false);
+                   [this](const Screen& screen) { on_minigame_loaded(screen); }, false, [this] {
+                       const auto city = std::dynamic_pointer_cast<CityScreen>(kept_city_screen);
+                       if (city && city->take_minigame_return()) city->run_actions(city->current_phase());
+                   });
 }
 
 GameScreen::Screen GameScreen::load_minigame(const std::string& kind, uint32_t level) {
@@ -455,6 +465,8 @@ void GameScreen::dispatch_game_phase() {
 void GameScreen::advance_after_level() {
     if (progress_.game_phase != kLevelOut) return;
     levels_manager_->advance();
+    // The quest is the level's: its prize is offered again only for the next level.
+    progress_.is_quest_completed = false;
     if (hero_->city) hero_->city->advance_production();
     progress_.game_phase = kLevelIn;
     dispatch_game_phase();
@@ -497,6 +509,7 @@ void GameScreen::on_game_data_reset() {
     // the next name. The profile's validity stays as the profile set it, so a
     // damaged file is not written over.
     hero_->reset_account();
+    hero_->reset_identity(current_profile_name());
     reset_game_state();
     progress_.profile_marks.clear();
     progress_.completed_cities.clear();
@@ -648,7 +661,7 @@ mathematics::Vector2f GameScreen::design_offset() const {
     return mathematics::Vector2f((size().x - 1024.0f) * 0.5f, (size().y - 768.0f) * 0.5f);
 }
 
-void GameScreen::request_change(Builder build, Finish finish, bool save_profiles) {
+void GameScreen::request_change(Builder build, Finish finish, bool save_profiles, std::function<void()> abandoned) {
     if (change_in_progress_ || !manager()) return;
     change_in_progress_ = true;
     if (save_profiles) {
@@ -664,7 +677,9 @@ void GameScreen::request_change(Builder build, Finish finish, bool save_profiles
         if (kept_fast_loading_screen.get() == raw && !change_job_started_) change_in_progress_ = false;
     };
     manager()->push_overlay(overlay);
-    Job job = [this, build = std::move(build), finish = std::move(finish)] { run_change_job(build, finish); };
+    Job job = [this, build = std::move(build), finish = std::move(finish), abandoned = std::move(abandoned)] {
+        run_change_job(build, finish, abandoned);
+    };
     // Pending until the overlay has faded in: the thread starts once the old screen is covered.
     overlay->add_delayed_action(
         [this, job] {
@@ -674,7 +689,7 @@ void GameScreen::request_change(Builder build, Finish finish, bool save_profiles
         0.0f);
 }
 
-void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
+void GameScreen::run_change_job(const Builder& build, const Finish& finish, const std::function<void()>& abandoned) {
     Screen screen;
     std::wstring failure;
     {
@@ -689,9 +704,10 @@ void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
     }
     if (!screen) {
         add_running_delayed_action(
-            [this, failure] {
+            [this, failure, abandoned] {
                 abandon_change();
                 if (!failure.empty()) platform::process::show_message_box(system_tools::to_utf8(failure), "Error!");
+                if (abandoned) abandoned();
             },
             0.0f);
         return;

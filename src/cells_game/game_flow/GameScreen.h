@@ -159,8 +159,9 @@ public:
     // current screen with a fast loading overlay, builds the next screen on a
     // loader thread once the overlay is shown, and finishes on the UI thread.
     // Ignored while another change runs. A builder that throws or builds
-    // nothing takes the overlay away again and the current screen stays.
-    void request_change(Builder build, Finish finish, bool save_profiles);
+    // nothing takes the overlay away again, the current screen stays and
+    // abandoned (when given) runs on the UI thread.
+    void request_change(Builder build, Finish finish, bool save_profiles, std::function<void()> abandoned = nullptr);
     bool change_in_progress() const { return change_in_progress_; }
 
     // Starts the thread that runs the job (a held thread is joined first).
@@ -213,7 +214,7 @@ public:
 
 private:
     // The loader thread's part of a change; hands the result to the UI thread.
-    void run_change_job(const Builder& build, const Finish& finish);
+    void run_change_job(const Builder& build, const Finish& finish, const std::function<void()>& abandoned);
     void abandon_change();
     // A new game in memory: hero, city, levels and the lists of the run.
     void reset_game_state();
