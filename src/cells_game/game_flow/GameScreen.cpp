@@ -49,6 +49,7 @@
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
 #include "platform/process/MessageBox.h"
 
 #include <algorithm>
@@ -510,6 +511,7 @@ void GameScreen::on_game_data_reset() {
     // damaged file is not written over.
     hero_->reset_account();
     hero_->reset_identity(current_profile_name());
+    written_game_.clear();
     reset_game_state();
     progress_.profile_marks.clear();
     progress_.completed_cities.clear();
@@ -532,7 +534,63 @@ void GameScreen::reset_game_state() {
     progress_.is_quest_completed = false;
 }
 
+void GameScreen::keep_player_choices() {
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    if (!provider || !provider->manager()) return;
+    std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+    base_game::ProfilesManager& profiles = *provider->manager();
+    if (profiles.save_enabled()) {
+        provider->save();
+        return;
+    }
+    if (written_game_.empty()) return;
+    writing_choices_ = true;
+    profiles.set_save_enabled(true);
+    provider->save();
+    profiles.set_save_enabled(false);
+    writing_choices_ = false;
+}
+
+std::shared_ptr<xml_parser::XMLNode> GameScreen::written_game_with_choices() const {
+    const std::shared_ptr<xml_parser::XMLNode> game = xml_parser::try_read_xml(written_game_);
+    if (!game) return nullptr;
+    const xml_parser::XMLNode::Children children = game->children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const xml_parser::XMLNode& old = *children[i];
+        if (old.name() == "hero") {
+            auto hero = std::make_shared<xml_parser::XMLNode>("hero");
+            for (const auto& attribute : old.attributes()) {
+                const std::string& name = attribute->name();
+                if (name == "nose_index") hero->add_attribute_unsigned(name, static_cast<uint32_t>(hero_->nose_index));
+                else if (name == "mouth_index")
+                    hero->add_attribute_unsigned(name, static_cast<uint32_t>(hero_->mouth_index));
+                else if (name == "eyes_index") hero->add_attribute_unsigned(name, static_cast<uint32_t>(hero_->eyes_index));
+                else hero->add_attribute(name, attribute->value());
+            }
+            hero->set_children(old.children());
+            game->set_child(i, hero);
+        } else if (old.name() == "profile_marks") {
+            auto marks = std::make_shared<xml_parser::XMLNode>("profile_marks");
+            for (const auto& entry : progress_.profile_marks) {
+                std::shared_ptr<xml_parser::XMLNode> node = marks->add_child("profile_mark");
+                node->add_attribute("context", entry.first);
+                node->add_attribute_bool("value", entry.second);
+            }
+            game->set_child(i, marks);
+        }
+    }
+    return game;
+}
+
 void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    if (writing_choices_) {
+        if (const std::shared_ptr<xml_parser::XMLNode> kept = written_game_with_choices()) {
+            *game = *kept;
+            written_game_.clear();
+            xml_parser::write_xml(written_game_, *game);
+            return;
+        }
+    }
     // A game reset for a player without a readable file takes that player's key.
     if (hero_->account_id.empty()) hero_->account_id = current_profile_key();
     hero_->save(*game->add_child("hero"));
@@ -575,9 +633,13 @@ void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     for (const std::string& name : progress_.completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
     game->add_attribute("game_phase", progress_.game_phase);
     game->add_attribute_bool("is_quest_completed", progress_.is_quest_completed);
+    written_game_.clear();
+    xml_parser::write_xml(written_game_, *game);
 }
 
 void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    written_game_.clear();
+    xml_parser::write_xml(written_game_, *game);
     scenarios.clear();
     progress_.minigame_progress.clear();
     progress_.artifacts.clear();
