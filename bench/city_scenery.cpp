@@ -57,6 +57,26 @@ void BM_CityDepthSort(benchmark::State& state) {
 }
 BENCHMARK(BM_CityDepthSort)->Arg(50)->Arg(200)->Arg(600);
 
+// The most buildings a save may hold: one on every cell of the 60 x 60 grid,
+// with walkers. Aim: one frame's sort under 8 ms, half a 60 Hz frame, so the
+// rest of the city's frame still fits (about 7 ms here; 14 ms while emitting
+// erased each entry from the front of a vector).
+void BM_CityDepthSortFullGrid(benchmark::State& state) {
+    ZOrderingControlsContainer container("z_orderer", nullptr);
+    const float c = kCityCellLength;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            auto layer = std::make_shared<CityItemLayer>("building", nullptr);
+            layer->set_position({0.5f * c, 0.5f * c}, {-0.5f * c, -0.5f * c}, city_cell_position(x, y));
+            container.add_item(layer);
+        }
+    }
+    for (const auto& item : make_items(0, 30)) container.add_item(item);
+    for (auto _ : state) container.sort_items();
+    state.counters["items"] = static_cast<double>(container.items().size());
+}
+BENCHMARK(BM_CityDepthSortFullGrid)->Unit(benchmark::kMillisecond);
+
 struct Lattice {
     std::vector<std::shared_ptr<RoadConnectionPoint>> points;
     std::vector<std::unique_ptr<Road>> roads;

@@ -180,6 +180,8 @@ public:
     const std::vector<std::shared_ptr<CellMoveController>>& flights() const { return move_controllers_; }
     size_t effect_count() const { return effect_controls_.size(); }
     const std::vector<std::shared_ptr<user_interface::BaseControl>>& effects() const { return effect_controls_; }
+    // The topmost of the board's layers: temples, over coins and pieces.
+    const std::shared_ptr<user_interface::BaseControl>& temple_layer() const { return temple_layer_; }
     const std::vector<ViewPointer>& group_highlights() const { return group_highlights_; }
     const Vector2l& swap_preview_cell() const { return swap_preview_; }
     const Vector2l& paint_preview_cell() const { return paint_preview_; }
@@ -208,11 +210,13 @@ private:
                                 bool cut_names);
     ViewPointer make_view_of(const Vector2l& cell, int32_t type, int32_t colour);
     void appear(const Vector2l& cell, const ViewPointer& view);
+    // An effect over the pieces (a blast, a bolt) plays on the screen itself,
+    // above the board's layers; the others play in the effects layer.
     std::shared_ptr<base_game::AnimatedControl> play_effect(const std::string& name, const mathematics::Vector2f& at,
-                                                            float speed, float delay);
+                                                            float speed, float delay, bool over_pieces = false);
     void start_effect(const std::shared_ptr<base_game::AnimatedControl>& effect,
                       const std::shared_ptr<base_game::AnimationInstance>& instance, const mathematics::Vector2f& at,
-                      float speed, float delay);
+                      float speed, float delay, bool over_pieces);
     void play_lightning(const Vector2l& from, const Vector2l& to);
     std::shared_ptr<CellMoveController> fly(const ViewPointer& view, const std::vector<mathematics::Vector2f>& points, float duration,
              std::function<void()> on_done);

@@ -29,7 +29,7 @@ using namespace cells_level_screen;
 // The effect control stands at the point; its scene is centred on it, so a
 // turn or a squash of the control keeps the picture on the point.
 std::shared_ptr<AnimatedControl> BaseCellsLevelScreen::play_effect(const std::string& effect_name, const Vector2f& at,
-                                                                   float speed, float delay) {
+                                                                   float speed, float delay, bool over_pieces) {
     auto effect = std::make_shared<AnimatedControl>(context(), effect_name);
     auto holder = std::make_shared<BaseControl>("picture", context());
     holder->set_enabled(false);
@@ -44,15 +44,16 @@ std::shared_ptr<AnimatedControl> BaseCellsLevelScreen::play_effect(const std::st
         item->set_enabled(false);
         instance->bind_by_control_name(item, item->name());
     }
-    start_effect(effect, instance, at, speed, delay);
+    start_effect(effect, instance, at, speed, delay, over_pieces);
     return effect;
 }
 
 void BaseCellsLevelScreen::start_effect(const std::shared_ptr<AnimatedControl>& effect,
                                         const std::shared_ptr<AnimationInstance>& instance, const Vector2f& at,
-                                        float speed, float delay) {
+                                        float speed, float delay, bool over_pieces) {
     effect->set_enabled(false);
-    effect->set_position(at);
+    // Over the pieces: on the screen itself, after the board, at the same board point.
+    effect->set_position(over_pieces ? at + control_position(*board_area_) : at);
     effect->animation_instance = instance;
     instance->speed = speed;
     instance->start_delay = delay;
@@ -67,7 +68,8 @@ void BaseCellsLevelScreen::start_effect(const std::shared_ptr<AnimatedControl>& 
         effect_controls_.erase(std::remove(effect_controls_.begin(), effect_controls_.end(), held),
                                effect_controls_.end());
     };
-    effects_layer_->add_child(effect);
+    if (over_pieces) add_child(effect);
+    else effects_layer_->add_child(effect);
     effect_controls_.push_back(effect);
 }
 
@@ -94,7 +96,7 @@ void BaseCellsLevelScreen::play_money_effect() {
 
 // Turned by the angle and squashed to half along its own axes: no two blasts look alike.
 void BaseCellsLevelScreen::play_explosion_effect(const Vector2l& centre, float angle) {
-    const auto effect = play_effect("explosion", cell_position(centre.x, centre.y), 1.0f, 0.0f);
+    const auto effect = play_effect("explosion", cell_position(centre.x, centre.y), 1.0f, 0.0f, true);
     effect->set_linear_part(0.5f * std::cos(angle), -std::sin(angle), std::sin(angle), 0.5f * std::cos(angle));
 }
 
@@ -121,7 +123,7 @@ void BaseCellsLevelScreen::play_lightning(const Vector2l& from, const Vector2l& 
     auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("lightning"));
     instance->apply_flags = base_game::kApplyDiscreteColours;
     if (!items.controls().empty()) instance->bind("control", items.controls().front());
-    start_effect(effect, instance, (a + b) * 0.5f, 1.0f, 0.0f);
+    start_effect(effect, instance, (a + b) * 0.5f, 1.0f, 0.0f, true);
     const float turn = std::atan2(d.y, d.x);
     effect->set_linear_part(std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn));
 }

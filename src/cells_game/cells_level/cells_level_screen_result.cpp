@@ -194,7 +194,6 @@ void BaseCellsLevelScreen::check_level_complete() {
     level_completed = true;
     game.progress().game_phase = GameRun::kLevelOut;
     game.progress().levels_since_minigame += 1;
-    game.progress().is_quest_completed = false;
     save_profiles();
     game.dispatch_game_phase();
     show_result();

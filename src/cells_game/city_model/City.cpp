@@ -246,6 +246,10 @@ void City::write_lists(xml_parser::XMLNode& element, bool full) const {
     }
 }
 
+size_t City::road_record_cap() const {
+    return static_cast<size_t>(std::max(grid_->width, 0)) * static_cast<size_t>(std::max(grid_->height, 0));
+}
+
 void City::load(const xml_parser::XMLNode& element) {
     clear_stored_state();
     name_ = base_game::decode_name(element.attribute_string("name", ""));
@@ -253,7 +257,7 @@ void City::load(const xml_parser::XMLNode& element) {
     if (const auto roads = element.child("roads")) {
         // A grid holds no more straight roads worth keeping than it has cells;
         // a damaged save with more would only slow the graph down.
-        const size_t cap = static_cast<size_t>(grid_->width) * static_cast<size_t>(grid_->height);
+        const size_t cap = road_record_cap();
         size_t dropped = 0;
         for (const auto& child : roads->children()) {
             if (roads_.size() >= cap) {
@@ -277,11 +281,40 @@ void City::load(const xml_parser::XMLNode& element) {
         }
     }
     if (const auto buildings = element.child("buildings")) {
+        // As with the roads: no more buildings than cells, none on another's
+        // cells, so a damaged save cannot make the depth order crawl.
+        const size_t width = static_cast<size_t>(std::max(grid_->width, 0));
+        const size_t cap = road_record_cap();
+        std::vector<bool> taken(cap, false);
+        size_t past_cap = 0;
+        size_t overlapping = 0;
         for (const auto& child : buildings->children()) {
-            if (std::shared_ptr<BuildingState> state = read_building(*child, true)) {
-                buildings_.push_back(std::move(state));
+            if (buildings_.size() >= cap) {
+                ++past_cap;
+                continue;
             }
+            std::shared_ptr<BuildingState> state = read_building(*child, true);
+            if (!state) {
+                continue;
+            }
+            bool free = true;
+            for_each_footprint_cell(*state, [&](int32_t x, int32_t y) {
+                free = free && !taken[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+            });
+            if (!free) {
+                ++overlapping;
+                continue;
+            }
+            for_each_footprint_cell(*state, [&](int32_t x, int32_t y) {
+                taken[static_cast<size_t>(y) * width + static_cast<size_t>(x)] = true;
+            });
+            buildings_.push_back(std::move(state));
         }
+        if (past_cap != 0)
+            report_city_warning("dropped " + std::to_string(past_cap) + " buildings past the grid's " +
+                                std::to_string(cap) + " cells");
+        if (overlapping != 0)
+            report_city_warning("dropped " + std::to_string(overlapping) + " buildings on cells another one holds");
     }
 }
 
@@ -417,7 +450,8 @@ bool City::can_remove_building(const std::shared_ptr<BuildingState>& state) cons
     return true;
 }
 
-void City::write_footprint(const BuildingState& state, bool set) {
+template <typename Fn>
+void City::for_each_footprint_cell(const BuildingState& state, Fn fn) const {
     const BuildingDescription& kind = *building_description_by_name(state.name).description;
     const size_t o = static_cast<size_t>(kind.clamp_orientation(state.orientation));
     if (o >= kind.origins.size() || o >= kind.dimensions.size()) {
@@ -430,8 +464,12 @@ void City::write_footprint(const BuildingState& state, bool set) {
     }
     const int64_t left = int64_t{state.x} - origin.x;
     const int64_t top = int64_t{state.y} - origin.y;
+    for_each_cell(*grid_, left, top, left + size.x - 1, top + size.y - 1, fn);
+}
+
+void City::write_footprint(const BuildingState& state, bool set) {
     CityMap& grid = *grid_;
-    for_each_cell(grid, left, top, left + size.x - 1, top + size.y - 1, [&](int32_t x, int32_t y) {
+    for_each_footprint_cell(state, [&](int32_t x, int32_t y) {
         int32_t& cell = grid.at(x, y);
         cell = set ? (cell | CityMap::kBuildingBit) : (cell & ~CityMap::kBuildingBit);
     });

@@ -103,6 +103,8 @@ public:
     BuildingList& buildings() { return buildings_; }
     const BuildingList& buildings() const { return buildings_; }
     const std::vector<CityRoadRecord>& roads() const { return roads_; }
+    // The most road records a load takes: one per grid cell.
+    size_t road_record_cap() const;
     const std::vector<CityRoadRecord>& trade_roads() const { return trade_roads_; }
     const std::shared_ptr<CityMap>& grid() const { return grid_; }
     int32_t base_peoples() const { return base_peoples_; }
@@ -115,6 +117,9 @@ private:
     void write_lists(xml_parser::XMLNode& element, bool full) const;
     // Sets every grid cell of the footprint (clipped) to value with the building bit set or cleared.
     void write_footprint(const BuildingState& state, bool set);
+    // Each grid cell the building covers, clipped to the grid.
+    template <typename Fn>
+    void for_each_footprint_cell(const BuildingState& state, Fn fn) const;
     bool road_fits_grid(const CityRoadRecord& road) const;
     // The building of an element, or empty (with a warning) when its kind is unknown.
     std::shared_ptr<BuildingState> read_building(const xml_parser::XMLNode& element, bool with_bonus_count) const;

@@ -42,9 +42,11 @@ bool blocks(const DepthSortEntry& p, const DepthSortEntry& q) {
     return dot(e, kN1) < kTolerance || dot(e, kN2) < kTolerance;
 }
 
-bool is_free(const std::vector<DepthSortEntry>& work, size_t p) {
+// The entries not yet emitted, in work-list order, linked so that emitting one
+// costs nothing: erasing it from the vector moved every later entry each time.
+bool is_free(const std::vector<DepthSortEntry>& work, const std::vector<size_t>& next, size_t head, size_t p) {
     const DepthSortEntry& candidate = work[p];
-    for (size_t q = 0; q < work.size(); ++q) {
+    for (size_t q = head; q < work.size(); q = next[q]) {
         if (q == p) continue;
         // Sorted by top: no later entry can reach up to the candidate.
         if (candidate.bottom.y < work[q].top.y) return true;
@@ -105,22 +107,37 @@ void ZOrderingControlsContainer::sort_items() {
     std::stable_sort(work_.begin(), work_.end(),
                      [](const DepthSortEntry& a, const DepthSortEntry& b) { return a.top.y < b.top.y; });
 
-    size_t candidate = 0;
+    const size_t end = work_.size();
+    next_.resize(end);
+    previous_.resize(end);
+    for (size_t i = 0; i < end; ++i) {
+        next_[i] = i + 1;
+        previous_[i] = i == 0 ? end : i - 1;
+    }
+    size_t head = end == 0 ? end : 0;
+    size_t remaining = end;
+    size_t candidate = head;
     size_t blocked_in_a_row = 0;
-    while (!work_.empty()) {
-        if (candidate >= work_.size()) candidate = 0;
+    while (remaining != 0) {
+        if (candidate >= end) candidate = head;
         // Every remaining entry blocked (a cycle): the first one goes, so the emission ends.
-        if (blocked_in_a_row >= work_.size() || is_free(work_, candidate)) {
-            if (blocked_in_a_row >= work_.size()) candidate = 0;
+        if (blocked_in_a_row >= remaining || is_free(work_, next_, head, candidate)) {
+            if (blocked_in_a_row >= remaining) candidate = head;
             items_.push_back(std::move(work_[candidate]));
-            work_.erase(work_.begin() + static_cast<std::ptrdiff_t>(candidate));
-            candidate = 0;
+            const size_t before = previous_[candidate];
+            const size_t after = next_[candidate];
+            if (before < end) next_[before] = after;
+            else head = after;
+            if (after < end) previous_[after] = before;
+            --remaining;
+            candidate = head;
             blocked_in_a_row = 0;
         } else {
-            ++candidate;
+            candidate = next_[candidate];
             ++blocked_in_a_row;
         }
     }
+    work_.clear();
     for (const DepthSortEntry& entry : items_) add_child(entry.control);
 }
 

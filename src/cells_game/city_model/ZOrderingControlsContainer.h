@@ -33,6 +33,9 @@ public:
 private:
     std::vector<DepthSortEntry> items_;
     std::vector<DepthSortEntry> work_;
+    // The links of the work list's entries not yet emitted; the end index for none.
+    std::vector<size_t> next_;
+    std::vector<size_t> previous_;
 };
 
 } // namespace cells_game

@@ -1,6 +1,7 @@
 #include "cells_game/city_screen/CityRoadGraph.h"
 
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/city_cell_position.h"
 
@@ -142,7 +143,9 @@ void CityRoadGraph::rebuild_road_graph() {
                    ? &queues[static_cast<size_t>(cell.y) * static_cast<size_t>(grid.width) + static_cast<size_t>(cell.x)]
                    : nullptr;
     };
-    const auto append = [&pool](Queue& q, uint32_t segment) {
+    rebuild_visits_ = 0;
+    const auto append = [this, &pool](Queue& q, uint32_t segment) {
+        ++rebuild_visits_;
         const auto at = static_cast<uint32_t>(pool.size());
         pool.push_back({segment, kNone});
         if (q.tail == kNone) q.head = at;
@@ -150,7 +153,7 @@ void CityRoadGraph::rebuild_road_graph() {
         q.tail = at;
     };
     const auto first_live = [&](Queue& q, auto live) {
-        while (q.head != kNone && !live(*roads_[pool[q.head].segment])) q.head = pool[q.head].next;
+        while (q.head != kNone && (++rebuild_visits_, !live(*roads_[pool[q.head].segment]))) q.head = pool[q.head].next;
         if (q.head == kNone) q.tail = kNone;
         return q.head == kNone ? kNone : pool[q.head].segment;
     };
@@ -248,9 +251,16 @@ void CityRoadGraph::merge_collinear_roads(bool is_base) {
 
 void CityRoadGraph::store_roads() {
     city_.clear_road_records();
+    // A damaged save's rebuild may hold more segments than a load takes back:
+    // what a load would drop is dropped here, where the warning says so.
+    const size_t cap = city_.road_record_cap();
     for (const Segment& segment : roads_) {
+        if (city_.roads().size() >= cap) break;
         city_.add_road(segment->start_cell, segment->end_cell, segment->is_base);
     }
+    if (roads_.size() > cap)
+        report_city_warning("stored " + std::to_string(cap) + " of " + std::to_string(roads_.size()) +
+                            " road segments, as many as a load takes");
 }
 
 void CityRoadGraph::finish_edit() {

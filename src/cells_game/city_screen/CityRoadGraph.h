@@ -83,6 +83,8 @@ public:
     bool remove_road(const Segment& segment);
 
     const std::vector<Segment>& roads() const { return roads_; }
+    // The segments the last rebuild looked at or indexed, each time it did.
+    size_t last_rebuild_visits() const { return rebuild_visits_; }
     const std::vector<Point>& entrances() const { return entrances_; }
 
     // An exclusive cell with a coordinate below 0 allows every cell.
@@ -97,6 +99,7 @@ private:
     City& city_;
     std::vector<Segment> roads_;
     std::vector<Point> entrances_;
+    size_t rebuild_visits_ = 0;
 };
 
 // Visits the cells of the rectangle between two cells: x outer, y inner, both ascending.

@@ -122,8 +122,19 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     bind_button_click(*layers, "destroy", [this, view] { on_destroy_clicked(view); });
     bind_button_click(*layers, "close", [this] { close_context_menu(); });
     bind_button_click(*layers, "move", [this, view] { on_move_clicked(view); });
-    // One editing mode at a time: no move while the build menu or a road mode is open.
-    if (editing) disable_button(*layers, "move");
+    // One editing mode at a time: no move while the build menu or a road mode is
+    // open. The button looks off, as a build row the purse cannot pay, and says why.
+    if (editing) {
+        disable_button(*layers, "move");
+        for (const auto& layer : layers->controls()) {
+            if (layer->name().rfind("move -", 0) != 0) continue;
+            layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 0.5f));
+            layer->update_world_colours();
+        }
+        if (const auto button = layers->find("move -n"))
+            menu_tooltip(*this, *menu, *button, "building_move_tooltip_busy",
+                         std::make_shared<SimpleTooltipControl>(context(), "building_move_tooltip_busy"));
+    }
 
     if (!city().can_remove_building(*view) || !kind.destroyable) {
         disable_button(*layers, "destroy");

@@ -49,6 +49,7 @@
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
 #include "platform/process/MessageBox.h"
 
 #include <algorithm>
@@ -111,6 +112,12 @@ std::string current_profile_key() {
     const std::string& file = profile->id().name;
     const std::string digits = file.substr(8, file.size() - 8 - std::string(".profile").size());
     return "profile_" + std::to_string(std::stoll(digits) + 1);
+}
+
+// The name of the player being selected or read: the first of the list.
+std::wstring current_profile_name() {
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    return provider && provider->manager() ? provider->manager()->profile_name(0) : std::wstring();
 }
 
 // Saving is held off while a scenario phase runs; a game in memory that is
@@ -366,8 +373,12 @@ void GameScreen::return_to_city() {
 
 void GameScreen::go_to_minigame(const std::string& kind, uint32_t level) {
     progress_.levels_since_minigame = 0;
+    // A game that cannot be built returns at once: a story waiting on it goes on.
     request_change([this, kind, level] { return load_minigame(kind, level); },
-                   [this](const Screen& screen) { on_minigame_loaded(screen); }, false);
+                   [this](const Screen& screen) { on_minigame_loaded(screen); }, false, [this] {
+                       const auto city = std::dynamic_pointer_cast<CityScreen>(kept_city_screen);
+                       if (city && city->take_minigame_return()) city->run_actions(city->current_phase());
+                   });
 }
 
 GameScreen::Screen GameScreen::load_minigame(const std::string& kind, uint32_t level) {
@@ -455,6 +466,8 @@ void GameScreen::dispatch_game_phase() {
 void GameScreen::advance_after_level() {
     if (progress_.game_phase != kLevelOut) return;
     levels_manager_->advance();
+    // The quest is the level's: its prize is offered again only for the next level.
+    progress_.is_quest_completed = false;
     if (hero_->city) hero_->city->advance_production();
     progress_.game_phase = kLevelIn;
     dispatch_game_phase();
@@ -497,6 +510,8 @@ void GameScreen::on_game_data_reset() {
     // the next name. The profile's validity stays as the profile set it, so a
     // damaged file is not written over.
     hero_->reset_account();
+    hero_->reset_identity(current_profile_name());
+    written_game_.clear();
     reset_game_state();
     progress_.profile_marks.clear();
     progress_.completed_cities.clear();
@@ -519,7 +534,63 @@ void GameScreen::reset_game_state() {
     progress_.is_quest_completed = false;
 }
 
+void GameScreen::keep_player_choices() {
+    auto provider = base_game::ProfilesManagerProvider::instance();
+    if (!provider || !provider->manager()) return;
+    std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+    base_game::ProfilesManager& profiles = *provider->manager();
+    if (profiles.save_enabled()) {
+        provider->save();
+        return;
+    }
+    if (written_game_.empty()) return;
+    writing_choices_ = true;
+    profiles.set_save_enabled(true);
+    provider->save();
+    profiles.set_save_enabled(false);
+    writing_choices_ = false;
+}
+
+std::shared_ptr<xml_parser::XMLNode> GameScreen::written_game_with_choices() const {
+    const std::shared_ptr<xml_parser::XMLNode> game = xml_parser::try_read_xml(written_game_);
+    if (!game) return nullptr;
+    const xml_parser::XMLNode::Children children = game->children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const xml_parser::XMLNode& old = *children[i];
+        if (old.name() == "hero") {
+            auto hero = std::make_shared<xml_parser::XMLNode>("hero");
+            for (const auto& attribute : old.attributes()) {
+                const std::string& name = attribute->name();
+                if (name == "nose_index") hero->add_attribute_unsigned(name, static_cast<uint32_t>(hero_->nose_index));
+                else if (name == "mouth_index")
+                    hero->add_attribute_unsigned(name, static_cast<uint32_t>(hero_->mouth_index));
+                else if (name == "eyes_index") hero->add_attribute_unsigned(name, static_cast<uint32_t>(hero_->eyes_index));
+                else hero->add_attribute(name, attribute->value());
+            }
+            hero->set_children(old.children());
+            game->set_child(i, hero);
+        } else if (old.name() == "profile_marks") {
+            auto marks = std::make_shared<xml_parser::XMLNode>("profile_marks");
+            for (const auto& entry : progress_.profile_marks) {
+                std::shared_ptr<xml_parser::XMLNode> node = marks->add_child("profile_mark");
+                node->add_attribute("context", entry.first);
+                node->add_attribute_bool("value", entry.second);
+            }
+            game->set_child(i, marks);
+        }
+    }
+    return game;
+}
+
 void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    if (writing_choices_) {
+        if (const std::shared_ptr<xml_parser::XMLNode> kept = written_game_with_choices()) {
+            *game = *kept;
+            written_game_.clear();
+            xml_parser::write_xml(written_game_, *game);
+            return;
+        }
+    }
     // A game reset for a player without a readable file takes that player's key.
     if (hero_->account_id.empty()) hero_->account_id = current_profile_key();
     hero_->save(*game->add_child("hero"));
@@ -562,9 +633,13 @@ void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     for (const std::string& name : progress_.completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
     game->add_attribute("game_phase", progress_.game_phase);
     game->add_attribute_bool("is_quest_completed", progress_.is_quest_completed);
+    written_game_.clear();
+    xml_parser::write_xml(written_game_, *game);
 }
 
 void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
+    written_game_.clear();
+    xml_parser::write_xml(written_game_, *game);
     scenarios.clear();
     progress_.minigame_progress.clear();
     progress_.artifacts.clear();
@@ -648,7 +723,7 @@ mathematics::Vector2f GameScreen::design_offset() const {
     return mathematics::Vector2f((size().x - 1024.0f) * 0.5f, (size().y - 768.0f) * 0.5f);
 }
 
-void GameScreen::request_change(Builder build, Finish finish, bool save_profiles) {
+void GameScreen::request_change(Builder build, Finish finish, bool save_profiles, std::function<void()> abandoned) {
     if (change_in_progress_ || !manager()) return;
     change_in_progress_ = true;
     if (save_profiles) {
@@ -664,7 +739,9 @@ void GameScreen::request_change(Builder build, Finish finish, bool save_profiles
         if (kept_fast_loading_screen.get() == raw && !change_job_started_) change_in_progress_ = false;
     };
     manager()->push_overlay(overlay);
-    Job job = [this, build = std::move(build), finish = std::move(finish)] { run_change_job(build, finish); };
+    Job job = [this, build = std::move(build), finish = std::move(finish), abandoned = std::move(abandoned)] {
+        run_change_job(build, finish, abandoned);
+    };
     // Pending until the overlay has faded in: the thread starts once the old screen is covered.
     overlay->add_delayed_action(
         [this, job] {
@@ -674,7 +751,7 @@ void GameScreen::request_change(Builder build, Finish finish, bool save_profiles
         0.0f);
 }
 
-void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
+void GameScreen::run_change_job(const Builder& build, const Finish& finish, const std::function<void()>& abandoned) {
     Screen screen;
     std::wstring failure;
     {
@@ -689,9 +766,10 @@ void GameScreen::run_change_job(const Builder& build, const Finish& finish) {
     }
     if (!screen) {
         add_running_delayed_action(
-            [this, failure] {
+            [this, failure, abandoned] {
                 abandon_change();
                 if (!failure.empty()) platform::process::show_message_box(system_tools::to_utf8(failure), "Error!");
+                if (abandoned) abandoned();
             },
             0.0f);
         return;

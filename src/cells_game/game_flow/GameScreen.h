@@ -142,6 +142,7 @@ public:
     void add_architect_prize(int32_t level, const std::string& building) override;
     // A new game in place; profile marks and completed cities stay.
     void reset_game() override;
+    void keep_player_choices() override;
 
     // Snapshots of finished games in "net_data".
     void write_snapshot_data(xml_parser::XMLNode& element) const override;
@@ -159,8 +160,9 @@ public:
     // current screen with a fast loading overlay, builds the next screen on a
     // loader thread once the overlay is shown, and finishes on the UI thread.
     // Ignored while another change runs. A builder that throws or builds
-    // nothing takes the overlay away again and the current screen stays.
-    void request_change(Builder build, Finish finish, bool save_profiles);
+    // nothing takes the overlay away again, the current screen stays and
+    // abandoned (when given) runs on the UI thread.
+    void request_change(Builder build, Finish finish, bool save_profiles, std::function<void()> abandoned = nullptr);
     bool change_in_progress() const { return change_in_progress_; }
 
     // Starts the thread that runs the job (a held thread is joined first).
@@ -213,10 +215,12 @@ public:
 
 private:
     // The loader thread's part of a change; hands the result to the UI thread.
-    void run_change_job(const Builder& build, const Finish& finish);
+    void run_change_job(const Builder& build, const Finish& finish, const std::function<void()>& abandoned);
     void abandon_change();
     // A new game in memory: hero, city, levels and the lists of the run.
     void reset_game_state();
+    // The game data as last written or read, with the player's choices put in.
+    std::shared_ptr<xml_parser::XMLNode> written_game_with_choices() const;
 
     std::shared_ptr<Hero> hero_;
     std::shared_ptr<LevelsManager> levels_manager_;
@@ -227,6 +231,9 @@ private:
     std::atomic<uint32_t> frame_sleep_ms_{0};
     bool change_in_progress_ = false;
     bool change_job_started_ = false;
+    // The current player's game data as it stands in the file; empty when unknown.
+    std::string written_game_;
+    bool writing_choices_ = false;
 };
 
 // Seeds this thread's random numbers as the program starts: from

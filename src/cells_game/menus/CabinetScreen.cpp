@@ -213,7 +213,8 @@ void CabinetScreen::on_will_appear() {
 
 void CabinetScreen::on_back() {
     play_button_sound();
-    save_profiles();
+    // Also while a story phase in the city holds saving: the face is the player's.
+    owner_->keep_player_choices();
     owner_->go_to_main_menu();
 }
 
@@ -284,6 +285,7 @@ void CabinetScreen::on_edit_face() {
 void CabinetScreen::on_face_done() {
     play_button_sound();
     close_panel(*face_editor_panel_);
+    owner_->keep_player_choices();
 }
 
 void CabinetScreen::set_face(const FaceIndices& face) {

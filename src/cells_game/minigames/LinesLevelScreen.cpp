@@ -478,6 +478,7 @@ bool LinesLevelScreen::on_scenario_action(const Element& action) {
 void LinesLevelScreen::on_scenario_end() {
     BaseGameLevelScreen::on_scenario_end();
     game_screen()->progress().profile_marks["lines"] = true;
+    game_screen()->keep_player_choices();
 }
 
 } // namespace cells_game

@@ -340,6 +340,7 @@ bool RemoveEmLevelScreen::on_scenario_action(const Element& action) {
 void RemoveEmLevelScreen::on_scenario_end() {
     BaseGameLevelScreen::on_scenario_end();
     game_screen()->progress().profile_marks["removeem"] = true;
+    game_screen()->keep_player_choices();
 }
 
 } // namespace cells_game

@@ -87,6 +87,10 @@ public:
     virtual void advance_after_level() = 0;
     virtual void add_architect_prize(int32_t level, const std::string& building) = 0;
     virtual void reset_game() = 0;
+    // Writes what the player chose beside the story (the face, the Lines and
+    // RemoveEm marks). While a story phase holds saving, the file as last
+    // written gets these and nothing else, so the phase still resumes.
+    virtual void keep_player_choices() = 0;
     virtual void write_snapshot_data(xml_parser::XMLNode& element) const = 0;
     virtual void save_snapshot() = 0;
 

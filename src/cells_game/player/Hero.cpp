@@ -187,6 +187,20 @@ void Hero::reset_account() {
     progress = false;
 }
 
+void Hero::reset_identity(const std::wstring& player_name) {
+    const Hero fresh(description_, nullptr);
+    name = player_name.empty() ? fresh.name : player_name;
+    is_male = fresh.is_male;
+    nose_index = fresh.nose_index;
+    mouth_index = fresh.mouth_index;
+    eyes_index = fresh.eyes_index;
+    access_token.clear();
+    session_id.clear();
+    album_id.clear();
+    photo_url.clear();
+    network_id.clear();
+}
+
 std::shared_ptr<Hiscores> Hero::local_hiscores() {
     if (!local_hiscores_) {
         if (is_file_safe_account_id(account_id)) local_hiscores_ = get_hiscores(account_id + ".local_hiscores");

@@ -56,6 +56,9 @@ public:
 
     void set_account_id(const std::string& id);
     void reset_account();
+    // Another player's hero: the given name (the default one when empty), a new
+    // hero's gender and face and no network account.
+    void reset_identity(const std::wstring& player_name);
     // The account's tables, read on first use. An id that cannot name a file
     // gets tables that live in memory only.
     std::shared_ptr<Hiscores> local_hiscores();

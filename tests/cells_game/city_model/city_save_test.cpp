@@ -158,8 +158,8 @@ TEST(CitySave, DamagedSavesKeepTheirSoundRest) {
         {"level 99 and -1, orientation 7",
          save("", "",
               "<building name='house' level='99' orientation='7'/>"
-              "<building name='house' level='4294967295' orientation='1'/>"
-              "<building name='well' level='-1' orientation='-1'/>"),
+              "<building name='house' x='5' level='4294967295' orientation='1'/>"
+              "<building name='well' x='9' level='-1' orientation='-1'/>"),
          0, 0, {"house:2:0:0:0", "house:2:1:0:0", "well:0:0:0:0"}},
         {"negative counters", save("", "", "<building name='mill' step_index='-3' active_bonuses_count='-9'/>"), 0, 0,
          {"mill:0:0:0:0"}},
@@ -170,6 +170,19 @@ TEST(CitySave, DamagedSavesKeepTheirSoundRest) {
              return many;
          }(), "", ""),
          3600, 0, {}},
+        {"more buildings than the grid has cells", save("", "", [] {
+             std::string many;
+             for (int i = 0; i < 3600 + 5; ++i)
+                 many += "<building name='well' x='" + std::to_string(i % 60) + "' y='" + std::to_string(i / 60 % 60) + "'/>";
+             return many;
+         }()),
+         0, 0, std::vector<std::string>(3600, "well:0:0:0:0")},
+        // The house covers (4..5, 2); the first mill (5..6, 1..2) and the well lie on it, the second mill (7..8, 1..2) not.
+        {"buildings on one another's cells",
+         save("", "",
+              "<building name='house' x='4' y='2'/><building name='mill' x='6' y='2'/>"
+              "<building name='well' x='4' y='2'/><building name='mill' x='8' y='2'/>"),
+         0, 0, {"house:0:0:0:0", "mill:0:0:0:0"}},
         {"children of any element name",
          "<city><roads><r start_x='1' start_y='1' end_x='1' end_y='4'/></roads><buildings><b name='well'/>"
          "</buildings></city>",

@@ -172,6 +172,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
         EXPECT_EQ(is_button_enabled(*layers, "destroy"), c.destroy);
         if (c.has_move) {
             EXPECT_TRUE(is_button_enabled(*layers, "move"));
+            EXPECT_EQ(layers->find("move -n")->world_colour().a, 1.0f);
         }
         EXPECT_TRUE(is_button_enabled(*layers, "close"));
         EXPECT_EQ(price_text(*layers), c.price);
@@ -179,7 +180,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
         EXPECT_EQ(layers->find("gold")->is_visible(), std::string(c.sign) == "gold");
         EXPECT_EQ(layers->find("silver")->is_visible(), std::string(c.sign) == "silver");
         for (const char* holder : {"building_destroy_tooltip", "building_upgrade_tooltip_max",
-                                   "building_upgrade_tooltip"}) {
+                                   "building_upgrade_tooltip", "building_move_tooltip_busy"}) {
             const bool wanted = std::find_if(c.holders.begin(), c.holders.end(), [&](const char* h) {
                                     return std::string(h) == holder;
                                 }) != c.holders.end();
@@ -447,6 +448,9 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         city->on_building_clicked(house);
         ASSERT_TRUE(menu_layers(*city));
         EXPECT_FALSE(is_button_enabled(*menu_layers(*city), "move"));
+        // It looks off, as a build row the purse cannot pay, and its tooltip says why.
+        EXPECT_EQ(menu_layers(*city)->find("move -n")->world_colour().a, 0.5f);
+        EXPECT_TRUE(has_holder(*city, "building_move_tooltip_busy"));
         city->on_move_clicked(house);
         EXPECT_FALSE(city->moving_building);
         EXPECT_TRUE(saving_on());

@@ -76,6 +76,27 @@ TEST_F(ShippedCityScreenData, HousesAndWellsHaveARoadDoorInEveryOrientation) {
     }
 }
 
+// A road running either way serves houses on both of its sides: some
+// orientation has its door toward each of the four sides of the footprint.
+TEST_F(ShippedCityScreenData, HousesHaveADoorTowardEachSideOfTheirCells) {
+    const BuildingDescription& kind = *city->building_description_by_name("house").description;
+    std::set<std::string> sides;
+    for (size_t o = 0; o < kind.bind_cells.size(); ++o) {
+        const auto& size = kind.dimensions[o];
+        const auto& origin = kind.origins[o];
+        for (const BuildingBindCell& bind : kind.bind_cells[o]) {
+            if (bind.cell != CityMap::kRoad) continue;
+            const int64_t x = bind.x + origin.x;
+            const int64_t y = bind.y + origin.y;
+            if (y >= size.y) sides.insert("+y");
+            else if (y < 0) sides.insert("-y");
+            else if (x >= size.x) sides.insert("+x");
+            else if (x < 0) sides.insert("-x");
+        }
+    }
+    EXPECT_EQ(sides, (std::set<std::string>{"+x", "+y", "-x", "-y"}));
+}
+
 // The drawn ground's size, from its scene.
 mathematics::Vector2f ground_size() {
     std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/scenes/city_back.xml", std::ios::binary);

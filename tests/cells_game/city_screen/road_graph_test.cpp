@@ -412,6 +412,56 @@ TEST(RoadGraphProperty, RebuildingLaysTheRecordsAsLayingThemOneByOne) {
     }
 }
 
+// A damaged save at the loader's cap: straight records of any length on the
+// whole grid, crossing and overlapping, which the rebuild splits into more.
+struct DamagedRoadSave : ::testing::Test {
+    std::unique_ptr<City> city = test::make_city(test::CityText());
+
+    void SetUp() override {
+        SeededRandomSource random(7);
+        const auto next = [&random](uint32_t n) { return static_cast<int32_t>(random.next() % n); };
+        while (city->roads().size() < city->road_record_cap()) {
+            const int32_t line = next(60);
+            const int32_t from = next(60);
+            const int32_t to = next(60);
+            if (next(2) == 0) city->add_road({from, line}, {to, line}, false);
+            else city->add_road({line, from}, {line, to}, false);
+        }
+    }
+};
+
+// Each segment indexes at most a row of cells and its two ends, and each index
+// entry is looked at once when it is passed over and once when it answers; a
+// rebuild that searches the segments for every end grows with their square.
+TEST_F(DamagedRoadSave, TheRebuildsWorkGrowsWithTheSegmentsNotTheirSquare) {
+    CityRoadGraph graph(*city);
+    graph.rebuild_road_graph();
+    const size_t segments = graph.roads().size();
+    ASSERT_GT(segments, city->road_record_cap()) << "ends split earlier records";
+    const size_t per_segment = 2 * (60 + 2) + 2;
+    EXPECT_LE(graph.last_rebuild_visits(), per_segment * segments);
+    EXPECT_GT(graph.last_rebuild_visits(), segments) << "the count follows the rebuild";
+}
+
+// What an edit stores, the next load takes back whole.
+TEST_F(DamagedRoadSave, AnEditStoresNoMoreRoadsThanALoadTakes) {
+    CityRoadGraph graph(*city);
+    graph.rebuild_road_graph();
+    {
+        test::WarningCapture warnings;
+        graph.finish_edit();
+        EXPECT_FALSE(warnings.warnings.empty()) << "the dropped segments are reported";
+    }
+    ASSERT_LE(city->roads().size(), city->road_record_cap());
+    xml_parser::XMLNode saved("city");
+    city->save(saved);
+    auto loaded = test::make_city(test::CityText());
+    test::WarningCapture warnings;
+    loaded->load(saved);
+    EXPECT_EQ(record_spans(*loaded), record_spans(*city));
+    EXPECT_TRUE(warnings.warnings.empty());
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx

@@ -106,18 +106,21 @@ TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
 
 TEST_F(GameScreenTest, AdvanceAfterAWonLevelMovesOnOnce) {
     game->levels_manager()->set_current_index(0);
+    game->progress().is_quest_completed = true;
     for (const char* phase : {"level_in", "level_retry"}) {
         game->progress().game_phase = phase;
         game->advance_after_level();
         next_frame();
         EXPECT_EQ(game->levels_manager()->current_index, 0);
         EXPECT_EQ(game->progress().game_phase, phase);
+        EXPECT_TRUE(game->progress().is_quest_completed);
         EXPECT_TRUE(log.empty());
     }
     game->progress().game_phase = "level_out";
     game->advance_after_level();
     game->advance_after_level();
     EXPECT_EQ(game->levels_manager()->current_index, 1);
+    EXPECT_FALSE(game->progress().is_quest_completed) << "the next level's quest is open";
     EXPECT_EQ(game->progress().game_phase, "level_in");
     next_frame();
     EXPECT_EQ(log, (std::vector<std::string>{"level_in"}));
@@ -395,6 +398,17 @@ TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
     game->levels_manager()->current_index = start_index + 3;
     game->progress().completed_cities.push_back("profile_2_0.xml");
     game->set_scenario_phase("city", "level_in_1_4", "welcome");
+    Hero& ann = *game->hero();
+    ann.name = L"Ann";
+    ann.is_male = false;
+    ann.nose_index = 2;
+    ann.mouth_index = 3;
+    ann.eyes_index = 4;
+    ann.network_id = "vkontakte";
+    ann.access_token = "token";
+    ann.session_id = "session";
+    ann.album_id = "album";
+    ann.photo_url = "photo";
     provider->save();
     const std::string ann_file = folder_.read("user/profile_1.profile");
     const std::string bob_file = folder_.read("user/profile_0.profile");
@@ -410,6 +424,13 @@ TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
         EXPECT_TRUE(game->progress().completed_cities.empty());
         EXPECT_TRUE(game->scenarios.empty());
         EXPECT_NE(game->hero()->account_id, "profile_2") << "Ann's account";
+        // Bob's own name and a new hero's look, none of Ann's network ids.
+        const Hero& hero = *game->hero();
+        EXPECT_EQ(hero.name, L"Bob");
+        EXPECT_TRUE(hero.is_male);
+        EXPECT_EQ(std::vector<int32_t>({hero.nose_index, hero.mouth_index, hero.eyes_index}),
+                  std::vector<int32_t>({0, 0, 0}));
+        EXPECT_EQ(hero.network_id + hero.access_token + hero.session_id + hero.album_id + hero.photo_url, "");
     };
     const auto select = [&](const std::wstring& name) {
         const auto& names = profiles.names();
@@ -424,8 +445,11 @@ TEST_F(GameScreenTest, APlayerWithoutAReadableGameGetsANewGameOfTheirOwn) {
     EXPECT_EQ(folder_.read("user/profile_1.profile"), ann_file);
     select(L"Ann");
     EXPECT_EQ(game->hero()->gold, start_gold + 777);
+    EXPECT_EQ(game->hero()->name, L"Ann");
     select(L"Bob");
     EXPECT_EQ(game->hero()->account_id, "profile_1") << "the key Bob's file was made with";
+    EXPECT_EQ(game->hero()->name, L"Bob") << "Bob's new file";
+    EXPECT_TRUE(game->hero()->is_male);
 
     // Bob's file cut in half: a new game, and the damaged file is not written over.
     select(L"Ann");

@@ -90,6 +90,7 @@ protected:
 TEST_F(ChangeTest, ThreadStartsAfterTheOverlayHasFadedInAndTheScreenComesOnTheNextUpdate) {
     Gate gate;
     int finishes = 0;
+    int abandoned = 0;
     game->request_change(
         [&] {
             gate.enter();
@@ -99,7 +100,7 @@ TEST_F(ChangeTest, ThreadStartsAfterTheOverlayHasFadedInAndTheScreenComesOnTheNe
             ++finishes;
             screens->switch_screen(screen);
         },
-        false);
+        false, [&] { ++abandoned; });
     ASSERT_TRUE(game->kept_fast_loading_screen);
     EXPECT_EQ(screens->screen_on_view(), game->kept_fast_loading_screen);
     screens->update(0.25f);
@@ -121,6 +122,7 @@ TEST_F(ChangeTest, ThreadStartsAfterTheOverlayHasFadedInAndTheScreenComesOnTheNe
     EXPECT_EQ(finishes, 0) << "the finish must wait for the UI thread";
     screens->update(0.01f);
     EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(abandoned, 0);
     EXPECT_FALSE(game->change_in_progress());
     screens->update(0.5f);
     screens->update(0.01f);
@@ -143,11 +145,17 @@ TEST_F(ChangeTest, BuilderWithoutAScreenOrWithAnErrorTakesTheOverlayAway) {
         SCOPED_TRACE(c.name);
         shown_messages().clear();
         bool finished = false;
-        game->request_change(c.build, [&](const Screen&) { finished = true; }, false);
+        int abandoned = 0;
+        game->request_change(c.build, [&](const Screen&) { finished = true; }, false, [&] {
+            EXPECT_FALSE(game->change_in_progress()) << "another change may start from here";
+            ++abandoned;
+        });
         show_overlay();
         wait_for_job_end();
+        EXPECT_EQ(abandoned, 0) << "told on the UI thread";
         screens->update(0.01f);
         EXPECT_FALSE(finished);
+        EXPECT_EQ(abandoned, 1) << "the screen that asked is told, so it can go on";
         EXPECT_FALSE(game->change_in_progress());
         EXPECT_EQ(shown_messages().size(), c.messages);
         show_overlay();

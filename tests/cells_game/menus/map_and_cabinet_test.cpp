@@ -349,6 +349,40 @@ TEST_F(MapAndCabinet, BackAndLoginSaveFirstAndLoginHidesForSignedInHeroes) {
     EXPECT_FALSE(is_button_visible(*cabinet->layers(), "login"));
 }
 
+// The player left the city while a story phase held saving: the face chosen in
+// the cabinet and a Lines or RemoveEm mark reach the file all the same, and
+// nothing of the phase with them, so the phase still resumes from its start.
+TEST_F(MapAndCabinet, ChoicesMadeWhileAStoryPhaseHoldsSavingAreKept) {
+    profiles().add_profile(L"Ada");
+    game->reset_game();
+    const auto provider = base_game::ProfilesManagerProvider::instance();
+    provider->save();
+    Hero& hero = *game->hero();
+    const int32_t gold = hero.gold;
+    profiles().set_save_enabled(false); // a phase started in the city
+    hero.gold = gold + 50;              // and paid out before the player left
+    auto cabinet = show_cabinet();
+    const int32_t nose = hero.nose_index;
+    test_support::click(*cabinet->layers(), "edit_face");
+    test_support::click(*cabinet->face_editor_layers(), "custom_nose_right");
+    ASSERT_NE(hero.nose_index, nose);
+    test_support::click(*cabinet->face_editor_layers(), "custom_done");
+    game->progress().profile_marks["lines"] = true; // as the Lines tutorial's end sets it
+    game->keep_player_choices();
+    test_support::click(*cabinet->layers(), "back");
+    finish_change();
+    provider->save(); // the window closes: saving is still held
+    EXPECT_FALSE(profiles().save_enabled());
+
+    const int32_t chosen = hero.nose_index;
+    hero.nose_index = nose;
+    game->progress().profile_marks.clear();
+    profiles().select_profile(0);
+    EXPECT_EQ(hero.nose_index, chosen);
+    EXPECT_TRUE(game->progress().profile_marks["lines"]);
+    EXPECT_EQ(hero.gold, gold) << "the phase's own doings wait for the phase";
+}
+
 TEST_F(MapAndCabinet, HiscoreButtonsShowTheirOwnTableOverTheCabinet) {
     folder_.write("net/p.local_hiscores",
                   "<root><tables><t n='lines'><e v='5'/><e v='40'/></t><t n='removeem'><e v='9'/></t></tables></root>");

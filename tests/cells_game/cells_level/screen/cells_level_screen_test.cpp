@@ -114,6 +114,7 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
 TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
     const int32_t gold = game->hero()->gold;
     const int32_t reward = game->levels_manager()->current_level().gold;
+    game->progress().is_quest_completed = true; // this level's quest, already won
     build();
     click(5, 10);
     EXPECT_EQ(screen->rules().selected(), Vector2l(5, 10));
@@ -129,6 +130,8 @@ TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
     click(11, 7);
     EXPECT_TRUE(screen->level_completed);
     EXPECT_EQ(game->progress().game_phase, kx::cells_game::GameScreen::kLevelOut);
+    // The level has not moved on yet: its quest's prize is not offered again.
+    EXPECT_TRUE(game->progress().is_quest_completed);
     // The reward and any coins the chains dropped, once.
     const int32_t paid = game->hero()->gold;
     EXPECT_GE(paid, gold + reward);
@@ -322,6 +325,17 @@ TEST_F(CellsLevelScreen, BoardEffectsFollowTheirRecipes) {
     const float angle = 1.2f;
     screen->play_explosion_effect(Vector2l(6, 6), angle);
     ASSERT_EQ(effects.size(), 3u);
+    // Blasts and bolts play over the coins and temples they strike: on the screen, after the board.
+    const auto over_the_board = [&](const kx::user_interface::BaseControl& effect) {
+        const auto& children = screen->children();
+        const auto at = [&](const kx::user_interface::BaseControl* c) {
+            return std::find_if(children.begin(), children.end(), [&](const auto& child) { return child.get() == c; }) -
+                   children.begin();
+        };
+        return effect.parent() == screen.get() && at(&effect) > at(screen->temple_layer()->parent());
+    };
+    EXPECT_TRUE(over_the_board(*effects.back()));
+    EXPECT_FALSE(over_the_board(*effects.front())) << "a chain's rings stay under the pieces";
     EXPECT_EQ(kx::cells_game::control_position(*effects.back()), BaseCellsLevelScreen::cell_position(6, 6));
     expect_linear(*effects.back(), {0.5f * std::cos(angle), -std::sin(angle), std::sin(angle), 0.5f * std::cos(angle)});
 
@@ -332,6 +346,7 @@ TEST_F(CellsLevelScreen, BoardEffectsFollowTheirRecipes) {
     screen->update(0.01f);
     ASSERT_EQ(effects.size(), 4u);
     const auto& bolt = *effects.back();
+    EXPECT_TRUE(over_the_board(bolt));
     const Vector2f a = BaseCellsLevelScreen::cell_position(from.x, from.y);
     const Vector2f b = BaseCellsLevelScreen::cell_position(to.x, to.y);
     EXPECT_EQ(kx::cells_game::control_position(bolt), (a + b) * 0.5f);
