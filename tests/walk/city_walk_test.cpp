@@ -1,6 +1,7 @@
 // The campaign through the city: a new game to the city, the first level won
-// and its reward shown, a house built and a road laid with the second level's
-// tutorial, quit; after a restart "campaign", "no" finds the same city, purse
+// and its reward shown, a house built on the cell the tutorial marks on the
+// screen and roads laid with the second level's tutorial (by a drag, then by
+// two clicks), quit; after a restart "campaign", "no" finds the same city, purse
 // and level.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
@@ -66,15 +67,26 @@ void click_cell(const Turn& t, long x, long y) {
     t.click(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
-// The first child of the marker layer whose centre lies in the open part of
-// the view: right of the build menu, below the tutorial's dialog.
+std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityScreen& city);
+
+// The first visible marker whose centre lies in the open part of the view:
+// inside the window, above the buttons, off the tutorial's page.
 std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
+    const auto page = tutorial_page(city);
+    const auto frame = page ? page->panel_layers()->find("frame") : nullptr;
     for (const auto& marker : city.marker_layer->children()) {
         auto& control = *marker;
+        if (!control.is_visible()) continue;
         const auto& m = control.world_transform();
         const float x = m(3, 0) + control.size().x / 2;
         const float y = m(3, 1) + control.size().y / 2;
-        if (x > 420 && x < 800 && y > 380 && y < 600) return marker;
+        if (x < 40 || x > 984 || y < 110 || y > 640) continue;
+        if (frame) {
+            const auto& f = frame->world_transform();
+            if (x > f(3, 0) - 10 && x < f(3, 0) + frame->size().x + 10 && y > f(3, 1) - 10 && y < f(3, 1) + frame->size().y + 10)
+                continue;
+        }
+        return marker;
     }
     return nullptr;
 }
@@ -97,6 +109,41 @@ void click_marker(const Turn& t, bool hover_only) {
     const int y = static_cast<int>(m(3, 1) + marker->size().y / 2);
     if (hover_only) t.move_to(x, y);
     else t.click(x, y);
+}
+
+// The left button pressed (down) or let go (up) on a marker in the open part of the city.
+void press_marker(const Turn& t, bool down) {
+    auto city = city_on_view(t);
+    const auto marker = city ? marker_in_view(*city) : nullptr;
+    if (!marker) return t.application().fail(L"no road marker in the open part of the city");
+    const auto& m = marker->world_transform();
+    const int x = static_cast<int>(m(3, 0) + marker->size().x / 2), y = static_cast<int>(m(3, 1) + marker->size().y / 2);
+    if (down) t.press(x, y);
+    else t.release(x, y);
+}
+
+kx::mathematics::Vector2f ground_at_press;
+
+struct Box {
+    float left, top, right, bottom;
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+Box box_of(kx::user_interface::BaseControl& control) {
+    const auto& m = control.world_transform();
+    return {m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
+}
+
+std::wstring describe(const Box& b) {
+    return L"(" + std::to_wstring(int(b.left)) + L"," + std::to_wstring(int(b.top)) + L")-(" +
+           std::to_wstring(int(b.right)) + L"," + std::to_wstring(int(b.bottom)) + L")";
+}
+
+// The city's tutorial page on screen, or null.
+std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityScreen& city) {
+    const auto found = city.dialogs().find("tutorial");
+    if (found == city.dialogs().end() || !found->second->is_visible() || !found->second->parent()) return nullptr;
+    return found->second->panel_layers() && found->second->panel_layers()->find("frame") ? found->second : nullptr;
 }
 
 bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
@@ -168,23 +215,43 @@ std::vector<Step> city_steps() {
              auto city = city_on_view(t);
              const auto selector = city->level_selectors.find("house");
              if (selector == city->level_selectors.end()) return;
+             // The pointer stays on the row it picked, as a player's does.
              for (const auto& child : selector->second->children())
                  if (auto item = std::dynamic_pointer_cast<kx::cells_game::BuildPanelItemControl>(child))
                      if (item->level == 0) click_centre(t, *item);
-             // A pointer left on the city's edge would scroll it on.
-             t.move_to(640, 330);
          }},
-        // The tutorial scrolls its one cell into view: the marker is hovered once the ground stands still.
-        {"house chosen",
+        // The "place" page is up: the one marked cell must be on the screen,
+        // beside the page, however long the pointer rests where it was.
+        {"the place page",
          [](const Turn& t) {
-             return city_ready(t, 20) && city_on_view(t)->prototype != nullptr && city_on_view(t)->movers.empty();
+             auto city = city_on_view(t);
+             // Three seconds: as long as a player reads the page.
+             return city_ready(t, 200) && city->prototype != nullptr && city->movers.empty() &&
+                    tutorial_page(*city) != nullptr;
          },
-         [](const Turn& t) { click_marker(t, true); }},
+         [](const Turn& t) {
+             t.screenshot("city_place_page");
+             auto city = city_on_view(t);
+             const auto& markers = city->marker_layer->children();
+             if (markers.size() != 1) {
+                 t.application().fail(L"the house tutorial marks " + std::to_wstring(markers.size()) + L" cells");
+                 return;
+             }
+             const Box cell = box_of(*markers.front());
+             const Box page = box_of(*tutorial_page(*city)->panel_layers()->find("frame"));
+             if (cell.left < 0 || cell.top < 0 || cell.right > 1024 || cell.bottom > 768 || !markers.front()->is_visible())
+                 t.application().fail(L"the marked cell is off the screen at " + describe(cell));
+             if (cell.overlaps(page)) t.application().fail(L"the page " + describe(page) + L" covers the marked cell " + describe(cell));
+             t.move_to(static_cast<int>((cell.left + cell.right) / 2), static_cast<int>((cell.top + cell.bottom) / 2));
+         }},
         {"grid hovered", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {
              t.screenshot("city_hovered_grid");
              kept.silver = t.application().game_screen()->hero()->silver;
-             click_marker(t, false);
+             auto city = city_on_view(t);
+             if (city->marker_layer->children().size() != 1) return;
+             const Box cell = box_of(*city->marker_layer->children().front());
+             t.click(static_cast<int>((cell.left + cell.right) / 2), static_cast<int>((cell.top + cell.bottom) / 2));
          }},
         {"house built", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
@@ -207,20 +274,33 @@ std::vector<Step> city_steps() {
              const auto at = kx::cells_game::control_position(marker) + marker.size() * 0.5f;
              city->scroll_to(at - kx::mathematics::Vector2f(0.0f, 100.0f), 0.3f);
          }},
-        {"start marker", [](const Turn& t) { return city_ready(t, 40); }, [](const Turn& t) { click_marker(t, false); }},
-        {"end marker hovered", [](const Turn& t) { return city_ready(t, 20); },
+        // As the page says: press on a yellow cell, hold, let go on a blue one.
+        {"the road page", [](const Turn& t) { return city_ready(t, 40) && tutorial_page(*city_on_view(t)); },
          [](const Turn& t) {
+             t.screenshot("city_road_page");
              kept.roads = city_model(t).roads().size();
-             click_marker(t, true);
+             ground_at_press = kx::cells_game::control_position(*city_on_view(t)->ground);
+             press_marker(t, true);
          }},
+        {"dragged to an end marker", [](const Turn& t) { return city_ready(t, 10); },
+         [](const Turn& t) { click_marker(t, true); }},
         {"road previewed", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {
              t.screenshot("city_road_preview");
+             press_marker(t, false);
+         }},
+        {"road laid by a drag", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"the drag laid no road");
+             if (kx::cells_game::control_position(*city_on_view(t)->ground) != ground_at_press)
+                 t.application().fail(L"the press on the road scrolled the city");
+             kept.roads = city_model(t).roads().size();
              click_marker(t, false);
          }},
-        {"road laid", [](const Turn& t) { return city_ready(t, 20); },
+        {"end marker clicked", [](const Turn& t) { return city_ready(t, 20); }, [](const Turn& t) { click_marker(t, false); }},
+        {"road laid by two clicks", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
-             if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"no road was laid");
+             if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"click-then-click laid no road");
              click_city_button(t, "cancel_unroad");
          }},
         {"menu again", [](const Turn& t) { return city_ready(t, 40); }, [](const Turn& t) { click_city_button(t, "hide"); }},
@@ -287,7 +367,8 @@ TEST_F(WalkTest, CityBuildsAHouseAndARoadAndKeepsThemAfterARestart) {
     for (const auto& list :
          {create_player_steps(), new_game_steps(), play_from_the_city_steps(), first_level_steps(), city_steps()}) steps.insert(steps.end(), list.begin(), list.end());
     expect_clean(run(settings, steps));
-    for (const char* shot : {"city", "city_reward", "city_build_menu", "city_hovered_grid", "city_road_preview"})
+    for (const char* shot : {"city", "city_reward", "city_build_menu", "city_place_page", "city_hovered_grid",
+                             "city_road_page", "city_road_preview"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     EXPECT_TRUE(file_below(settings.folder, "screensaver")) << "play writes the snapshot";
 

@@ -194,7 +194,12 @@ struct Page {
     float px = 0.0f, py = 0.0f;
     std::string y; // the page moved up or down, when it would cover its arrow
     std::string key;
+    std::string bonus;  // the arrow follows this bonus's button on the board
+    std::string button; // the arrow shows while this city button does
 };
+
+// The top of a city page's frame: just under the level sign.
+const float kCityPageTop = 105.0f;
 
 class StoryWriter {
 public:
@@ -202,26 +207,33 @@ public:
         add_dictionary_source_keys(texts, taken_);
         const Node entries = read_xml_source(kLayouts, layouts);
         for (const auto& entry : entries->children()) taken_.insert(entry->attribute_string("name", ""));
-        const Box play = scene_item(sources, "city_buttons", "play -n");
-        play_ = {play.x + play.w / 2.0f, play.y - 28.0f};
-        const Box quest = scene_item(sources, "city_buttons", "quest -n");
-        quest_ = {quest.x - 30.0f, quest.y + quest.h / 2.0f};
         frame_ = scene_item(sources, "tutorial_panel", "frame");
         arrow_ = scene_item(sources, "pointers", "arrow_down");
+        // Both arrows come from the left, their tips a little inside the
+        // button: from above, the one at Play would lie on Quest.
+        const Box play = scene_item(sources, "city_buttons", "play -n");
+        play_ = {play.x - arrow_.w / 2.0f + 6.0f, play.y + play.h / 2.0f};
+        const Box quest = scene_item(sources, "city_buttons", "quest -n");
+        quest_ = {quest.x - arrow_.w / 2.0f + 6.0f, quest.y + quest.h / 2.0f};
         const Node button = scene_source(sources, "bonus_frame");
         bonus_button_ = {0.0f, 0.0f, button->attribute_float("width", 0.0f), button->attribute_float("height", 0.0f)};
     }
 
-    // A story page with its text, pointing at the play or quest button or at nothing.
+    // A city story page with its text, pointing at the play or quest button or
+    // at nothing. It stands at the top, under the level sign: below, it would
+    // cover the town the view centres and the buttons along the bottom.
     std::string story_page(const std::string& key, const std::string& text, const char* pointer_at = nullptr) {
         Page page;
         page.key = key;
+        page.y = number(kCityPageTop - frame_.y);
         if (pointer_at && std::string(pointer_at) == "play") {
-            page.pointer = "arrow_down";
+            page.pointer = "arrow_right";
+            page.button = "play";
             page.px = play_.x;
             page.py = play_.y;
         } else if (pointer_at) {
             page.pointer = "arrow_right";
+            page.button = "quest";
             page.px = quest_.x;
             page.py = quest_.y;
         }
@@ -255,7 +267,8 @@ public:
     }
 
     // A bonus's page on the board: the arrow at its button in the bonuses
-    // panel, where a new hero's six bonuses stand in id order.
+    // panel. The place given is a new hero's (six bonuses in id order); the
+    // board moves the arrow to the button as the panel stacks it.
     std::string bonus_page(const BuiltLevel& level, const BonusPage& bonus) {
         Page page;
         page.dialog = "tutorial";
@@ -265,6 +278,7 @@ public:
         page.pointer = "arrow_right";
         page.px = panel.x - arrow_.w / 2.0f;
         page.py = panel.y + bonus_button_.h * (static_cast<float>(CellsLevelRules::bonus_id_by_name(bonus.name)) + 0.5f);
+        page.bonus = bonus.name;
         add_titled_text(page.key, bonus.title, bonus.text);
         return dialog(page);
     }
@@ -293,6 +307,8 @@ private:
         if (!p.y.empty()) out += " y='" + p.y + "'";
         if (!p.pointer.empty())
             out += " pointer='" + p.pointer + "' px='" + number(p.px) + "' py='" + number(p.py) + "'";
+        if (!p.bonus.empty()) out += " bonus='" + p.bonus + "'";
+        if (!p.button.empty()) out += " button='" + p.button + "'";
         out += " need_close='true' is_last='true'>\n";
         out += "  <page name='page_0' resource='" + p.key + "'/>\n</show_dialog>\n";
         return out + "<hide_dialog name='" + p.dialog + "'/>\n";

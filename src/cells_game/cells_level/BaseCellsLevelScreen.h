@@ -57,6 +57,9 @@ public:
     void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override;
     void on_will_disappear() override;
     bool on_scenario_action(const Element& action) override;
+    // A step that names a "bonus" points at that bonus's button where the
+    // panel stacks it now, or at nothing when the panel does not hold it.
+    bool scenario_pointer_target(const xml_parser::XMLNode& step, mathematics::Vector2f& target) const override;
 
     static mathematics::Vector2f cell_position(long column, long row);
     // The top left of the bonuses panel; its buttons stand one under the other, in id order.

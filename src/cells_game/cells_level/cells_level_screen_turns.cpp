@@ -22,6 +22,7 @@
 #include "kx/xml_parser/XMLNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -73,6 +74,25 @@ bool BaseCellsLevelScreen::on_scenario_action(const Element& action) {
         if (bonuses_panel_) bonuses_panel_->reset_timer(action->attribute_string("name", ""));
     }
     return true;
+}
+
+bool BaseCellsLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& step,
+                                                   mathematics::Vector2f& target) const {
+    const std::string bonus = step.attribute_string("bonus", "");
+    if (bonus.empty()) return true;
+    if (!bonuses_panel_) return false;
+    // The panel's own layout: the buttons of the held kinds in id order, no gap.
+    float y = 0.0f;
+    for (const auto& entry : bonuses_panel_->bonuses()) {
+        const float height = entry.second.button->size().y;
+        if (entry.second.name == bonus) {
+            if (entry.second.quantity <= 0) return false;
+            target.y = bonuses_panel_position().y + y + height / 2.0f;
+            return true;
+        }
+        y = std::trunc(y + height);
+    }
+    return false;
 }
 
 bool BaseCellsLevelScreen::cell_enabled_by_scenario(const Vector2l& cell) const {

@@ -14,6 +14,7 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -173,8 +174,30 @@ void CityScreen::on_level_retry() {
 
 // ------------------------------------------------------------------ update and input
 
+void CityScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    const std::string button = step.attribute_string("button", "");
+    if (button.empty()) return;
+    button_arrows.push_back({dialog, step.attribute_string("pointer", ""), button});
+    follow_button_arrows();
+}
+
+void CityScreen::follow_button_arrows() {
+    for (auto it = button_arrows.begin(); it != button_arrows.end();) {
+        const auto dialog = it->dialog.lock();
+        if (!dialog || !dialog->parent()) {
+            it = button_arrows.erase(it);
+            continue;
+        }
+        const bool shown = buttons_scene && is_button_visible(*buttons_scene, it->button);
+        for (const auto& child : dialog->children())
+            if (child->name() == it->arrow) child->set_visible(shown);
+        ++it;
+    }
+}
+
 void CityScreen::on_update(float dt) {
     BaseScreenWithScenario::on_update(dt);
+    follow_button_arrows();
     if (!manual_scroll_disabled) scroll_by(scroll_velocity * dt);
     if (!scenario() && !editing) {
         new_mark_timer -= dt;
@@ -343,10 +366,11 @@ void CityScreen::save_and_play() {
 void CityScreen::on_ground_pressed(const Vector2f& point) {
     press_point = point;
     dragged = false;
+    road_press = false;
 }
 
 void CityScreen::on_ground_dragged(const Vector2f& point, const Vector2f& delta) {
-    if (manual_scroll_disabled) return;
+    if (manual_scroll_disabled || road_press) return;
     scroll_by(delta);
     if (city_press_is_drag(press_point, point)) dragged = true;
 }

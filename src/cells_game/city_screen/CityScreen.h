@@ -73,6 +73,8 @@ public:
 
     // Lifecycle, update and navigation.
     void on_update(float dt) override;
+    void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
+    void follow_button_arrows();
     void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override;
     void on_will_appear() override;
     void on_did_appear() override;
@@ -97,7 +99,10 @@ public:
     void on_ground_pressed(const mathematics::Vector2f& point);
     void on_ground_dragged(const mathematics::Vector2f& point, const mathematics::Vector2f& delta);
     void on_ground_released();
-    void clear_drag_flag() { dragged = false; }
+    void clear_drag_flag() {
+        dragged = false;
+        road_press = false;
+    }
     void scroll_by(const mathematics::Vector2f& delta);
     void scroll_to(const mathematics::Vector2f& map_point, float seconds);
     void keep_context_menu_on_screen();
@@ -257,6 +262,8 @@ public:
     std::map<std::string, Control> group_idle_tabs;
     bool manual_scroll_disabled = false;
     bool dragged = false;
+    // The current press began on a start marker: it lays a road, it scrolls nothing.
+    bool road_press = false;
     mathematics::Vector2f press_point;
     std::shared_ptr<Building> prototype;
     mathematics::Vector2f scroll_velocity;
@@ -287,6 +294,14 @@ public:
     bool traders_paused = false;
     std::vector<std::shared_ptr<CityStandHuman>> effect_people;
     std::map<std::string, std::shared_ptr<ScenarioCharacter>> scenario_characters;
+    // Arrows of pages at a city button ("button" of the step), shown only
+    // while the button is: a mode that hides it leaves no arrow at the grass.
+    struct ButtonArrow {
+        std::weak_ptr<ScenarioDialogControl> dialog;
+        std::string arrow;
+        std::string button;
+    };
+    std::vector<ButtonArrow> button_arrows;
 
     // The marker layer's pointer-move handler of the current mode.
     std::function<void(const mathematics::Vector2f&)> marker_move_handler;

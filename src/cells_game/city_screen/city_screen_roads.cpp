@@ -103,6 +103,9 @@ void CityScreen::show_start_road_markers() {
 
 void CityScreen::on_start_road_point(int32_t x, int32_t y, uint32_t mask) {
     if (dragged || !CityRoadGraph::cell_allowed(Cell(x, y), exclusive_cell)) return;
+    // The view took the same press for the start of a scroll: the pointer
+    // now draws the road, so the ground stays under it until the release.
+    road_press = true;
     exclusive_cell = Cell(-1, -1);
     hide_marker_layer();
     show_end_road_markers(x, y, mask);

@@ -60,6 +60,12 @@ void BaseScreenWithScenario::on_scenario_start() {}
 
 void BaseScreenWithScenario::on_scenario_end() {}
 
+void BaseScreenWithScenario::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>&) {}
+
+bool BaseScreenWithScenario::scenario_pointer_target(const xml_parser::XMLNode&, mathematics::Vector2f&) const {
+    return true;
+}
+
 void BaseScreenWithScenario::create_scenario_layer() {
     scenario_layer_ = std::make_shared<BaseControl>("scenario", context());
     scenario_layer_->set_size(size());
@@ -96,6 +102,11 @@ BaseScreenWithScenario::Handler BaseScreenWithScenario::find_event_handler(const
 
 void BaseScreenWithScenario::start_scenario(const std::string& name, bool restart) {
     ++run_generation_;
+    // What an earlier scenario waited for is not this one's to meet, and the
+    // pages it left up would stand over this one's, their arrows at its targets.
+    awaited_events_.clear();
+    dialogs_.clear();
+    if (scenario_layer_) scenario_layer_->remove_all_children();
     const std::shared_ptr<xml_parser::XMLFile> document = xml_parser::common_xml_file("scenario.xml");
     on_scenario_start();
     const Element root = document ? document->root() : nullptr;
@@ -164,6 +175,7 @@ void BaseScreenWithScenario::end_scenario() {
     scenario_scene_names_.clear();
     saved_button_states_.clear();
     saved_control_states_.clear();
+    awaited_events_.clear();
     scenario_.reset();
     on_scenario_end();
     if (scenario_layer_) scenario_layer_->remove_all_children();
@@ -373,9 +385,13 @@ bool BaseScreenWithScenario::action_show_dialog(const xml_parser::XMLNode& actio
     dialog->set_size(size());
     dialog->hit_mode = user_interface::kChildHit;
     dialog->button_callback = [this](bool skip) { on_dialog_button(skip); };
+    dialog->pointer_target = [this](const xml_parser::XMLNode& step, mathematics::Vector2f& target) {
+        return scenario_pointer_target(step, target);
+    };
     dialog->show_step(action);
     dialogs_[name] = dialog;
     scenario_layer_->add_child(dialog);
+    on_dialog_shown(action, dialog);
     if (std::shared_ptr<base_game::Animation> panel = base_game::get_animation("panel")) {
         auto instance = std::make_shared<AnimationInstance>(panel);
         instance->apply_flags = base_game::kApplyDiscreteColours;

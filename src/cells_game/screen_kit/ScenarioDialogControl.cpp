@@ -50,9 +50,10 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
         const auto pointers = build_layers(context(), this, "pointers");
         disable_all_layers(*pointers);
         hide_all_layers(*pointers);
-        if (const auto arrow = pointers->find(pointer)) {
-            const Vector2f target(size().x * element.attribute_float("pdx", 0.0f) + element.attribute_float("px", 0.0f),
-                                  size().y * element.attribute_float("pdy", 0.0f) + element.attribute_float("py", 0.0f));
+        Vector2f target(size().x * element.attribute_float("pdx", 0.0f) + element.attribute_float("px", 0.0f),
+                        size().y * element.attribute_float("pdy", 0.0f) + element.attribute_float("py", 0.0f));
+        const auto arrow = pointers->find(pointer);
+        if (arrow && (!pointer_target || pointer_target(element, target))) {
             arrow->set_visible(true);
             const Vector2f half(static_cast<float>(pointers->scene_width()) / 2.0f,
                                 static_cast<float>(pointers->scene_height()) / 2.0f);

@@ -223,8 +223,8 @@ TEST_F(CampaignStory, APageThatShowsAMoveHoldsTheOtherCellsAndTheMoveClearsAChai
 }
 
 // A bonus's page on a board makes the bonus ready at once and points at its
-// button in the bonuses panel (a new hero's six bonuses, in id order); every
-// bonus has one.
+// button in the bonuses panel (a new hero's six bonuses, in id order, the
+// board moving the arrow to the button as it stands); every bonus has one.
 TEST_F(CampaignStory, EveryBonusHasAPageThatMakesItReadyAndPointsAtItsButton) {
     const Node frame = parsed(file_text(sources() + "/scenes/bonus_frame.xml"));
     const Node pointers = parsed(file_text(sources() + "/scenes/pointers.xml"));
@@ -246,6 +246,7 @@ TEST_F(CampaignStory, EveryBonusHasAPageThatMakesItReadyAndPointsAtItsButton) {
                 paged.insert(bonus);
                 EXPECT_TRUE(ready.count(bonus)) << page << ": the bonus is not made ready before its page";
                 EXPECT_EQ(a.element->attribute_string("pointer", ""), "arrow_right") << page;
+                EXPECT_EQ(a.element->attribute_string("bonus", ""), bonus) << page << ": the board cannot find the button";
                 const float tip_x = a.element->attribute_float("px", 0.0f) + half_arrow;
                 const float tip_y = a.element->attribute_float("py", 0.0f);
                 EXPECT_TRUE(tip_x >= panel.x - 2.0f && tip_x <= panel.x + w && tip_y > panel.y + h * id &&

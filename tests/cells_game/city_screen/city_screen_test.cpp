@@ -10,6 +10,7 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/Road.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
@@ -254,6 +255,64 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
     city->remove_road(1, segment);
     EXPECT_EQ(game->hero()->city->roads().size(), 1u) << "a second answer on a gone road does nothing";
     EXPECT_EQ(markers(*city), 0u);
+}
+
+// The pointer's messages go through the screens as a player's would: a press
+// on a start marker, a drag and a release on an end marker lay the road
+// without sliding the ground; a click on each still lays one too.
+TEST_F(CityScreenTest, ARoadIsLaidByADragAsWellAsByTwoClicks) {
+    auto city = make_city();
+    city->movers.clear();
+    make_manager();
+    screens->push_screen(city);
+    const auto run = [&] {
+        for (int i = 0; i < 4; ++i) screens->update(0.05f);
+    };
+    for (int i = 0; i < 5; ++i) run();
+    const auto send = [&](int32_t kind, const Vector2f& at) {
+        screens->dispatch_cursor_message(
+            user_interface::Message::at(kind, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)),
+            user_interface::kHit);
+    };
+    // The pointer rests in the middle before a frame passes, off the edges that scroll the view.
+    const auto rest = [&] {
+        send(user_interface::kCursorMove, Vector2f(512, 400));
+        run();
+    };
+    const auto drag = [&](const Vector2f& start, const Vector2f& end) {
+        send(user_interface::kCursorMove, start);
+        send(user_interface::kLeftButtonDown, start);
+        for (int step = 1; step <= 4; ++step) send(user_interface::kCursorMove, start + (end - start) * (step / 4.0f));
+        send(user_interface::kLeftButtonUp, end);
+        rest();
+    };
+    const auto click = [&](const Vector2f& at) {
+        for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+            send(kind, at);
+        rest();
+    };
+    const Vector2f ground = control_position(*city->ground);
+    const auto cell = [&](int32_t x, int32_t y) { return ground + city_cell_position(x, y); };
+    city->show_build_menu();
+    city->on_road_button();
+    run();
+    const auto roads = [&] { return game->hero()->city->roads().size(); };
+    const size_t base = roads();
+    drag(cell(7, 10), cell(7, 14));
+    EXPECT_EQ(control_position(*city->ground), ground) << "the press drew a road, it did not scroll";
+    const size_t dragged = roads();
+    EXPECT_GT(dragged, base) << "the drag laid its road";
+
+    click(cell(11, 10));
+    click(cell(11, 13));
+    const size_t clicked = roads();
+    EXPECT_GT(clicked, dragged) << "a click on the start, then one on the end";
+    EXPECT_EQ(control_position(*city->ground), ground);
+
+    // A drag that starts on open ground still scrolls it.
+    drag(Vector2f(600, 400), Vector2f(500, 300));
+    EXPECT_EQ(control_position(*city->ground), ground - Vector2f(100, 100));
+    EXPECT_EQ(roads(), clicked);
 }
 
 TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {

@@ -312,7 +312,7 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
     };
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
-    size_t known = 0;
+    std::set<std::string> known;
     std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
         for (const auto& action : element->children()) {
             walk(action, where);
@@ -328,13 +328,13 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
                 EXPECT_FALSE(page.overlaps(arrow)) << where << ": " << resource << " covers its arrow";
                 const auto target = targets.find(resource);
                 if (target == targets.end()) continue;
-                ++known;
+                known.insert(resource);
                 EXPECT_FALSE(page.overlaps(target->second(px, py))) << where << ": " << resource << " covers its target";
             }
         }
     };
     for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
-    EXPECT_EQ(known, targets.size()) << "a page the table names is gone";
+    EXPECT_EQ(known.size(), targets.size()) << "a page the table names is gone";
 }
 
 // The quest button shows only on a level with a quest: the story before every

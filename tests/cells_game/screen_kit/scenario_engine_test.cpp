@@ -171,6 +171,16 @@ const ScenarioCase kCases[] = {
      "<wait_for_events/></a></phases></s>",
      {"start:s", "?events", "fire:x", "fire:x", "fire:q", "?events", "fire:y", "?events"},
      {"start", "save", "events=x,y", "events=y", "action:t", "events="}},
+    {"Awaited events go with their scenario: an end or a new start drops them",
+     "<s><phases><a><add_event name='x'/><wait_for_events/><t/></a></phases></s>"
+     "<u><phases><a><wait_for_events/><v/></a></phases></u>",
+     {"start:s", "end", "?events", "start:s", "start:u", "?events", "fire:x", "?running"},
+     {"start", "save", "end", "events=", "start", "save", "start", "save", "events=", "running=yes"}},
+    {"A new start takes away the pages an earlier scenario left up",
+     "<s><phases><a><show_dialog name='d' need_close='true'/></a></phases></s>"
+     "<u><phases><a><wait_for_events/></a></phases></u>",
+     {"start:s", "?dialogs", "start:u", "?dialogs"},
+     {"start", "save", "dialogs=d on screen 1", "start", "save", "dialogs= on screen 0"}},
     {"Waiting without awaited events holds until next_step",
      "<s><phases><a><wait_for_events/><t/></a></phases></s>",
      {"start:s", "fire:t", "?running", "next"},

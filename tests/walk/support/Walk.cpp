@@ -14,6 +14,8 @@
 #include "platform/desktop/BackgroundDesktop.h"
 #include "platform/process/MessageBox.h"
 
+#include "page_pointers.h"
+
 #include "../../cells_game/menus/golden/dead_buttons.h"
 #include "../../cells_game/menus/golden/text_contrast.h"
 
@@ -138,6 +140,16 @@ void Turn::click(int x, int y) const {
 
 void Turn::move_to(int x, int y) const { window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y)); }
 
+void Turn::press(int x, int y) const {
+    window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y));
+    window_demo::push_left_button(kx::mathematics::Vector2l(x, y), true);
+}
+
+void Turn::release(int x, int y) const {
+    window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y));
+    window_demo::push_left_button(kx::mathematics::Vector2l(x, y), false);
+}
+
 void Turn::key(int scancode, bool down) const { window_demo::push_key(scancode, down); }
 
 void Turn::type(const std::string& utf8) const { window_demo::push_text(utf8); }
@@ -161,6 +173,7 @@ void Turn::screenshot(const std::string& name) const {
     for (const std::string& text : kx::test_support::unreadable_texts(*window, root)) {
         append("screen_faults.txt", name + ": hard to read " + text);
     }
+    for (const std::string& fault : page_pointer_faults(*root)) append("screen_faults.txt", name + ": " + fault);
 }
 
 Result run(const Settings& settings, const std::vector<Step>& steps) {

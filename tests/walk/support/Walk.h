@@ -35,6 +35,10 @@ public:
     // Input queued for the next turn, at a point of the 1024 x 768 design area.
     void click(int x, int y) const;
     void move_to(int x, int y) const;
+    // The left button pressed or let go at a point, the pointer moved there
+    // first: with move_to between them, a drag.
+    void press(int x, int y) const;
+    void release(int x, int y) const;
     // A key pressed or released (SDL scancode; give the devices a turn between
     // the two), and typed text.
     void key(int scancode, bool down) const;

@@ -623,6 +623,33 @@ TEST_F(CellsLevelScreen, TheHerosStockFillsThePanelAndACommandEndsARecharge) {
     EXPECT_FALSE(bonuses.at(BaseCellsLevelScreen::bonus_id_by_name("destroy_locks")).button->is_enabled());
 }
 
+// A page about a bonus points at its button where the panel stacks it: a hero
+// who has used up "change_two" has "paint" in the first slot, not the second
+// of a new hero's six; a kind the panel does not hold gets no arrow.
+TEST_F(CellsLevelScreen, ABonusPagesArrowFindsTheButtonAsItStands) {
+    game->hero()->bonuses.clear();
+    game->hero()->bonuses["paint"] = 2;
+    game->hero()->bonuses["destroy_locks"] = 1;
+    build();
+    screen->update(0.05f);
+    const auto& paint = screen->bonuses_panel()->bonuses().at(BaseCellsLevelScreen::bonus_id_by_name("paint"));
+    const float button_y = BaseCellsLevelScreen::bonuses_panel_position().y +
+                           kx::cells_game::control_position(*paint.button).y + paint.button->size().y / 2.0f;
+    const struct {
+        const char* bonus;
+        bool pointed;
+        float y;
+    } cases[] = {{"paint", true, button_y}, {"change_two", false, 139.0f}, {"", true, 139.0f}};
+    for (const auto& c : cases) {
+        kx::xml_parser::XMLNode step("show_dialog");
+        if (*c.bonus) step.add_attribute("bonus", c.bonus);
+        kx::mathematics::Vector2f target(795.0f, 139.0f);
+        EXPECT_EQ(screen->scenario_pointer_target(step, target), c.pointed) << c.bonus;
+        EXPECT_EQ(target, kx::mathematics::Vector2f(795.0f, c.y)) << c.bonus;
+    }
+    EXPECT_LT(button_y, 139.0f) << "paint moved up into the first slot";
+}
+
 // The shipped configuration gives each bonus a recharge and a start count, so a
 // new game's hero brings some of each to the first level.
 TEST_F(CellsLevelScreen, ANewGamesHeroBringsSomeOfEachBonus) {
