@@ -11,6 +11,7 @@
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -99,7 +100,8 @@ struct StoryPlayer {
     bool done(const Turn& t) const {
         auto city = city_on_view(t);
         return city && game_of(t).levels_manager()->current_index >= kLevelsWalked &&
-               game_of(t).progress().game_phase == GameScreen::kLevelIn;
+               game_of(t).progress().game_phase == GameScreen::kLevelIn && !city->scenario() &&
+               city->resource_effects.empty();
     }
 
     // Ready after a screen has been still for a few turns (fades done).
@@ -183,7 +185,11 @@ struct StoryPlayer {
             for (const std::string& event : events) city.fire_event(event);
             return;
         }
-        if (!city.scenario()) click_city_button(t, "play");
+        if (city.scenario()) return;
+        // What the town's buildings made is collected, as a player clicks their signs.
+        for (const auto& view : std::vector<std::shared_ptr<kx::cells_game::Building>>(city.building_views))
+            if (city.resource_effects.count(view.get())) city.collect_bonus(view);
+        if (game_of(t).levels_manager()->current_index < kLevelsWalked) click_city_button(t, "play");
     }
 
     void on_level(const Turn& t, kx::cells_game::BaseCellsLevelScreen& level) {
