@@ -1,15 +1,19 @@
 // The first two chapters as a player meets their story: every page read to its
 // end, every level won as soon as its tutorial is read, every building announced
-// accepted, every mini-game offer looked at and put off for later; a picture of
-// each new element's tutorial, of each mini-game's first offer and of each page
-// at the quest button.
+// accepted and every building the story asks for put up, every mini-game offer
+// looked at and put off for later; a picture of each new element's tutorial, of
+// each mini-game's first offer and of each page at the quest button.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/rules/RandomSource.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/LevelsManager.h"
@@ -17,6 +21,7 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
+#include "kx/xml_parser/XMLFile.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,7 @@ struct StoryPlayer {
     std::set<std::string> tutorials_seen;
     std::set<std::string> offers_seen;
     std::set<std::string> quests_seen;
+    std::set<std::string> buildings_asked{"house"}; // the house by its guided build
     std::string quest_page_waited;
     std::string last_screen;
     long quiet_since = 0;
@@ -94,7 +100,8 @@ struct StoryPlayer {
     bool done(const Turn& t) const {
         auto city = city_on_view(t);
         return city && game_of(t).levels_manager()->current_index >= kLevelsWalked &&
-               game_of(t).progress().game_phase == GameScreen::kLevelIn;
+               game_of(t).progress().game_phase == GameScreen::kLevelIn && !city->scenario() &&
+               city->resource_effects.empty();
     }
 
     // Ready after a screen has been still for a few turns (fades done).
@@ -138,9 +145,25 @@ struct StoryPlayer {
         else t.click(512, 384);
     }
 
+    // A building the story asks for, put up near the statue as the architect
+    // would, a house or a tree first when the town lacks workers or trees.
+    void build_asked(kx::cells_game::CityScreen& city, const std::string& kind) {
+        if (!buildings_asked.insert(kind).second) return;
+        kx::cells_game::SeededRandomSource random(7);
+        const auto put_up = [&](const std::string& what) {
+            const auto& description = *city.city().building_description_by_name(what).description;
+            return city.place_near_statue(kx::cells_game::CityArchitect::candidate_cells(city.city(), description, random, false),
+                                          what, 0);
+        };
+        for (int i = 0; i < 4 && !city.city().has_building(kind) && !put_up(kind); ++i)
+            if (!put_up("house")) put_up("tree_kush_palm1");
+    }
+
     void in_city(const Turn& t, kx::cells_game::CityScreen& city) {
         std::string which;
         const auto close = dialog_close(city, &which);
+        if (city.current_phase() && city.current_phase()->name().rfind("build_", 0) == 0)
+            build_asked(city, city.current_phase()->name().substr(6));
         // The page at the quest button, on every level with a quest.
         const auto& levels = *game_of(t).levels_manager();
         if (close && city.current_phase() && city.current_phase()->name() == "quest" &&
@@ -162,7 +185,11 @@ struct StoryPlayer {
             for (const std::string& event : events) city.fire_event(event);
             return;
         }
-        if (!city.scenario()) click_city_button(t, "play");
+        if (city.scenario()) return;
+        // What the town's buildings made is collected, as a player clicks their signs.
+        for (const auto& view : std::vector<std::shared_ptr<kx::cells_game::Building>>(city.building_views))
+            if (city.resource_effects.count(view.get())) city.collect_bonus(view);
+        if (game_of(t).levels_manager()->current_index < kLevelsWalked) click_city_button(t, "play");
     }
 
     void on_level(const Turn& t, kx::cells_game::BaseCellsLevelScreen& level) {
@@ -195,7 +222,14 @@ std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
                          for (const std::string& level : player->tutorials_expected)
                              if (!player->tutorials_seen.count(level))
                                  t.application().fail(L"a level that brings a new element showed no tutorial");
-                         if (player->offers_seen.empty()) t.application().fail(L"no mini-game was offered");
+                         // Every game whose building stands, by the story's asking, comes.
+                         const auto file = kx::xml_parser::common_xml_file("minigames.xml");
+                         if (!file || !file->root()) return t.application().fail(L"no minigames.xml");
+                         for (const auto& game : file->root()->children())
+                             if (player->buildings_asked.count(game->attribute_string("building", "")) &&
+                                 !player->offers_seen.count(game->attribute_string("name", "")))
+                                 t.application().fail(L"a game whose building the story asked for was never offered");
+                         if (player->buildings_asked.size() < 5) t.application().fail(L"the story asks for too few buildings");
                          const auto& levels = game_of(t).levels_manager();
                          for (const auto& quest : levels->quests)
                              if (quest.first < kLevelsWalked &&

@@ -274,6 +274,9 @@ private:
             // Placements follow the name the player reads, so a level keeps
             // its board wherever it moves in the campaign.
             placer_ = std::make_unique<Placer>(rest);
+        } else if (key == "seed") {
+            // A renamed level keeps the board its old name drew.
+            placer_ = std::make_unique<Placer>(rest);
         } else if (key == "introduces") {
             l.introduces = w;
         } else if (key == "colours") {

@@ -70,8 +70,17 @@ struct BonusPage {
     std::string text;
 };
 
+// A page that asks for a building before a level, pointing at Build.
+struct BuildPage {
+    std::string kind;
+    std::string text;
+};
+
 struct StoryRecipe {
     std::map<std::string, std::vector<std::string>> texts; // by kind, in turn
+    std::map<int32_t, std::map<std::string, std::vector<std::string>>> chapter_texts; // a chapter's own, in turn
+    std::map<std::string, BuildPage> builds; // by level name
+    std::map<std::string, std::string> speakers; // a line's first word "NAME:" -> the face on its page
     std::map<int32_t, std::string> chapter_out;
     std::map<int32_t, std::string> chapter_collection;
     std::map<int32_t, std::vector<std::string>> chapter_bonuses;
@@ -79,7 +88,7 @@ struct StoryRecipe {
     std::map<std::string, std::vector<BonusPage>> bonuses;     // by level name
 };
 
-StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign) {
+StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign, const std::set<std::string>& kinds) {
     static const std::set<std::string> kTextKinds = {"level_in", "level_in_new", "chapter_in", "quest",
                                                      "level_out", "level_retry", "game_end"};
     std::set<std::string> levels;
@@ -88,6 +97,7 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign)
     StoryRecipe recipe;
     std::istringstream in(text);
     int32_t line_number = 0;
+    int32_t section = 0; // the chapter whose lines follow, 0 before the first
     for (std::string line; std::getline(in, line);) {
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -110,7 +120,26 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign)
         };
         if (kTextKinds.count(key)) {
             if (rest.empty()) fail(key + " without its text");
-            recipe.texts[key].push_back(rest);
+            if (section > 0 && key != "game_end") recipe.chapter_texts[section][key].push_back(rest);
+            else recipe.texts[key].push_back(rest);
+        } else if (key == "speaker") {
+            std::istringstream t(rest);
+            std::string name, face, more;
+            if (!(t >> name >> face) || (t >> more)) fail("speaker needs a name and a face");
+            recipe.speakers[name + ":"] = face;
+        } else if (key == "chapter") {
+            if (rest.find_first_not_of("0123456789") != std::string::npos) fail("chapter takes its number only");
+            section = chapter_of(rest);
+        } else if (key == "build") {
+            std::istringstream t(rest);
+            std::string level;
+            BuildPage page;
+            if (!(t >> level >> page.kind)) fail("build needs a level and a building");
+            if (!levels.count(level)) fail("no level " + level);
+            if (!kinds.count(page.kind)) fail("no building " + page.kind);
+            std::getline(t >> std::ws, page.text);
+            if (page.text.empty()) fail("build without its text");
+            if (!recipe.builds.emplace(level, page).second) fail("a second build before " + level);
         } else if (key == "chapter_out") {
             const int32_t c = chapter_of(rest);
             if (rest.empty()) fail("chapter_out without its text");
@@ -215,22 +244,31 @@ public:
         play_ = {play.x - arrow_.w / 2.0f + 6.0f, play.y + play.h / 2.0f};
         const Box quest = scene_item(sources, "city_buttons", "quest -n");
         quest_ = {quest.x - arrow_.w / 2.0f + 6.0f, quest.y + quest.h / 2.0f};
+        const Box build = scene_item(sources, "city_buttons", "build -n");
+        build_ = {build.x + build.w / 2.0f, build.y - 42.0f};
         const Node button = scene_source(sources, "bonus_frame");
         bonus_button_ = {0.0f, 0.0f, button->attribute_float("width", 0.0f), button->attribute_float("height", 0.0f)};
     }
 
-    // A city story page with its text, pointing at the play or quest button or
-    // at nothing. It stands at the top, under the level sign: below, it would
-    // cover the town the view centres and the buttons along the bottom.
-    std::string story_page(const std::string& key, const std::string& text, const char* pointer_at = nullptr) {
+    // A city story page with its text, pointing at the play, build or quest
+    // button or at nothing. It stands at the top, under the level sign: below,
+    // it would cover the town the view centres and the buttons along the bottom.
+    std::string story_page(const std::string& key, const std::string& text, const char* pointer_at = nullptr,
+                           const std::string& face = "granny") {
         Page page;
         page.key = key;
+        page.face = face;
         page.y = number(kCityPageTop - frame_.y);
         if (pointer_at && std::string(pointer_at) == "play") {
             page.pointer = "arrow_right";
             page.button = "play";
             page.px = play_.x;
             page.py = play_.y;
+        } else if (pointer_at && std::string(pointer_at) == "build") {
+            page.pointer = "arrow_down";
+            page.button = "build";
+            page.px = build_.x;
+            page.py = build_.y;
         } else if (pointer_at) {
             page.pointer = "arrow_right";
             page.button = "quest";
@@ -317,7 +355,7 @@ private:
     std::set<std::string> taken_;
     std::string texts_;
     std::string layouts_;
-    mathematics::Vector2f play_, quest_;
+    mathematics::Vector2f play_, build_, quest_;
     Box frame_, arrow_, bonus_button_;
 };
 
@@ -370,7 +408,11 @@ void insert_before_last(std::string& text, const std::string& closing, size_t en
 std::map<std::string, std::string> campaign_story_files(const std::string& sources) {
     const Campaign campaign = read_campaign(sources + "/levels");
     if (campaign.levels.empty()) throw RecipeError(sources + "/levels: no level");
-    const StoryRecipe recipe = read_story_recipe(read_text(sources + "/" + kRecipe), campaign);
+    std::set<std::string> kinds;
+    const std::string city_path = sources + "/xml/common/city.xml";
+    if (const Node descs = read_xml_source(city_path, read_text(city_path))->child("building_descs"))
+        for (const auto& kind : descs->children()) kinds.insert(kind->name());
+    const StoryRecipe recipe = read_story_recipe(read_text(sources + "/" + kRecipe), campaign, kinds);
     std::string scenarios = read_text(sources + "/" + kScenarios);
     std::string layouts = read_text(sources + "/" + kLayouts);
     std::string texts = read_text(sources + "/" + kTexts);
@@ -391,14 +433,34 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
 
     StoryWriter writer(sources, texts, layouts);
     std::map<std::string, size_t> turns;
-    const auto text_of = [&](const std::string& kind, const BuiltLevel& level) {
-        const auto lines = recipe.texts.find(kind);
-        if (lines == recipe.texts.end() || lines->second.empty())
-            throw RecipeError(std::string(kRecipe) + ": no " + kind + " text");
-        std::string text = lines->second[turns[kind]++ % lines->second.size()];
+    const auto fill = [&](std::string text, const BuiltLevel& level) {
         text = replaced(text, "{level}", level.title);
         text = replaced(text, "{chapter}", campaign.chapter_titles[static_cast<size_t>(level.chapter - 1)]);
         return replaced(text, "{number}", std::to_string(level.chapter));
+    };
+    // A chapter's own lines take turns over its levels; the common ones over the rest.
+    const auto text_of = [&](const std::string& kind, const BuiltLevel& level) {
+        const std::map<std::string, std::vector<std::string>>* by_kind = &recipe.texts;
+        std::string turn = kind;
+        const auto own = recipe.chapter_texts.find(level.chapter);
+        if (own != recipe.chapter_texts.end() && own->second.count(kind)) {
+            by_kind = &own->second;
+            turn += " " + std::to_string(level.chapter);
+        }
+        const auto lines = by_kind->find(kind);
+        if (lines == by_kind->end() || lines->second.empty())
+            throw RecipeError(std::string(kRecipe) + ": no " + kind + " text for chapter " + std::to_string(level.chapter));
+        std::string text = lines->second[turns[turn]++ % lines->second.size()];
+        return fill(text, level);
+    };
+
+    // A page in its speaker's voice: the face of a line's "NAME:", else Granny Ilse's.
+    const auto spoken = [&](const std::string& key, std::string text, const char* pointer_at = nullptr) {
+        const size_t space = text.find(' ');
+        const auto speaker = recipe.speakers.find(text.substr(0, space));
+        if (space == std::string::npos || speaker == recipe.speakers.end())
+            return writer.story_page(key, text, pointer_at);
+        return writer.story_page(key, text.substr(space + 1), pointer_at, speaker->second);
     };
 
     std::string made;
@@ -413,15 +475,20 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                                : !level.introduces.empty()        ? "level_in_new"
                                                                   : "level_in";
             std::string phases = steps(recipe.before.count(n) ? recipe.before.at(n) : std::vector<Command>(), "before_");
-            phases += phase("welcome", writer.story_page("story_in_" + n, text_of(kind, level), "play"), true);
+            // A building the story asks for: its phase's name tells which.
+            const auto build = recipe.builds.find(n);
+            if (build != recipe.builds.end())
+                phases += phase("build_" + build->second.kind,
+                                spoken("story_build_" + n, fill(build->second.text, level), "build"), true);
+            phases += phase("welcome", spoken("story_in_" + n, text_of(kind, level), "play"), true);
             if (level.has_quest)
-                phases += phase("quest", writer.story_page("story_quest_" + n, text_of("quest", level), "quest"), true);
+                phases += phase("quest", spoken("story_quest_" + n, text_of("quest", level), "quest"), true);
             made += "<level_in_" + n + ">\n<phases>\n" + phases + "</phases>\n</level_in_" + n + ">\n";
-        } else if (recipe.before.count(n)) {
+        } else if (recipe.before.count(n) || recipe.builds.count(n)) {
             throw RecipeError(std::string(kRecipe) + ": level_in_" + n + " is written by hand");
         }
         if (!hand_written.count("level_out_" + n)) {
-            std::string phases = phase("reward", writer.story_page("story_out_" + n, text_of("level_out", level)), true);
+            std::string phases = phase("reward", spoken("story_out_" + n, text_of("level_out", level)), true);
             phases += steps(recipe.after.count(n) ? recipe.after.at(n) : std::vector<Command>(), "after_");
             if (chapter_last) {
                 const auto text = recipe.chapter_out.find(level.chapter);
@@ -433,7 +500,7 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 const auto collection = recipe.chapter_collection.find(level.chapter);
                 if (collection != recipe.chapter_collection.end())
                     end += "<gift_collection collection='" + xml_escaped(collection->second) + "'/>\n";
-                end += writer.story_page("story_chapter_out_" + std::to_string(level.chapter), text->second);
+                end += spoken("story_chapter_out_" + std::to_string(level.chapter), text->second);
                 const auto bonuses = recipe.chapter_bonuses.find(level.chapter);
                 if (bonuses != recipe.chapter_bonuses.end() && !bonuses->second.empty()) {
                     end += "<gift_bonuses>\n";
@@ -444,7 +511,7 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
             }
             phases += phase("minigame", kMinigameCheck);
             if (game_last)
-                phases += phase("end", writer.story_page("story_game_end", text_of("game_end", level)) + "<complete_game/>\n");
+                phases += phase("end", spoken("story_game_end", text_of("game_end", level)) + "<complete_game/>\n");
             made += "<level_out_" + n +
                     ">\n<default>\n<set_button_state layers='buttons' name='play' visible='false'/>\n"
                     "<set_button_state layers='buttons' name='main_menu' visible='false'/>\n</default>\n<phases>\n" +
@@ -471,7 +538,7 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
         }
         if (!hand_written.count("level_retry_" + n)) {
             made += "<level_retry_" + n + ">\n<phases>\n" +
-                    phase("again", writer.story_page("story_retry_" + n, text_of("level_retry", level)), true) +
+                    phase("again", spoken("story_retry_" + n, text_of("level_retry", level)), true) +
                     "</phases>\n</level_retry_" + n + ">\n";
         }
         // The board's own pages: the new element's, then each bonus's, made

@@ -306,6 +306,120 @@ TEST_F(CampaignStory, EveryMinigameIsOfferedUntilEveryBoardIsPlayed) {
     }
 }
 
+// Every form of every text of a dictionary source, by key.
+std::map<std::string, std::vector<std::string>> dictionary_texts(const std::string& text) {
+    std::map<std::string, std::vector<std::string>> out;
+    std::istringstream lines(text);
+    std::string key;
+    int forms_left = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (forms_left > 0) {
+            --forms_left;
+            out[key].push_back(line);
+        } else if (line.size() >= 3) {
+            forms_left = line[0] == '-' ? 3 : line[0] == '<' ? 2 : 1;
+            key = line.substr(1, line.size() - 2);
+        }
+    }
+    return out;
+}
+
+// The texts of every page a level's stories show: before it, on its board,
+// after a win (its chapter's end too) and after a loss.
+std::map<std::string, std::vector<std::string>> page_texts_by_level(const Campaign& campaign, const Node& scenarios,
+                                                                    const std::string& dictionary) {
+    const auto texts = dictionary_texts(dictionary);
+    std::map<std::string, std::vector<std::string>> out;
+    for (const BuiltLevel& level : campaign.levels) {
+        for (const char* kind : {"level_in_", "level_", "level_out_", "level_retry_"}) {
+            for (const Action& a : actions_of(scenarios->child(kind + level.name))) {
+                if (a.element->name() != "page") continue;
+                const auto found = texts.find(a.element->attribute_string("resource", ""));
+                if (found == texts.end()) continue;
+                for (const std::string& form : found->second) out[level.name].push_back(form);
+            }
+        }
+    }
+    return out;
+}
+
+// A text's sentences with the names of levels and chapters and every number
+// made alike, as the story tool fills them in.
+std::vector<std::string> sentences_of(std::string text, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) text.replace(at, name.size(), "@");
+    std::vector<std::string> out;
+    std::string sentence;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            if (sentence.empty() || sentence.back() != '#') sentence += '#';
+            continue;
+        }
+        if (sentence.empty() && c == ' ') continue;
+        sentence += c;
+        const bool ends = (c == '.' || c == '!' || c == '?') && (i + 1 == text.size() || text[i + 1] == ' ');
+        if (ends) out.push_back(sentence), sentence.clear();
+    }
+    if (!sentence.empty()) out.push_back(sentence);
+    return out;
+}
+
+// Level and chapter names, the longest first, so that a name holding another is made alike whole.
+std::vector<std::string> filled_names(const Campaign& campaign) {
+    std::vector<std::string> names = campaign.chapter_titles;
+    for (const BuiltLevel& level : campaign.levels) names.push_back(level.title);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return names;
+}
+
+// The story reads as a story, not a rota: no sentence, hand-written or made,
+// on the pages of more than three levels.
+TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnMoreThanThreeLevels) {
+    const auto pages = page_texts_by_level(*campaign, scenarios, files.at("dictionaries/scenario.dictionary.txt"));
+    const std::vector<std::string> names = filled_names(*campaign);
+    std::map<std::string, std::set<std::string>> levels_of;
+    for (const auto& [level, texts] : pages)
+        for (const std::string& text : texts)
+            for (const std::string& sentence : sentences_of(text, names)) levels_of[sentence].insert(level);
+    EXPECT_GT(levels_of.size(), 100u) << "the pages' texts are not read";
+    for (const auto& [sentence, levels] : levels_of)
+        EXPECT_LE(levels.size(), 3u) << "\"" << sentence << "\" comes on " << levels.size() << " levels, first "
+                                     << *levels.begin();
+}
+
+// Each chapter's story happens somewhere: its opening and its end name the
+// chapter's place, and so do pages of more of its levels.
+TEST_F(CampaignStory, EveryChapterNamesItsPlaceOnItsOpeningItsEndAndOnTheWay) {
+    const auto pages = page_texts_by_level(*campaign, scenarios, files.at("dictionaries/scenario.dictionary.txt"));
+    const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
+    const auto names_place = [&](const std::string& scenario, const std::string& place) {
+        for (const Action& a : actions_of(scenarios->child(scenario))) {
+            if (a.element->name() != "page") continue;
+            const auto found = texts.find(a.element->attribute_string("resource", ""));
+            if (found != texts.end() && found->second.front().find(place) != std::string::npos) return true;
+        }
+        return false;
+    };
+    for (size_t c = 0; c < campaign->chapter_titles.size(); ++c) {
+        const std::string& place = campaign->chapter_titles[c];
+        std::vector<std::string> levels;
+        for (const BuiltLevel& level : campaign->levels)
+            if (level.chapter == static_cast<int32_t>(c + 1)) levels.push_back(level.name);
+        ASSERT_FALSE(levels.empty());
+        EXPECT_TRUE(names_place("level_in_" + levels.front(), place)) << place << ": its opening does not name it";
+        EXPECT_TRUE(names_place("level_out_" + levels.back(), place)) << place << ": its end does not name it";
+        size_t naming = 0;
+        for (const std::string& level : levels) {
+            const auto& shown = pages.count(level) ? pages.at(level) : std::vector<std::string>();
+            naming += std::any_of(shown.begin(), shown.end(),
+                                  [&](const std::string& t) { return t.find(place) != std::string::npos; });
+        }
+        EXPECT_GE(naming, 4u) << place << " is named on the pages of " << naming << " of its levels";
+    }
+}
+
 // A copy of the sources the story is made from, to change.
 struct StorySources : ::testing::Test {
     std::filesystem::path folder =
@@ -349,16 +463,48 @@ TEST_F(StorySources, StepsOfTheRecipeJoinTheirLevelsStory) {
     EXPECT_NE(out[1]->child("check_for_resources"), nullptr);
 }
 
+// A line that starts with a speaker's name is said with that speaker's face,
+// without the name; a building asked for gets its phase and a page pointing at
+// Build, before the level's own page.
+TEST_F(StorySources, SpeakersAndBuildingsAskedForMakeTheirPages) {
+    edit("story/campaign.txt", "after 2_1", "build 3_5 well Rudo: Put up a well.\nafter 2_1");
+    const Node built = scenarios();
+    const auto phases = built->child("level_in_3_5")->child("phases")->children();
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases[0]->name(), "build_well");
+    EXPECT_EQ(phases[1]->name(), "welcome");
+    const Node build = phases[0]->child("show_dialog");
+    EXPECT_EQ(build->attribute_string("face", ""), "face2");
+    EXPECT_EQ(build->attribute_string("pointer", ""), "arrow_down");
+    const Node button = parsed(file_text(sources() + "/scenes/city_buttons.xml"));
+    for (const auto& item : button->children()) {
+        if (item->attribute_string("name", "") != "build -n") continue;
+        const float px = build->attribute_float("px", 0.0f);
+        EXPECT_GT(px, item->attribute_float("x", 0.0f));
+        EXPECT_LT(px, item->attribute_float("x", 0.0f) + item->attribute_float("w", 0.0f));
+    }
+    const std::string texts = campaign_story_files(folder.string()).at("dictionaries/scenario.dictionary.txt");
+    EXPECT_NE(texts.find("[story_build_3_5]\nPut up a well.\n"), std::string::npos);
+    // A line without a known speaker stays Granny Ilse's, whole.
+    EXPECT_EQ(built->child("level_retry_3_5")->child("phases")->child("again")->child("show_dialog")->attribute_string("face", ""),
+              "granny");
+}
+
 // A wrong recipe or a name the hand-written story holds stops the build, naming it.
 TEST_F(StorySources, FaultsOfTheRecipeNameTheirLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"after 2_1 unlock_collection collection=chapter_3", "after 12_1 check_for_resources"},
         {"after 2_1 unlock_collection collection=chapter_3", "after 2_1 unlock_collection chapter_3"},
         {"chapter_out 10 ", "chapter_out 11 "},
-        {"game_end The town", "finale The town"},
+        {"game_end Brandt:", "finale Brandt:"},
         {"bonus 1_2 big_explosion", "bonus 1_2 huge_explosion"},
         {"bonus 1_2 big_explosion The big explosion |", "bonus 1_2 big_explosion The big explosion"},
         {"bonus 1_2 big_explosion", "bonus 1_1 big_explosion"}, // its board's story is written by hand
+        {"after 2_1", "build 3_5 castle Build a castle.\nafter 2_1"},
+        {"after 2_1", "build 1_5 well Build a well.\nafter 2_1"}, // written by hand
+        {"after 2_1", "build 3_5 well\nafter 2_1"},
+        {"chapter 3\n", "chapter 11\n"},
+        {"speaker Rudo face2", "speaker Rudo"},
     };
     for (const auto& c : cases) {
         SetUp();

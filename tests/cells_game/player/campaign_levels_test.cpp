@@ -156,6 +156,26 @@ TEST(CampaignRecipes, BuildTheBoardTheyDescribe) {
     EXPECT_NE(names.find("[level_name_0]\nGate\n"), std::string::npos);
 }
 
+// Placements follow the name; a renamed level that keeps its old name as its
+// seed keeps its board, stone for stone.
+TEST(CampaignRecipes, ARenamedLevelKeepsItsBoardByItsSeed) {
+    const auto board = [](const std::string& naming) {
+        const Campaign campaign = campaign_of("chapter 1 Test\nlevel 1_1\n" + naming +
+                                              " colours red blue\n place 6 stone\n item paint 1\n goals red 6\n");
+        return campaign.levels.front();
+    };
+    const BuiltLevel before = board(" name Hill of locks\n");
+    const BuiltLevel renamed = board(" name The hill path\n seed Hill of locks\n");
+    EXPECT_EQ(renamed.title, "The hill path");
+    for (int32_t y = 0; y < before.board.height; ++y)
+        for (int32_t x = 0; x < before.board.width; ++x)
+            EXPECT_EQ(renamed.board.cell(x, y).type, before.board.cell(x, y).type) << x << "," << y;
+    EXPECT_EQ(write_levels_xml(campaign_of("chapter 1 Test\nlevel 1_1\n name The hill path\n seed Hill of locks\n"
+                                           " colours red\n item paint 1\n goals red 6\n")),
+              write_levels_xml(campaign_of("chapter 1 Test\nlevel 1_1\n name Hill of locks\n colours red\n"
+                                           " item paint 1\n goals red 6\n")));
+}
+
 TEST(CampaignRecipes, RefuseWhatTheyCannotBuild) {
     const std::string head = "chapter 1 Test\nlevel 1_1\n name A\n colours red\n goals red 6\n";
     const struct {

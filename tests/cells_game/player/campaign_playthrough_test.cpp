@@ -84,8 +84,9 @@ const std::vector<std::string> kBonuses = {"change_two",        "paint",        
                                            "missile_explosion", "destroy_stones", "destroy_locks"};
 
 // A player who wins every level at once, takes every offer, accepts every
-// announcement and prize, does what every tutorial asks, and builds the
-// buildings of the mini-games as soon as the build rules let the purse pay.
+// announcement and prize, does what every tutorial asks, and builds what the
+// story asks for as soon as the build rules let the purse pay, with the houses
+// and trees it waits for; nothing else.
 class CampaignRun : public CityCommandHandler {
 public:
     explicit CampaignRun(BuiltData& data) : data_(data) {
@@ -114,7 +115,7 @@ public:
             level_ = level.name;
             run_scenario("level_in_" + level.name, Screen::city);
             if (game_over_) break;
-            build_for_minigames();
+            build_what_was_asked();
             if (levels_.quests.count(levels_.current_index)) play_quest(levels_.current_quest());
             run_scenario("level_" + level.name, Screen::level);
             win(level);
@@ -141,6 +142,7 @@ public:
     std::map<int32_t, std::string> chapter_outs;                 // chapter -> level it flew at
     std::map<std::string, std::string> collections;             // collection -> level unlocked after
     std::map<std::string, std::string> buildings_ready;          // kind -> level it first stood at
+    std::map<std::string, std::string> buildings_asked;          // kind -> level the story first asked for it at
     std::vector<std::string> faults;
     std::string completed_after;
     std::string ended_without_complete_game;
@@ -169,7 +171,11 @@ public:
         const CityScenarioChecks checks(*city_, gold_, silver_);
         const std::string kind = CityScenarioChecks::choose_available_building(checks.available_buildings(available_), 0);
         if (kind.empty()) return true;
-        pending_ = [this, kind] { build(kind, 0); };
+        // An announcement asks for its kind too; accepted, the architect builds it.
+        pending_ = [this, kind] {
+            buildings_asked.emplace(kind, level_);
+            build(kind, 0);
+        };
         return false;
     }
     bool check_resources() override {
@@ -244,6 +250,9 @@ private:
                 if (list[k]->name() == kept->second) i = k;
         while (i < list.size()) {
             phase_[name] = list[i]->name();
+            // A phase named "build_KIND" asks the player for a building of that kind.
+            const std::string& phase = list[i]->name();
+            if (screen == Screen::city && phase.rfind("build_", 0) == 0) ask_for(phase.substr(6));
             const Outcome outcome = run_list(list[i], screen, name);
             if (outcome == Outcome::stop) return;
             ++i;
@@ -315,8 +324,14 @@ private:
         if (event.compare(0, prefix.size(), prefix) != 0) return;
         const size_t cut = event.rfind('_');
         const std::string kind = event.substr(prefix.size(), cut - prefix.size());
-        for (const auto& entry : city_->building_kinds())
-            if (entry.name == kind) place(kind, std::atoi(event.c_str() + cut + 1));
+        for (const auto& entry : city_->building_kinds()) {
+            if (entry.name != kind) continue;
+            buildings_asked.emplace(kind, level_);
+            place(kind, std::atoi(event.c_str() + cut + 1));
+        }
+    }
+    void ask_for(const std::string& kind) {
+        if (buildings_asked.emplace(kind, level_).second) asked_.push_back(kind);
     }
 
     // ---- the city
@@ -342,11 +357,9 @@ private:
             if (CityBuildRules::is_tree(entry.name) && build_if_possible(entry.name)) return true;
         return false;
     }
-    // Each mini-game's building, with the houses and trees it waits for.
-    void build_for_minigames() {
-        if (!minigames_) return;
-        for (const auto& entry : minigames_->children()) {
-            const std::string kind = entry->attribute_string("building", "");
+    // Each building the story asked for, with the houses and trees it waits for.
+    void build_what_was_asked() {
+        for (const std::string& kind : asked_) {
             for (int32_t i = 0; i < 8 && !city_->has_building(kind) && city_->dependencies_met(kind, 0); ++i) {
                 if (build_if_possible(kind)) break;
                 const BuildingLevelCost cost = city_->cumulative_level_cost(kind, 0);
@@ -393,6 +406,7 @@ private:
     CityMinigameOffers offer_answers_;
     CityMinigameOffers::Progress progress_;
     std::map<std::string, int32_t> architect_prizes_;
+    std::vector<std::string> asked_;
     std::map<std::string, std::string> phase_;
     std::function<void()> pending_;
     bool skip_ = false;
@@ -451,9 +465,12 @@ TEST_F(CampaignPlaythrough, EveryMinigameIsOfferedTwiceAndEveryLayoutIsPlayed) {
         SCOPED_TRACE(game);
         const std::vector<std::string>& at = r.offers[game];
         ASSERT_GE(at.size(), 2u);
-        // The story can announce the building, and it stood when the game was first offered.
+        // The story can announce the building, asks for it, and it stood when the game was first offered.
         EXPECT_TRUE(available && available->child(building)) << building << " is never announced";
+        ASSERT_TRUE(r.buildings_asked.count(building)) << "the story never asks for " << building;
         ASSERT_TRUE(r.buildings_ready.count(building)) << building << " is never built";
+        EXPECT_LE(order_of(r.levels(), r.buildings_asked[building]), order_of(r.levels(), at.front()))
+            << "the story asks for the " << building << " only after the first offer of " << game;
         EXPECT_LE(order_of(r.levels(), r.buildings_ready[building]), order_of(r.levels(), at.front()))
             << building << " stands only after the first offer of " << game;
         // Offers come at rising levels.
