@@ -397,7 +397,7 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         pen.ellipse(cx, 40, 31, 32, M_PI, 2 * M_PI);
         pen.box(cx - 33, 36, 66, 8, 3);
         pen.box(cx - 3, 40, 6, 16, 2);
-        pen.in(kRed).ellipse(cx, 8, 8, 10);
+        pen.in(kRed).ellipse(cx, 11, 7, 9);
     } else if (has(name, "beret")) {
         pen.ellipse(cx - 4, 30, 34, 13);
         pen.box(cx - 2, 12, 5, 8, 2);
@@ -653,10 +653,17 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
         const GroupLook look = look_of(group, name);
         const Garment& g = look.garment;
         // A see-through rim around the garment's box, so that nothing it draws
-        // up to the box's edge shows cut there.
-        constexpr int kRim = 12;
-        Canvas canvas(g.w + 2 * kRim, g.h + 2 * kRim);
-        cairo_translate(canvas.cairo(), kRim, kRim);
+        // up to the box's edge shows cut there; at the figure's own edge (a hat's
+        // top, a shoe's sole) there is no room for it, and the garment gives up
+        // a couple of pixels there instead.
+        constexpr int kRim = 12, kClear = 2;
+        const int left = std::min(kRim, g.x), top = std::min(kRim, g.y);
+        const int right = std::min(kRim, kWidth - g.x - g.w), bottom = std::min(kRim, kHeight - g.y - g.h);
+        Canvas canvas(g.w + left + right, g.h + top + bottom);
+        const double in_left = std::max(0, kClear - left), in_top = std::max(0, kClear - top);
+        const double in_right = std::max(0, kClear - right), in_bottom = std::max(0, kClear - bottom);
+        cairo_translate(canvas.cairo(), left + in_left, top + in_top);
+        cairo_scale(canvas.cairo(), (g.w - in_left - in_right) / g.w, (g.h - in_top - in_bottom) / g.h);
         Colour colour = wear_colour(index++);
         collection_colour(wear->attribute_string("collection", ""), group, colour);
         Pen pen(canvas, colour);
@@ -664,7 +671,7 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
         const std::string texture = folder + name + ".png";
         const std::string png = canvas.png();
         bg::UISceneItem item =
-            picture_item(name, texture, g.x - kRim, g.y - kRim, g.w + 2 * kRim, g.h + 2 * kRim);
+            picture_item(name, texture, g.x - left, g.y - top, g.w + left + right, g.h + top + bottom);
         item.hidden = 1;
         item.mask_name = scene_name + "/" + name + ".mask";
         data.add_archive_file(folders::kTextures + item.mask_name, alpha_mask(png, item));
@@ -710,11 +717,12 @@ void draw_first_face(Canvas& canvas, const std::string& sources, const std::stri
 // and looks as the figure does in the wardrobe.
 void make_intro_figure(const std::string& sources, const std::string& texture, bool male, DataSet& data) {
     constexpr int kWide = 300, kHigh = 450;
-    constexpr double kScale = 1.1;
+    // Room above for the king's crown, which stands above the head.
+    constexpr double kScale = 1.08, kTop = 10;
     Canvas canvas(kWide, kHigh);
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);
-    cairo_translate(cr, (kWide - kWidth * kScale) / 2, 2);
+    cairo_translate(cr, (kWide - kWidth * kScale) / 2, kTop);
     cairo_scale(cr, kScale, kScale);
     draw_body(canvas, male);
     draw_first_face(canvas, sources, male ? "tarvo_face" : "tarvina_face");
