@@ -160,6 +160,35 @@ private:
     const image::Image& b_;
 };
 
+// The share (per cent) of the ground under a box that stands out from its
+// median colour by more than a fifth of the range in a channel, when that
+// share passes 8 %; else 0. A plain plate or a soft gradient gives 0.
+inline int mixed_ground(const image::Image& under, const ScreenBox& box) {
+    const int w = under.width(), h = under.height();
+    const int x0 = std::max(0, int(std::floor(box.x0))), y0 = std::max(0, int(std::floor(box.y0)));
+    const int x1 = std::min(w, int(std::ceil(box.x1))), y1 = std::min(h, int(std::ceil(box.y1)));
+    std::vector<uint8_t> channels[3];
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 3; ++c) channels[c].push_back(under.pixels()[size_t(((h - 1 - y) * w + x) * 4 + c)]);
+    if (channels[0].size() < 16) return 0;
+    int median[3];
+    for (int c = 0; c < 3; ++c) {
+        std::vector<uint8_t> sorted = channels[c];
+        std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+        median[c] = sorted[sorted.size() / 2];
+    }
+    size_t stray = 0;
+    for (size_t i = 0; i < channels[0].size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(channels[c][i]) - median[c]) > 51) {
+                ++stray;
+                break;
+            }
+    const int share = int(stray * 100 / channels[0].size());
+    return share > 8 ? share : 0;
+}
+
 // The room a text keeps from the edge of the plate it is printed on.
 constexpr float kTextMargin = 2.0f;
 
@@ -224,6 +253,12 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
         if (plate && !plate->box.holds(ink, kTextMargin)) {
             faults.push_back(name_of(t) + " leaves its plate \"" + plate->control->name() + "\" " +
                              describe(plate->box) + ": " + describe(ink));
+        }
+        // What is drawn beneath the letters within their plate is plain ground:
+        // a coin or a frame drawn into the plate's picture would show here.
+        if (const int stray = mixed_ground(*under, ink); stray > 0) {
+            faults.push_back(name_of(t) + " is printed over a drawing (" + std::to_string(stray) + "% of its ground) at " +
+                             describe(ink));
         }
         for (size_t j = i + 1; j < shown.texts.size(); ++j) {
             const ScreenBox both = ink.cut(inks[j]);
