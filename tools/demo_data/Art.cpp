@@ -216,6 +216,57 @@ void draw_puffs(cairo_t* cr, const XMLNode& shape) {
     paint_path(cr, shape, top, bottom);
 }
 
+// A caption drawn into a picture must fit: its letters inside its box and the
+// picture, and, where it is printed on a plate (most of its box drawn on),
+// on that plate with a pixel to spare all round.
+void check_caption_fit(const Canvas& canvas, const XMLNode& shape) {
+    cairo_t* cr = canvas.cairo();
+    const std::string text = shape.attribute_string("text", "");
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           shape.attribute_bool("bold", false) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, number(shape, "size", 16));
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_restore(cr);
+    const double x = number(shape, "x"), y = number(shape, "y"), w = number(shape, "w"), h = number(shape, "h");
+    const std::string align = shape.attribute_string("align", "left");
+    double left = x;
+    if (align == "centre") left = x + (w - extents.width) / 2;
+    if (align == "right") left = x + w - extents.width;
+    const double top = y + (h - extents.height) / 2;
+    auto fault = [&](const std::string& what) {
+        std::ostringstream out;
+        out << "the caption \"" << text << "\" (" << extents.width << " x " << extents.height << " px) " << what;
+        throw DataError(out.str());
+    };
+    if (extents.width > w + 0.5) fault("is wider than its box of " + std::to_string(int(w)) + " px");
+    double xs[4] = {left, left + extents.width, left, left + extents.width};
+    double ys[4] = {top, top, top + extents.height, top + extents.height};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const int x0 = int(std::floor(*std::min_element(xs, xs + 4))) - 1;
+    const int y0 = int(std::floor(*std::min_element(ys, ys + 4))) - 1;
+    const int x1 = int(std::ceil(*std::max_element(xs, xs + 4))) + 1;
+    const int y1 = int(std::ceil(*std::max_element(ys, ys + 4))) + 1;
+    // A box laid across the picture's edge is one piece of a larger picture cut into tiles.
+    double bx[2] = {x, x + w}, by[2] = {y, y + h};
+    for (int i = 0; i < 2; ++i) cairo_user_to_device(cr, &bx[i], &by[i]);
+    const bool box_inside = std::min(bx[0], bx[1]) >= 0 && std::min(by[0], by[1]) >= 0 &&
+                            std::max(bx[0], bx[1]) <= canvas.width() && std::max(by[0], by[1]) <= canvas.height();
+    if (!box_inside) return;
+    if (x0 + 1 < 0 || y0 + 1 < 0 || x1 - 1 > canvas.width() || y1 - 1 > canvas.height()) fault("leaves its picture");
+    const Canvas::Pixels drawn = canvas.pixels();
+    size_t on = 0, off = 0;
+    for (int py = std::max(0, y0); py < std::min(canvas.height(), y1); ++py) {
+        for (int px = std::max(0, x0); px < std::min(canvas.width(), x1); ++px) {
+            unsigned char rgba[4];
+            drawn.at(px, py, rgba);
+            (rgba[3] >= 128 ? on : off) += 1;
+        }
+    }
+    if (on > off && off > 0) fault("runs off the plate it is printed on");
+}
+
 } // namespace
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -279,6 +330,7 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe) {
             draw_puffs(cr, *shape);
         } else if (kind == "text") {
             check_caption_contrast(canvas, *shape);
+            check_caption_fit(canvas, *shape);
             draw_text(cr, *shape);
         } else {
             throw DataError("unknown shape <" + kind + ">");

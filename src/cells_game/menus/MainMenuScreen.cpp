@@ -172,7 +172,13 @@ void MainMenuScreen::on_will_appear() {
 
 void MainMenuScreen::refresh_player_name() {
     base_game::ProfilesManager* profiles = profiles_manager();
-    if (!profiles || profiles->names().empty()) return;
+    // No profile, no network: the scene's signs stay hidden until someone signs in.
+    const bool has_profile = profiles && !profiles->names().empty();
+    if (!has_profile) {
+        if (fb_sign_) fb_sign_->set_visible(false);
+        if (vk_sign_) vk_sign_->set_visible(false);
+        return;
+    }
     if (player_name_text_) player_name_text_->set_text(profiles->profile_name(0));
     const Hero& hero = *owner_->hero();
     const bool signed_in = !hero.access_token.empty();

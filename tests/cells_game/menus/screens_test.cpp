@@ -135,6 +135,13 @@ TEST_F(MainMenu, WithAGameInProgressCancelAndNoAreAnswered) {
     EXPECT_EQ(game->hero()->gold, 5);
 }
 
+TEST_F(MainMenu, NoNetworkSignWithoutAProfile) {
+    // The scene draws both signs; behind the new-player dialog neither shows.
+    auto menu = show();
+    EXPECT_FALSE(shown(*menu->layers(), "fb_sign"));
+    EXPECT_FALSE(shown(*menu->layers(), "vk_sign"));
+}
+
 TEST_F(MainMenu, NetworkSignsNeedAnAccessToken) {
     profiles().add_profile(L"Ada");
     auto menu = show();

@@ -16,8 +16,7 @@
 
 #include "page_pointers.h"
 
-#include "../../cells_game/menus/golden/dead_buttons.h"
-#include "../../cells_game/menus/golden/text_contrast.h"
+#include "../../cells_game/menus/golden/screen_checks.h"
 
 #include <csignal>
 #include <cstdio>
@@ -117,6 +116,37 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
 
 } // namespace
 
+const std::map<std::string, std::string>& shipped_screen_walks() {
+    static const std::map<std::string, std::string> walks = [] {
+        std::map<std::string, std::string> read;
+        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/walk/shipped_screens.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            const size_t gap = line.rfind(' ');
+            if (gap != std::string::npos) read[line.substr(0, gap)] = line.substr(gap + 1);
+        }
+        return read;
+    }();
+    return walks;
+}
+
+std::string shipped_screen_name(const std::string& control_name) {
+    // A level's board is named after its level.
+    const size_t gap = control_name.find('_');
+    const auto digits = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (gap != std::string::npos && digits(control_name.substr(0, gap)) && digits(control_name.substr(gap + 1)))
+        return "cells level";
+    return control_name;
+}
+
+std::set<std::string> shipped_screens() {
+    std::set<std::string> names;
+    for (const auto& entry : shipped_screen_walks()) names.insert(entry.first);
+    return names;
+}
+
 std::shared_ptr<kx::base_game::BaseScreenControl> Turn::screen_on_view() const {
     const auto& manager = application_.screens_manager();
     return manager ? manager->screen_on_view() : nullptr;
@@ -164,14 +194,17 @@ void Turn::screenshot(const std::string& name) const {
     }
     // The screen the player acts on is checked as well (screens it covers are
     // dimmed on purpose): every button drawn answers a click, every text
-    // stands out from what lies beneath it.
+    // stands out from what lies beneath it, fits its box and its plate and
+    // says what it means in words.
     const auto root = screen_on_view();
     if (!root) return;
-    for (const std::string& button : kx::test_support::dead_buttons(*root)) {
-        append("screen_faults.txt", name + ": a dead button \"" + button + "\"");
+    const std::string screen = shipped_screen_name(root->name());
+    append("screens.txt", screen);
+    if (!shipped_screens().count(screen)) {
+        append("screen_faults.txt", name + ": the screen \"" + screen + "\" is not on the list of shipped screens");
     }
-    for (const std::string& text : kx::test_support::unreadable_texts(*window, root)) {
-        append("screen_faults.txt", name + ": hard to read " + text);
+    for (const std::string& fault : kx::test_support::screen_faults(*window, root)) {
+        append("screen_faults.txt", name + ": " + fault);
     }
     for (const std::string& fault : page_pointer_faults(*root)) append("screen_faults.txt", name + ": " + fault);
 }
@@ -180,7 +213,7 @@ Result run(const Settings& settings, const std::vector<Step>& steps) {
     fs::create_directories(settings.folder);
     fs::create_directories(settings.output);
     for (const char* file :
-         {"misses.txt", "messages.txt", "failures.txt", "screen_faults.txt", "segment.txt", "minidump.dmp"}) {
+         {"misses.txt", "messages.txt", "failures.txt", "screen_faults.txt", "screens.txt", "segment.txt", "minidump.dmp"}) {
         fs::remove(settings.folder + "/" + file);
     }
     std::fflush(nullptr);
@@ -206,6 +239,7 @@ Result run(const Settings& settings, const std::vector<Step>& steps) {
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.misses = lines_of(settings.folder + "/misses.txt");
     result.screen_faults = lines_of(settings.folder + "/screen_faults.txt");
+    result.screens = lines_of(settings.folder + "/screens.txt");
     result.messages = lines_of(settings.folder + "/messages.txt");
     const auto failures = lines_of(settings.folder + "/failures.txt");
     result.failures.insert(result.failures.end(), failures.begin(), failures.end());

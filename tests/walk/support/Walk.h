@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,13 +84,23 @@ struct Result {
     std::vector<std::string> misses;     // "<type> <name>" of each empty look-up
     std::vector<std::string> messages;   // "<caption>: <text>" of each message box
     std::vector<std::string> failures;   // steps not reached, and the like
-    // "<screenshot>: <fault>" of each dead button or hard-to-read text on a screenshot
+    // "<screenshot>: <fault>" of each dead button, text that is hard to read,
+    // does not fit or says a code name, on a screenshot
     std::vector<std::string> screen_faults;
+    // The name of the screen on view at each screenshot.
+    std::vector<std::string> screens;
     std::string crash_report;
     // The start-up group "default": bytes expected (segment size) and loaded; -1 when not seen.
     long long segment_expected = -1;
     long long segment_loaded = -1;
 };
+
+// The screens and dialogs the game ships (tests/walk/shipped_screens.txt), each
+// with the walk that must photograph it.
+const std::map<std::string, std::string>& shipped_screen_walks();
+std::set<std::string> shipped_screens();
+// The name a screen has on that list: its control's name, a level's board as "cells level".
+std::string shipped_screen_name(const std::string& control_name);
 
 // Runs the program body in a fresh process with the dummy SDL drivers, its
 // own XDG folders below the settings' folder and a fixed random seed,

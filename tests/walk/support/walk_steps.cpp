@@ -17,6 +17,7 @@
 #include "kx/user_interface/AnimatedControl.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace walk {
 
@@ -174,8 +175,21 @@ void WalkTest::expect_clean(const Result& result) {
     EXPECT_TRUE(result.failures.empty()) << result.failures.front();
     EXPECT_EQ(result.messages, expected_messages());
     EXPECT_EQ(result.screen_faults, std::vector<std::string>());
+    photographed_.insert(result.screens.begin(), result.screens.end());
     for (const std::string& miss : result.misses) {
         EXPECT_TRUE(allowed_misses().count(miss)) << "missing resource: " << miss;
+    }
+}
+
+void WalkTest::TearDown() {
+    const std::string walk = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Kept for a look when the list of shipped screens is brought up to date.
+    std::ofstream kept(folder() + "/photographed.txt");
+    for (const std::string& screen : photographed_) kept << screen << "\n";
+    for (const auto& [screen, photographer] : shipped_screen_walks()) {
+        if (photographer == walk) {
+            EXPECT_TRUE(photographed_.count(screen)) << "the shipped screen \"" << screen << "\" was never photographed";
+        }
     }
 }
 

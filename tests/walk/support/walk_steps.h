@@ -48,6 +48,11 @@ protected:
     std::string folder() const;
     // A clean run: exit 0, no failed step, the expected messages, no unexpected miss.
     void expect_clean(const Result& result);
+    // Every shipped screen given to this walk was photographed by one of its runs.
+    void TearDown() override;
+
+private:
+    std::set<std::string> photographed_;
 };
 
 } // namespace walk

@@ -48,34 +48,17 @@ void SimpleTrueTypeFontPrimitive::build_text(const std::wstring& text, const mat
     auto& indices = vertex_store_->indices;
     vertices.clear();
     indices.clear();
-    const render_system::TrueTypeFont& font = *font_;
-    const std::vector<std::wstring> lines =
-        split_text_lines(text, box.x, word_wrap, [&font](const std::wstring& s) { return font.text_width(s); });
-    const int32_t line_count = static_cast<int32_t>(lines.size());
     constexpr uint32_t kPart = graphics::DynamicPrimitive<render_system::TextVertex>::kPartVertices;
-    for (int32_t i = 0; i < line_count; ++i) {
-        const std::wstring& line = lines[static_cast<size_t>(i)];
-        const mathematics::Vector2f pen = text_position(font, line, 0, box, alignment, i, line_count);
-        float x = pen.x;
-        const float Y = std::ceil(pen.y);
-        for (wchar_t unit : line) {
-            if (unit == L' ') {
-                x += font.space_width();
-                continue;
-            }
-            const render_system::GlyphRecord* g = font.glyph(static_cast<uint16_t>(unit));
-            if (!g) continue;
-            const float X = std::ceil(x);
-            // Quads are indexed within their part of the store (16-bit indices).
-            const uint16_t b = static_cast<uint16_t>(vertices.size() % kPart);
-            vertices.emplace_back(X, Y - g->height, 0.0f, 1, 1, 1, 1, g->atlas_left, g->atlas_top);
-            vertices.emplace_back(X + g->width, Y - g->height, 0.0f, 1, 1, 1, 1, g->atlas_right, g->atlas_top);
-            vertices.emplace_back(X + g->width, Y, 0.0f, 1, 1, 1, 1, g->atlas_right, g->atlas_bottom);
-            vertices.emplace_back(X, Y, 0.0f, 1, 1, 1, 1, g->atlas_left, g->atlas_bottom);
-            for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(b + k));
-            x += g->advance;
-        }
-    }
+    lay_out_glyphs(*font_, text, box, alignment, word_wrap,
+                   [&](const render_system::GlyphRecord& g, float X, float Y) {
+                       // Quads are indexed within their part of the store (16-bit indices).
+                       const uint16_t b = static_cast<uint16_t>(vertices.size() % kPart);
+                       vertices.emplace_back(X, Y - g.height, 0.0f, 1, 1, 1, 1, g.atlas_left, g.atlas_top);
+                       vertices.emplace_back(X + g.width, Y - g.height, 0.0f, 1, 1, 1, 1, g.atlas_right, g.atlas_top);
+                       vertices.emplace_back(X + g.width, Y, 0.0f, 1, 1, 1, 1, g.atlas_right, g.atlas_bottom);
+                       vertices.emplace_back(X, Y, 0.0f, 1, 1, 1, 1, g.atlas_left, g.atlas_bottom);
+                       for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(b + k));
+                   });
 }
 
 } // namespace user_interface

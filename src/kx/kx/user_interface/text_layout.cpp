@@ -2,6 +2,8 @@
 
 #include "kx/render_system/TrueTypeFont.h"
 
+#include <cmath>
+
 namespace kx {
 namespace user_interface {
 
@@ -81,6 +83,30 @@ mathematics::Vector2f text_position(const render_system::TrueTypeFont& font, con
         p.x += font.text_width(line.substr(0, static_cast<size_t>(count)));
     }
     return p;
+}
+
+void lay_out_glyphs(const render_system::TrueTypeFont& font, const std::wstring& text,
+                    const mathematics::Vector2f& box, uint32_t alignment, bool word_wrap,
+                    const std::function<void(const render_system::GlyphRecord&, float, float)>& place) {
+    const std::vector<std::wstring> lines =
+        split_text_lines(text, box.x, word_wrap, [&font](const std::wstring& s) { return font.text_width(s); });
+    const int32_t line_count = static_cast<int32_t>(lines.size());
+    for (int32_t i = 0; i < line_count; ++i) {
+        const std::wstring& line = lines[static_cast<size_t>(i)];
+        const mathematics::Vector2f pen = text_position(font, line, 0, box, alignment, i, line_count);
+        float x = pen.x;
+        const float y = std::ceil(pen.y);
+        for (wchar_t unit : line) {
+            if (unit == L' ') {
+                x += font.space_width();
+                continue;
+            }
+            const render_system::GlyphRecord* g = font.glyph(static_cast<uint16_t>(unit));
+            if (!g) continue;
+            place(*g, std::ceil(x), y);
+            x += g->advance;
+        }
+    }
 }
 
 } // namespace user_interface

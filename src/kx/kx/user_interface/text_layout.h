@@ -9,6 +9,7 @@
 
 namespace kx {
 namespace render_system {
+struct GlyphRecord;
 class TrueTypeFont;
 } // namespace render_system
 
@@ -37,6 +38,12 @@ std::vector<std::wstring> split_text_lines(const std::wstring& text, float box_w
 mathematics::Vector2f text_position(const render_system::TrueTypeFont& font, const std::wstring& line,
                                     int32_t count, const mathematics::Vector2f& box, uint32_t alignment,
                                     int32_t line_index, int32_t line_count);
+
+// Lays the text out in the box as a text control draws it and calls place for
+// each glyph with its record and the left and bottom of its quad (whole pixels).
+void lay_out_glyphs(const render_system::TrueTypeFont& font, const std::wstring& text,
+                    const mathematics::Vector2f& box, uint32_t alignment, bool word_wrap,
+                    const std::function<void(const render_system::GlyphRecord&, float, float)>& place);
 
 } // namespace user_interface
 } // namespace kx

@@ -254,7 +254,13 @@ std::shared_ptr<image::Image> Window::render_to_image(const std::shared_ptr<ui::
     if (!graphics_device_ || !renderer_ || !control) return nullptr;
     draw_scene(control);
     const Vector2l size(static_cast<int32_t>(control->size().x), static_cast<int32_t>(control->size().y));
-    return graphics::capture_back_buffer_call(graphics_device_.get(), Vector2l(0, 0), size);
+    std::shared_ptr<image::Image> picture = graphics::capture_back_buffer_call(graphics_device_.get(), Vector2l(0, 0), size);
+    if (picture_callback && !in_picture_callback_) {
+        in_picture_callback_ = true;
+        picture_callback(control);
+        in_picture_callback_ = false;
+    }
+    return picture;
 }
 
 void Window::set_fullscreen(bool fullscreen) {

@@ -95,6 +95,10 @@ public:
 
     // Called when the user asks to close the window; the window stays open.
     std::function<void()> close_callback;
+    // Called with each control render_to_image has drawn and read back, so
+    // that tests can look at what a picture shows; pictures drawn inside the
+    // call do not call it again.
+    std::function<void(const std::shared_ptr<user_interface::BaseControl>&)> picture_callback;
 
 protected:
     bool create_os_window(InstanceHandle instance);
@@ -126,6 +130,7 @@ private:
     // the character filter: a shortcut typed and released before the pump
     // still counts as one.
     platform::input::KeyboardState held_keys_;
+    bool in_picture_callback_ = false;
 };
 
 } // namespace user_interface_pc

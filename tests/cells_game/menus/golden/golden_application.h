@@ -8,6 +8,9 @@
 #include "kx/image/Image.h"
 
 #include "../../../kx/kx/image/support/golden_picture.h"
+#include "screen_checks.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +35,14 @@ public:
             std::make_shared<file_system_pc::PCFileSystem>();
         started_ = application_->init(nullptr);
         if (started_) application_->set_fullscreen(false);
+        // Every picture a golden takes is looked at as a player would.
+        if (started_ && application_->window()) {
+            auto* window = application_->window();
+            window->picture_callback = [window](const std::shared_ptr<user_interface::BaseControl>& control) {
+                for (const std::string& fault : screen_faults(*window, control))
+                    ADD_FAILURE() << "on \"" << control->name() << "\": " << fault;
+            };
+        }
     }
     ~GoldenApplication() {
         application_.reset();

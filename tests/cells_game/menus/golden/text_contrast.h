@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kx/base_game/BaseScreenControl.h"
 #include "kx/image/Image.h"
 #include "kx/mathematics/Matrix4x4.h"
 #include "kx/user_interface/BaseControl.h"
+#include "kx/user_interface/EditControl.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface_pc/Window.h"
 
@@ -30,11 +32,22 @@ inline float contrast_ratio(float l1, float l2) {
 // The weakest contrast readers accept for ordinary text.
 constexpr float kReadableContrast = 4.5f;
 
-// Every text label on view under the root whose colour stands out less than
-// 4.5:1 from what lies beneath it: the median colour (channel by channel) of
-// its rectangle grown by 4 px, taken from the root drawn with its texts hidden
-// (no glyph pixels). A label with a picture drawn over its middle is not seen
-// and not checked. Each entry names the label, its text and the ratio found.
+// Whether a screen or dialog that holds the control is still fading in or out.
+inline bool in_fading_screen(const user_interface::BaseControl& c) {
+    for (const user_interface::BaseControl* p = &c; p; p = p->parent()) {
+        if (dynamic_cast<const base_game::BaseScreenControl*>(p) && p->colour().a < 0.99f) return true;
+    }
+    return false;
+}
+
+// Every text on view under the root (labels and typed text) whose colour
+// stands out less than 4.5:1 from what lies beneath it: the median colour
+// (channel by channel) of its rectangle grown by 4 px, taken from the root
+// drawn with its texts hidden (no glyph pixels). A text is judged at the
+// opacity it rests at, blended over that colour; only texts of a screen or
+// dialog still fading are skipped. A text with a picture drawn over its
+// middle is not seen and not checked. Each entry names the text, its words
+// and the ratio found.
 inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& window,
                                                  const std::shared_ptr<user_interface::BaseControl>& root) {
     struct Box {
@@ -42,7 +55,9 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
         bool holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
     };
     struct Label {
-        user_interface::TrueTypeTextControl* text;
+        user_interface::BaseControl* text;
+        std::wstring words;
+        image::Color4f colour;
         Box box;
         size_t order;
     };
@@ -69,11 +84,18 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
     std::function<void(user_interface::BaseControl&)> visit = [&](user_interface::BaseControl& c) {
         if (!c.is_visible()) return;
         ++order;
-        auto* text = dynamic_cast<user_interface::TrueTypeTextControl*>(&c);
+        auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(&c);
+        auto* field = dynamic_cast<user_interface::EditControl*>(&c);
+        const bool text = label || field;
         const bool sized = c.size().x > 0 && c.size().y > 0;
-        // Only what is fully shown: a dialog still fading in lets the board through.
-        if (text && !text->text().empty() && text->world_colour().a > 0.95f && sized) {
-            labels.push_back({text, box_of(c), order});
+        if (text && sized && c.world_colour().a > 0.1f && !in_fading_screen(c)) {
+            image::Color4f colour = c.world_colour();
+            if (field) {
+                const image::Color4f& own = field->text_colour();
+                colour = image::Color4f(colour.r * own.r, colour.g * own.g, colour.b * own.b, colour.a * own.a);
+            }
+            const std::wstring& words = label ? label->text() : field->text();
+            if (!words.empty()) labels.push_back({&c, words, colour, box_of(c), order});
         } else if (!text && c.renderable() && c.world_colour().a > 0.5f && sized) {
             covers.push_back({box_of(c), order});
         }
@@ -114,15 +136,20 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
             median[c] = *middle / 255.0f;
         }
         const float beneath = relative_luminance(median[0], median[1], median[2]);
-        // As drawn: the label's own colour under what its parents and animations
-        // lay on it; the game's colours hold blue first.
-        const image::Color4f& colour = label.text->world_colour();
-        const float ratio = contrast_ratio(relative_luminance(colour.b, colour.g, colour.r), beneath);
+        // As drawn: the text's own colour under what its parents and animations
+        // lay on it, at its opacity over what lies beneath; the game's colours
+        // hold blue first.
+        const image::Color4f& colour = label.colour;
+        const float a = std::min(1.0f, colour.a);
+        const float ratio = contrast_ratio(relative_luminance(a * colour.b + (1 - a) * median[0],
+                                                              a * colour.g + (1 - a) * median[1],
+                                                              a * colour.r + (1 - a) * median[2]),
+                                           beneath);
         if (ratio < kReadableContrast) {
             std::ostringstream fault;
             fault << "\"" << label.text->name() << "\" under \""
                   << (label.text->parent() ? label.text->parent()->name() : std::string()) << "\" ("
-                  << std::string(label.text->text().begin(), label.text->text().end()) << "): " << ratio << ":1";
+                  << std::string(label.words.begin(), label.words.end()) << "): " << ratio << ":1";
             faults.push_back(fault.str());
         }
     }
