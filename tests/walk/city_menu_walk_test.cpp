@@ -110,6 +110,7 @@ std::vector<Step> menu_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     const std::vector<Step> own = {
         close_city_dialog("the city's greeting", "story"),
+        close_city_dialog("the page at the quest button", "story"),
         {"a well and a house by the statue", [](const Turn& t) { return city_ready(t, 30); },
          [](const Turn& t) {
              auto city = city_on_view(t);

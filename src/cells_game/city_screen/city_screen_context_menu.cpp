@@ -162,7 +162,10 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
         auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
         text->alignment_flags = 17;
         text->set_colour(image::Color4f(92.0f / 255.0f, 210.0f / 255.0f, 247.0f / 255.0f, 1.0f));
-        text->set_size(price->size());
+        // Inside the plate's rim, not on it.
+        constexpr float kInset = 10.0f;
+        text->set_position(mathematics::Vector2f(kInset, 0.0f));
+        text->set_size(mathematics::Vector2f(std::max(0.0f, price->size().x - 2 * kInset), price->size().y));
         const CityBuildingMenu::Price shown = CityBuildingMenu::price(city(), *view->state);
         text->set_text(std::wstring(shown.text.begin(), shown.text.end()));
         price->add_child(text);
