@@ -27,7 +27,6 @@
 #include "kx/user_interface/BaseButtonControl.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
-#include <algorithm>
 
 namespace kx {
 namespace cells_game {
@@ -160,12 +159,11 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     if (const auto price = layers->find("price")) {
         price->set_renderable(nullptr);
         auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
-        text->alignment_flags = 17;
+        // Centred on its plate: from the left, the plate's rounded rim ran under it.
+        text->alignment_flags = user_interface::BaseControl::kAnchorHorizontalCentre |
+                                user_interface::BaseControl::kAnchorVerticalCentre;
         text->set_colour(image::Color4f(92.0f / 255.0f, 210.0f / 255.0f, 247.0f / 255.0f, 1.0f));
-        // Inside the plate's rim, not on it.
-        constexpr float kInset = 10.0f;
-        text->set_position(mathematics::Vector2f(kInset, 0.0f));
-        text->set_size(mathematics::Vector2f(std::max(0.0f, price->size().x - 2 * kInset), price->size().y));
+        text->set_size(price->size());
         const CityBuildingMenu::Price shown = CityBuildingMenu::price(city(), *view->state);
         text->set_text(std::wstring(shown.text.begin(), shown.text.end()));
         price->add_child(text);
