@@ -38,7 +38,7 @@ namespace cells_game {
 
 KX_DEFINE_TYPE_ID(BaseCellsLevelScreen);
 
-using namespace cells_level_screen;
+namespace level_screen = cells_level_screen;
 
 BaseCellsLevelScreen::BaseCellsLevelScreen(const LevelRecord& record, GameRun* game_screen)
     : BaseGameLevelScreen(record.name, game_screen), game_screen_(game_screen), record_(record),
@@ -56,27 +56,27 @@ BaseCellsLevelScreen::~BaseCellsLevelScreen() {
 
 int32_t BaseCellsLevelScreen::type_id() const { return s_type_id; }
 
-Vector2f BaseCellsLevelScreen::cell_position(long column, long row) {
+mathematics::Vector2f BaseCellsLevelScreen::cell_position(long column, long row) {
     const float x = 284.0f + 38.0f * static_cast<float>(column);
     float y = 115.0f + 44.0f * static_cast<float>(row);
     if (column % 2 == 0) y += 22.0f;
-    return Vector2f(x, y);
+    return mathematics::Vector2f(x, y);
 }
 
-std::shared_ptr<BaseControl> BaseCellsLevelScreen::make_layer() {
-    auto layer = std::make_shared<BaseControl>("cells container", context());
+std::shared_ptr<user_interface::BaseControl> BaseCellsLevelScreen::make_layer() {
+    auto layer = std::make_shared<user_interface::BaseControl>("cells container", context());
     layer->set_size(board_area_->size());
     layer->hit_transparent = true;
     board_area_->add_child(layer);
     return layer;
 }
 
-std::shared_ptr<LayeredControls> BaseCellsLevelScreen::build_layer(const std::string& scene, BaseControl* parent) {
-    return std::make_shared<LayeredControls>(context(), parent, base_game::get_ui_scene_description(scene));
+std::shared_ptr<base_game::LayeredControls> BaseCellsLevelScreen::build_layer(const std::string& scene, user_interface::BaseControl* parent) {
+    return std::make_shared<base_game::LayeredControls>(context(), parent, base_game::get_ui_scene_description(scene));
 }
 
 void BaseCellsLevelScreen::build_scene() {
-    board_area_ = std::make_shared<BaseControl>("background plane", context());
+    board_area_ = std::make_shared<user_interface::BaseControl>("background plane", context());
     add_child(board_area_);
     background_name_ = "back_" + std::to_string(system_tools::random_int() % 6);
     disable_unmarked_layers(*build_layer(background_name_, board_area_.get()));
@@ -87,10 +87,10 @@ void BaseCellsLevelScreen::build_scene() {
     disable_all_layers(*level_scene_);
     setup_button(*level_scene_, "main_menu", [this] { on_main_menu_clicked(); });
 
-    auto flares = std::make_shared<AnimationInstance>(base_game::get_animation("statues_flares"));
+    auto flares = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("statues_flares"));
     level_scene_->instantiate_animation_copies(*flares);
     for (const auto& layer : level_scene_->controls()) flares->bind(layer->name(), layer);
-    flares->end_callback = AnimationInstance::random_restart(flares, 0.0f, 0.0f);
+    flares->end_callback = base_game::AnimationInstance::random_restart(flares, 0.0f, 0.0f);
     running_animations["flares"] = flares;
     flares->apply_at(-1.0f);
     flares->end_time = -1.0f;
@@ -109,8 +109,8 @@ void BaseCellsLevelScreen::build_scene() {
     coin_layer_ = make_layer();
     temple_layer_ = make_layer();
 
-    for (int32_t y = 0; y < kSide; ++y) {
-        for (int32_t x = 0; x < kSide; ++x) build_cell_control(x, y);
+    for (int32_t y = 0; y < level_screen::kSide; ++y) {
+        for (int32_t x = 0; x < level_screen::kSide; ++x) build_cell_control(x, y);
     }
     restart_level();
     show_hud_names();
@@ -119,14 +119,14 @@ void BaseCellsLevelScreen::build_scene() {
 }
 
 void BaseCellsLevelScreen::build_cell_control(int32_t x, int32_t y) {
-    auto control = std::make_shared<AnimatedControl>(context(), "empty cell");
-    LayeredControls scene(context(), control.get(), base_game::get_ui_scene_description("empty_cell"));
-    control->set_size(Vector2f(static_cast<float>(scene.scene_width()), static_cast<float>(scene.scene_height())));
-    auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("empty_cell"));
+    auto control = std::make_shared<base_game::AnimatedControl>(context(), "empty cell");
+    base_game::LayeredControls scene(context(), control.get(), base_game::get_ui_scene_description("empty_cell"));
+    control->set_size(mathematics::Vector2f(static_cast<float>(scene.scene_width()), static_cast<float>(scene.scene_height())));
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("empty_cell"));
     instance->apply_flags = base_game::kApplyDiscreteColours;
-    const Vector2f half(std::round(control->size().x / 2.0f), std::round(control->size().y / 2.0f));
+    const mathematics::Vector2f half(std::round(control->size().x / 2.0f), std::round(control->size().y / 2.0f));
     for (const auto& child : control->children()) {
-        child->set_position(position_of(*child) - half);
+        child->set_position(level_screen::position_of(*child) - half);
         child->set_enabled(false);
         instance->bind(child->name(), child);
     }
@@ -135,7 +135,7 @@ void BaseCellsLevelScreen::build_cell_control(int32_t x, int32_t y) {
     if (!control->children().empty()) control->children().front()->set_enabled(true);
     cell_layer_->add_child(control);
     control->set_position(cell_position(x, y));
-    control->anchor_flags = kCentred;
+    control->anchor_flags = level_screen::kCentred;
     control->hit_mode = user_interface::kChildHit;
     const Vector2l cell(x, y);
     control->cursor_enter_callback = [this, cell] { on_cell_hover(cell); };
@@ -151,7 +151,7 @@ void BaseCellsLevelScreen::show_hud_names() {
         if (!host) return nullptr;
         host->set_renderable(nullptr);
         auto text = std::make_shared<NumericTextControl>(context(), "text", "Lithos Pro", 22, false);
-        text->alignment_flags = kCentred;
+        text->alignment_flags = level_screen::kCentred;
         // The game's colours hold blue first: RGB (132, 6, 6).
         text->set_colour(image::Color4f(6.0f / 255.0f, 6.0f / 255.0f, 132.0f / 255.0f, 1.0f));
         text->set_size(host->size());
@@ -191,10 +191,10 @@ void BaseCellsLevelScreen::show_hud_names() {
     const float wl = width(*level_text, level_text->text());
     const float ws = width(*chapter_text, L" ");
     const float left = std::round((host->size().x - (wc + ws + wl)) / 2.0f);
-    chapter_text->set_size(Vector2f(wc, host->size().y));
-    chapter_text->set_position(Vector2f(left, 0.0f));
-    level_text->set_size(Vector2f(wl, host->size().y));
-    level_text->set_position(Vector2f(std::round(left + wc + ws), 0.0f));
+    chapter_text->set_size(mathematics::Vector2f(wc, host->size().y));
+    chapter_text->set_position(mathematics::Vector2f(left, 0.0f));
+    level_text->set_size(mathematics::Vector2f(wl, host->size().y));
+    level_text->set_position(mathematics::Vector2f(std::round(left + wc + ws), 0.0f));
 }
 
 void BaseCellsLevelScreen::load_effects() {
@@ -208,7 +208,7 @@ void BaseCellsLevelScreen::load_effects() {
                                   "gamefield_bonus", "paint_panel", "paint_panel_item", "wear_icon"}) {
         base_game::get_animation(animation);
     }
-    { base_game::ClickDialogScreen message(context(), "msg_restart_level", size(), Vector2f()); }
+    { base_game::ClickDialogScreen message(context(), "msg_restart_level", size(), mathematics::Vector2f()); }
     // Built as show_result builds it, so a chapter's end loads its sign and sparks here, in the group.
     make_result_dialog(nullptr);
     for (const std::string sound :

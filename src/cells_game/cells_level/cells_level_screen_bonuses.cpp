@@ -22,7 +22,7 @@
 namespace kx {
 namespace cells_game {
 
-using namespace cells_level_screen;
+namespace level_screen = cells_level_screen;
 
 void BaseCellsLevelScreen::preview_swap(const Vector2l& a, const Vector2l& b) {
     CellsContainer& board = rules_.board();
@@ -55,7 +55,7 @@ void BaseCellsLevelScreen::swap_cell_views(const Vector2l& a, const Vector2l& b)
     cell_views_.erase(index_of(b));
     auto place = [this](const ViewPointer& view, const Vector2l& cell) {
         if (!view) return;
-        const Vector2f at = cell_position(cell.x, cell.y);
+        const mathematics::Vector2f at = cell_position(cell.x, cell.y);
         view->set_position(at);
         cell_views_[index_of(cell)] = view;
         // A trembling view (an exchange preview) trembles at its new place.
@@ -69,31 +69,31 @@ void BaseCellsLevelScreen::swap_cell_views(const Vector2l& a, const Vector2l& b)
 
 void BaseCellsLevelScreen::open_paint_panel(const Vector2l& cell, const std::vector<int32_t>& colours) {
     drop_paint_panel();
-    paint_panel_ = std::make_shared<AnimatedControl>(context(), "paint panel");
+    paint_panel_ = std::make_shared<base_game::AnimatedControl>(context(), "paint panel");
     paint_panel_->set_size(size());
-    play_to_marker(own_animation(paint_panel_, "paint_panel"), "", false);
+    play_to_marker(level_screen::own_animation(paint_panel_, "paint_panel"), "", false);
 
-    LayeredControls slots(context(), paint_panel_.get(), base_game::get_ui_scene_description("paint_panel"));
-    const Vector2f shift = cell_position(cell.x, cell.y) -
-                           Vector2f(static_cast<float>(slots.scene_width()), static_cast<float>(slots.scene_height())) * 0.5f;
+    base_game::LayeredControls slots(context(), paint_panel_.get(), base_game::get_ui_scene_description("paint_panel"));
+    const mathematics::Vector2f shift = cell_position(cell.x, cell.y) -
+                           mathematics::Vector2f(static_cast<float>(slots.scene_width()), static_cast<float>(slots.scene_height())) * 0.5f;
     for (const auto& layer : slots.controls()) {
-        layer->set_position(position_of(*layer) + shift);
+        layer->set_position(level_screen::position_of(*layer) + shift);
         // The panel itself takes the clicks beside the items.
         layer->hit_transparent = true;
     }
-    LayeredControls items(context(), nullptr, base_game::get_ui_scene_description("paint_panel_items"));
+    base_game::LayeredControls items(context(), nullptr, base_game::get_ui_scene_description("paint_panel_items"));
     for (size_t k = 0; k < colours.size(); ++k) {
         const auto slot = slots.find(std::to_string(k));
         const auto item = items.find(rules_.colour_name(colours[k]));
         if (!slot || !item) continue;
-        auto clone = std::dynamic_pointer_cast<AnimatedControl>(item->clone());
+        auto clone = std::dynamic_pointer_cast<base_game::AnimatedControl>(item->clone());
         if (!clone) continue;
         slot->set_renderable(nullptr);
         slot->set_visible(true);
-        clone->set_position(Vector2f());
-        own_animation(clone, "paint_panel_item");
+        clone->set_position(mathematics::Vector2f());
+        level_screen::own_animation(clone, "paint_panel_item");
         const int32_t colour = colours[k];
-        AnimatedControl* raw = clone.get();
+        base_game::AnimatedControl* raw = clone.get();
         clone->cursor_enter_callback = [this, cell, colour, raw] { on_paint_item_enter(cell, colour, raw); };
         clone->cursor_leave_callback = [this, raw] { on_paint_item_leave(raw); };
         clone->click_callback = [this, colour] { on_paint_item_click(colour); };
@@ -104,7 +104,7 @@ void BaseCellsLevelScreen::open_paint_panel(const Vector2l& cell, const std::vec
     board_area_->add_child(paint_panel_);
 }
 
-void BaseCellsLevelScreen::on_paint_item_enter(const Vector2l& cell, int32_t colour, AnimatedControl* item) {
+void BaseCellsLevelScreen::on_paint_item_enter(const Vector2l& cell, int32_t colour, base_game::AnimatedControl* item) {
     if (!rules_.board().contains(cell)) return;
     preview_paint(cell, colour);
     // The group the new colour would join: the board holds the colour while it is measured.
@@ -116,7 +116,7 @@ void BaseCellsLevelScreen::on_paint_item_enter(const Vector2l& cell, int32_t col
     if (item && item->animation_instance) play_to_marker(*item->animation_instance, "", false);
 }
 
-void BaseCellsLevelScreen::on_paint_item_leave(AnimatedControl* item) {
+void BaseCellsLevelScreen::on_paint_item_leave(base_game::AnimatedControl* item) {
     if (item && item->animation_instance) play_to_marker(*item->animation_instance, "", true);
 }
 
@@ -147,19 +147,19 @@ void BaseCellsLevelScreen::on_paint_panel_clicked() {
 }
 
 void BaseCellsLevelScreen::close_paint_panel() {
-    const std::shared_ptr<AnimatedControl> panel = paint_panel_;
+    const std::shared_ptr<base_game::AnimatedControl> panel = paint_panel_;
     paint_panel_.reset();
     if (!panel) return;
     panel->set_enabled(false);
     if (!panel->animation_instance || !panel->animation_instance->animation) {
-        BaseControl::detach_from_parent(panel.get());
+        user_interface::BaseControl::detach_from_parent(panel.get());
         return;
     }
-    std::weak_ptr<AnimatedControl> weak = panel;
+    std::weak_ptr<base_game::AnimatedControl> weak = panel;
     panel->animation_instance->end_callback = [this, weak] {
         add_running_delayed_action(
             [weak] {
-                if (const auto held = weak.lock()) BaseControl::detach_from_parent(held.get());
+                if (const auto held = weak.lock()) user_interface::BaseControl::detach_from_parent(held.get());
             },
             0.0f);
     };
@@ -167,7 +167,7 @@ void BaseCellsLevelScreen::close_paint_panel() {
 }
 
 void BaseCellsLevelScreen::drop_paint_panel() {
-    if (paint_panel_) BaseControl::detach_from_parent(paint_panel_.get());
+    if (paint_panel_) user_interface::BaseControl::detach_from_parent(paint_panel_.get());
     paint_panel_.reset();
 }
 

@@ -24,22 +24,24 @@
 namespace kx {
 namespace cells_game {
 
-using namespace cells_level_screen;
+namespace level_screen = cells_level_screen;
 
 // The effect control stands at the point; its scene is centred on it, so a
 // turn or a squash of the control keeps the picture on the point.
-std::shared_ptr<AnimatedControl> BaseCellsLevelScreen::play_effect(const std::string& effect_name, const Vector2f& at,
-                                                                   float speed, float delay, bool over_pieces) {
-    auto effect = std::make_shared<AnimatedControl>(context(), effect_name);
-    auto holder = std::make_shared<BaseControl>("picture", context());
+std::shared_ptr<base_game::AnimatedControl> BaseCellsLevelScreen::play_effect(const std::string& effect_name,
+                                                                              const mathematics::Vector2f& at,
+                                                                              float speed, float delay,
+                                                                              bool over_pieces) {
+    auto effect = std::make_shared<base_game::AnimatedControl>(context(), effect_name);
+    auto holder = std::make_shared<user_interface::BaseControl>("picture", context());
     holder->set_enabled(false);
     effect->add_child(holder);
-    LayeredControls items(context(), holder.get(), base_game::get_ui_scene_description(effect_name));
-    auto instance = std::make_shared<AnimationInstance>(base_game::get_animation(effect_name));
+    base_game::LayeredControls items(context(), holder.get(), base_game::get_ui_scene_description(effect_name));
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation(effect_name));
     items.instantiate_animation_copies(*instance);
     // The tracks keep the items where the scene has them: the holder centres them.
     holder->set_position(
-        Vector2f(-static_cast<float>(items.scene_width()) / 2.0f, -static_cast<float>(items.scene_height()) / 2.0f));
+        mathematics::Vector2f(-static_cast<float>(items.scene_width()) / 2.0f, -static_cast<float>(items.scene_height()) / 2.0f));
     for (const auto& item : items.controls()) {
         item->set_enabled(false);
         instance->bind_by_control_name(item, item->name());
@@ -48,9 +50,9 @@ std::shared_ptr<AnimatedControl> BaseCellsLevelScreen::play_effect(const std::st
     return effect;
 }
 
-void BaseCellsLevelScreen::start_effect(const std::shared_ptr<AnimatedControl>& effect,
-                                        const std::shared_ptr<AnimationInstance>& instance, const Vector2f& at,
-                                        float speed, float delay, bool over_pieces) {
+void BaseCellsLevelScreen::start_effect(const std::shared_ptr<base_game::AnimatedControl>& effect,
+                                        const std::shared_ptr<base_game::AnimationInstance>& instance,
+                                        const mathematics::Vector2f& at, float speed, float delay, bool over_pieces) {
     effect->set_enabled(false);
     // Over the pieces: on the screen itself, after the board, at the same board point.
     effect->set_position(over_pieces ? at + control_position(*board_area_) : at);
@@ -60,11 +62,11 @@ void BaseCellsLevelScreen::start_effect(const std::shared_ptr<AnimatedControl>& 
     instance->end_time = -1.0f;
     instance->playing = true;
     instance->apply_at(-1.0f);
-    std::weak_ptr<AnimatedControl> weak = effect;
+    std::weak_ptr<base_game::AnimatedControl> weak = effect;
     instance->end_callback = [this, weak] {
         const auto held = weak.lock();
         if (!held) return;
-        BaseControl::detach_from_parent(held.get());
+        user_interface::BaseControl::detach_from_parent(held.get());
         effect_controls_.erase(std::remove(effect_controls_.begin(), effect_controls_.end(), held),
                                effect_controls_.end());
     };
@@ -91,7 +93,7 @@ void BaseCellsLevelScreen::play_lock_effect(const Vector2l& cell, float speed) {
 }
 
 void BaseCellsLevelScreen::play_money_effect() {
-    play_effect("map_menu_more_money", Vector2f(176.0f, 17.0f), 1.0f, 0.0f);
+    play_effect("map_menu_more_money", mathematics::Vector2f(176.0f, 17.0f), 1.0f, 0.0f);
 }
 
 // Turned by the angle and squashed to half along its own axes: no two blasts look alike.
@@ -107,20 +109,20 @@ void BaseCellsLevelScreen::play_lightning_effect(const Vector2l& from, const Vec
 // The bolt's picture is stretched to the distance between the two cells and
 // turned onto the line that joins them.
 void BaseCellsLevelScreen::play_lightning(const Vector2l& from, const Vector2l& to) {
-    const Vector2f a = cell_position(from.x, from.y);
-    const Vector2f b = cell_position(to.x, to.y);
-    const Vector2f d = b - a;
+    const mathematics::Vector2f a = cell_position(from.x, from.y);
+    const mathematics::Vector2f b = cell_position(to.x, to.y);
+    const mathematics::Vector2f d = b - a;
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    auto effect = std::make_shared<AnimatedControl>(context(), "lightning");
-    LayeredControls items(context(), effect.get(), base_game::get_ui_scene_description("lightning"));
+    auto effect = std::make_shared<base_game::AnimatedControl>(context(), "lightning");
+    base_game::LayeredControls items(context(), effect.get(), base_game::get_ui_scene_description("lightning"));
     const float width = static_cast<float>(std::max<uint32_t>(items.scene_width(), 1));
     const float height = static_cast<float>(items.scene_height());
     for (const auto& item : items.controls()) {
         item->set_enabled(false);
-        item->set_position(Vector2f(-length / 2.0f, -height / 2.0f));
+        item->set_position(mathematics::Vector2f(-length / 2.0f, -height / 2.0f));
         item->set_linear_part(length / width, 0.0f, 0.0f, 1.0f);
     }
-    auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("lightning"));
+    auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("lightning"));
     instance->apply_flags = base_game::kApplyDiscreteColours;
     if (!items.controls().empty()) instance->bind("control", items.controls().front());
     start_effect(effect, instance, (a + b) * 0.5f, 1.0f, 0.0f, true);
@@ -132,7 +134,7 @@ void BaseCellsLevelScreen::clear_explosion_waves() { explosion_waves_.clear(); }
 
 void BaseCellsLevelScreen::start_explosion_wave(const Vector2l& cell, const Vector2l& centre, float strength,
                                                 float delay) {
-    const Vector2f middle = cell_position(centre.x, centre.y);
+    const mathematics::Vector2f middle = cell_position(centre.x, centre.y);
     for (const auto* views : {&cell_controls_, &cell_views_, &object_views_}) {
         if (const ViewPointer view = view_at(*views, cell)) {
             explosion_waves_.push_back(std::make_shared<ExplosionWaveController>(view, middle, strength, delay));
@@ -157,7 +159,7 @@ BaseCellsLevelScreen::Nervous* BaseCellsLevelScreen::find_nervous(uint32_t id) {
     return nullptr;
 }
 
-void BaseCellsLevelScreen::make_cell_nervous(uint32_t id, const Vector2l& cell, const std::vector<Vector2f>& offsets) {
+void BaseCellsLevelScreen::make_cell_nervous(uint32_t id, const Vector2l& cell, const std::vector<mathematics::Vector2f>& offsets) {
     const ViewPointer view = view_at(cell_views_, cell);
     if (!view || find_nervous(id)) return;
     Nervous n;
@@ -193,9 +195,9 @@ void BaseCellsLevelScreen::relocate_nervous_cell(uint32_t id, const std::vector<
     cell_views_.erase(index_of(path.front()));
     if (!view) return;
     cell_views_[index_of(path.back())] = view;
-    std::vector<Vector2f> points;
+    std::vector<mathematics::Vector2f> points;
     for (const Vector2l& step : path) points.push_back(cell_position(step.x, step.y));
-    fly(view, points, static_cast<float>(path.size()) * kNervousJumpTimePerCell, nullptr);
+    fly(view, points, static_cast<float>(path.size()) * level_screen::kNervousJumpTimePerCell, nullptr);
 }
 
 } // namespace cells_game

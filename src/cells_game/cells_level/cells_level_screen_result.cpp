@@ -32,7 +32,7 @@
 namespace kx {
 namespace cells_game {
 
-using namespace cells_level_screen;
+namespace level_screen = cells_level_screen;
 
 void BaseCellsLevelScreen::restart_level() {
     description_ = get_cells_level_description(name());
@@ -49,16 +49,16 @@ void BaseCellsLevelScreen::restart_level() {
 }
 
 void BaseCellsLevelScreen::start_level() {
-    if (goals_list_) BaseControl::detach_from_parent(goals_list_.get());
+    if (goals_list_) user_interface::BaseControl::detach_from_parent(goals_list_.get());
     goals_list_ = std::make_shared<GoalsListControl>(context());
-    goals_list_->set_position(Vector2f(30.0f, 110.0f));
+    goals_list_->set_position(mathematics::Vector2f(30.0f, 110.0f));
     board_area_->add_child(goals_list_);
 
-    if (bonuses_panel_) BaseControl::detach_from_parent(bonuses_panel_.get());
+    if (bonuses_panel_) user_interface::BaseControl::detach_from_parent(bonuses_panel_.get());
     bonuses_panel_ = std::make_shared<BonusesControl>(context(), [this](long id) { on_bonus_selected(id); });
     bonuses_panel_->set_position(bonuses_panel_position());
-    bonuses_panel_->set_size(Vector2f(150.0f, 300.0f));
-    for (const char* bonus : kBonusNames) reset_bonus_timer(bonus);
+    bonuses_panel_->set_size(mathematics::Vector2f(150.0f, 300.0f));
+    for (const char* bonus : level_screen::kBonusNames) reset_bonus_timer(bonus);
     board_area_->add_child(bonuses_panel_);
 
     clear_move_preview();
@@ -66,7 +66,7 @@ void BaseCellsLevelScreen::start_level() {
     drop_paint_panel();
     for (auto* views : {&cell_views_, &object_views_}) {
         for (auto& entry : *views) {
-            if (entry.second) BaseControl::detach_from_parent(entry.second.get());
+            if (entry.second) user_interface::BaseControl::detach_from_parent(entry.second.get());
         }
         views->clear();
     }
@@ -112,10 +112,10 @@ void BaseCellsLevelScreen::update_bonus_panel() {
 void BaseCellsLevelScreen::enable_cell_control(const Vector2l& cell) {
     const auto found = cell_controls_.find(index_of(cell));
     if (found == cell_controls_.end()) return;
-    AnimatedControl& control = *found->second;
+    base_game::AnimatedControl& control = *found->second;
     control.set_enabled(true);
     if (!control.animation_instance) return;
-    AnimationInstance& instance = *control.animation_instance;
+    base_game::AnimationInstance& instance = *control.animation_instance;
     const auto& animation = instance.animation;
     instance.time = animation ? animation->marker_time("disabled") : 0.0f;
     instance.reverse = false;
@@ -127,10 +127,10 @@ void BaseCellsLevelScreen::enable_cell_control(const Vector2l& cell) {
 void BaseCellsLevelScreen::disable_cell_control(const Vector2l& cell) {
     const auto found = cell_controls_.find(index_of(cell));
     if (found == cell_controls_.end()) return;
-    AnimatedControl& control = *found->second;
+    base_game::AnimatedControl& control = *found->second;
     control.set_enabled(false);
     if (!control.animation_instance) return;
-    AnimationInstance& instance = *control.animation_instance;
+    base_game::AnimationInstance& instance = *control.animation_instance;
     const auto& animation = instance.animation;
     instance.reverse = true;
     instance.end_time = animation && animation->has_marker("disabled") ? animation->marker_time("disabled") : -1.0f;
@@ -140,7 +140,7 @@ void BaseCellsLevelScreen::disable_cell_control(const Vector2l& cell) {
 
 void BaseCellsLevelScreen::show_restart_message() {
     if (!screens_manager()) return;
-    auto message = std::make_shared<base_game::ClickDialogScreen>(context(), "msg_restart_level", size(), Vector2f());
+    auto message = std::make_shared<base_game::ClickDialogScreen>(context(), "msg_restart_level", size(), mathematics::Vector2f());
     message->close_callback = [this] { on_restart_clicked(); };
     screens_manager()->push_overlay(message);
 }

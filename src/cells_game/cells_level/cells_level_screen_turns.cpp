@@ -27,7 +27,7 @@
 namespace kx {
 namespace cells_game {
 
-using namespace cells_level_screen;
+namespace level_screen = cells_level_screen;
 
 void BaseCellsLevelScreen::on_update(float dt) {
     for (const Nervous& n : std::vector<Nervous>(nervous_)) n.modifier->update(dt);
@@ -108,7 +108,7 @@ BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::view_at(const std::map<i
 void BaseCellsLevelScreen::on_cell_hover(const Vector2l& cell) {
     if (hovered_.x >= 0) on_cell_leave(hovered_);
     hovered_ = cell;
-    play_control(view_at(cell_controls_, cell), "activated", false);
+    level_screen::play_control(view_at(cell_controls_, cell), "activated", false);
     const Vector2l selected = rules_.selected();
     if (rules_.bonus_mode() == 3) {
         show_missile_targets(cell);
@@ -130,10 +130,10 @@ void BaseCellsLevelScreen::on_cell_hover(const Vector2l& cell) {
     const ViewPointer source = view_at(cell_views_, selected);
     const std::vector<Vector2l> path = rules_.finder().result();
     for (size_t i = 0; i + 1 < path.size(); ++i) {
-        BaseControl::Pointer ghost = source->clone();
-        if (auto animated = std::dynamic_pointer_cast<AnimatedControl>(ghost)) animated->animation_instance.reset();
-        ghost->set_position(Vector2f());
-        ghost->anchor_flags = kCentred;
+        user_interface::BaseControl::Pointer ghost = source->clone();
+        if (auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(ghost)) animated->animation_instance.reset();
+        ghost->set_position(mathematics::Vector2f());
+        ghost->anchor_flags = level_screen::kCentred;
         ghost->set_linear_part(0.5f, 0.0f, 0.0f, 0.5f);
         ghost->set_colour(image::Color4f(1, 1, 1, 0.5f));
         ghost->set_enabled(false);
@@ -153,7 +153,7 @@ void BaseCellsLevelScreen::on_cell_leave(const Vector2l& cell) {
     clear_move_preview();
     undo_swap_preview();
     put_back_paint_preview();
-    play_control(view_at(cell_controls_, cell), "deactivated", true);
+    level_screen::play_control(view_at(cell_controls_, cell), "deactivated", true);
     clear_group_preview();
 }
 
@@ -177,18 +177,18 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     for (const Vector2l& member : group) {
         if (const ViewPointer control = view_at(cell_controls_, member)) {
             group_highlights_.push_back(control);
-            play_control(control, "", false);
+            level_screen::play_control(control, "", false);
         }
     }
-    group_label_ = std::make_shared<BaseControl>("label", context());
+    group_label_ = std::make_shared<user_interface::BaseControl>("label", context());
     group_label_->set_size(size());
     group_label_->set_enabled(false);
     add_child(group_label_);
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
-    text->alignment_flags = kCentred;
+    text->alignment_flags = level_screen::kCentred;
     text->set_colour(image::Color4f(1, 1, 1, 0.75f));
-    text->set_size(Vector2f(14.0f, 32.0f));
-    text->set_position(cell_position(cell.x, cell.y) - Vector2f(7.0f, 16.0f));
+    text->set_size(mathematics::Vector2f(14.0f, 32.0f));
+    text->set_position(cell_position(cell.x, cell.y) - mathematics::Vector2f(7.0f, 16.0f));
     text->set_text(std::to_wstring(group.size()));
     group_label_->add_child(text);
 }
@@ -203,22 +203,22 @@ void BaseCellsLevelScreen::show_missile_targets(const Vector2l& cell) {
         if (board.at(target).type == cell_type::no_cell || board.at(target).blocked != 0) continue;
         if (const ViewPointer control = view_at(cell_controls_, target)) {
             group_highlights_.push_back(control);
-            play_control(control, "", false);
+            level_screen::play_control(control, "", false);
         }
     }
 }
 
 void BaseCellsLevelScreen::clear_group_preview() {
-    if (group_label_) BaseControl::detach_from_parent(group_label_.get());
+    if (group_label_) user_interface::BaseControl::detach_from_parent(group_label_.get());
     group_label_.reset();
-    for (const ViewPointer& control : group_highlights_) play_control(control, "deactivated", true);
+    for (const ViewPointer& control : group_highlights_) level_screen::play_control(control, "deactivated", true);
     group_highlights_.clear();
 }
 
 void BaseCellsLevelScreen::clear_move_preview() {
-    for (const auto& ghost : path_ghosts_) BaseControl::detach_from_parent(ghost.get());
+    for (const auto& ghost : path_ghosts_) user_interface::BaseControl::detach_from_parent(ghost.get());
     path_ghosts_.clear();
-    if (group_label_) BaseControl::detach_from_parent(group_label_.get());
+    if (group_label_) user_interface::BaseControl::detach_from_parent(group_label_.get());
     group_label_.reset();
 }
 
@@ -241,8 +241,8 @@ void BaseCellsLevelScreen::set_cursor(const std::string& cursor) {
 }
 
 void BaseCellsLevelScreen::select_cell(const Vector2l& cell, const Vector2l& previous) {
-    if (previous.x >= 0) play_control(view_at(cell_views_, previous), "did_appear", true);
-    play_control(view_at(cell_views_, cell), "", false);
+    if (previous.x >= 0) level_screen::play_control(view_at(cell_views_, previous), "did_appear", true);
+    level_screen::play_control(view_at(cell_views_, cell), "", false);
 }
 
 void BaseCellsLevelScreen::start_move(const std::vector<Vector2l>& path) {
@@ -253,18 +253,18 @@ void BaseCellsLevelScreen::start_move(const std::vector<Vector2l>& path) {
     cell_views_.erase(index_of(from));
     if (!view) return;
     cell_views_[index_of(to)] = view;
-    current_move_ = std::make_shared<CellMoveController>(view, static_cast<float>(path.size()) * kMoveTimePerCell,
+    current_move_ = std::make_shared<CellMoveController>(view, static_cast<float>(path.size()) * level_screen::kMoveTimePerCell,
                                                          [this] {
                                                              current_move_.reset();
                                                              rules_.finish_move();
                                                          });
     for (const Vector2l& step : path) current_move_->add_point(cell_position(step.x, step.y));
-    play_control(view, "did_appear", true);
+    level_screen::play_control(view, "did_appear", true);
 }
 
 void BaseCellsLevelScreen::deactivate_cell_controls() {
     for (const auto& entry : cell_controls_) {
-        if (entry.second->is_enabled()) play_control(entry.second, "deactivated", true);
+        if (entry.second->is_enabled()) level_screen::play_control(entry.second, "deactivated", true);
     }
 }
 

@@ -20,7 +20,7 @@ using user_interface::BaseControl;
 namespace {
 
 Vector2f size_of(const GameRun* owner) { return owner ? owner->window_size() : GameRun::design_size(); }
-Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(); }
+Vector2f questions_offset_of(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(); }
 user_interface::UserInterfaceContext* context_of(const GameRun* owner) {
     return owner ? owner->interface_context() : nullptr;
 }
@@ -28,13 +28,13 @@ user_interface::UserInterfaceContext* context_of(const GameRun* owner) {
 } // namespace
 
 RoadDeleteDialog::RoadDeleteDialog(GameRun* owner)
-    : YesNoCancelDialog(context_of(owner), "msg_delete_road", size_of(owner), offset_of(owner)) {}
+    : YesNoCancelDialog(context_of(owner), "msg_delete_road", size_of(owner), questions_offset_of(owner)) {}
 
 BuildingDestroyDialog::BuildingDestroyDialog(GameRun* owner)
-    : YesNoCancelDialog(context_of(owner), "msg_destroy_building", size_of(owner), offset_of(owner)) {}
+    : YesNoCancelDialog(context_of(owner), "msg_destroy_building", size_of(owner), questions_offset_of(owner)) {}
 
 BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* building)
-    : YesNoCancelDialog(context_of(owner), "msg_upgrade_building", size_of(owner), offset_of(owner)) {
+    : YesNoCancelDialog(context_of(owner), "msg_upgrade_building", size_of(owner), questions_offset_of(owner)) {
     if (!building || !building->state || !building->description) return;
     const LayeredControls& scene = *layers();
     const BuildingDescription& description = *building->description;

@@ -13,7 +13,7 @@ namespace {
 
 float f() { return base_game::random_up_to(1.0f); }
 
-mathematics::Vector2f position_of(const user_interface::BaseControl& control) {
+mathematics::Vector2f bird_position(const user_interface::BaseControl& control) {
     return {control.local_transform()(3, 0), control.local_transform()(3, 1)};
 }
 
@@ -33,7 +33,7 @@ Bird::Bird(const mathematics::Vector2f& velocity_, user_interface::UserInterface
 
 void Bird::on_update(float dt) {
     AnimatedControl::on_update(dt);
-    set_position(position_of(*this) + velocity * dt);
+    set_position(bird_position(*this) + velocity * dt);
 }
 
 BirdsControl::BirdsControl(const mathematics::Vector2f& size, user_interface::UserInterfaceContext* context)
@@ -71,7 +71,7 @@ void BirdsControl::on_update(float dt) {
     flocks.erase(std::remove_if(flocks.begin(), flocks.end(),
                                 [&](const std::vector<std::shared_ptr<Bird>>& flock) {
                                     for (const auto& bird : flock)
-                                        if (position_of(*bird).x < right) return false;
+                                        if (bird_position(*bird).x < right) return false;
                                     for (const auto& bird : flock) remove_child(bird.get());
                                     return true;
                                 }),

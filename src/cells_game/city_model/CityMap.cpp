@@ -13,7 +13,7 @@ namespace {
 
 // One line up to its line feed; only its first kMaxLineLength characters are
 // kept, the rest of an overlong line is skipped. False at the end of the text.
-bool read_line(std::istream& stream, std::string& line) {
+bool read_map_line(std::istream& stream, std::string& line) {
     line.clear();
     std::streambuf* buffer = stream.rdbuf();
     if (buffer == nullptr) {
@@ -46,12 +46,12 @@ int32_t CityMap::type_id() const { return s_type_id; }
 void CityMap::load(std::istream& stream) {
     std::string line;
     for (int header = 0; header < 2; ++header) {
-        if (!read_line(stream, line)) {
+        if (!read_map_line(stream, line)) {
             return;
         }
     }
     for (int32_t& cell : cells) {
-        if (!read_line(stream, line)) {
+        if (!read_map_line(stream, line)) {
             return;
         }
         cell = xml_parser::parse_int(line);

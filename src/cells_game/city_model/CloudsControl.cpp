@@ -14,7 +14,7 @@ namespace cells_game {
 
 namespace {
 
-float f() { return base_game::random_up_to(1.0f); }
+float random_unit() { return base_game::random_up_to(1.0f); }
 
 } // namespace
 
@@ -28,7 +28,7 @@ CloudsControl::CloudsControl(const mathematics::Vector2f& size, user_interface::
       speed_max(speed_max_),
       scale(scale_) {
     set_size(size);
-    spawn_timer = interval_min + f() * (interval_max - interval_min);
+    spawn_timer = interval_min + random_unit() * (interval_max - interval_min);
     const float length = std::sqrt(direction_.x * direction_.x + direction_.y * direction_.y);
     direction = length < 0.0001f ? mathematics::Vector2f(-1.0f, 0.0f)
                                  : mathematics::Vector2f(direction_.x / length, direction_.y / length);
@@ -66,16 +66,16 @@ void CloudsControl::spawn_cloud(bool initial) {
     const float w = size().x, h = size().y;
     const mathematics::Vector2f own = cloud->size();
     if (initial) {
-        const float y = f() * h;
-        cloud->set_position({f() * w, y});
+        const float y = random_unit() * h;
+        cloud->set_position({random_unit() * w, y});
     } else {
-        const float t = f() * (w + h);
+        const float t = random_unit() * (w + h);
         if (t < w)
             cloud->set_position({t, direction.y > 0.0f ? -(own.y * scale) : h});
         else
             cloud->set_position({direction.x > 0.0f ? -(own.x * scale) : w, t - w});
     }
-    const float speed = speed_min + f() * (speed_max - speed_min);
+    const float speed = speed_min + random_unit() * (speed_max - speed_min);
     clouds.push_back({direction.x * speed, direction.y * speed, cloud});
 }
 
@@ -83,7 +83,7 @@ void CloudsControl::on_update(float dt) {
     AnimatedControl::on_update(dt);
     spawn_timer -= dt;
     if (spawn_timer < 0.0f) {
-        spawn_timer = interval_min + f() * (interval_max - interval_min);
+        spawn_timer = interval_min + random_unit() * (interval_max - interval_min);
         spawn_cloud(false);
     }
     const float w = size().x, h = size().y;

@@ -9,8 +9,8 @@ namespace cells_game {
 
 namespace {
 
-std::mutex g_sink_mutex;
-CityWarningSink g_sink;
+std::mutex g_city_sink_mutex;
+CityWarningSink g_city_sink;
 
 } // namespace
 
@@ -26,8 +26,8 @@ Exception city_description_error(const std::string& detail) {
 void report_city_warning(const std::string& text) {
     CityWarningSink sink;
     {
-        std::lock_guard<std::mutex> lock(g_sink_mutex);
-        sink = g_sink;
+        std::lock_guard<std::mutex> lock(g_city_sink_mutex);
+        sink = g_city_sink;
     }
     if (sink) {
         sink(text);
@@ -37,8 +37,8 @@ void report_city_warning(const std::string& text) {
 }
 
 CityWarningSink set_city_warning_sink(CityWarningSink sink) {
-    std::lock_guard<std::mutex> lock(g_sink_mutex);
-    std::swap(g_sink, sink);
+    std::lock_guard<std::mutex> lock(g_city_sink_mutex);
+    std::swap(g_city_sink, sink);
     return sink;
 }
 

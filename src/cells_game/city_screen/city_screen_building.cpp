@@ -37,7 +37,7 @@ using mathematics::Vector2f;
 
 namespace {
 
-void play_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
+void play_building_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
 
 std::shared_ptr<user_interface::TrueTypeTextControl> panel_text(user_interface::BaseControl& holder, int32_t size,
                                                                 const image::Color4f& colour,
@@ -251,7 +251,7 @@ void CityScreen::open_level_selector(const std::string& kind) {
         selector->second->set_enabled(true);
         play_whole(selector->second->animation_instance, false);
     }
-    play_effect("sfx/sfx_build_menu.wav");
+    play_building_effect("sfx/sfx_build_menu.wav");
 }
 
 // ------------------------------------------------------------------ build menu
@@ -259,7 +259,7 @@ void CityScreen::open_level_selector(const std::string& kind) {
 void CityScreen::show_build_menu() {
     // A lifted building goes back before another editing mode starts.
     end_move();
-    play_effect("sfx/sfx_build_menu.wav");
+    play_building_effect("sfx/sfx_build_menu.wav");
     editing = true;
     set_new_mark("city_build", false);
     build_menu->set_enabled(true);
@@ -409,7 +409,7 @@ void CityScreen::preview_at_cell(int32_t x, int32_t y, int32_t orientation) {
 void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, bool finish) {
     if (dragged || !CityRoadGraph::cell_allowed(Cell(x, y), exclusive_cell) || !prototype) return;
     exclusive_cell = Cell(-1, -1);
-    play_effect("sfx/sfx_construct.wav");
+    play_building_effect("sfx/sfx_construct.wav");
     fire_event("on_build_" + std::to_string(x) + "_" + std::to_string(y));
     const std::shared_ptr<Building> placed = prototype;
     const BuildingDescription& kind = *placed->description;

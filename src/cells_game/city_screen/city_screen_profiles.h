@@ -1,6 +1,7 @@
 #pragma once
 // The profile file's saving, switched under the save lock the loader thread
-// shares, and run.
+// shares; the save itself is menu_support's.
+#include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 
 #include <mutex>
@@ -13,10 +14,6 @@ inline void set_profiles_saving(bool enabled) {
     if (!provider) return;
     std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
     if (provider->manager()) provider->manager()->set_save_enabled(enabled);
-}
-
-inline void save_profiles() {
-    if (const auto provider = base_game::ProfilesManagerProvider::instance()) provider->save();
 }
 
 } // namespace cells_game

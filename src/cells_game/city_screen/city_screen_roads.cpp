@@ -35,7 +35,7 @@ std::shared_ptr<AnimatedControl> make_marker(user_interface::UserInterfaceContex
     return marker;
 }
 
-void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, bool reverse) {
+void play_road_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, bool reverse) {
     if (!instance) return;
     instance->reverse = reverse;
     instance->end_time = -1.0f;
@@ -174,8 +174,8 @@ void CityScreen::show_removable_roads() {
         road->click_callback = [this, weak] {
             if (const auto listed = weak.lock()) ask_remove_road(listed);
         };
-        road->cursor_enter_callback = [instance] { play_whole(instance, false); };
-        road->cursor_leave_callback = [instance] { play_whole(instance, true); };
+        road->cursor_enter_callback = [instance] { play_road_whole(instance, false); };
+        road->cursor_leave_callback = [instance] { play_road_whole(instance, true); };
     }
 }
 

@@ -31,7 +31,7 @@ namespace cells_game {
 namespace {
 
 const char* const kName = "CabinetScreen";
-const char* const kGroup = "cabinet_screen";
+const char* const kCabinetGroup = "cabinet_screen";
 constexpr float kRowX = 360.0f;
 constexpr float kFirstRowY = 85.0f;
 constexpr float kRowStep = 45.0f;
@@ -70,7 +70,7 @@ void put_row_text(const base_game::LayeredControls& layers, const std::string& l
 } // namespace
 
 CabinetScreen::CabinetScreen(GameRun* owner) : BaseScreenWithScenario(kName, owner), owner_(owner) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+    resource_manager::ScopedResourceGroup group(kCabinetGroup);
     set_size(GameRun::design_size());
     set_position(owner_->design_offset());
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
@@ -122,7 +122,7 @@ CabinetScreen::CabinetScreen(GameRun* owner) : BaseScreenWithScenario(kName, own
 }
 
 CabinetScreen::~CabinetScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kCabinetGroup);
 }
 
 void CabinetScreen::wire(const std::string& button, void (CabinetScreen::*action)()) {

@@ -28,8 +28,8 @@ namespace cells_game {
 
 namespace {
 
-const char* const kName = "new profile dialog";
-const char* const kGroup = "create_profile_screen";
+const char* const kCreateProfileName = "new profile dialog";
+const char* const kCreateProfileGroup = "create_profile_screen";
 
 uint32_t& part_of(FaceIndices& face, int part) { return part == 0 ? face.nose : part == 1 ? face.mouth : face.eyes; }
 uint32_t count_of(const FaceCounts& counts, int part) {
@@ -39,9 +39,9 @@ uint32_t count_of(const FaceCounts& counts, int part) {
 } // namespace
 
 CreateProfileDialog::CreateProfileDialog(GameRun* owner)
-    : BaseScreenControl(owner->interface_context(), kName), owner_(owner) {
+    : BaseScreenControl(owner->interface_context(), kCreateProfileName), owner_(owner) {
     counts_ = face_counts(false);
-    resource_manager::ScopedResourceGroup group(kGroup);
+    resource_manager::ScopedResourceGroup group(kCreateProfileGroup);
     set_size(GameRun::design_size());
     add_back_shade(*this);
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
@@ -64,7 +64,7 @@ CreateProfileDialog::CreateProfileDialog(GameRun* owner)
         setup_button(*layers_, arrow.button, [this, part, step] { on_face_step(part, step); });
     }
 
-    if (std::shared_ptr<base_game::MaskedControl> panel = required_layer(*layers_, "dummy_custom", kName)) {
+    if (std::shared_ptr<base_game::MaskedControl> panel = required_layer(*layers_, "dummy_custom", kCreateProfileName)) {
         face_editor_panel_ = panel;
         panel->set_renderable(nullptr);
         panel->set_visible(true);
@@ -90,7 +90,7 @@ CreateProfileDialog::CreateProfileDialog(GameRun* owner)
     female_check_ = make_check("female_check", true, &CreateProfileDialog::choose_female);
     male_check_ = make_check("male_check", false, &CreateProfileDialog::choose_male);
 
-    if (std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, "player_name", kName)) {
+    if (std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, "player_name", kCreateProfileName)) {
         host->set_renderable(nullptr);
         host->set_enabled(true);
         name_edit_ = std::make_shared<user_interface::EditControl>(context(), "Lithos Pro");
@@ -106,12 +106,12 @@ CreateProfileDialog::CreateProfileDialog(GameRun* owner)
 
 CreateProfileDialog::~CreateProfileDialog() {
     if (context() && name_edit_ && context()->focus_control() == name_edit_.get()) context()->clear_focus();
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kCreateProfileGroup);
 }
 
 std::shared_ptr<user_interface::CheckboxControl> CreateProfileDialog::make_check(
     const std::string& layer_name, bool checked, void (CreateProfileDialog::*on_change)(bool)) {
-    std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, layer_name, kName);
+    std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, layer_name, kCreateProfileName);
     if (!host) return nullptr;
     host->set_renderable(nullptr);
     host->set_enabled(true);
@@ -135,10 +135,10 @@ void CreateProfileDialog::choose_female(bool) { choose_gender(false); }
 
 void CreateProfileDialog::choose_gender(bool is_male) {
     counts_ = face_counts(is_male);
-    if (std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, "male", kName)) {
+    if (std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, "male", kCreateProfileName)) {
         layer->set_visible(is_male);
     }
-    if (std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, "female", kName)) {
+    if (std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, "female", kCreateProfileName)) {
         layer->set_visible(!is_male);
     }
     if (male_check_) male_check_->unchecked = is_male ? 0 : 1;

@@ -23,7 +23,7 @@ namespace {
 
 using user_interface::BaseControl;
 
-constexpr uint8_t kCentred = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+constexpr uint8_t kHiscoresCentred = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
 constexpr uint8_t kLeftCentred = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
 
 // Colours are stored blue first; the values are RGB out of 255.
@@ -54,7 +54,7 @@ void fill_number(user_interface::UserInterfaceContext* context, const base_game:
     // Scores are unsigned; the label holds what fits.
     number->set_value(static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX)), -1.0f);
     number->refresh_text();
-    fill_layer(layers, layer_name, number, kCentred, colour);
+    fill_layer(layers, layer_name, number, kHiscoresCentred, colour);
 }
 
 } // namespace
@@ -89,7 +89,7 @@ HiscoresScreen::HiscoresScreen(GameRun* owner, std::function<void()> close_callb
             auto dots = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro",
                                                                               font_size, false);
             dots->set_text(L". . .");
-            fill_layer(*layers, "name -p", dots, kCentred, kScoreColour);
+            fill_layer(*layers, "name -p", dots, kHiscoresCentred, kScoreColour);
             for (const auto& layer : layers->controls()) {
                 if (layer->name().size() >= 5 && layer->name().find("photo") != std::string::npos) {
                     layer->set_visible(false);

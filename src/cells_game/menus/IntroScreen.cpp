@@ -18,13 +18,13 @@ namespace kx {
 namespace cells_game {
 
 namespace {
-const char* const kName = "intro screen";
-const char* const kGroup = "intro_screen";
+const char* const kIntroName = "intro screen";
+const char* const kIntroGroup = "intro_screen";
 const char* const kAnimation = "intro";
 } // namespace
 
-IntroScreen::IntroScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), kName), owner_(owner) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+IntroScreen::IntroScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), kIntroName), owner_(owner) {
+    resource_manager::ScopedResourceGroup group(kIntroGroup);
     set_size(GameRun::design_size());
     set_position(owner_->design_offset());
     std::shared_ptr<base_game::UISceneDescription> scene = base_game::get_ui_scene_description("intro");
@@ -32,7 +32,7 @@ IntroScreen::IntroScreen(GameRun* owner) : CommonScreenControl(owner->interface_
     disable_all_layers(*layers_);
     std::shared_ptr<base_game::Animation> animation = base_game::get_animation(kAnimation);
     if (!scene || !animation) {
-        report_menu_event(std::string(kName) + (animation ? " lacks the scene" : " lacks the animation") + " \"intro\"");
+        report_menu_event(std::string(kIntroName) + (animation ? " lacks the scene" : " lacks the animation") + " \"intro\"");
         playable_ = false;
     }
     auto instance = std::make_shared<base_game::AnimationInstance>(animation);
@@ -54,12 +54,12 @@ IntroScreen::IntroScreen(GameRun* owner) : CommonScreenControl(owner->interface_
 }
 
 IntroScreen::~IntroScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kIntroGroup);
     on_finished = nullptr;
 }
 
 void IntroScreen::host_scene(const std::string& layer_name, const std::string& scene) {
-    std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, layer_name, kName);
+    std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, layer_name, kIntroName);
     if (!layer) return;
     layer->set_renderable(nullptr);
     base_game::LayeredControls hosted(context(), layer.get(), base_game::get_ui_scene_description(scene));

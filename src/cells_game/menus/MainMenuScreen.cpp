@@ -24,12 +24,12 @@ namespace kx {
 namespace cells_game {
 
 namespace {
-const char* const kName = "main menu screen";
-const char* const kGroup = "mainmenu_screen";
+const char* const kMainMenuName = "main menu screen";
+const char* const kMainMenuGroup = "mainmenu_screen";
 } // namespace
 
-MainMenuScreen::MainMenuScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), kName), owner_(owner) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+MainMenuScreen::MainMenuScreen(GameRun* owner) : CommonScreenControl(owner->interface_context(), kMainMenuName), owner_(owner) {
+    resource_manager::ScopedResourceGroup group(kMainMenuGroup);
     set_size(GameRun::design_size());
     set_position(owner_->design_offset());
     layers_ = std::make_shared<base_game::LayeredControls>(context(), this,
@@ -65,11 +65,11 @@ MainMenuScreen::MainMenuScreen(GameRun* owner) : CommonScreenControl(owner->inte
     wire("quit_game_button", &MainMenuScreen::on_quit);
     wire("intro", &MainMenuScreen::on_intro);
     wire("profiles", &MainMenuScreen::on_profiles);
-    if (required_layer(*layers_, "profiles -n", kName)) clear_layer_picture(*layers_, "profiles -n");
+    if (required_layer(*layers_, "profiles -n", kMainMenuName)) clear_layer_picture(*layers_, "profiles -n");
 
     fb_sign_ = layers_->find("fb_sign");
     vk_sign_ = layers_->find("vk_sign");
-    if (std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, "player_name", kName)) {
+    if (std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, "player_name", kMainMenuName)) {
         host->set_renderable(nullptr);
         player_name_text_ = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 18,
                                                                                   false);
@@ -81,15 +81,15 @@ MainMenuScreen::MainMenuScreen(GameRun* owner) : CommonScreenControl(owner->inte
     }
     female_face_layers_ = build_face_scene(*layers_, "female_face", face_scene_name(false));
     male_face_layers_ = build_face_scene(*layers_, "male_face", face_scene_name(true));
-    if (!female_face_layers_) report_menu_event(std::string(kName) + " lacks the layer \"female_face\"");
-    if (!male_face_layers_) report_menu_event(std::string(kName) + " lacks the layer \"male_face\"");
+    if (!female_face_layers_) report_menu_event(std::string(kMainMenuName) + " lacks the layer \"female_face\"");
+    if (!male_face_layers_) report_menu_event(std::string(kMainMenuName) + " lacks the layer \"male_face\"");
     if (std::shared_ptr<base_game::MaskedControl> logo = layers_->find("logo")) logo->set_visible(false);
     create_side_panels(*this, *this);
     add_delayed_action([this] { check_profiles(); }, 0.0f);
 }
 
 MainMenuScreen::~MainMenuScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kMainMenuGroup);
 }
 
 void MainMenuScreen::wire(const std::string& button, void (MainMenuScreen::*action)()) {
@@ -99,7 +99,7 @@ void MainMenuScreen::wire(const std::string& button, void (MainMenuScreen::*acti
 void MainMenuScreen::start_ambient_animation(const std::string& name, float speed) {
     std::shared_ptr<base_game::Animation> animation = base_game::get_animation(name);
     if (!animation) {
-        report_menu_event(std::string(kName) + " lacks the animation \"" + name + "\"");
+        report_menu_event(std::string(kMainMenuName) + " lacks the animation \"" + name + "\"");
         return;
     }
     auto instance = std::make_shared<base_game::AnimationInstance>(animation);
@@ -187,7 +187,7 @@ void MainMenuScreen::refresh_player_name() {
 }
 
 void MainMenuScreen::set_layer_visible(const std::string& name, bool visible) {
-    if (std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, name, kName)) {
+    if (std::shared_ptr<base_game::MaskedControl> layer = required_layer(*layers_, name, kMainMenuName)) {
         layer->set_visible(visible);
     }
 }

@@ -28,8 +28,8 @@ namespace cells_game {
 
 namespace {
 
-const char* const kName = "Options";
-const char* const kGroup = "options_block";
+const char* const kOptionsName = "Options";
+const char* const kOptionsGroup = "options_block";
 const char* const kOptionSet = "config";
 
 base_game::OptionsFile* config_options() {
@@ -45,8 +45,8 @@ void lay_over(user_interface::BaseControl& control, const base_game::MaskedContr
 
 } // namespace
 
-OptionsScreen::OptionsScreen(GameRun* owner) : BaseScreenControl(owner->interface_context(), kName), owner_(owner) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+OptionsScreen::OptionsScreen(GameRun* owner) : BaseScreenControl(owner->interface_context(), kOptionsName), owner_(owner) {
+    resource_manager::ScopedResourceGroup group(kOptionsGroup);
     set_size(GameRun::design_size());
     add_back_shade(*this);
     base_game::LayeredControls layers(context(), this, base_game::get_ui_scene_description("options"));
@@ -65,7 +65,7 @@ OptionsScreen::OptionsScreen(GameRun* owner) : BaseScreenControl(owner->interfac
                  {"cc_check", true, system_cursors ? 1 : 0, &cc_check_box_}};
     for (const auto& box : boxes) {
         std::shared_ptr<base_game::MaskedControl> layer =
-            box.required ? required_layer(layers, box.layer, kName) : layers.find(box.layer);
+            box.required ? required_layer(layers, box.layer, kOptionsName) : layers.find(box.layer);
         if (!layer) continue;
         auto check = std::make_shared<user_interface::CheckboxControl>(context());
         lay_over(*check, *layer);
@@ -86,7 +86,7 @@ OptionsScreen::OptionsScreen(GameRun* owner) : BaseScreenControl(owner->interfac
         {"music_slider", base_game::MusicThemeManager::instance().volume(), &OptionsScreen::on_music_volume_changed,
          &music_slider_}};
     for (const auto& entry : sliders) {
-        std::shared_ptr<base_game::MaskedControl> layer = required_layer(layers, entry.layer, kName);
+        std::shared_ptr<base_game::MaskedControl> layer = required_layer(layers, entry.layer, kOptionsName);
         if (!layer) continue;
         auto slider = std::make_shared<user_interface::SimpleSliderControl>(context());
         lay_over(*slider, *layer);
@@ -99,7 +99,7 @@ OptionsScreen::OptionsScreen(GameRun* owner) : BaseScreenControl(owner->interfac
 }
 
 OptionsScreen::~OptionsScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kOptionsGroup);
 }
 
 bool OptionsScreen::device_fullscreen() const {

@@ -44,14 +44,14 @@ using mathematics::Vector2f;
 
 namespace {
 
-const char* const kName = "shop screen";
-const char* const kGroup = "shop_screen";
+const char* const kShopName = "shop screen";
+const char* const kShopGroup = "shop_screen";
 
 std::shared_ptr<base_game::UISceneDescription> scene(const std::string& name) {
     return base_game::get_ui_scene_description(name);
 }
 
-void play_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
+void play_shop_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
 
 float marker_or_end(const AnimationInstance& instance, const std::string& marker) {
     return instance.animation && instance.animation->has_marker(marker) ? instance.animation->marker_time(marker)
@@ -119,8 +119,8 @@ TrophyTooltipControl::~TrophyTooltipControl() = default;
 
 int32_t TrophyTooltipControl::type_id() const { return s_type_id; }
 
-ShopScreen::ShopScreen(GameRun* game, bool trophies_tab) : BaseScreenWithScenario(kName, game), owner(game) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+ShopScreen::ShopScreen(GameRun* game, bool trophies_tab) : BaseScreenWithScenario(kShopName, game), owner(game) {
+    resource_manager::ScopedResourceGroup group(kShopGroup);
     set_size(GameRun::design_size());
     set_position(owner->design_offset());
     Hero& hero = *owner->hero();
@@ -146,7 +146,7 @@ ShopScreen::ShopScreen(GameRun* game, bool trophies_tab) : BaseScreenWithScenari
 
     shop_layers = std::make_shared<LayeredControls>(context(), shop_panel.get(), scene("base_shop"));
     disable_all_layers(*shop_layers);
-    face_editor_panel = required_layer(*shop_layers, "dummy_custom", kName);
+    face_editor_panel = required_layer(*shop_layers, "dummy_custom", kShopName);
     if (face_editor_panel) {
         face_editor_panel->set_renderable(nullptr);
         face_editor_panel->set_visible(true);
@@ -257,7 +257,7 @@ ShopScreen::ShopScreen(GameRun* game, bool trophies_tab) : BaseScreenWithScenari
 }
 
 ShopScreen::~ShopScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kShopGroup);
 }
 
 void ShopScreen::on_will_appear() { refresh_hero_figure(); }
@@ -481,21 +481,21 @@ void ShopScreen::take_off_wear(const std::shared_ptr<WearItem>& wear) { rules_->
 void ShopScreen::build_editor_face() {
     const bool male = owner->hero()->is_male;
     if (!shop_layers) return;
-    if (const auto body = required_layer(*shop_layers, male ? "custom_male" : "custom_female", kName))
+    if (const auto body = required_layer(*shop_layers, male ? "custom_male" : "custom_female", kShopName))
         body->set_visible(true);
     const std::string host = male ? "custom_male_face" : "custom_female_face";
-    if (!required_layer(*shop_layers, host, kName)) return;
+    if (!required_layer(*shop_layers, host, kShopName)) return;
     editor_face_layers = build_face_scene(*shop_layers, host, face_scene_name(male));
 }
 
 void ShopScreen::build_figure() {
     const bool male = owner->hero()->is_male;
-    const auto stand = required_layer(*wardrobe_layers, "hero -c", kName);
+    const auto stand = required_layer(*wardrobe_layers, "hero -c", kShopName);
     if (!stand) return;
     stand->set_renderable(nullptr);
     stand->set_visible(true);
     figure_layers = std::make_shared<LayeredControls>(context(), stand.get(), scene(male ? "tarvo" : "tarvina"));
-    if (required_layer(*figure_layers, "face", kName))
+    if (required_layer(*figure_layers, "face", kShopName))
         figure_face_layers = build_face_scene(*figure_layers, "face", face_scene_name(male));
     disable_all_layers(*figure_layers);
 }
@@ -537,7 +537,7 @@ void ShopScreen::preview_wear(const std::shared_ptr<WearItem>& wear) {
 // ---- wear handlers
 
 void ShopScreen::on_wear_click(const std::shared_ptr<WearItem>& wear) {
-    play_effect("sfx/sfx_wear.wav");
+    play_shop_effect("sfx/sfx_wear.wav");
     rules_->click(wear);
 }
 
@@ -672,7 +672,7 @@ void ShopScreen::set_up_trophies(LayeredControls& trophies) {
     const int32_t chapter = owner->levels_manager() ? owner->levels_manager()->current_chapter() : 0;
     for (int32_t n = 1; n < chapter; ++n) {
         const std::string number = std::to_string(n);
-        const auto trophy = required_layer(trophies, number, kName);
+        const auto trophy = required_layer(trophies, number, kShopName);
         if (!trophy) continue;
         trophy->set_visible(true);
         auto tooltip = std::make_shared<TrophyTooltipControl>(
@@ -727,7 +727,7 @@ void ShopScreen::mark_new_artefact(const std::shared_ptr<MaskedControl>& trophy)
 }
 
 void ShopScreen::reveal_new_artefacts() {
-    if (!new_artefacts.empty()) add_running_delayed_action([] { play_effect("sfx/sfx_new_artefact.wav"); }, 0.5f);
+    if (!new_artefacts.empty()) add_running_delayed_action([] { play_shop_effect("sfx/sfx_new_artefact.wav"); }, 0.5f);
     for (const std::string& name : new_artefacts) {
         if (std::find(owner->progress().artifacts.begin(), owner->progress().artifacts.end(), name) == owner->progress().artifacts.end())
             owner->progress().artifacts.push_back(name);
@@ -794,7 +794,7 @@ void ShopScreen::on_face_random() {
 }
 
 void ShopScreen::step_face(int32_t& index, int count, bool left) {
-    play_effect("sfx/sfx_wear.wav");
+    play_shop_effect("sfx/sfx_wear.wav");
     const uint32_t value = static_cast<uint32_t>(index);
     const uint32_t total = count > 0 ? static_cast<uint32_t>(count) : 0;
     index = static_cast<int32_t>(left ? face_index_left(value, total) : face_index_right(value, total));

@@ -8,7 +8,7 @@ namespace cells_game {
 
 namespace {
 
-float clamp_axis(float target, float ground, float viewport_position, float viewport) {
+float clamp_cabinet_axis(float target, float ground, float viewport_position, float viewport) {
     if (ground <= viewport) return viewport_position;
     const float lowest = viewport_position + viewport - ground;
     if (target < lowest) return lowest;
@@ -23,8 +23,8 @@ GroundMove scroll_ground_move(const mathematics::Vector2f& position, const mathe
                               const mathematics::Vector2f& viewport_position,
                               const mathematics::Vector2f& viewport_size) {
     const mathematics::Vector2f target(
-        clamp_axis(position.x + delta.x + rest.x, size.x, viewport_position.x, viewport_size.x),
-        clamp_axis(position.y + delta.y + rest.y, size.y, viewport_position.y, viewport_size.y));
+        clamp_cabinet_axis(position.x + delta.x + rest.x, size.x, viewport_position.x, viewport_size.x),
+        clamp_cabinet_axis(position.y + delta.y + rest.y, size.y, viewport_position.y, viewport_size.y));
     GroundMove move;
     move.whole = mathematics::Vector2f(std::trunc(target.x), std::trunc(target.y));
     move.rest = mathematics::Vector2f(target.x - move.whole.x, target.y - move.whole.y);

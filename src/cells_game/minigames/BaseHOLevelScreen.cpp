@@ -33,8 +33,8 @@ KX_DEFINE_TYPE_ID(BaseHOLevelScreen);
 
 namespace {
 
-const char* const kFile = "hogs.xml";
-const image::Color4f kTextColour(26.0f / 255.0f, 48.0f / 255.0f, 64.0f / 255.0f, 1.0f);
+const char* const kHOFile = "hogs.xml";
+const image::Color4f kHOTextColour(26.0f / 255.0f, 48.0f / 255.0f, 64.0f / 255.0f, 1.0f);
 
 // An instance of the animation on the control's track "item" that hides the
 // control at its end; not yet playing.
@@ -71,7 +71,7 @@ BaseHOLevelScreen::BaseHOLevelScreen(const std::string& kind, GameRun* game_scre
 int32_t BaseHOLevelScreen::type_id() const { return s_type_id; }
 
 void BaseHOLevelScreen::build() {
-    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kHOFile);
     const auto root = file ? file->root() : nullptr;
     std::shared_ptr<xml_parser::XMLNode> element;
     if (root && !root->children().empty()) element = root->children()[level_ % root->children().size()];
@@ -92,10 +92,10 @@ void BaseHOLevelScreen::build() {
     disable_all_layers(*panel_scene_);
     setup_button(*panel_scene_, "hint", [this] { on_hint_clicked(); });
     if (const auto count = panel_scene_->find("items_count"))
-        items_count_text_ = attach_number_label(*count, 32, true, kAnchorLeft | kAnchorVerticalCentre, kTextColour, 0);
+        items_count_text_ = attach_number_label(*count, 32, true, kAnchorLeft | kAnchorVerticalCentre, kHOTextColour, 0);
     if (const auto time = panel_scene_->find("time"))
         time_text_ = attach_number_label(*time, 16, false, kAnchorHorizontalCentre | kAnchorVerticalCentre,
-                                         kTextColour, 0);
+                                         kHOTextColour, 0);
 
     const std::string resource = element ? element->attribute_string("resource", "") : std::string();
     picture_ = std::make_shared<base_game::LayeredControls>(context(), plane_.get(),
@@ -135,7 +135,7 @@ void BaseHOLevelScreen::build() {
     }
     if (!playable_) {
         // Only "skip" is live: nothing to find, score 0.
-        report_unplayable_level(kFile, level_, element ? "the picture holds no object" : "no level element");
+        report_unplayable_level(kHOFile, level_, element ? "the picture holds no object" : "no level element");
         for (const auto& layer : picture_->controls()) layer->set_enabled(false);
     }
     hint_countdown_ = hint_time_;

@@ -26,7 +26,7 @@ using mathematics::Vector2f;
 
 namespace {
 
-const char* const kFile = "mahjong.xml";
+const char* const kMahjongFile = "mahjong.xml";
 
 AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
     return tile ? tile->animation_instance.get() : nullptr;
@@ -54,7 +54,7 @@ void BaseMahjongLevelScreen::build() {
                                                            base_game::get_ui_scene_description("bricks"));
     for (const auto& symbol : symbols_->controls()) symbol_names_.push_back(symbol->name());
 
-    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kMahjongFile);
     const auto root = file ? file->root() : nullptr;
     error_ = root ? board_.read_layout(*root, level_) : "the file is missing or unreadable";
     if (error_.empty()) {
@@ -72,7 +72,7 @@ void BaseMahjongLevelScreen::build() {
         check_stuck(false);
     } else {
         // Only "skip" is live: score 0, no tiles.
-        report_unplayable_level(kFile, level_, error_);
+        report_unplayable_level(kMahjongFile, level_, error_);
         score_ = MinigameScore();
     }
     if (scores_text_) scores_text_->set_value(score_.score(), -1.0f);

@@ -20,7 +20,7 @@ using mathematics::Vector2f;
 
 namespace {
 
-const char* const kFile = "memories.xml";
+const char* const kMemoriesFile = "memories.xml";
 
 } // namespace
 
@@ -39,13 +39,13 @@ void BaseMemoriesLevelScreen::build() {
     back_ = backdrop.back;
     plane_ = backdrop.plane;
     scores_text_ = backdrop.scores_text;
-    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kMemoriesFile);
     const auto root = file ? file->root() : nullptr;
     error_ = root ? game_.read_level(*root, level_) : "the file is missing or unreadable";
     if (error_.empty()) create_cards();
     if (!error_.empty()) {
         // Only "skip" is live: score 0, no cards.
-        report_unplayable_level(kFile, level_, error_);
+        report_unplayable_level(kMemoriesFile, level_, error_);
         game_ = MemoriesGame();
     }
     if (scores_text_) scores_text_->set_value(game_.score().score(), -1.0f);

@@ -21,7 +21,7 @@ using mathematics::Vector2f;
 
 namespace {
 
-const char* const kFile = "puzzles.xml";
+const char* const kPuzzleFile = "puzzles.xml";
 
 } // namespace
 
@@ -53,7 +53,7 @@ void BasePuzzleLevelScreen::build() {
     const MinigameBackdrop backdrop = build_minigame_backdrop(*this, "puzzle_minigame_back", [this] { on_skip(); });
     back_ = backdrop.back;
     plane_ = backdrop.plane;
-    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kFile);
+    const std::shared_ptr<xml_parser::XMLFile> file = xml_parser::common_xml_file(kPuzzleFile);
     const auto root = file ? file->root() : nullptr;
     std::vector<std::string> pictures;
     error_ = root ? board_.read_level(*root, level_, &pictures) : "the file is missing or unreadable";
@@ -62,7 +62,7 @@ void BasePuzzleLevelScreen::build() {
         scatter_groups();
     } else {
         // Only "skip" is live: score 0, no pieces.
-        report_unplayable_level(kFile, level_, error_);
+        report_unplayable_level(kPuzzleFile, level_, error_);
         for (const auto& entry : groups_) plane_->remove_child(entry.second.get());
         for (const auto& picture : pictures_) picture->detach_all();
         groups_.clear();

@@ -40,9 +40,9 @@ KX_DEFINE_TYPE_ID(LinesLevelScreen);
 
 namespace {
 
-const char* const kGroup = "lines_level_screen";
+const char* const kLinesGroup = "lines_level_screen";
 constexpr int32_t kSize = LinesGame::kSize;
-constexpr uint8_t kCentred = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+constexpr uint8_t kLinesCentred = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
 
 // Plays the control's instance from where it stands to the marker (to its start or end without it).
 void play_control_towards(BaseControl* control, bool forward, const char* marker) {
@@ -54,7 +54,7 @@ void play_control_towards(BaseControl* control, bool forward, const char* marker
 
 LinesLevelScreen::LinesLevelScreen(GameRun* game_screen)
     : BaseGameLevelScreen("lines", game_screen), game_screen_(game_screen), game_({}, 0), cells_(kSize * kSize), balls_(kSize * kSize) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+    resource_manager::ScopedResourceGroup group(kLinesGroup);
     set_position(game_screen->design_offset());
     build_scene();
     create_side_panels(*this, *this);
@@ -69,7 +69,7 @@ LinesLevelScreen::LinesLevelScreen(GameRun* game_screen)
 }
 
 LinesLevelScreen::~LinesLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kLinesGroup);
 }
 
 int32_t LinesLevelScreen::type_id() const { return s_type_id; }
@@ -138,7 +138,7 @@ void LinesLevelScreen::build_cell(int32_t x, int32_t y) {
     control->button_up_callback = [this, cell] { on_cell_click(cell); };
     cells_container_->add_child(control);
     control->set_position(cell_position(x, y));
-    control->anchor_flags = kCentred;
+    control->anchor_flags = kLinesCentred;
     cells_[index_of(cell)] = control;
 }
 
@@ -222,7 +222,7 @@ void LinesLevelScreen::put_ball(const Cell& cell, int32_t value) {
     // The picture sits centred in a holder, so that the ball swells about its middle.
     auto animated = std::make_shared<base_game::AnimatedControl>(context(), prototype->name());
     animated->set_size(prototype->size());
-    animated->anchor_flags = kCentred;
+    animated->anchor_flags = kLinesCentred;
     BaseControl::Pointer picture = prototype->clone();
     picture->set_position(prototype->size() * -0.5f);
     picture->set_enabled(false);
@@ -264,7 +264,7 @@ void LinesLevelScreen::on_cell_enter(const Cell& cell) {
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         auto marker = selected_ball->clone();
         marker->set_position(Vector2f(0.0f, 0.0f));
-        marker->anchor_flags = kCentred;
+        marker->anchor_flags = kLinesCentred;
         marker->set_enabled(false);
         if (auto animated = std::dynamic_pointer_cast<base_game::AnimatedControl>(marker)) {
             auto instance = std::make_shared<base_game::AnimationInstance>(animation);
@@ -297,7 +297,7 @@ void LinesLevelScreen::show_line_preview(const Cell& cell) {
     preview_label_->set_enabled(false);
     add_child(preview_label_);
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
-    text->alignment_flags = kCentred;
+    text->alignment_flags = kLinesCentred;
     text->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 0.75f));
     text->set_size(Vector2f(14.0f, 32.0f));
     text->set_position(cell_position(cell.x, cell.y) - Vector2f(7.0f, 16.0f));

@@ -18,7 +18,7 @@ namespace cells_game {
 
 namespace {
 
-const image::Color4f kNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.0f, 1.0f);
+const image::Color4f kResultNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.0f, 1.0f);
 
 } // namespace
 
@@ -35,11 +35,11 @@ QuestLevelResultDialog::QuestLevelResultDialog(std::function<void()> on_close,
     disable_all_layers(*scene_);
     const uint8_t right = kAnchorRight | kAnchorVerticalCentre;
     const uint8_t left = kAnchorLeft | kAnchorVerticalCentre;
-    if (const auto panel = scene_->find("gold")) attach_number_label(*panel, 50, true, right, kNumberColour, gold);
-    if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kNumberColour, silver);
+    if (const auto panel = scene_->find("gold")) attach_number_label(*panel, 50, true, right, kResultNumberColour, gold);
+    if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kResultNumberColour, silver);
     if (const auto panel = scene_->find("data_0"))
-        attach_number_label(*panel, 34, false, left, kNumberColour, longest_group);
-    if (const auto panel = scene_->find("data_1")) attach_number_label(*panel, 34, false, left, kNumberColour, coins);
+        attach_number_label(*panel, 34, false, left, kResultNumberColour, longest_group);
+    if (const auto panel = scene_->find("data_1")) attach_number_label(*panel, 34, false, left, kResultNumberColour, coins);
 }
 
 QuestLevelResultDialog::~QuestLevelResultDialog() { on_close_ = nullptr; }

@@ -43,7 +43,7 @@ KX_DEFINE_TYPE_ID(QuestLevelScreen);
 
 namespace {
 
-const char* const kGroup = "bonus_level_screen";
+const char* const kQuestGroup = "bonus_level_screen";
 const char* const kSelectSound = "sfx/sfx_quest_cell_select.wav";
 const char* const kItemSound = "sfx/sfx_quest_item.wav";
 
@@ -70,7 +70,7 @@ std::shared_ptr<base_game::AnimationInstance> bound_instance(const char* animati
 QuestLevelScreen::QuestLevelScreen(GameRun* game_screen)
     : BaseGameLevelScreen("quest", game_screen), game_screen_(game_screen), cell_controls_(QuestBoard::kSize * QuestBoard::kSize),
       balls_(QuestBoard::kSize * QuestBoard::kSize) {
-    resource_manager::ScopedResourceGroup group(kGroup);
+    resource_manager::ScopedResourceGroup group(kQuestGroup);
     set_position(game_screen->design_offset());
     build_scene();
     create_side_panels(*this, *this);
@@ -81,7 +81,7 @@ QuestLevelScreen::QuestLevelScreen(GameRun* game_screen)
 }
 
 QuestLevelScreen::~QuestLevelScreen() {
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kQuestGroup);
 }
 
 int32_t QuestLevelScreen::type_id() const { return s_type_id; }

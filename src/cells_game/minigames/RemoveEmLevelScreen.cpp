@@ -39,15 +39,15 @@ KX_DEFINE_TYPE_ID(RemoveEmLevelScreen);
 
 namespace {
 
-const char* const kGroup = "removeem_level_screen";
-constexpr int32_t kSize = RemoveEmCellsUtils::kSize;
+const char* const kRemoveEmGroup = "removeem_level_screen";
+constexpr int32_t kRemoveEmSize = RemoveEmCellsUtils::kSize;
 
 } // namespace
 
 RemoveEmLevelScreen::RemoveEmLevelScreen(GameRun* game_screen)
-    : BaseGameLevelScreen("remove_em", game_screen), game_screen_(game_screen), places_(kSize * kSize), balls_(kSize * kSize) {
+    : BaseGameLevelScreen("remove_em", game_screen), game_screen_(game_screen), places_(kRemoveEmSize * kRemoveEmSize), balls_(kRemoveEmSize * kRemoveEmSize) {
     {
-        resource_manager::ScopedResourceGroup group(kGroup);
+        resource_manager::ScopedResourceGroup group(kRemoveEmGroup);
         set_position(game_screen->design_offset());
         build_scene();
         create_side_panels(*this, *this);
@@ -65,7 +65,7 @@ RemoveEmLevelScreen::RemoveEmLevelScreen(GameRun* game_screen)
 
 RemoveEmLevelScreen::~RemoveEmLevelScreen() {
     for (const auto& holder : holders_) holder->hide_tooltip();
-    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kGroup);
+    if (const auto manager = resource_manager::resource_context_manager()) manager->unload_group(kRemoveEmGroup);
 }
 
 int32_t RemoveEmLevelScreen::type_id() const { return s_type_id; }
@@ -87,8 +87,8 @@ void RemoveEmLevelScreen::build_scene() {
     for (size_t i = 0; i < ball_prototypes_->controls().size(); ++i)
         ball_containers_.push_back(add_cells_container(*background_plane_));
 
-    for (int32_t y = 0; y < kSize; ++y) {
-        for (int32_t x = 0; x < kSize; ++x) {
+    for (int32_t y = 0; y < kRemoveEmSize; ++y) {
+        for (int32_t x = 0; x < kRemoveEmSize; ++x) {
             const Cell place(x, y);
             std::shared_ptr<base_game::LayeredControls> scene;
             auto control = make_board_cell(context(), scene);
@@ -114,7 +114,7 @@ void RemoveEmLevelScreen::leave_to_cabinet() {
 }
 
 bool RemoveEmLevelScreen::on_board(const Cell& place) const {
-    return place.x >= 0 && place.y >= 0 && place.x < kSize && place.y < kSize;
+    return place.x >= 0 && place.y >= 0 && place.x < kRemoveEmSize && place.y < kRemoveEmSize;
 }
 
 std::shared_ptr<base_game::AnimatedControl> RemoveEmLevelScreen::place_control(const Cell& place) const {
@@ -150,8 +150,8 @@ void RemoveEmLevelScreen::new_game() {
     }
     ThreadRandomSource random;
     game_.new_game(random);
-    for (int32_t y = 0; y < kSize; ++y) {
-        for (int32_t x = 0; x < kSize; ++x) {
+    for (int32_t y = 0; y < kRemoveEmSize; ++y) {
+        for (int32_t x = 0; x < kRemoveEmSize; ++x) {
             set_cell(Cell(x, y), game_.grid().value(Cell(x, y)));
             enable_cell(Cell(x, y));
         }

@@ -28,7 +28,7 @@ namespace {
 
 using user_interface::BaseControl;
 
-image::Color4f rgb(float r, float g, float b) { return image::Color4f(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+image::Color4f board_rgb(float r, float g, float b) { return image::Color4f(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
 
 std::shared_ptr<NumericTextControl> panel_number(user_interface::UserInterfaceContext* context,
                                                  const base_game::LayeredControls& scene, const std::string& scene_name,
@@ -74,14 +74,14 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
     hide_button_panel(board, "hiscores", true);
     loop_board_flares(screen, board, "lines_flares");
 
-    built.score_text = panel_number(context, board, scene, "gold -p", rgb(6, 6, 132));
-    built.best_text = panel_number(context, board, scene, "hiscores_bar -p", rgb(1, 1, 93));
+    built.score_text = panel_number(context, board, scene, "gold -p", board_rgb(6, 6, 132));
+    built.best_text = panel_number(context, board, scene, "hiscores_bar -p", board_rgb(1, 1, 93));
     if (const auto chapter = required_layer(board, "chapter -p", scene)) {
         chapter->set_visible(true);
         clear_layer_picture(board, "chapter -p");
         auto name = std::make_shared<user_interface::TrueTypeTextControl>(context, "text", "Lithos Pro", 18, false);
         name->alignment_flags = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
-        name->set_colour(rgb(1, 1, 105));
+        name->set_colour(board_rgb(1, 1, 105));
         name->set_size(chapter->size());
         name->set_enabled(false);
         name->set_text(game_screen->hero() ? game_screen->hero()->name : std::wstring());

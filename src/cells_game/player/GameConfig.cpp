@@ -11,7 +11,7 @@ namespace cells_game {
 namespace {
 
 std::mutex g_instance_mutex;
-std::shared_ptr<GameConfig> g_instance;
+std::shared_ptr<GameConfig> g_config;
 std::once_flag g_first_use;
 
 } // namespace
@@ -27,19 +27,19 @@ std::shared_ptr<GameConfig> GameConfig::instance() {
         bool empty;
         {
             std::lock_guard<std::mutex> lock(g_instance_mutex);
-            empty = !g_instance;
+            empty = !g_config;
         }
         if (empty) load();
     });
     std::lock_guard<std::mutex> lock(g_instance_mutex);
-    return g_instance;
+    return g_config;
 }
 
 void GameConfig::load() { set_instance(std::make_shared<GameConfig>()); }
 
 void GameConfig::set_instance(std::shared_ptr<GameConfig> config) {
     std::lock_guard<std::mutex> lock(g_instance_mutex);
-    g_instance = std::move(config);
+    g_config = std::move(config);
 }
 
 std::string GameConfig::node_path(const std::string& key) {

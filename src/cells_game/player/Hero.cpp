@@ -33,7 +33,7 @@ bool has_name(const Hero::WearList& list, const std::string& name) {
 
 // Each child of the list element, whatever its name; nothing when it is absent.
 template <typename F>
-void each_child(const xml_parser::XMLNode& parent, const char* list, F f) {
+void each_hero_child(const xml_parser::XMLNode& parent, const char* list, F f) {
     if (std::shared_ptr<xml_parser::XMLNode> node = parent.child(list)) {
         for (const auto& entry : node->children()) f(*entry);
     }
@@ -63,7 +63,7 @@ void Hero::load_description() {
     std::shared_ptr<xml_parser::XMLNode> section =
         description_ && description_->root() ? description_->root()->child(gender) : nullptr;
     if (!section) KX_THROW_UNREACHABLE(std::string("\"hero.xml\" has no section \"") + gender + "\"");
-    each_child(*section, "wears", [this](const xml_parser::XMLNode& node) {
+    each_hero_child(*section, "wears", [this](const xml_parser::XMLNode& node) {
         auto item = std::make_shared<WearItem>();
         item->gold = node.attribute_int("gold", 0);
         item->silver = node.attribute_int("silver", 0);
@@ -73,7 +73,7 @@ void Hero::load_description() {
         item->bonus = node.attribute_string("bonus", "");
         wears.push_back(std::move(item));
     });
-    each_child(*section, "wears_conflicts", [this](const xml_parser::XMLNode& node) {
+    each_hero_child(*section, "wears_conflicts", [this](const xml_parser::XMLNode& node) {
         add_wear_conflict(node.attribute_string("name_0", ""), node.attribute_string("name_1", ""));
     });
     give_collection("chapter_1");
@@ -273,21 +273,21 @@ void Hero::load(const xml_parser::XMLNode& element) {
     photo_url = element.attribute_string("photo_url", "");
     load_description();
     // Names the catalogue no longer has are skipped.
-    each_child(element, "bought_wears", [this](const xml_parser::XMLNode& node) {
+    each_hero_child(element, "bought_wears", [this](const xml_parser::XMLNode& node) {
         const std::string wear = node.attribute_string("name", "");
         if (is_wear_bought(wear)) return;
         if (std::shared_ptr<WearItem> item = find_wear(wear)) bought_wears.push_back(item);
     });
-    each_child(element, "dressed_wears", [this](const xml_parser::XMLNode& node) {
+    each_hero_child(element, "dressed_wears", [this](const xml_parser::XMLNode& node) {
         if (std::shared_ptr<WearItem> item = find_wear(node.attribute_string("name", ""))) dressed_wears.push_back(item);
     });
-    each_child(element, "unlocked_wears", [this](const xml_parser::XMLNode& node) {
+    each_hero_child(element, "unlocked_wears", [this](const xml_parser::XMLNode& node) {
         if (std::shared_ptr<WearItem> item = find_wear(node.attribute_string("name", ""))) {
             item->locked = false;
             item->is_new = node.attribute_bool("is_new", false);
         }
     });
-    each_child(element, "bonuses", [this](const xml_parser::XMLNode& node) {
+    each_hero_child(element, "bonuses", [this](const xml_parser::XMLNode& node) {
         bonuses[node.attribute_string("name", "")] = attribute_int32(node, "count", 0);
     });
     if (!city) return;

@@ -25,7 +25,7 @@ using mathematics::Vector2f;
 
 namespace {
 
-Vector2f position_of(const user_interface::BaseControl& control) { return control_position(control); }
+Vector2f preview_position(const user_interface::BaseControl& control) { return control_position(control); }
 
 } // namespace
 
@@ -82,8 +82,8 @@ void CityPreviewScreen::on_update(float dt) {
 }
 
 void CityPreviewScreen::drag_ground(const Vector2f& offset) {
-    const Vector2f p = position_of(*ground) + offset + drag_remainder;
-    const Vector2f view = position_of(*scroller);
+    const Vector2f p = preview_position(*ground) + offset + drag_remainder;
+    const Vector2f view = preview_position(*scroller);
     const float x = clamp_ground_axis(p.x, view.x, scroller->size().x, ground->size().x);
     const float y = clamp_ground_axis(p.y, view.y, scroller->size().y, ground->size().y);
     const float tx = std::trunc(x);
@@ -93,7 +93,7 @@ void CityPreviewScreen::drag_ground(const Vector2f& offset) {
 }
 
 void CityPreviewScreen::scroll_to(const Vector2f& point, float seconds) {
-    const Vector2f target = centred_ground_position(point, position_of(*scroller), scroller->size(), ground->size());
+    const Vector2f target = centred_ground_position(point, preview_position(*scroller), scroller->size(), ground->size());
     movers.push_back(std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds));
 }
 

@@ -14,7 +14,7 @@ float saturate(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 ColorF saturate(const ColorF& c) { return {saturate(c.r), saturate(c.g), saturate(c.b), saturate(c.a)}; }
 
 // Floor division for a positive divisor.
-int64_t floor_div(int64_t n, int64_t d) {
+int64_t reference_floor_div(int64_t n, int64_t d) {
     int64_t q = n / d;
     if ((n % d != 0) && (n < 0)) --q;
     return q;
@@ -232,9 +232,9 @@ bool TriangleSetup::row_span(int32_t y, int32_t* x0, int32_t* x1) const {
         const int64_t k = b[i] * (static_cast<int64_t>(y) * kSubpixel) + c[i] + bias[i];
         // Covered where step * x + k >= 0.
         if (step > 0) {
-            lo = std::max(lo, floor_div(-k + step - 1, step));
+            lo = std::max(lo, reference_floor_div(-k + step - 1, step));
         } else if (step < 0) {
-            hi = std::min(hi, floor_div(k, -step) + 1);
+            hi = std::min(hi, reference_floor_div(k, -step) + 1);
         } else if (k < 0) {
             return false;
         }
@@ -277,10 +277,10 @@ bool setup_triangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
         max_y = std::max(max_y, t.v[i].fy);
     }
     Rect box;
-    box.left = static_cast<int32_t>(std::clamp<int64_t>(floor_div(min_x + kSubpixel - 1, kSubpixel), -65536, 65536));
-    box.top = static_cast<int32_t>(std::clamp<int64_t>(floor_div(min_y + kSubpixel - 1, kSubpixel), -65536, 65536));
-    box.right = static_cast<int32_t>(std::clamp<int64_t>(floor_div(max_x, kSubpixel) + 1, -65536, 65536));
-    box.bottom = static_cast<int32_t>(std::clamp<int64_t>(floor_div(max_y, kSubpixel) + 1, -65536, 65536));
+    box.left = static_cast<int32_t>(std::clamp<int64_t>(reference_floor_div(min_x + kSubpixel - 1, kSubpixel), -65536, 65536));
+    box.top = static_cast<int32_t>(std::clamp<int64_t>(reference_floor_div(min_y + kSubpixel - 1, kSubpixel), -65536, 65536));
+    box.right = static_cast<int32_t>(std::clamp<int64_t>(reference_floor_div(max_x, kSubpixel) + 1, -65536, 65536));
+    box.bottom = static_cast<int32_t>(std::clamp<int64_t>(reference_floor_div(max_y, kSubpixel) + 1, -65536, 65536));
     t.bounds = intersect(box, clip);
     return !t.bounds.empty();
 }

@@ -9,7 +9,7 @@ namespace soft_raster {
 
 namespace {
 
-constexpr uint32_t kMaxSide = 16384;
+constexpr uint32_t kMaxTextureSide = 16384;
 // Runs shorter than this are folded into their neighbours as mixed: the
 // blending code handles any alpha, and long runs are what pays.
 constexpr uint32_t kMinRun = 8;
@@ -86,7 +86,7 @@ void rebuild(SampledLevel& level, const Surface& surface) {
 
 std::shared_ptr<Texture> Texture::create(uint32_t width, uint32_t height, uint32_t levels, Format format,
                                          bool render_target) {
-    if (!is_supported(format) || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (!is_supported(format) || width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
     if (render_target && !is_render_target_format(format)) return nullptr;
     uint32_t full = 1;
     for (uint32_t side = std::max(width, height); side > 1; side /= 2) ++full;

@@ -41,5 +41,10 @@ inline uint32_t pack_color(const Color4f& c) {
     return (byte(c.a) << 24) | (byte(c.b) << 16) | (byte(c.g) << 8) | byte(c.r);
 }
 
+// Component by component; found by a key track's linear interpolation.
+inline Color4f lerp(const Color4f& a, const Color4f& b, float u) {
+    return Color4f(a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u, a.a + (b.a - a.a) * u);
+}
+
 } // namespace image
 } // namespace kx

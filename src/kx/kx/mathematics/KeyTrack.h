@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kx/Exception.h"
-#include "kx/image/Color4.h"
 #include "kx/mathematics/Matrix4x4.h"
 
 #include <cmath>
@@ -61,10 +60,6 @@ namespace detail {
 
 inline float lerp(float a, float b, float u) { return a + (b - a) * u; }
 
-inline image::Color4f lerp(const image::Color4f& a, const image::Color4f& b, float u) {
-    return image::Color4f(lerp(a.r, b.r, u), lerp(a.g, b.g, u), lerp(a.b, b.b, u), lerp(a.a, b.a, u));
-}
-
 inline Matrix4x4f lerp(const Matrix4x4f& a, const Matrix4x4f& b, float u) {
     Matrix4x4f r;
     for (int i = 0; i < 16; ++i) r.m[i] = lerp(a.m[i], b.m[i], u);
@@ -81,7 +76,10 @@ public:
         const auto& a = this->keys_[i];
         const auto& b = this->keys_[i + 1];
         const float u = (t - a.time) / (b.time - a.time);
-        return detail::lerp(a.value, b.value, u);
+        // Unqualified, so that a value type above the core (a colour) brings
+        // its own lerp beside it.
+        using detail::lerp;
+        return lerp(a.value, b.value, u);
     }
 };
 

@@ -17,7 +17,7 @@ const SoundVoices::Kind kSound3D{
     true,
 };
 
-ps::Vector3 to_output(const mathematics::Vector3<float>& v) { return {v.x, v.y, v.z}; }
+ps::Vector3 to_output_3d(const mathematics::Vector3<float>& v) { return {v.x, v.y, v.z}; }
 
 // Whole degrees; angles no count holds become ones the output refuses.
 uint32_t whole_degrees(float angle) {
@@ -42,7 +42,7 @@ void Sound3D::apply(const char* what, int line, F&& f) {
 
 void Sound3D::load_sound(std::shared_ptr<std::istream> stream, bool) {
     voices_.load_sound(std::move(stream), streamed(), looping());
-    const ps::Vector3 at = to_output(position);
+    const ps::Vector3 at = to_output_3d(position);
     voices_.with_sound_3d([&](ps::SoundBuffer3D& side) { side.set_position(at); });
 }
 
@@ -55,12 +55,12 @@ void Sound3D::pause() { voices_.pause(); }
 void Sound3D::update() { voices_.update(streamed(), looping()); }
 
 void Sound3D::apply_position() {
-    const ps::Vector3 at = to_output(position);
+    const ps::Vector3 at = to_output_3d(position);
     apply("set_emitter_pos", __LINE__, [&](ps::SoundBuffer3D& side) { side.set_position(at); });
 }
 
 void Sound3D::apply_velocity() {
-    const ps::Vector3 v = to_output(velocity);
+    const ps::Vector3 v = to_output_3d(velocity);
     apply("set_velocity", __LINE__, [&](ps::SoundBuffer3D& side) { side.set_velocity(v); });
 }
 
@@ -75,7 +75,7 @@ void Sound3D::apply_min_distance() {
 void Sound3D::apply_cone() {
     const uint32_t inside = whole_degrees(cone_inside_angle);
     const uint32_t outside = whole_degrees(cone_outside_angle);
-    const ps::Vector3 orientation = to_output(cone_orientation);
+    const ps::Vector3 orientation = to_output_3d(cone_orientation);
     apply("set_cone", __LINE__, [&](ps::SoundBuffer3D& side) {
         side.set_cone_angles(inside, outside);
         side.set_cone_orientation(orientation);

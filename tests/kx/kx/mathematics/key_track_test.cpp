@@ -1,4 +1,5 @@
 #include "kx/Exception.h"
+#include "kx/image/Color4.h"
 #include "kx/mathematics/KeyTrack.h"
 
 #include <gtest/gtest.h>

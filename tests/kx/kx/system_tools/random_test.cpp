@@ -43,7 +43,13 @@ TEST(Random, EachThreadHasItsOwnSequence) {
     EXPECT_EQ(all, expected);
 }
 
-TEST(Random, TheStartSeedComesFromTheEnvironmentWhenItIsANumber) {
+// The seed variable is the test's own; a failed check leaves none behind.
+class RandomSeedVariable : public ::testing::Test {
+protected:
+    void TearDown() override { ::unsetenv("KX_RANDOM_SEED"); }
+};
+
+TEST_F(RandomSeedVariable, TheStartSeedComesFromTheEnvironmentWhenItIsANumber) {
     ::setenv("KX_RANDOM_SEED", "4242", 1);
     EXPECT_EQ(kx::system_tools::start_random_seed(), 4242u);
     for (const char* bad : {"", "x1", "12a", "-3"}) {
@@ -51,7 +57,6 @@ TEST(Random, TheStartSeedComesFromTheEnvironmentWhenItIsANumber) {
         // Not a number: the clock gives the seed (any value), and nothing throws.
         (void)kx::system_tools::start_random_seed();
     }
-    ::unsetenv("KX_RANDOM_SEED");
 }
 
 } // namespace

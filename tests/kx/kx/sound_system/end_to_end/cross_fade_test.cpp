@@ -1,9 +1,12 @@
 #include "kx/base_game/MusicThemeManager.h"
-#include "kx/base_game/music_themes.h"
+#include "kx/base_game/SimpleMusicTheme.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ResourceType.h"
 #include "kx/sound_system/SoundResourceContext.h"
+#include "kx/sound_system/sound_resources.h"
 #include "kx/sound_system_dx8_pc/DX8SoundDevice.h"
+#include "kx/system_tools/SimpleTimer.h"
+#include "platform/sound/Mixer.h"
 #include "platform/sound/MixerDevice.h"
 
 #include "../support/MemoryStreams.h"
@@ -11,12 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <thread>
+#include <vector>
 
 using namespace sound_files;
 namespace rm = kx::resource_manager;
@@ -26,13 +25,10 @@ namespace {
 double decibels(double amplitude, double full) { return 20.0 * std::log10(std::max(amplitude, 1e-9) / full); }
 
 // A looping WAVE tone is the music; an Ogg Vorbis theme pushed over it takes over in a
-// one-second cross-fade. The audio output writes what it played to a file.
+// one-second cross-fade. The mixer is pulled by hand, 50 ms after each turn of the music
+// thread on a timer that moves by the same 50 ms, so the capture follows the mixer's
+// clock and not the machine's pace.
 TEST(MusicCrossFade, TheCapturedOutputFollowsTheFades) {
-    const std::string capture = std::string(KX_TEST_OUTPUT_DIR) + "/music_cross_fade.raw";
-    std::remove(capture.c_str());
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-
     constexpr uint32_t kRate = 44100;
     constexpr double kAmplitude = 0.4;
     auto streams = std::make_shared<MemoryStreams>();
@@ -43,29 +39,39 @@ TEST(MusicCrossFade, TheCapturedOutputFollowsTheFades) {
     manager->set_context(rm::StreamedSound2D, std::make_shared<kx::sound_system::SoundResourceContext>(streams));
     rm::set_resource_context_manager(manager);
 
-    uint32_t output_rate = 0;
+    auto mixer = std::make_shared<platform::sound::Mixer>(kRate);
+    int64_t microseconds = 0;
+    auto timer = std::make_shared<kx::system_tools::SimpleTimer>([&microseconds] { return microseconds; }, 1000000);
+    std::vector<int16_t> samples;
     {
-        auto device = std::make_unique<kx::sound_system_dx8_pc::DX8SoundDevice>(nullptr);
-        auto output = std::dynamic_pointer_cast<platform::sound::MixerDevice>(device->direct_sound());
-        ASSERT_TRUE(output) << "no audio output";
-        output_rate = output->mixer()->output_rate();
-
-        kx::base_game::play_music_theme("themes/tone_theme.wav");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
-        kx::base_game::play_music_theme("themes/ogg_theme.ogg");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
-        kx::base_game::MusicThemeManager::instance().shutdown();
+        auto device = std::make_unique<kx::sound_system_dx8_pc::DX8SoundDevice>(
+            nullptr, [mixer](std::shared_ptr<platform::sound::SoundDevice>& output) {
+                output = std::make_shared<platform::sound::MixerDevice>(mixer);
+                return platform::sound::Result::Ok;
+            });
+        ASSERT_TRUE(device->direct_sound()) << "no mixer output";
+        kx::base_game::MusicThemeManager music(timer, false);
+        constexpr uint32_t kStep = kRate / 20;
+        const auto play = [&](int steps) {
+            std::vector<int16_t> block(2 * kStep);
+            for (int i = 0; i < steps; ++i) {
+                microseconds += 50000;
+                music.turn();
+                mixer->mix(block.data(), kStep);
+                samples.insert(samples.end(), block.begin(), block.end());
+            }
+        };
+        music.push(std::make_shared<kx::base_game::SimpleMusicTheme>(
+            kx::sound_system::get_streamed_sound_2d("themes/tone_theme.wav"), true));
+        play(32);
+        music.push(std::make_shared<kx::base_game::SimpleMusicTheme>(
+            kx::sound_system::get_streamed_sound_2d("themes/ogg_theme.ogg"), true));
+        play(32);
+        music.shutdown();
         manager->context_for_type(rm::StreamedSound2D)->remove_device_resources(0);
     }
     rm::set_resource_context_manager({});
-    unsetenv("SDL_DISKAUDIOFILE");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    std::ifstream in(capture, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    ASSERT_EQ(output_rate, kRate);
     const size_t window = kRate / 20;  // 50 ms: whole periods of both tones
     size_t windows = samples.size() / 2 / window;
     ASSERT_GE(windows, 50u) << "less than 2.5 s captured";
@@ -93,8 +99,7 @@ TEST(MusicCrossFade, TheCapturedOutputFollowsTheFades) {
     }
     EXPECT_NEAR(a[crossing], -25.0, 3.5);
     EXPECT_NEAR(b[crossing], -25.0, 3.5);
-    // One fades down through the crossing while the other fades up (the capture's pace
-    // follows the machine's load, so the slopes are not measured).
+    // One fades down through the crossing while the other fades up.
     ASSERT_GE(crossing, start_b + 3);
     ASSERT_LT(crossing + 3, windows);
     EXPECT_GT(a[crossing - 3], a[crossing] + 5.0);
