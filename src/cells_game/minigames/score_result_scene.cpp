@@ -48,6 +48,8 @@ std::shared_ptr<base_game::LayeredControls> build_score_result_scene(base_game::
 }
 
 const char* score_message_layer(int32_t score, int32_t row) {
+    // Nothing scored is no record, even in an empty table's first row.
+    if (score <= 0) return "";
     if (score <= 1000 && row >= 10) return "";
     if (row == 0) return "msg_0";
     if (row >= 1 && row <= 9) return "msg_1";

@@ -20,7 +20,7 @@ std::shared_ptr<base_game::LayeredControls> build_score_result_scene(base_game::
                                                                      const std::function<void(bool)>& answer);
 
 // "msg_0" for the best row, "msg_1" for the rest of the first ten, "msg_2"
-// for a score over 1000 further down; empty for no message.
+// for a score over 1000 further down; empty for no message and for a score of 0.
 const char* score_message_layer(int32_t score, int32_t row);
 
 // Plays the button sound, calls the action and pops the dialog, the first

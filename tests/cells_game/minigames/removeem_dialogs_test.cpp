@@ -46,7 +46,7 @@ TEST_F(RemoveEmDialogs, TheMessageFollowsTheScoreAndTheRow) {
         std::vector<std::string> shown;
     };
     for (const Case& c : {Case{1200, 15, {"msg", "msg_2"}}, Case{300, 0, {"msg", "msg_0"}},
-                          Case{300, 4, {"msg", "msg_1"}}, Case{500, 12, {}}}) {
+                          Case{300, 4, {"msg", "msg_1"}}, Case{500, 12, {}}, Case{0, 0, {}}}) {
         auto dialog = result(c.score, c.row);
         std::vector<std::string> shown;
         for (const std::string& name : test_support::shown_layers(*dialog->layers())) {
@@ -78,7 +78,7 @@ TEST_F(RemoveEmDialogs, LinesShowsTheSameMessagesAndDropsTheSharePanelFarDown) {
     };
     for (const Case& c : {Case{250, 0, 0, "msg_0", true}, Case{250, 4, 4, "msg_1", true},
                           Case{1200, 15, 15, "msg_2", false}, Case{300, 12, 12, nullptr, false},
-                          Case{0, 0, 0, "msg_0", true}}) {
+                          Case{0, 0, 0, nullptr, true}}) {
         auto dialog = std::make_shared<LinesResultDialog>([this](bool play) { answers.push_back(play); }, game.get(),
                                                           c.score, c.row, c.position);
         screens->push_overlay(dialog);
