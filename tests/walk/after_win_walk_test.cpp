@@ -33,6 +33,7 @@ using namespace walk;
 
 namespace {
 
+using kx::cells_game::GamePhase;
 using kx::cells_game::GameScreen;
 
 GameScreen& game_of(const Turn& t) { return *t.application().game_screen(); }
@@ -76,7 +77,7 @@ Step level_won(const std::string& what, int32_t index) {
                 if (city->scenario()) city->end_scenario();
                 GameScreen& game = game_of(t);
                 game.levels_manager()->current_index = index;
-                game.progress().game_phase = GameScreen::kLevelOut;
+                game.progress().set_phase(GamePhase::level_out);
                 game.dispatch_game_phase();
             }};
 }
@@ -98,7 +99,7 @@ Step story_goes_on(const std::string& what, int32_t index) {
             [index](const Turn& t) {
                 const GameScreen& game = game_of(t);
                 require(t,
-                        story_shown(t) && !game.change_in_progress() && game.progress().game_phase == GameScreen::kLevelOut &&
+                        story_shown(t) && !game.change_in_progress() && game.progress().phase() == GamePhase::level_out &&
                             game.levels_manager()->current_index == index,
                         L"a press during the story left it");
                 close_story(t);
@@ -127,7 +128,7 @@ std::vector<Step> after_win_steps() {
         {"the next level",
          [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 1 && t.turns_in_step() > 40; },
          [](const Turn& t) {
-             require(t, game_of(t).progress().game_phase == GameScreen::kLevelIn && button_shown(t, "main_menu"),
+             require(t, game_of(t).progress().phase() == GamePhase::level_in && button_shown(t, "main_menu"),
                      L"the story's end did not give the level and the buttons back");
              const auto& hero = *game_of(t).hero();
              paint_before = hero.bonus_count("paint");
@@ -175,7 +176,7 @@ std::vector<Step> resumed_story_steps(const std::string& what, int32_t index) {
         {what + " again", story_up(), [index](const Turn& t) {
              require(t,
                      game_of(t).levels_manager()->current_index == index &&
-                         game_of(t).progress().game_phase == GameScreen::kLevelOut,
+                         game_of(t).progress().phase() == GamePhase::level_out,
                      L"the story left in its middle was lost");
              close_story(t);
          }},

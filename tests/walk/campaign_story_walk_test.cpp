@@ -26,6 +26,7 @@ using namespace walk;
 
 namespace {
 
+using kx::cells_game::GamePhase;
 using kx::cells_game::GameScreen;
 
 std::shared_ptr<kx::cells_game::BaseCellsLevelScreen> board_on_view(const Turn& t) {
@@ -112,7 +113,7 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
              game.hero()->city->buildings().push_back(house);
              game.levels_manager()->current_index = 22;
              game.progress().levels_since_minigame = 2;
-             game.progress().game_phase = GameScreen::kLevelOut;
+             game.progress().set_phase(GamePhase::level_out);
              game.dispatch_game_phase();
          }},
         {"the reward's page",

@@ -79,7 +79,7 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              return dialog && dialog->is_shown() && t.turns_in_step() > 20;
          },
          [](const Turn& t) {
-             if (t.application().game_screen()->progress().game_phase != kx::cells_game::GameScreen::kLevelOut) {
+             if (t.application().game_screen()->progress().phase() != kx::cells_game::GamePhase::level_out) {
                  t.application().fail(L"the win did not move the game phase on");
              }
              t.screenshot("cells_level_result");

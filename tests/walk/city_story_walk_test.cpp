@@ -31,6 +31,7 @@ using namespace walk;
 
 namespace {
 
+using kx::cells_game::GamePhase;
 using kx::cells_game::GameScreen;
 
 bool on_view(const Turn& t, const std::string& name, long turns) {
@@ -73,7 +74,7 @@ Step level_won(const std::string& what, uint32_t index) {
             [index](const Turn& t) {
                 GameScreen& game = *t.application().game_screen();
                 game.levels_manager()->current_index = index;
-                game.progress().game_phase = GameScreen::kLevelOut;
+                game.progress().set_phase(GamePhase::level_out);
                 game.dispatch_game_phase();
             }};
 }

@@ -198,7 +198,7 @@ std::vector<Step> city_steps() {
         {"the second level's tutorial", [](const Turn& t) { return city_ready(t, 60); },
          [](const Turn& t) {
              auto game = t.application().game_screen();
-             if (game->levels_manager()->current_index != 1 || game->progress().game_phase != kx::cells_game::GameScreen::kLevelIn)
+             if (game->levels_manager()->current_index != 1 || game->progress().phase() != kx::cells_game::GamePhase::level_in)
                  t.application().fail(L"the won level did not move the campaign on");
              click_city_button(t, "build");
          }},

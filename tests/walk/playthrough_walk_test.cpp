@@ -37,6 +37,7 @@ using namespace walk;
 
 namespace {
 
+using kx::cells_game::GamePhase;
 using kx::cells_game::GameScreen;
 using Control = kx::user_interface::BaseControl;
 
@@ -100,7 +101,7 @@ struct StoryPlayer {
     bool done(const Turn& t) const {
         auto city = city_on_view(t);
         return city && game_of(t).levels_manager()->current_index >= kLevelsWalked &&
-               game_of(t).progress().game_phase == GameScreen::kLevelIn && !city->scenario() &&
+               game_of(t).progress().phase() == GamePhase::level_in && !city->scenario() &&
                city->resource_effects.empty();
     }
 

@@ -17,6 +17,7 @@
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/game_resources.h"
+#include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/ClickDialogScreen.h"
@@ -177,23 +178,12 @@ void BaseCellsLevelScreen::check_level_complete() {
     GameRun& game = *game_screen();
     Hero& hero = *game.hero();
     const CellsLevelCounters& c = rules_.counters();
-    hero.gold += record_.gold + c.collected_gold + extra_gold_;
-    hero.silver += record_.silver + c.collected_silver + extra_silver_;
+    const Money reward{record_.gold + c.collected_gold + extra_gold_, record_.silver + c.collected_silver + extra_silver_};
+    win_level(hero, game.progress(),
+              LevelWin{reward, rules_.bonuses_gained(), rules_.bonuses_used(), rules_.wears_picked_up(), record_.collection});
     if (gold_counter_) gold_counter_->set_value(hero.gold, 1.5f);
     if (silver_counter_) silver_counter_->set_value(hero.silver, 1.5f);
-    for (const auto& gained : rules_.bonuses_gained()) hero.bonuses[gained.first] += gained.second;
-    for (const auto& used : rules_.bonuses_used()) hero.bonuses[used.first] -= used.second;
-    if (!rules_.wears_picked_up().empty()) {
-        game.progress().new_items["city_shop"] = true;
-        for (const std::string& wear : rules_.wears_picked_up()) hero.give_wear(wear);
-    }
-    if (!record_.collection.empty()) {
-        hero.unlock_collection(record_.collection);
-        game.progress().new_items["city_shop"] = true;
-    }
     level_completed = true;
-    game.progress().game_phase = GameRun::kLevelOut;
-    game.progress().levels_since_minigame += 1;
     save_profiles();
     game.dispatch_game_phase();
     show_result();
@@ -210,7 +200,7 @@ void BaseCellsLevelScreen::complete_goals_cheat() {
 void BaseCellsLevelScreen::on_main_menu_clicked() {
     base_game::play_sound(1.0f, "sfx/sfx_button.wav");
     GameRun& game = *game_screen();
-    game.progress().game_phase = GameRun::kLevelRetry;
+    lose_level(game.progress());
     save_profiles();
     game.dispatch_game_phase();
     game.show_city();

@@ -17,6 +17,7 @@
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/menu_support.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -296,13 +297,13 @@ void CityScreen::attach_new_mark(const std::string& button, const std::string& k
 void CityScreen::refresh_new_mark(const std::string& key) {
     const auto mark = new_marks.find(key);
     if (mark == new_marks.end() || !mark->second) return;
-    const auto flag = game->progress().new_items.find(key);
-    const bool shown = flag != game->progress().new_items.end() && flag->second;
+    const bool shown = is_marked_new(game->progress(), key);
     if (mark->second->is_visible() != shown) mark->second->set_visible(shown);
 }
 
 void CityScreen::set_new_mark(const std::string& key, bool value) {
-    game->progress().new_items[key] = value;
+    if (value) mark_new(game->progress(), key);
+    else mark_seen(game->progress(), key);
     refresh_new_mark(key);
 }
 
@@ -317,14 +318,14 @@ void CityScreen::main_menu_clicked() {
 void CityScreen::shop_clicked() {
     fire_event("on_shop");
     play_effect("sfx/sfx_button.wav");
-    set_new_mark("city_shop", false);
+    set_new_mark(progress_key::kShopMark, false);
     game->go_to_shop(false);
 }
 
 void CityScreen::trophies_clicked() {
     fire_event("on_trophies");
     play_effect("sfx/sfx_button.wav");
-    set_new_mark("city_trophies", false);
+    set_new_mark(progress_key::kTrophiesMark, false);
     game->go_to_shop(true);
 }
 
@@ -463,7 +464,8 @@ void CityScreen::refresh_buttons() {
     set_buttons({"quest"}, quest, quest);
     const bool shop = city().has_building("statue") || city().has_building("palace");
     set_buttons({"shop", "trophies"}, shop, shop);
-    for (const char* key : {"city_build", "city_shop", "city_trophies"}) refresh_new_mark(key);
+    for (const char* key : {progress_key::kBuildMark, progress_key::kShopMark, progress_key::kTrophiesMark})
+        refresh_new_mark(key);
     set_play_face(chapters().level_face(levels.current_level().name));
 }
 

@@ -11,6 +11,7 @@
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/xml_parser/XMLFile.h"
@@ -126,7 +127,7 @@ void CityScreen::build_available_building(bool build, const std::string& kind) {
     } else {
         select_build_group(city().group_of_building(kind));
         set_new_mark(kind, true);
-        set_new_mark("city_build", true);
+        set_new_mark(progress_key::kBuildMark, true);
     }
     continue_scenario();
 }
@@ -136,7 +137,7 @@ void CityScreen::architect_build(bool build, const std::string& key, int32_t amo
     if (!build) {
         select_build_group(city().group_of_building(houses ? "house" : "tree_kush_palm1"));
         if (houses) set_new_mark("house", true);
-        set_new_mark("city_build", true);
+        set_new_mark(progress_key::kBuildMark, true);
     } else {
         end_move();
         ScreenSite site(*this);

@@ -21,6 +21,7 @@
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "cells_game/city_screen/city_screen_profiles.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
@@ -261,7 +262,7 @@ void CityScreen::show_build_menu() {
     end_move();
     play_building_effect("sfx/sfx_build_menu.wav");
     editing = true;
-    set_new_mark("city_build", false);
+    set_new_mark(progress_key::kBuildMark, false);
     build_menu->set_enabled(true);
     set_buttons({"build"}, false, false);
     set_buttons({"hide"}, true, true);
@@ -438,11 +439,9 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
         refresh_buttons();
     } else {
         const Vector2f at = city_cell_position(x, y) + control_position(*ground);
-        if (paid) {
+        if (paid && pay(*game->hero(), Money{cost.gold, cost.silver})) {
             if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at);
             else spawn_money_effect(*this, movers, -cost.silver, "silver", at);
-            game->hero()->gold -= cost.gold;
-            game->hero()->silver -= cost.silver;
         }
         fire_event("on_build_" + name + "_" + std::to_string(level));
         if (finish) {

@@ -21,6 +21,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "cells_game/city_screen/city_screen_profiles.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
@@ -216,13 +217,11 @@ void CityScreen::on_upgrade_confirmed(int32_t result, const std::shared_ptr<Buil
     BuildingState& state = *view->state;
     set_new_mark(state.name, false);
     BuildingLevelCost cost;
-    if (CityBuildingMenu::next_level_cost(city(), state, cost)) {
+    if (CityBuildingMenu::next_level_cost(city(), state, cost) && pay(*game->hero(), Money{cost.gold, cost.silver})) {
         fire_event("upgrade_building_" + state.name);
         const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(cost);
         spawn_money_effect(*this, movers, -shown.amount, shown.purse,
                            city_cell_position(state.x, state.y) + control_position(*ground));
-        game->hero()->gold -= cost.gold;
-        game->hero()->silver -= cost.silver;
         view->remove_from_containers(z_orderer.get());
         view->set_level_and_orientation(state.level + 1, state.orientation);
         bind_building_handlers(view);
@@ -280,8 +279,7 @@ void CityScreen::on_destroy_confirmed(int32_t result, const std::shared_ptr<Buil
     const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(refund);
     spawn_money_effect(*this, movers, shown.amount, shown.purse,
                        city_cell_position(state->x, state->y) + control_position(*ground));
-    game->hero()->gold += refund.gold;
-    game->hero()->silver += refund.silver;
+    earn(*game->hero(), Money{refund.gold, refund.silver});
     for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
     city().remove_building(state);
     refresh_stats_texts();

@@ -15,6 +15,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MoveControlModifier.h"
 #include "cells_game/city_screen/city_screen_profiles.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/xml_parser/XMLFile.h"
@@ -59,8 +60,7 @@ std::shared_ptr<xml_parser::XMLNode> chapters_root() {
 
 void CityScreen::play_new_mark_effects() {
     for (const CityEffectRules::MarkPoint& mark : CityEffectRules::new_mark_points()) {
-        const auto flag = game->progress().new_items.find(mark.flag);
-        if (flag != game->progress().new_items.end() && flag->second) spawn_new_icon_effect(mark.point);
+        if (is_marked_new(game->progress(), mark.flag)) spawn_new_icon_effect(mark.point);
     }
 }
 
@@ -89,7 +89,7 @@ void CityScreen::play_level_sign_effect() {
 
 void CityScreen::play_chapter_out_effect(int32_t chapter) {
     traders_paused = true;
-    set_new_mark("city_trophies", true);
+    set_new_mark(progress_key::kTrophiesMark, true);
     start_festival();
 
     Control flying;

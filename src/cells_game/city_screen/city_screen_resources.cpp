@@ -10,6 +10,7 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -100,10 +101,10 @@ void CityScreen::collect_bonus(const std::shared_ptr<Building>& view) {
     Hero& hero = *game->hero();
     Vector2f target(0.0f, 0.0f);
     if (bonus == "silver") {
-        hero.silver += count;
+        earn(hero, Money{0, count});
         target = Vector2f(151.0f, 23.0f);
     } else if (bonus == "gold") {
-        hero.gold += count;
+        earn(hero, Money{count, 0});
         target = Vector2f(34.0f, 23.0f);
     } else if (is_level_bonus(bonus)) {
         hero.bonuses[bonus] = hero.bonus_count(bonus) + count;

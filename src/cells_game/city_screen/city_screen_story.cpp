@@ -4,6 +4,7 @@
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -26,12 +27,12 @@ void CityScreen::show_hero(bool forward) {
 
 void CityScreen::unlock_collection(const std::string& collection) {
     game->hero()->unlock_collection(collection);
-    set_new_mark("city_shop", true);
+    set_new_mark(progress_key::kShopMark, true);
 }
 
 void CityScreen::gift_collection(const std::string& collection) {
     game->hero()->give_collection(collection);
-    set_new_mark("city_shop", true);
+    set_new_mark(progress_key::kShopMark, true);
 }
 
 void CityScreen::gift_bonuses(const std::vector<std::string>& bonuses) {

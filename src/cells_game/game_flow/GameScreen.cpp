@@ -9,6 +9,7 @@
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/player/game_resources.h"
 #include "cells_game/screen_kit/unsigned_text.h"
@@ -372,7 +373,7 @@ void GameScreen::return_to_city() {
 }
 
 void GameScreen::go_to_minigame(const std::string& kind, uint32_t level) {
-    progress_.levels_since_minigame = 0;
+    start_minigame(progress_);
     // A game that cannot be built returns at once: a story waiting on it goes on.
     request_change([this, kind, level] { return load_minigame(kind, level); },
                    [this](const Screen& screen) { on_minigame_loaded(screen); }, false, [this] {
@@ -451,10 +452,12 @@ void GameScreen::dispatch_game_phase() {
     std::shared_ptr<KeptCityScreen> city = kept_city();
     if (!city) return;
     void (KeptCityScreen::*handler)() = nullptr;
-    if (progress_.game_phase == kLevelIn) handler = &KeptCityScreen::on_level_in;
-    else if (progress_.game_phase == kLevelOut) handler = &KeptCityScreen::on_level_out;
-    else if (progress_.game_phase == kLevelRetry) handler = &KeptCityScreen::on_level_retry;
-    if (!handler) return;
+    switch (progress_.phase()) {
+    case GamePhase::level_in: handler = &KeptCityScreen::on_level_in; break;
+    case GamePhase::level_out: handler = &KeptCityScreen::on_level_out; break;
+    case GamePhase::level_retry: handler = &KeptCityScreen::on_level_retry; break;
+    case GamePhase::unknown: return;
+    }
     std::weak_ptr<KeptCityScreen> weak = city;
     add_running_delayed_action(
         [weak, handler] {
@@ -464,13 +467,7 @@ void GameScreen::dispatch_game_phase() {
 }
 
 void GameScreen::advance_after_level() {
-    if (progress_.game_phase != kLevelOut) return;
-    levels_manager_->advance();
-    // The quest is the level's: its prize is offered again only for the next level.
-    progress_.is_quest_completed = false;
-    if (hero_->city) hero_->city->advance_production();
-    progress_.game_phase = kLevelIn;
-    dispatch_game_phase();
+    if (advance_to_next_level(*hero_, *levels_manager_, progress_)) dispatch_game_phase();
 }
 
 void GameScreen::set_scenario_phase(const std::string& context, const std::string& scenario, const std::string& phase) {
@@ -491,9 +488,7 @@ std::string GameScreen::scenario_phase(const std::string& context, const std::st
 }
 
 void GameScreen::add_architect_prize(int32_t level, const std::string& building) {
-    auto found = progress_.architect_prizes.find(building);
-    if (found == progress_.architect_prizes.end()) progress_.architect_prizes[building] = level;
-    else found->second = std::max(found->second, level);
+    record_architect_prize(progress_, level, building);
 }
 
 void GameScreen::reset_game() {
@@ -519,19 +514,13 @@ void GameScreen::on_game_data_reset() {
 }
 
 void GameScreen::reset_game_state() {
-    progress_.game_phase = kLevelIn;
+    start_run(progress_);
     hero_->reset();
     if (std::shared_ptr<GameConfig> config = GameConfig::instance()) hero_->give_start_bonuses(*config);
     hero_->progress = false;
     if (std::shared_ptr<KeptCityScreen> city = kept_city()) city->rebuild_from_city();
     levels_manager_->reset();
     scenarios.clear();
-    progress_.minigame_progress.clear();
-    progress_.artifacts.clear();
-    progress_.new_items.clear();
-    progress_.architect_prizes.clear();
-    progress_.levels_since_minigame = 0;
-    progress_.is_quest_completed = false;
 }
 
 void GameScreen::keep_player_choices() {
@@ -631,7 +620,7 @@ void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     }
     list = game->add_child("completed_cities");
     for (const std::string& name : progress_.completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
-    game->add_attribute("game_phase", progress_.game_phase);
+    game->add_attribute("game_phase", progress_.phase_name());
     game->add_attribute_bool("is_quest_completed", progress_.is_quest_completed);
     written_game_.clear();
     xml_parser::write_xml(written_game_, *game);
@@ -677,7 +666,7 @@ void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     each_child(*game, "completed_cities", [this](const xml_parser::XMLNode& node) {
         progress_.completed_cities.push_back(node.attribute_string("resource", ""));
     });
-    progress_.game_phase = game->attribute_string("game_phase", kLevelIn);
+    progress_.read_phase(game->attribute_string("game_phase", game_phase_name(GamePhase::level_in)));
     progress_.is_quest_completed = game->attribute_bool("is_quest_completed", false);
     if (std::shared_ptr<KeptCityScreen> city = kept_city()) city->rebuild_from_city();
     enable_saving();

@@ -13,6 +13,7 @@
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -651,14 +652,14 @@ void ShopScreen::show_page(const std::shared_ptr<AnimatedControl>& page, const s
 
 void ShopScreen::on_trophies_tab() {
     play_button_sound();
-    owner->progress().new_items["city_trophies"] = false;
+    mark_seen(owner->progress(), progress_key::kTrophiesMark);
     show_page(trophies_panel, shop_panel);
     reveal_new_artefacts();
 }
 
 void ShopScreen::on_dress_tab() {
     play_button_sound();
-    owner->progress().new_items["city_shop"] = false;
+    mark_seen(owner->progress(), progress_key::kShopMark);
     show_page(shop_panel, trophies_panel);
 }
 
@@ -691,8 +692,7 @@ void ShopScreen::set_up_trophies(LayeredControls& trophies) {
         std::weak_ptr<MaskedControl> weak_trophy = trophy;
         trophy->cursor_leave_callback = [this, weak_trophy] { on_trophy_leave(weak_trophy.lock()); };
         const std::string artefact = "artifact_" + number;
-        const auto& known = owner->progress().artifacts;
-        if (std::find(known.begin(), known.end(), artefact) == known.end()) {
+        if (!is_artefact_seen(owner->progress(), artefact)) {
             mark_new_artefact(trophy);
             new_artefacts.push_back(artefact);
         }
@@ -728,10 +728,7 @@ void ShopScreen::mark_new_artefact(const std::shared_ptr<MaskedControl>& trophy)
 
 void ShopScreen::reveal_new_artefacts() {
     if (!new_artefacts.empty()) add_running_delayed_action([] { play_shop_effect("sfx/sfx_new_artefact.wav"); }, 0.5f);
-    for (const std::string& name : new_artefacts) {
-        if (std::find(owner->progress().artifacts.begin(), owner->progress().artifacts.end(), name) == owner->progress().artifacts.end())
-            owner->progress().artifacts.push_back(name);
-    }
+    for (const std::string& name : new_artefacts) mark_artefact_seen(owner->progress(), name);
     new_artefacts.clear();
     for (const auto& instance : appear_animations) {
         instance->end_time = -1.0f;

@@ -10,6 +10,7 @@
 #include "cells_game/minigames/LinesResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/score_board.h"
+#include "cells_game/player/progression.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -111,7 +112,8 @@ void LinesLevelScreen::build_scene() {
 
     restart();
     create_scenario_layer();
-    if (!has_profile_mark(*game_screen(), "lines")) start_scenario("lines_tutorial", true);
+    if (!is_tutorial_seen(game_screen()->progress(), progress_key::kLinesTutorial))
+        start_scenario("lines_tutorial", true);
 }
 
 void LinesLevelScreen::build_cell(int32_t x, int32_t y) {
@@ -477,7 +479,7 @@ bool LinesLevelScreen::on_scenario_action(const Element& action) {
 
 void LinesLevelScreen::on_scenario_end() {
     BaseGameLevelScreen::on_scenario_end();
-    game_screen()->progress().profile_marks["lines"] = true;
+    mark_tutorial_seen(game_screen()->progress(), progress_key::kLinesTutorial);
     game_screen()->keep_player_choices();
 }
 

@@ -22,6 +22,7 @@
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "cells_game/player/level_name_key.h"
+#include "cells_game/player/progression.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/render_system/TrueTypeFont.h"
@@ -339,13 +340,7 @@ void QuestLevelScreen::collect_item(const QuestBoard::Item& item) {
     const QuestReward reward =
         quest_item_reward(item.name, quest_, wear_index_, hero ? hero->is_male : true, gold_price, silver_price);
     if (hero) {
-        hero->gold += reward.gold;
-        hero->silver += reward.silver;
-        if (!reward.bonus.empty()) hero->bonuses[reward.bonus] = hero->bonus_count(reward.bonus) + 1;
-        if (!reward.wear.empty()) {
-            hero->give_wear(reward.wear);
-            game_screen()->progress().new_items["city_shop"] = true;
-        }
+        take_find(*hero, game_screen()->progress(), Find{Money{reward.gold, reward.silver}, reward.bonus, reward.wear});
     }
     gold_collected_ += reward.gold;
     silver_collected_ += reward.silver;
@@ -425,10 +420,7 @@ void QuestLevelScreen::on_group_click(const Cell& cell) {
 void QuestLevelScreen::complete_level() {
     if (completed_) return;
     completed_ = true;
-    if (const std::shared_ptr<Hero>& hero = game_screen()->hero()) {
-        hero->gold += quest_.gold;
-        hero->silver += quest_.silver;
-    }
+    if (const std::shared_ptr<Hero>& hero = game_screen()->hero()) earn(*hero, Money{quest_.gold, quest_.silver});
     auto dialog = std::make_shared<QuestLevelResultDialog>([this] { on_result_closed(); }, context(), size(),
                                                            gold_collected_ + quest_.gold,
                                                            quest_.silver + silver_collected_, board_.longest_group(),
@@ -445,7 +437,7 @@ void QuestLevelScreen::return_to_city() {
     if (left_) return;
     left_ = true;
     GameRun* game = game_screen();
-    game->progress().is_quest_completed = true;
+    complete_quest(game->progress());
     save_profiles();
     if (const auto city = game->kept_city()) city->refresh_buttons();
     game->show_city();

@@ -12,6 +12,7 @@
 #include "cells_game/minigames/ball_board.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "cells_game/minigames/score_board.h"
+#include "cells_game/player/progression.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -105,7 +106,8 @@ void RemoveEmLevelScreen::build_scene() {
 
     new_game();
     create_scenario_layer();
-    if (!has_profile_mark(*game_screen(), "removeem")) start_scenario("removeem_tutorial", true);
+    if (!is_tutorial_seen(game_screen()->progress(), progress_key::kRemoveEmTutorial))
+        start_scenario("removeem_tutorial", true);
 }
 
 void RemoveEmLevelScreen::leave_to_cabinet() {
@@ -339,7 +341,7 @@ bool RemoveEmLevelScreen::on_scenario_action(const Element& action) {
 
 void RemoveEmLevelScreen::on_scenario_end() {
     BaseGameLevelScreen::on_scenario_end();
-    game_screen()->progress().profile_marks["removeem"] = true;
+    mark_tutorial_seen(game_screen()->progress(), progress_key::kRemoveEmTutorial);
     game_screen()->keep_player_choices();
 }
 

@@ -9,6 +9,7 @@
 #include "cells_game/screen_kit/number_label.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
+#include "cells_game/player/progression.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -127,8 +128,7 @@ void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_scr
                          const MinigamePayment& payment, int32_t third, const std::string& name,
                          std::function<void()> on_close) {
     if (game_screen && game_screen->hero()) {
-        game_screen->hero()->gold += payment.gold;
-        game_screen->hero()->silver += payment.silver;
+        earn(*game_screen->hero(), Money{payment.gold, payment.silver});
     }
     auto dialog = std::make_shared<MinigameResultDialog>(std::move(on_close), game_screen, payment.gold,
                                                          payment.silver, third, name);
@@ -148,11 +148,6 @@ void minigame_back_to_city(GameRun* game_screen) {
 
 void report_unplayable_level(const std::string& file, uint32_t level, const std::string& error) {
     report_menu_event("\"" + file + "\" level " + std::to_string(level) + " cannot be played: " + error);
-}
-
-bool has_profile_mark(const GameRun& game_screen, const std::string& name) {
-    const auto found = game_screen.progress().profile_marks.find(name);
-    return found != game_screen.progress().profile_marks.end() && found->second;
 }
 
 } // namespace cells_game

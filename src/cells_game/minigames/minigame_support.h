@@ -24,10 +24,6 @@ namespace cells_game {
 class GameRun;
 class NumericTextControl;
 
-// Whether the profile carries the mark; reads without inserting, so the
-// loader thread may ask while the UI thread owns the map's shape.
-bool has_profile_mark(const GameRun& game_screen, const std::string& name);
-
 // The table of a picture game: "common_minigames_back" with "skip" and the
 // "background plane" that holds the pieces in its layer "back", then the
 // game's own scene with the score in its layer "scores".

@@ -41,10 +41,6 @@ class GameRun : public GameFlow {
 public:
     using CaptureCallback = std::function<void(const std::shared_ptr<image::Image>&)>;
 
-    static constexpr const char* kLevelIn = GameProgress::kLevelIn;
-    static constexpr const char* kLevelOut = GameProgress::kLevelOut;
-    static constexpr const char* kLevelRetry = GameProgress::kLevelRetry;
-
     // The player's data.
     virtual const std::shared_ptr<Hero>& hero() const = 0;
     virtual const std::shared_ptr<LevelsManager>& levels_manager() const = 0;

@@ -4,6 +4,7 @@
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/player/Hiscores.h"
 #include "cells_game/player/game_resources.h"
+#include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/unsigned_text.h"
 #include "kx/Exception.h"
 #include "kx/base_game/name_encoding.h"
@@ -117,9 +118,7 @@ bool Hero::is_wear_dressed(const std::string& wear) const { return has_name(dres
 void Hero::buy_wear(const std::string& wear) {
     if (is_wear_bought(wear)) return;
     std::shared_ptr<WearItem> item = find_wear(wear);
-    if (!item) return;
-    gold -= item->gold;
-    silver -= item->silver;
+    if (!item || !pay(*this, Money{item->gold, item->silver})) return;
     bought_wears.push_back(item);
 }
 

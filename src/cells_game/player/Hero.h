@@ -45,6 +45,7 @@ public:
     std::shared_ptr<WearItem> find_wear(const std::string& name) const;
     bool is_wear_bought(const std::string& name) const;
     bool is_wear_dressed(const std::string& name) const;
+    // Pays the price; refused, nothing bought, when the purses are short.
     void buy_wear(const std::string& name);
     void dress_wear(const std::string& name);
     void undress_wear(const std::string& name);

@@ -351,7 +351,7 @@ TEST_F(CityScreenTest, AWonLevelPlaysItsScenarioThenAdvancesOnce) {
     EXPECT_EQ(game->kept_city_screen, screen);
     EXPECT_EQ(city->road_graph().roads().size(), 1u) << "built from the model on the loader's side";
     game->levels_manager()->current_index = 0;
-    game->progress().game_phase = GameScreen::kLevelOut;
+    game->progress().set_phase(kx::cells_game::GamePhase::level_out);
     city->on_level_out();
     ASSERT_TRUE(city->scenario());
     EXPECT_EQ(city->scenario()->name(), "level_out_1_1");
@@ -359,12 +359,12 @@ TEST_F(CityScreenTest, AWonLevelPlaysItsScenarioThenAdvancesOnce) {
     city->fire_event("seen");
     EXPECT_FALSE(city->scenario());
     EXPECT_EQ(game->levels_manager()->current_index, 1);
-    EXPECT_EQ(game->progress().game_phase, GameScreen::kLevelIn);
+    EXPECT_EQ(game->progress().phase(), kx::cells_game::GamePhase::level_in);
     // A second end (another scenario in "level_in") does not advance again.
     city->on_level_in();
     EXPECT_EQ(game->levels_manager()->current_index, 1);
 
-    game->progress().game_phase = GameScreen::kLevelRetry;
+    game->progress().set_phase(kx::cells_game::GamePhase::level_retry);
     game->levels_manager()->current_index = 0;
     city->on_level_retry();
     ASSERT_TRUE(city->scenario());

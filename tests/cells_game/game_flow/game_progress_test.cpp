@@ -71,7 +71,7 @@ TEST_F(GameScreenTest, ConstructionHoldsTheHeroAndTheStartLevel) {
     ASSERT_NE(game->hero(), nullptr);
     ASSERT_NE(game->levels_manager(), nullptr);
     EXPECT_EQ(game->levels_manager()->current_index, 1);
-    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_EQ(game->progress().phase_name(), "level_in");
 }
 
 TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
@@ -83,14 +83,14 @@ TEST_F(GameScreenTest, EachPhaseQueuesItsHandlerForTheNextFrame) {
                           {"level_inn", {}},          {"", {}},                     {"LEVEL_IN", {}}};
     for (const Case& c : cases) {
         log.clear();
-        game->progress().game_phase = c.phase;
+        game->progress().read_phase(c.phase);
         game->dispatch_game_phase();
         EXPECT_TRUE(log.empty());
         next_frame();
         EXPECT_EQ(log, c.calls) << c.phase;
     }
     // Without a kept city screen nothing is queued; a queued call does not keep the screen.
-    game->progress().game_phase = "level_in";
+    game->progress().read_phase("level_in");
     game->kept_city_screen.reset();
     game->dispatch_game_phase();
     game->kept_city_screen = city;
@@ -108,28 +108,28 @@ TEST_F(GameScreenTest, AdvanceAfterAWonLevelMovesOnOnce) {
     game->levels_manager()->set_current_index(0);
     game->progress().is_quest_completed = true;
     for (const char* phase : {"level_in", "level_retry"}) {
-        game->progress().game_phase = phase;
+        game->progress().read_phase(phase);
         game->advance_after_level();
         next_frame();
         EXPECT_EQ(game->levels_manager()->current_index, 0);
-        EXPECT_EQ(game->progress().game_phase, phase);
+        EXPECT_EQ(game->progress().phase_name(), phase);
         EXPECT_TRUE(game->progress().is_quest_completed);
         EXPECT_TRUE(log.empty());
     }
-    game->progress().game_phase = "level_out";
+    game->progress().read_phase("level_out");
     game->advance_after_level();
     game->advance_after_level();
     EXPECT_EQ(game->levels_manager()->current_index, 1);
     EXPECT_FALSE(game->progress().is_quest_completed) << "the next level's quest is open";
-    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_EQ(game->progress().phase_name(), "level_in");
     next_frame();
     EXPECT_EQ(log, (std::vector<std::string>{"level_in"}));
     // At the last level the index stays.
     game->levels_manager()->set_current_index(2);
-    game->progress().game_phase = "level_out";
+    game->progress().read_phase("level_out");
     game->advance_after_level();
     EXPECT_EQ(game->levels_manager()->current_index, 2);
-    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_EQ(game->progress().phase_name(), "level_in");
 }
 
 TEST_F(GameScreenTest, ScenarioRecordsAndArchitectPrizes) {
@@ -153,7 +153,7 @@ TEST_F(GameScreenTest, ResetGameStartsAfreshButKeepsMarksAndCompletedCities) {
     game->hero()->reset();
     game->hero()->buy_wear("hat");
     game->hero()->progress = true;
-    game->progress().game_phase = "level_out";
+    game->progress().read_phase("level_out");
     game->levels_manager()->set_current_index(2);
     game->set_scenario_phase("city", "intro", "p");
     game->progress().minigame_progress["lines"] = MinigameProgress{1, 2};
@@ -166,7 +166,7 @@ TEST_F(GameScreenTest, ResetGameStartsAfreshButKeepsMarksAndCompletedCities) {
     game->progress().is_quest_completed = true;
 
     game->reset_game();
-    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_EQ(game->progress().phase_name(), "level_in");
     EXPECT_FALSE(game->hero()->is_wear_bought("hat"));
     EXPECT_EQ(game->hero()->gold, 100);
     EXPECT_FALSE(game->hero()->progress);
@@ -239,7 +239,7 @@ TEST_F(GameScreenTest, GameDataRoundTripsAndReadsWhatTheReaderAllows) {
     game->progress().profile_marks = {{"lines", true}};
     game->progress().architect_prizes = {{"mill", 3}};
     game->progress().completed_cities = {"p_0.xml", "p_1.xml"};
-    game->progress().game_phase = "level_retry";
+    game->progress().read_phase("level_retry");
     game->progress().is_quest_completed = true;
     std::string text;
     xml_parser::write_xml(text, *saved_game());
@@ -258,7 +258,7 @@ TEST_F(GameScreenTest, GameDataRoundTripsAndReadsWhatTheReaderAllows) {
     EXPECT_EQ(other->progress().profile_marks, (std::map<std::string, bool>{{"lines", true}, {"removeem", true}}));
     EXPECT_EQ(other->progress().architect_prizes, game->progress().architect_prizes);
     EXPECT_EQ(other->progress().completed_cities, game->progress().completed_cities);
-    EXPECT_EQ(other->progress().game_phase, "level_retry");
+    EXPECT_EQ(other->progress().phase_name(), "level_retry");
     EXPECT_TRUE(other->progress().is_quest_completed);
     EXPECT_EQ(other->progress().levels_since_minigame, 7u);
 
@@ -275,7 +275,7 @@ TEST_F(GameScreenTest, GameDataRoundTripsAndReadsWhatTheReaderAllows) {
     EXPECT_EQ(game->progress().artifacts, (std::vector<std::string>{""}));
     EXPECT_EQ(game->progress().completed_cities, (std::vector<std::string>{""}));
     EXPECT_EQ(game->scenarios.size(), 1u);
-    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_EQ(game->progress().phase_name(), "level_in");
     EXPECT_FALSE(game->progress().is_quest_completed);
     EXPECT_EQ(game->levels_manager()->current_index, 2);
     EXPECT_EQ(game->hero()->gold, 100); // a reset hero

@@ -251,7 +251,7 @@ TEST_F(ChangeTest, CloseRequestQuitsAndDesignOffsetCentres) {
     EXPECT_EQ(game->design_offset(), kx::mathematics::Vector2f(0, 0));
     GameScreen wide(&ui, 1280.0f, 960.0f);
     EXPECT_EQ(wide.design_offset(), kx::mathematics::Vector2f(128, 96));
-    EXPECT_EQ(game->progress().game_phase, "level_in");
+    EXPECT_EQ(game->progress().phase_name(), "level_in");
     EXPECT_EQ(game->frame_sleep_ms(), 0u);
 }
 

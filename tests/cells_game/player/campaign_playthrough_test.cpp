@@ -3,12 +3,15 @@
 // run as the scenario engine runs them (the city's commands through the real
 // command table, offers, checks and build rules), and what a player must meet
 // on the way checked: offers, layouts, tutorials, chapter ends, the game's end.
+// The purses and the progression change by the game's own operations.
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityScenarioChecks.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/progression.h"
 #include "level_recipes.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -96,20 +99,17 @@ public:
         available_ = data.common("available_buildings.xml");
         if (const Node rtd = data.xml("pc/en/xml/scenario_rtd.xml"))
             for (const auto& entry : rtd->children()) layouts_.insert(entry->attribute_string("name", ""));
-        city_ = std::make_unique<City>(std::make_shared<xml_parser::XMLFile>(data.common("city.xml")));
+        city_ = std::make_shared<City>(std::make_shared<xml_parser::XMLFile>(data.common("city.xml")));
+        hero_ = std::make_unique<Hero>(std::make_shared<xml_parser::XMLFile>(data.common("hero.xml")), city_);
         levels_.load(std::make_shared<xml_parser::XMLFile>(data.common("levels.xml")));
-        if (const Node hero = data.common("hero.xml")) {
-            if (const Node purse = hero->child("common")) {
-                gold_ = purse->attribute_int("gold", 0);
-                silver_ = purse->attribute_int("silver", 0);
-            }
-        }
         collections["chapter_1"] = "a new game";
     }
 
     // A new game played to the end of the story, or of the catalogue.
     void play() {
         levels_.reset();
+        hero_->reset();
+        start_run(game_);
         for (int32_t guard = 0; guard < 1000 && !game_over_; ++guard) {
             const LevelRecord level = levels_.current_level();
             level_ = level.name;
@@ -122,8 +122,8 @@ public:
             run_scenario("level_out_" + level.name, Screen::city);
             if (game_over_) break;
             const int32_t before = levels_.current_index;
-            levels_.advance();
-            city_->advance_production();
+            if (!advance_to_next_level(*hero_, levels_, game_))
+                faults.push_back(level.name + ": won, the game does not move on");
             if (levels_.current_index == before) {
                 ended_without_complete_game = level.name;
                 break;
@@ -168,7 +168,7 @@ public:
     void show_character(const std::string&, bool, std::optional<float>, std::optional<float>) override {}
     void show_progress(bool) override {}
     bool check_available_buildings() override {
-        const CityScenarioChecks checks(*city_, gold_, silver_);
+        const CityScenarioChecks checks(*city_, hero_->gold, hero_->silver);
         const std::string kind = CityScenarioChecks::choose_available_building(checks.available_buildings(available_), 0);
         if (kind.empty()) return true;
         // An announcement asks for its kind too; accepted, the architect builds it.
@@ -179,7 +179,8 @@ public:
         return false;
     }
     bool check_resources() override {
-        const CityScenarioChecks::Shortage shortage = CityScenarioChecks(*city_, gold_, silver_).missing_resources(available_);
+        const CityScenarioChecks::Shortage shortage =
+            CityScenarioChecks(*city_, hero_->gold, hero_->silver).missing_resources(available_);
         if (shortage.key.empty() || shortage.amount <= 0) return true;
         pending_ = [this, shortage] {
             // The architect builds houses or trees until the amount is covered or the purse is empty.
@@ -191,8 +192,8 @@ public:
         return false;
     }
     bool check_minigame(bool need_sync) override {
-        if (CityMinigameOffers::offer_waits(need_sync, levels_since_minigame_)) return true;
-        const auto offer = CityMinigameOffers::choose(minigames_, *city_, progress_);
+        if (CityMinigameOffers::offer_waits(need_sync, game_.levels_since_minigame)) return true;
+        const auto offer = CityMinigameOffers::choose(minigames_, *city_, game_.minigame_progress);
         if (!offer) return true;
         queue_minigame_offer(offer->name, offer->step, offer->level, offer->face);
         return false;
@@ -214,11 +215,10 @@ public:
     }
     void queue_next_step(float) override { pending_ = [] {}; }
     bool architect_prize_due(const std::string& building, int32_t level) const override {
-        return CityScenarioChecks::architect_prize_due(*city_, architect_prizes_, building, level);
+        return CityScenarioChecks::architect_prize_due(*city_, game_.architect_prizes, building, level);
     }
     void add_architect_prize(int32_t level, const std::string& building) override {
-        int32_t& stored = architect_prizes_[building];
-        stored = std::max(stored, level);
+        record_architect_prize(game_, level, building);
     }
     void queue_architect_dialog(const std::string&, const std::vector<ArchitectPrize>& prizes) override {
         pending_ = [this, prizes] {
@@ -337,18 +337,18 @@ private:
     // ---- the city
     void place(const std::string& kind, int32_t level) {
         const BuildingLevelCost cost = city_->cumulative_level_cost(kind, level);
-        gold_ -= cost.gold;
-        silver_ -= cost.silver;
+        // A tutorial's building stands even when the purses cannot pay it, as on the city screen.
+        pay(*hero_, Money{cost.gold, cost.silver});
         auto state = std::make_shared<BuildingState>(kind);
         state->level = level;
         city_->buildings().push_back(state);
         buildings_ready.emplace(kind, level_);
     }
     void build(const std::string& kind, int32_t level) {
-        if (CityBuildRules(*city_).can_build(kind, level, gold_, silver_)) place(kind, level);
+        if (CityBuildRules(*city_).can_build(kind, level, hero_->gold, hero_->silver)) place(kind, level);
     }
     bool build_if_possible(const std::string& kind) {
-        if (!CityBuildRules(*city_).can_build(kind, 0, gold_, silver_)) return false;
+        if (!CityBuildRules(*city_).can_build(kind, 0, hero_->gold, hero_->silver)) return false;
         place(kind, 0);
         return true;
     }
@@ -374,24 +374,22 @@ private:
     void handed_out(const std::string& bonus) { bonus_handed.emplace(bonus, level_); }
 
     void win(const LevelRecord& level) {
-        gold_ += level.gold;
-        silver_ += level.silver;
-        ++levels_since_minigame_;
+        win_level(*hero_, game_, LevelWin{Money{level.gold, level.silver}, {}, {}, {}, level.collection});
         if (!level.collection.empty()) collections.emplace(level.collection, level.name);
         for (const auto& item : level.items) handed_out(item.second.name);
     }
 
     void play_quest(const QuestRecord& quest) {
-        gold_ += quest.gold;
-        silver_ += quest.silver;
+        earn(*hero_, Money{quest.gold, quest.silver});
+        complete_quest(game_);
         for (const auto& item : quest.items) handed_out(item.name);
     }
 
     void take_offer(const CityMinigameOffers::Offer& offer) {
         offers[offer.name].push_back(level_);
-        const CityMinigameOffers::Answer answer = offer_answers_.answer(progress_, offer, true, true);
+        const CityMinigameOffers::Answer answer = offer_answers_.answer(game_.minigame_progress, offer, true, true);
         if (!answer.launch) return;
-        levels_since_minigame_ = 0;
+        start_minigame(game_);
         played_levels[offer.name].insert(answer.level);
         if (!offer_answers_.take_return()) faults.push_back(level_ + ": the mini-game " + offer.name + " does not return");
     }
@@ -399,13 +397,11 @@ private:
     BuiltData& data_;
     Node scenarios_, minigames_, available_;
     std::set<std::string> layouts_;
-    std::unique_ptr<City> city_;
+    std::shared_ptr<City> city_;
+    std::unique_ptr<Hero> hero_;
     LevelsManager levels_;
-    int64_t gold_ = 0, silver_ = 0;
-    uint32_t levels_since_minigame_ = 0;
+    GameProgress game_;
     CityMinigameOffers offer_answers_;
-    CityMinigameOffers::Progress progress_;
-    std::map<std::string, int32_t> architect_prizes_;
     std::vector<std::string> asked_;
     std::map<std::string, std::string> phase_;
     std::function<void()> pending_;

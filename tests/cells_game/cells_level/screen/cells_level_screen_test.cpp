@@ -129,7 +129,7 @@ TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
     click(11, 10);
     click(11, 7);
     EXPECT_TRUE(screen->level_completed);
-    EXPECT_EQ(game->progress().game_phase, kx::cells_game::GameScreen::kLevelOut);
+    EXPECT_EQ(game->progress().phase(), kx::cells_game::GamePhase::level_out);
     // The level has not moved on yet: its quest's prize is not offered again.
     EXPECT_TRUE(game->progress().is_quest_completed);
     // The reward and any coins the chains dropped, once.
