@@ -66,10 +66,13 @@ bool GreedyPlayer::collect() {
 }
 
 int32_t GreedyPlayer::temple_value(int32_t kind) const {
-    if (kind >= 13) return 4; // coins and gates
+    using TK = TempleKind;
+    if (kind >= static_cast<int32_t>(TK::silver)) return 4; // coins and gates
     // White, black and stones only clutter the board; every stone thrown
     // also counts against a stones goal.
-    if (kind == 6 || kind == 7 || kind == 8 || kind == 11 || kind == 12) return -3;
+    for (TK clutter : {TK::white, TK::black, TK::black_white, TK::stone, TK::double_stone}) {
+        if (kind == static_cast<int32_t>(clutter)) return -3;
+    }
     return 1;
 }
 

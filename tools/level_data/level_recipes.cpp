@@ -2,6 +2,7 @@
 
 #include "cells_game/cells_level/rules/CellsContainer.h"
 #include "cells_game/cells_level/rules/CellsPathFinder.h"
+#include "cells_game/cells_level/rules/TempleKind.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,12 +20,11 @@ namespace {
 namespace ct = cell_type;
 constexpr int32_t kSide = CellsLevelDescription::kMaxSide;
 
-const std::vector<std::string>& temple_kinds() {
-    // The temple cell's colour field is the index.
-    static const std::vector<std::string> kinds = {
-        "red",   "green",       "blue",      "yellow",    "orange", "magenta",     "white", "black",
-        "black_white", "chameleon", "all_cells", "stone", "double_stone", "silver", "gold"};
-    return kinds;
+// The element a temple cell shows: its kind, or one gate for all four.
+std::string temple_element(int32_t kind) {
+    if (!is_temple_kind(kind)) return "";
+    const TempleEffect& effect = temple_effect(kind);
+    return effect.gate != 0 ? "gates" : std::string("temple_") + effect.name;
 }
 
 int32_t index_in(const std::vector<std::string>& list, const std::string& name) {
@@ -199,7 +199,7 @@ private:
         if (head == "field") return {ct::field_bonus, 6 + (arg.empty() ? placer_->next(3) : number(arg) % 3), 0};
         if (head == "lock") return {ct::frozen, arg.empty() ? lock_colour() : colour_named(arg), 0};
         if (head == "temple") {
-            const int32_t kind = index_in(temple_kinds(), arg);
+            const int32_t kind = temple_kind_by_name(arg.c_str());
             if (kind < 0) fail("no temple kind \"" + arg + "\"");
             return {ct::temple, kind, 0};
         }
@@ -259,7 +259,7 @@ private:
         int32_t x = 0, y = 0;
         if (w.size() > 3) cell_of(w[3], x, y);
         else random_cell(x, y, 4);
-        at(x, y) = {ct::temple, 14 + group, 0};
+        at(x, y) = {ct::temple, gate_temple(group), 0};
     }
 
     void command(const std::string& key, const std::string& rest) {
@@ -460,9 +460,7 @@ std::set<std::string> elements_of(const BuiltLevel& level) {
         case ct::coin: e.insert(c.colour == 1 ? "gold_coins" : "silver_coins"); break;
         case ct::field_bonus: e.insert("fields"); break;
         case ct::temple:
-            if (c.colour >= 15) e.insert("gates");
-            else if (c.colour >= 0 && c.colour < static_cast<int32_t>(temple_kinds().size()))
-                e.insert("temple_" + temple_kinds()[static_cast<size_t>(c.colour)]);
+            if (is_temple_kind(c.colour)) e.insert(temple_element(c.colour));
             break;
         case ct::simple:
             if (c.colour == 6) e.insert("white");
@@ -511,9 +509,7 @@ bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& 
             case ct::coin: name = c.colour == 1 ? "gold_coins" : "silver_coins"; break;
             case ct::field_bonus: name = "fields"; break;
             case ct::temple:
-                if (c.colour >= 15) name = "gates";
-                else if (c.colour >= 0 && c.colour < static_cast<int32_t>(temple_kinds().size()))
-                    name = "temple_" + temple_kinds()[static_cast<size_t>(c.colour)];
+                name = temple_element(c.colour);
                 break;
             case ct::simple: name = c.colour == 6 ? "white" : c.colour == 7 ? "black" : ""; break;
             default: break;

@@ -8,6 +8,7 @@
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,7 @@ inline const char* const kTempleScenes[] = {"add_red_temple",
                                             "add_cells_temple",
                                             "add_cells_temple",
                                             "add_cells_temple"};
+static_assert(std::size(kTempleScenes) == temple_kind_count, "a scene for every temple kind");
 
 inline Vector2f position_of(const BaseControl& control) { return control_position(control); }
 

@@ -118,7 +118,7 @@ void BaseCellsLevelScreen::create_coin(const Vector2l& cell, bool gold) {
 }
 
 void BaseCellsLevelScreen::make_temple_view(const Vector2l& cell, int32_t kind) {
-    if (kind < 0 || kind > 18) return;
+    if (!is_temple_kind(kind)) return;
     const ViewPointer view = make_scene_view(cell, "temple cell", level_screen::kTempleScenes[kind], "temple_usage", *temple_layer_,
                                              false, true);
     if (kind != 10) return;

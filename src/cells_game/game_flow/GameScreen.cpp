@@ -9,6 +9,7 @@
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/game_data.h"
 #include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/player/game_resources.h"
@@ -127,13 +128,6 @@ void enable_saving() {
     std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
     auto provider = base_game::ProfilesManagerProvider::instance();
     if (provider && provider->manager()) provider->manager()->set_save_enabled(true);
-}
-
-template <typename F>
-void each_child(const xml_parser::XMLNode& parent, const char* list, F f) {
-    if (std::shared_ptr<xml_parser::XMLNode> node = parent.child(list)) {
-        for (const auto& entry : node->children()) f(*entry);
-    }
 }
 
 } // namespace
@@ -560,11 +554,7 @@ std::shared_ptr<xml_parser::XMLNode> GameScreen::written_game_with_choices() con
             game->set_child(i, hero);
         } else if (old.name() == "profile_marks") {
             auto marks = std::make_shared<xml_parser::XMLNode>("profile_marks");
-            for (const auto& entry : progress_.profile_marks) {
-                std::shared_ptr<xml_parser::XMLNode> node = marks->add_child("profile_mark");
-                node->add_attribute("context", entry.first);
-                node->add_attribute_bool("value", entry.second);
-            }
+            write_game_flags(*marks, "profile_mark", progress_.profile_marks);
             game->set_child(i, marks);
         }
     }
@@ -582,46 +572,7 @@ void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
     }
     // A game reset for a player without a readable file takes that player's key.
     if (hero_->account_id.empty()) hero_->account_id = current_profile_key();
-    hero_->save(*game->add_child("hero"));
-    levels_manager_->save(*game->add_child("levels_manager"));
-    std::shared_ptr<xml_parser::XMLNode> list = game->add_child("scenarios");
-    for (const ScenarioRecord& record : scenarios) {
-        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("phase");
-        node->add_attribute("context", record.context);
-        node->add_attribute("scenario", record.scenario);
-        node->add_attribute("phase", record.phase);
-    }
-    list = game->add_child("minigames");
-    for (const auto& entry : progress_.minigame_progress) {
-        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("minigame");
-        node->add_attribute("name", entry.first);
-        node->add_attribute_unsigned("step", static_cast<uint32_t>(entry.second.step));
-        node->add_attribute_unsigned("level", static_cast<uint32_t>(entry.second.level));
-    }
-    list = game->add_child("artifacts");
-    for (const std::string& name : progress_.artifacts) list->add_child("artifact")->add_attribute("name", name);
-    list = game->add_child("new_items");
-    for (const auto& entry : progress_.new_items) {
-        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("new_item");
-        node->add_attribute("context", entry.first);
-        node->add_attribute_bool("value", entry.second);
-    }
-    list = game->add_child("profile_marks");
-    for (const auto& entry : progress_.profile_marks) {
-        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("profile_mark");
-        node->add_attribute("context", entry.first);
-        node->add_attribute_bool("value", entry.second);
-    }
-    list = game->add_child("architect_prizes");
-    for (const auto& entry : progress_.architect_prizes) {
-        std::shared_ptr<xml_parser::XMLNode> node = list->add_child("architect_prize");
-        node->add_attribute("building", entry.first);
-        node->add_attribute_unsigned("level", static_cast<uint32_t>(entry.second));
-    }
-    list = game->add_child("completed_cities");
-    for (const std::string& name : progress_.completed_cities) list->add_child("completed_city")->add_attribute("resource", name);
-    game->add_attribute("game_phase", progress_.phase_name());
-    game->add_attribute_bool("is_quest_completed", progress_.is_quest_completed);
+    write_game_data(*game, game_data_parts());
     written_game_.clear();
     xml_parser::write_xml(written_game_, *game);
 }
@@ -629,45 +580,8 @@ void GameScreen::save_game_data(const std::shared_ptr<xml_parser::XMLNode>& game
 void GameScreen::load_game_data(const std::shared_ptr<xml_parser::XMLNode>& game) {
     written_game_.clear();
     xml_parser::write_xml(written_game_, *game);
-    scenarios.clear();
-    progress_.minigame_progress.clear();
-    progress_.artifacts.clear();
-    progress_.new_items.clear();
-    progress_.architect_prizes.clear();
-    progress_.completed_cities.clear();
-    if (std::shared_ptr<xml_parser::XMLNode> hero_node = game->child("hero")) {
-        hero_->load(*hero_node);
-    } else {
-        // A game without its hero starts the hero afresh rather than keeping another player's.
-        hero_->reset_account();
-        hero_->reset();
-    }
+    read_game_data(*game, game_data_parts());
     if (hero_->account_id.empty()) hero_->account_id = current_profile_key();
-    if (std::shared_ptr<xml_parser::XMLNode> levels = game->child("levels_manager")) levels_manager_->load_index(*levels);
-    each_child(*game, "scenarios", [this](const xml_parser::XMLNode& node) {
-        scenarios.push_back(ScenarioRecord{node.attribute_string("context", ""), node.attribute_string("scenario", ""),
-                                           node.attribute_string("phase", "")});
-    });
-    each_child(*game, "minigames", [this](const xml_parser::XMLNode& node) {
-        progress_.minigame_progress[node.attribute_string("name", "")] =
-            MinigameProgress{attribute_int32(node, "step", 0), attribute_int32(node, "level", 0)};
-    });
-    each_child(*game, "artifacts",
-               [this](const xml_parser::XMLNode& node) { progress_.artifacts.push_back(node.attribute_string("name", "")); });
-    each_child(*game, "new_items", [this](const xml_parser::XMLNode& node) {
-        progress_.new_items[node.attribute_string("context", "")] = node.attribute_bool("value", true);
-    });
-    each_child(*game, "profile_marks", [this](const xml_parser::XMLNode& node) {
-        progress_.profile_marks[node.attribute_string("context", "")] = node.attribute_bool("value", true);
-    });
-    each_child(*game, "architect_prizes", [this](const xml_parser::XMLNode& node) {
-        progress_.architect_prizes[node.attribute_string("building", "")] = attribute_int32(node, "level", 1);
-    });
-    each_child(*game, "completed_cities", [this](const xml_parser::XMLNode& node) {
-        progress_.completed_cities.push_back(node.attribute_string("resource", ""));
-    });
-    progress_.read_phase(game->attribute_string("game_phase", game_phase_name(GamePhase::level_in)));
-    progress_.is_quest_completed = game->attribute_bool("is_quest_completed", false);
     if (std::shared_ptr<KeptCityScreen> city = kept_city()) city->rebuild_from_city();
     enable_saving();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells_game/player/GameRun.h"
+#include "cells_game/player/game_data.h"
 #include "kx/base_game/BaseGameScreen.h"
 #include "kx/mathematics/Vector2.h"
 
@@ -31,13 +32,6 @@ class FastLoadingScreen;
 class Hero;
 class LevelsManager;
 class LoadingScreen;
-
-// Where a scenario of a screen's control is to resume.
-struct ScenarioRecord {
-    std::string context;
-    std::string scenario;
-    std::string phase;
-};
 
 // The game-flow screen: the bottom of the screen stack for the whole run. It
 // shows the splash and the loading screen at start-up and builds every other
@@ -221,6 +215,7 @@ private:
     void reset_game_state();
     // The game data as last written or read, with the player's choices put in.
     std::shared_ptr<xml_parser::XMLNode> written_game_with_choices() const;
+    GameDataParts game_data_parts() { return GameDataParts{*hero_, *levels_manager_, scenarios, progress_}; }
 
     std::shared_ptr<Hero> hero_;
     std::shared_ptr<LevelsManager> levels_manager_;

@@ -21,7 +21,7 @@ class GameRun;
 // of them optionally enlarged; "close" pops it.
 class HiscoresScreen : public base_game::BaseScreenControl {
 public:
-    static constexpr size_t kShownRows = 10;
+    static constexpr size_t kShownRows = kShownHiscoreRows;
     static constexpr int32_t kFontSize = 22;
     static constexpr int32_t kHighlightFontSize = 34;
 

@@ -423,34 +423,16 @@ void LinesLevelScreen::game_over() {
     if (over_) return;
     over_ = true;
     const int32_t score = game_.score();
-    const std::shared_ptr<Hero>& hero = game_screen()->hero();
-    int32_t row = 0;
-    int32_t position = 0;
-    if (hero) {
-        const uint32_t stored = static_cast<uint32_t>(std::max(0, score));
-        position = hero->local_hiscores()->add_score(stored, "lines");
-        hero->save_local_hiscores();
-        row = insert_hiscore_row(best_rows_, hero->account_id, stored);
-    }
-    auto dialog = std::make_shared<LinesResultDialog>(
-        [this, row](bool play_again) { on_result_closed(play_again, row); }, game_screen(), score, row, position);
+    const ScoreEntry entry = enter_score(game_screen(), best_rows_, "lines", score);
+    const int32_t row = entry.row;
+    auto dialog = std::make_shared<LinesResultDialog>([this, row](bool play_again) { on_result_closed(play_again, row); },
+                                                      game_screen(), score, row, entry.table_position);
     if (screens_manager()) screens_manager()->push_overlay(dialog);
 }
 
 void LinesLevelScreen::on_result_closed(bool play_again, int32_t row) {
-    add_delayed_action(
-        [this, play_again, row] {
-            if (row < 10) {
-                if (!screens_manager()) return;
-                screens_manager()->push_overlay(game_screen()->hiscores_screen(
-                    [this, play_again] { on_result_closed(play_again, 1000); }, best_rows_, row));
-            } else if (play_again) {
-                restart();
-            } else {
-                leave_to_cabinet();
-            }
-        },
-        0.0f);
+    follow_score_result(*this, game_screen(), best_rows_, row, play_again, [this] { restart(); },
+                        [this] { leave_to_cabinet(); });
 }
 
 void LinesLevelScreen::on_update(float dt) {

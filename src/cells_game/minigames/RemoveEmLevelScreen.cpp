@@ -289,32 +289,15 @@ void RemoveEmLevelScreen::game_over() {
     over_ = true;
     game_.finish();
     const int32_t score = game_.score();
-    const std::shared_ptr<Hero>& hero = game_screen()->hero();
-    int32_t row = 0;
-    if (hero) {
-        hero->local_hiscores()->add_score(static_cast<uint32_t>(std::max(0, score)), "removeem");
-        hero->save_local_hiscores();
-        row = insert_hiscore_row(best_rows_, hero->account_id, static_cast<uint32_t>(std::max(0, score)));
-    }
+    const int32_t row = enter_score(game_screen(), best_rows_, "removeem", score).row;
     auto dialog = std::make_shared<RemoveEmResultDialog>(
         [this, row](bool play_again) { on_result_closed(play_again, row); }, game_screen(), score, row);
     if (screens_manager()) screens_manager()->push_overlay(dialog);
 }
 
 void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
-    add_delayed_action(
-        [this, play_again, row] {
-            if (row >= 0) {
-                if (!screens_manager()) return;
-                screens_manager()->push_overlay(game_screen()->hiscores_screen(
-                    [this, play_again] { on_result_closed(play_again, -1); }, best_rows_, row));
-            } else if (play_again) {
-                new_game();
-            } else {
-                leave_to_cabinet();
-            }
-        },
-        0.0f);
+    follow_score_result(*this, game_screen(), best_rows_, row, play_again, [this] { new_game(); },
+                        [this] { leave_to_cabinet(); });
 }
 
 void RemoveEmLevelScreen::on_update(float dt) {

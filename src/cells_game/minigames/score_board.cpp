@@ -94,6 +94,41 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
     return built;
 }
 
+ScoreEntry enter_score(GameRun* game_screen, HiscoreRows& rows, const std::string& table, int32_t score) {
+    ScoreEntry entry;
+    const std::shared_ptr<Hero>& hero = game_screen->hero();
+    if (!hero) return entry;
+    const uint32_t stored = static_cast<uint32_t>(std::max(0, score));
+    entry.table_position = hero->local_hiscores()->add_score(stored, table);
+    hero->save_local_hiscores();
+    entry.row = insert_hiscore_row(rows, hero->account_id, stored);
+    return entry;
+}
+
+bool best_scores_follow(int32_t row) { return row >= 0 && row < kShownHiscoreRows; }
+
+void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, const HiscoreRows& rows, int32_t row,
+                         bool play_again, std::function<void()> play, std::function<void()> leave) {
+    screen.add_delayed_action(
+        [&screen, game_screen, &rows, row, play_again, play, leave] {
+            if (!best_scores_follow(row)) {
+                if (play_again) {
+                    play();
+                } else {
+                    leave();
+                }
+                return;
+            }
+            if (!screen.screens_manager()) return;
+            screen.screens_manager()->push_overlay(game_screen->hiscores_screen(
+                [&screen, game_screen, &rows, play_again, play, leave] {
+                    follow_score_result(screen, game_screen, rows, kNoHiscoreRow, play_again, play, leave);
+                },
+                rows, row));
+        },
+        0.0f);
+}
+
 int32_t best_local_score(const std::shared_ptr<Hero>& hero, const std::string& table) {
     if (!hero) return 0;
     const std::shared_ptr<Hiscores> scores = hero->local_hiscores();

@@ -39,6 +39,26 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
                              HiscoreRows& rows, std::function<void()> on_leave,
                              std::function<void()> on_restart);
 
+// Where a game's score went: its row in the screen's rows and its place in
+// the hero's local table (0 and 0 without a hero).
+struct ScoreEntry {
+    int32_t row = 0;
+    int32_t table_position = 0;
+};
+// Enters the score of a game that ended (at least 0) in the hero's local
+// table, which is saved, and in the screen's rows.
+ScoreEntry enter_score(GameRun* game_screen, HiscoreRows& rows, const std::string& table, int32_t score);
+
+// Whether the best-scores table follows the result dialog: only for a row it shows.
+bool best_scores_follow(int32_t row);
+
+// What follows the answer to the result dialog, queued on the screen so that
+// it runs once the dialog has gone: the best-scores table with the row lit
+// when the score is on it, and after the table (or at once) the game again
+// or the way out, as the player answered. The rows are the screen's.
+void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, const HiscoreRows& rows, int32_t row,
+                         bool play_again, std::function<void()> play, std::function<void()> leave);
+
 // The first (best) score of the hero's local table; 0 without one.
 int32_t best_local_score(const std::shared_ptr<Hero>& hero, const std::string& table);
 

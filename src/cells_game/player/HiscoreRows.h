@@ -17,6 +17,11 @@ struct HiscoreRow {
 // display model only, never saved.
 using HiscoreRows = std::vector<HiscoreRow>;
 
+// The rows a best-scores table shows; a row below them is in no table.
+constexpr int kShownHiscoreRows = 10;
+// No row of the table: the score made none, or its table has been shown.
+constexpr int kNoHiscoreRow = -1;
+
 // Inserts before the first row whose score is not greater; returns that place.
 int insert_hiscore_row(HiscoreRows& rows, const std::string& name, uint32_t score);
 // Every score of one table of the local hiscores resource, under one name;

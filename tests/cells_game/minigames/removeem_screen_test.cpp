@@ -131,6 +131,24 @@ TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
     EXPECT_TRUE(screen->game().has_pair());
 }
 
+// The table shows ten rows: a score below them goes straight to the answer.
+TEST_F(RemoveEmScreen, AScoreBelowTheTenBestSkipsTheBestScores) {
+    game->hero()->local_hiscores()->tables["removeem"] = std::vector<uint32_t>(10, 100);
+    game->hero()->save_local_hiscores();
+    auto screen = open();
+    ASSERT_EQ(screen->best_rows().size(), 10u);
+    one_pair_board(*screen);
+    screen->on_group_click(RemoveEmCell(0, 11));
+    auto dialog = std::dynamic_pointer_cast<RemoveEmResultDialog>(top_overlay());
+    ASSERT_NE(dialog, nullptr);
+    run(0.6f);
+    dialog->answer(true);
+    run(1.2f);
+    EXPECT_EQ(top_overlay(), nullptr) << "no best-scores table";
+    EXPECT_EQ(screen->score(), 0) << "played again";
+    EXPECT_TRUE(screen->game().has_pair());
+}
+
 TEST_F(RemoveEmScreen, ScriptedCellsOffTheBoardOrOfNoColourAreIgnored) {
     auto screen = open();
     const int32_t before = screen->game().grid().value(RemoveEmCell(3, 4));

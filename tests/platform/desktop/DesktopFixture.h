@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../kx/kx/resource_manager/support/TempFolder.h"
+#include "../../kx/kx/system_tools/support/EnvironmentGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,11 @@ protected:
         tools_ = root_ + "/tools";
         std::filesystem::create_directories(tools_);
         record_ = root_ + "/record.txt";
-        for (const char* variable : {"PATH", "XDG_CURRENT_DESKTOP", "DISPLAY", "XDG_DATA_HOME"}) {
-            const char* value = std::getenv(variable);
-            saved_.push_back({variable, value ? value : "", value != nullptr});
-        }
         setenv("PATH", tools_.c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");
         unsetenv("DISPLAY");
     }
-    void TearDown() override {
-        for (const Saved& s : saved_) {
-            if (s.was_set) {
-                setenv(s.name.c_str(), s.value.c_str(), 1);
-            } else {
-                unsetenv(s.name.c_str());
-            }
-        }
-    }
+    void TearDown() override { environment_.restore(); }
 
     // A tool that records its call; `extra` is shell text run after that.
     void add_tool(const std::string& name, const std::string& extra = std::string()) {
@@ -67,12 +56,7 @@ protected:
     std::string record_;
 
 private:
-    struct Saved {
-        std::string name;
-        std::string value;
-        bool was_set;
-    };
-    std::vector<Saved> saved_;
+    kx::test_support::EnvironmentGuard environment_{"PATH", "XDG_CURRENT_DESKTOP", "DISPLAY", "XDG_DATA_HOME"};
 };
 
 } // namespace desktop_test

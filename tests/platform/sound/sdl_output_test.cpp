@@ -1,6 +1,7 @@
 #include "platform/sound/SoundDevice.h"
 
 #include "sound_test_support.h"
+#include "../../kx/kx/system_tools/support/EnvironmentGuard.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -26,22 +27,12 @@ bool wait_for(const std::function<bool()>& done) {
 class DriverScope {
 public:
     DriverScope(const char* driver, const std::string& file) {
-        const char* previous = std::getenv("SDL_AUDIODRIVER");
-        previous_ = previous ? previous : "";
         setenv("SDL_AUDIODRIVER", driver, 1);
         if (!file.empty()) setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     }
-    ~DriverScope() {
-        if (previous_.empty()) {
-            unsetenv("SDL_AUDIODRIVER");
-        } else {
-            setenv("SDL_AUDIODRIVER", previous_.c_str(), 1);
-        }
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
 
 private:
-    std::string previous_;
+    kx::test_support::EnvironmentGuard environment_{"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"};
 };
 
 TEST(SdlAudioOutput, TheDummyDriverPullsAndThePlayCursorAdvances) {

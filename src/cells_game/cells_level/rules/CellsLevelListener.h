@@ -34,7 +34,7 @@ public:
     virtual void create_stone(const Vector2l&, int32_t /*kind: 0 simple, 1 double*/) {}
     virtual void create_coin(const Vector2l&, bool /*gold*/) {}
     virtual void create_field_bonus(const Vector2l&, int32_t /*index*/) {}
-    virtual void make_temple_view(const Vector2l&, int32_t /*kind 0..18*/) {}
+    virtual void make_temple_view(const Vector2l&, int32_t /*TempleKind*/) {}
     virtual void create_wear_pickup(const Vector2l&) {}
     virtual void create_bonus_pickup(const Vector2l&, const std::string& /*item*/) {}
     virtual void remove_object_view(const Vector2l&) {}

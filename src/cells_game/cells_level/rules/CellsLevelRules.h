@@ -5,6 +5,7 @@
 #include "CellsLevelSetup.h"
 #include "CellsPathFinder.h"
 #include "RandomSource.h"
+#include "TempleKind.h"
 
 #include <cstdint>
 #include <map>
@@ -37,9 +38,8 @@ public:
     static constexpr int32_t min_chain = 6;
     static constexpr size_t active_goal_count = 5;
     static constexpr int32_t max_colours = 8;
-    // Colour choices of fire_temple besides a plain colour.
-    static constexpr int32_t weighted_colour = -1;
-    static constexpr int32_t white_or_black = -2;
+    static constexpr int32_t white = 6;
+    static constexpr int32_t black = 7;
 
     struct Goal {
         std::string name;
@@ -150,13 +150,30 @@ private:
         int32_t kind = 0;
     };
 
+    // What clearing one chain broke, and the temples beside it.
+    struct ChainBreak {
+        std::vector<Temple> temples;
+        int32_t stones_broken = 0;
+        int32_t thawed = 0;
+    };
+
     int32_t draw(int32_t count);
     float random_speed();
     void start_move(const Vector2l& target);
+    // The steps of clear_chain_at.
+    void count_chain(int32_t colour, int32_t length);
+    ChainBreak break_chain(const std::vector<Vector2l>& group, int32_t colour);
+    std::vector<Vector2l> pick_coin_cells(const std::vector<Vector2l>& group, int32_t length);
+    void pay_for_chain(int32_t colour, int32_t length, std::vector<Vector2l>& coin_cells);
+    int32_t fire_temples(const std::vector<Temple>& temples, int32_t colour, int32_t length,
+                         std::vector<Vector2l>& free);
+    void play_chain_sounds(int32_t temple_throws, const ChainBreak& broken);
+    void collect_free_coins();
     void collect_adjacent_temples(const Vector2l& cell, std::vector<Temple>& temples, int32_t kind);
     int32_t fire_temple(int32_t count, std::vector<Placement>& placements, std::vector<Vector2l>& free,
                         const Temple& temple, int32_t type, int32_t colour);
     void fly_placement(const Vector2l& target, const Temple& temple, int32_t type, int32_t colour);
+    static bool is_bonus_name(const std::string& name);
     void reveal_pickup(const Vector2l& cell);
     void collect_flight(const Vector2l& cell, float x, float y);
     bool click_in_bonus_mode(const Vector2l& cell, const CellRecord& clicked);

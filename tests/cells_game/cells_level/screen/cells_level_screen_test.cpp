@@ -2,6 +2,7 @@
 // as the game builds it, played, restarted, won; its dialogs and commands.
 #include "ProgramBody.h"
 #include "WindowApplication.h"
+#include "../../../kx/kx/system_tools/support/EnvironmentGuard.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/BonusesControl.h"
@@ -46,6 +47,8 @@ using kx::cells_game_application::WindowApplication;
 
 class CellsLevelScreen : public ::testing::Test {
 protected:
+    // Gone after TearDown: the per-user folder is the test's only.
+    kx::test_support::EnvironmentGuard environment_{"XDG_DATA_HOME"};
     void SetUp() override {
         const fs::path home = fs::path(KX_TEST_OUTPUT_DIR) / "cells_level_screen" /
                               ::testing::UnitTest::GetInstance()->current_test_info()->name();

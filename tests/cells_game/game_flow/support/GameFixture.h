@@ -5,6 +5,7 @@
 #include "../../player/support/FlowFixture.h"
 
 #include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/CoinsManager.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/UISceneDescriptionResourceContext.h"
@@ -60,6 +61,7 @@ protected:
         screens.reset();
         game.reset();
         platform::process::set_message_box_hook(nullptr);
+        cells_game::CoinsManager::set_instance(nullptr);
         resource_manager::set_resource_context_manager(nullptr);
     }
 

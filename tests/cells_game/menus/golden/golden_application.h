@@ -9,6 +9,7 @@
 
 #include "../../../kx/kx/image/support/golden_picture.h"
 #include "screen_checks.h"
+#include "../../../kx/kx/system_tools/support/EnvironmentGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ public:
     cells_game_application::WindowApplication& application() { return *application_; }
 
 private:
+    // Made first, gone last: the per-user folder is the test's while the application lives.
+    EnvironmentGuard environment_{"XDG_DATA_HOME"};
     std::unique_ptr<cells_game_application::WindowApplication> application_;
     bool started_ = false;
 };

@@ -3,6 +3,8 @@
 #include "../../../kx/kx/resource_manager/support/TempFolder.h"
 #include "../../city_model/support/city_fixtures.h"
 #include "cells_game/city_model/CityMapResourceContext.h"
+#include "cells_game/player/CoinsManager.h"
+#include "cells_game/player/GameConfig.h"
 #include "cells_game/player/game_resources.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/ProfilesResourceContext.h"
@@ -93,6 +95,9 @@ protected:
     }
 
     void TearDown() override {
+        // Singletons a test made from its own folder go with it.
+        cells_game::GameConfig::set_instance(nullptr);
+        cells_game::CoinsManager::set_instance(nullptr);
         base_game::ProfilesManagerProvider::destroy();
         resource_manager::set_resource_context_manager(nullptr);
     }

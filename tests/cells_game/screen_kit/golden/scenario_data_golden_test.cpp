@@ -2,6 +2,7 @@
 // without a missing resource, and its greeting draws as the reference picture.
 #include "ProgramBody.h"
 #include "WindowApplication.h"
+#include "../../../kx/kx/system_tools/support/EnvironmentGuard.h"
 
 #include "../../../kx/kx/image/support/golden_picture.h"
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
@@ -38,6 +39,8 @@ public:
 
 class ScenarioData : public ::testing::Test {
 protected:
+    // Gone after TearDown: the per-user folder is the test's only.
+    kx::test_support::EnvironmentGuard environment_{"XDG_DATA_HOME"};
     void SetUp() override {
         // One home per test: ctest runs the two at once, and each clears its own.
         const fs::path home = fs::path(KX_TEST_OUTPUT_DIR) / "scenario_data" /

@@ -1,5 +1,7 @@
 #include "kx/system_tools/random.h"
 
+#include "support/EnvironmentGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,10 +45,10 @@ TEST(Random, EachThreadHasItsOwnSequence) {
     EXPECT_EQ(all, expected);
 }
 
-// The seed variable is the test's own; a failed check leaves none behind.
+// The seed variable is the test's own; a failed check leaves it as it was.
 class RandomSeedVariable : public ::testing::Test {
 protected:
-    void TearDown() override { ::unsetenv("KX_RANDOM_SEED"); }
+    kx::test_support::EnvironmentGuard environment_{"KX_RANDOM_SEED"};
 };
 
 TEST_F(RandomSeedVariable, TheStartSeedComesFromTheEnvironmentWhenItIsANumber) {
