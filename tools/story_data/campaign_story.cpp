@@ -229,6 +229,8 @@ struct Page {
 
 // The top of a city page's frame: just under the level sign.
 const float kCityPageTop = 105.0f;
+// The top of a board page moved up: under the purses and the chapter plate.
+const float kBoardPageTop = 40.0f;
 
 class StoryWriter {
 public:
@@ -295,7 +297,7 @@ public:
             page.px = cell.x;
             page.py = cell.y - 50.0f;
             const Box arrow{page.px - arrow_.w / 2.0f, page.py - arrow_.h / 2.0f, arrow_.w, arrow_.h};
-            if (overlaps(arrow, frame_)) page.y = number(10.0f - frame_.y);
+            if (overlaps(arrow, frame_)) page.y = number(kBoardPageTop - frame_.y);
             break;
         }
         std::string body;

@@ -13,6 +13,7 @@
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/player/CellsLevelDescription.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/number_label.h"
 #include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/sound_effects.h"
@@ -184,6 +185,7 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     group_label_->set_size(size());
     group_label_->set_enabled(false);
     add_child(group_label_);
+    add_preview_count_plate(*group_label_, cell_position(cell.x, cell.y));
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
     text->alignment_flags = level_screen::kCentred;
     text->set_colour(image::Color4f(1, 1, 1, 0.75f));

@@ -301,7 +301,13 @@ void CityScreen::show_build_menu() {
     }
     for (const auto& tooltip : buy_tooltips) tooltip->refresh();
     for (const auto& item : build_items) {
-        item->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, can_build(item->building_name, item->level) ? 1.0f : 0.5f));
+        // A row too dear fades its picture, plate and signs; its name and price
+        // stay whole, since half-faded dark letters read on no plate.
+        const float alpha = can_build(item->building_name, item->level) ? 1.0f : 0.5f;
+        for (const auto& layer : item->children()) {
+            const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p";
+            layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, words ? 1.0f : alpha));
+        }
         item->update_world_colours();
     }
     play_whole(build_menu->animation_instance, false);

@@ -6,6 +6,7 @@
 #include "cells_game/player/Hiscores.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/number_label.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/LinesResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
@@ -298,6 +299,7 @@ void LinesLevelScreen::show_line_preview(const Cell& cell) {
     preview_label_->set_size(size());
     preview_label_->set_enabled(false);
     add_child(preview_label_);
+    add_preview_count_plate(*preview_label_, cell_position(cell.x, cell.y));
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
     text->alignment_flags = kLinesCentred;
     text->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 0.75f));

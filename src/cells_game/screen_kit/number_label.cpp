@@ -2,6 +2,11 @@
 
 #include "cells_game/screen_kit/NumericTextControl.h"
 
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+
+#include <cmath>
+
 namespace kx {
 namespace cells_game {
 
@@ -19,6 +24,16 @@ std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseCont
     panel.add_child(text);
     text->set_value(value, -1.0f);
     return text;
+}
+
+void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre) {
+    const base_game::LayeredControls scene(holder.context(), &holder,
+                                           base_game::get_ui_scene_description("preview_count"));
+    if (const auto plate = scene.find("plate")) {
+        const mathematics::Vector2f at = centre - plate->size() * 0.5f;
+        plate->set_position(mathematics::Vector2f(std::round(at.x), std::round(at.y)));
+        plate->set_enabled(false);
+    }
 }
 
 } // namespace cells_game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kx/image/Color4.h"
+#include "kx/mathematics/Vector2.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,11 @@ class NumericTextControl;
 std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseControl& panel, int32_t pixel_size,
                                                         bool numeric_only, uint8_t alignment,
                                                         const image::Color4f& colour, int32_t value);
+
+// A move preview's count reads over the cell it lands on only on a plate of
+// its own: the plate of the scene "preview_count", centred on the point, is
+// added to the holder (before the count, so it is drawn beneath).
+void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre);
 
 } // namespace cells_game
 } // namespace kx

@@ -116,7 +116,12 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     for (const auto& item : city->build_items) {
         const bool affordable =
             item->building_name != "palace" && (item->building_name != "tower" || item->level == 0);
-        EXPECT_EQ(item->colour().a, affordable ? 1.0f : 0.5f) << item->building_name << " " << item->level;
+        // Too dear: the row fades, its name and price still read.
+        for (const auto& layer : item->children()) {
+            const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p";
+            EXPECT_EQ(layer->world_colour().a, affordable || words ? 1.0f : 0.5f)
+                << item->building_name << " " << item->level << " " << layer->name();
+        }
     }
     city->select_prototype("tower", 1);
     EXPECT_FALSE(city->prototype) << "150 gold is more than the purse";

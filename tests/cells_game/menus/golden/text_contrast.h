@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/image/Image.h"
 #include "kx/mathematics/Matrix4x4.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -40,12 +43,46 @@ inline bool in_fading_screen(const user_interface::BaseControl& c) {
     return false;
 }
 
+// Controls (not screens) that their playing animation fades: a rising money
+// label fades out as it goes. Each is set to full opacity while the texts are
+// judged, so a text is judged as it stands before the fade; the colours they
+// had are restored when the object goes.
+class RestingOpacity {
+public:
+    explicit RestingOpacity(user_interface::BaseControl& root) {
+        std::function<void(user_interface::BaseControl&)> visit = [&](user_interface::BaseControl& c) {
+            const auto* animated = dynamic_cast<base_game::AnimatedControl*>(&c);
+            if (animated && !dynamic_cast<base_game::BaseScreenControl*>(&c) && animated->animation_instance &&
+                animated->animation_instance->playing && c.colour().a < 0.99f) {
+                faded_.push_back({&c, c.colour()});
+                const image::Color4f& was = c.colour();
+                c.set_colour(image::Color4f(was.r, was.g, was.b, 1.0f));
+                c.update_world_colours();
+            }
+            for (const auto& child : c.children()) visit(*child);
+        };
+        visit(root);
+    }
+    ~RestingOpacity() {
+        for (const auto& [control, colour] : faded_) {
+            control->set_colour(colour);
+            control->update_world_colours();
+        }
+    }
+    RestingOpacity(const RestingOpacity&) = delete;
+    RestingOpacity& operator=(const RestingOpacity&) = delete;
+
+private:
+    std::vector<std::pair<user_interface::BaseControl*, image::Color4f>> faded_;
+};
+
 // Every text on view under the root (labels and typed text) whose colour
 // stands out less than 4.5:1 from what lies beneath it: the median colour
 // (channel by channel) of its rectangle grown by 4 px, taken from the root
 // drawn with its texts hidden (no glyph pixels). A text is judged at the
-// opacity it rests at, blended over that colour; only texts of a screen or
-// dialog still fading are skipped. A text with a picture drawn over its
+// opacity it rests at (a control its animation fades counts as whole),
+// blended over that colour; only texts of a screen or dialog still fading
+// are skipped. A text with a picture drawn over its
 // middle is not seen and not checked. Each entry names the text, its words
 // and the ratio found.
 inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& window,
@@ -67,6 +104,7 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
         Box box;
         size_t order;
     };
+    const RestingOpacity resting(*root);
     std::vector<Label> labels;
     std::vector<Cover> covers;
     size_t order = 0;
