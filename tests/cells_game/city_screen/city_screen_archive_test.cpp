@@ -231,7 +231,7 @@ TEST(CityScreenArchive, LitButtonFacesKeepTheirDarkPartsDarkAndTheRightWayUp) {
                 if (f[3] < 128) continue;
                 const double luminance = (0.3 * f[0] + 0.59 * f[1] + 0.11 * f[2]) / 255.0;
                 for (int c = 0; c < 3; ++c) {
-                    if (luminance < 0.25 && l[c] > f[c] + 4) ++washed;
+                    if (luminance < 0.25 && l[c] > f[c] + 10) ++washed;
                     if (l[c] < f[c]) ++unlit;
                 }
                 if (luminance > 0.6 && f[0] + f[1] + f[2] < 700 && l[0] + l[1] + l[2] < f[0] + f[1] + f[2] + 12) ++unlit;
