@@ -172,7 +172,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                        [](const std::string& kind, uint32_t level) { choices.push_back(kind + std::to_string(level)); },
                        &g);
                },
-               265, 255);
+               507, 459);
     add_dialog(steps, "msg_upgrade_building", "upgrade_question",
                [](GameScreen& g) {
                    static auto state = std::make_shared<BuildingState>("mill");

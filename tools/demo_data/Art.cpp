@@ -283,7 +283,31 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void draw_shapes(Canvas& canvas, const XMLNode& recipe) {
+namespace {
+
+void draw_picture(Canvas& canvas, const XMLNode& shape, const RecipeBook* book) {
+    const std::string name = shape.attribute_string("texture", "");
+    const auto found = book ? book->find(name) : RecipeBook::const_iterator();
+    if (!book || found == book->end()) throw DataError("<picture>: no recipe for \"" + name + "\"");
+    const XMLNode& inner = *found->second;
+    const double w = inner.attribute_int("width", 0), h = inner.attribute_int("height", 0);
+    if (w <= 0 || h <= 0) throw DataError("<picture>: " + name + " has no size");
+    for (const auto& part : inner.children()) {
+        // Captions are measured on the canvas unscaled, so they stay out of pictures.
+        if (part->name() == "text" || part->name() == "picture")
+            throw DataError("<picture>: " + name + " holds a <" + part->name() + ">");
+    }
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    cairo_translate(cr, number(shape, "x"), number(shape, "y"));
+    cairo_scale(cr, number(shape, "w") / w, number(shape, "h") / h);
+    draw_shapes(canvas, inner, book);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) {
     cairo_t* cr = canvas.cairo();
     for (const auto& shape : recipe.children()) {
         const std::string& kind = shape->name();
@@ -328,6 +352,8 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe) {
             paint_path(cr, *shape, 0, 1);
         } else if (kind == "puffs") {
             draw_puffs(cr, *shape);
+        } else if (kind == "picture") {
+            draw_picture(canvas, *shape, book);
         } else if (kind == "text") {
             check_caption_contrast(canvas, *shape);
             check_caption_fit(canvas, *shape);

@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace demo_data {
@@ -45,12 +47,17 @@ private:
     cairo_t* cairo_;
 };
 
+// The texture recipes of data_src/art by texture name.
+using RecipeBook = std::map<std::string, std::shared_ptr<kx::xml_parser::XMLNode>>;
+
 // Draws the shapes of a recipe element in order. Shapes:
 //   <fill colour/>  <rect x y w h radius fill fill2 stroke line/>  <circle cx cy r .../>
 //   <polygon points="x,y x,y ..." .../>  <hexagon cx cy r .../>  <line x1 y1 x2 y2 stroke line/>
 //   <text x y w h size colour text align="left|centre|right" bold/>
+//   <picture texture x y w h/>: another recipe of the book drawn scaled into the box, so one
+//   thing (a coin, a bonus) is drawn alike at every size; it holds no text.
 // Colours are "#rrggbb" or "#rrggbbaa"; fill2 makes the fill a top-to-bottom gradient.
-void draw_shapes(Canvas& canvas, const kx::xml_parser::XMLNode& recipe);
+void draw_shapes(Canvas& canvas, const kx::xml_parser::XMLNode& recipe, const RecipeBook* book = nullptr);
 
 // Adds a rectangle with corners of that radius (square at 0) to the path.
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);

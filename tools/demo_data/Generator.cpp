@@ -20,6 +20,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace demo_data {
 
@@ -153,14 +155,14 @@ Rim rim_of(const Canvas& canvas) {
 // draws to lie inside a see-through rim of one pixel. Pictures that fill
 // their whole rectangle (backgrounds, panels) and those marked edge="tile"
 // (they join their neighbours) keep their size.
-void keep_clear_rim(Canvas& canvas, const kx::xml_parser::XMLNode& recipe) {
+void keep_clear_rim(Canvas& canvas, const kx::xml_parser::XMLNode& recipe, const RecipeBook& book) {
     if (rim_of(canvas) != Rim::partly) return;
     const int w = canvas.width(), h = canvas.height();
     // Drawn again with room around it to find where its drawing ends.
     constexpr int kRoom = 48;
     Canvas roomy(w + 2 * kRoom, h + 2 * kRoom);
     cairo_translate(roomy.cairo(), kRoom, kRoom);
-    draw_shapes(roomy, recipe);
+    draw_shapes(roomy, recipe, &book);
     int left = roomy.width(), top = roomy.height(), right = -1, bottom = -1;
     {
         const Canvas::Pixels drawn = roomy.pixels();
@@ -198,7 +200,7 @@ void keep_clear_rim(Canvas& canvas, const kx::xml_parser::XMLNode& recipe) {
         cairo_translate(cr, cx, cy);
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -cx, -cy);
-        draw_shapes(canvas, recipe);
+        draw_shapes(canvas, recipe, &book);
         cairo_restore(cr);
     }
     if (rim_of(canvas) == Rim::partly) {
@@ -212,14 +214,21 @@ void keep_clear_rim(Canvas& canvas, const kx::xml_parser::XMLNode& recipe) {
 // <texture name width height kind="ui|branding" edge="tile">shapes</texture>; a tile joins its
 // neighbours, so it may draw up to its edge.
 void make_textures(const std::string& sources, DataSet& data) {
+    std::vector<std::pair<std::string, std::shared_ptr<kx::xml_parser::XMLNode>>> roots;
+    RecipeBook book;
     for (const std::string& path : files_in(sources + "/art", ".xml")) {
-        const auto root = read_source_xml(path);
+        roots.emplace_back(path, read_source_xml(path));
+        for (const auto& texture : roots.back().second->children()) {
+            book[texture->attribute_string("name", "")] = texture;
+        }
+    }
+    for (const auto& [path, root] : roots) {
         for (const auto& texture : root->children()) {
             const std::string name = texture->attribute_string("name", "");
             if (name.empty() || name.find("..") != std::string::npos) throw DataError(path + ": bad texture name");
             Canvas canvas(texture->attribute_int("width", 0), texture->attribute_int("height", 0));
-            draw_shapes(canvas, *texture);
-            if (texture->attribute_string("edge", "") != "tile") keep_clear_rim(canvas, *texture);
+            draw_shapes(canvas, *texture, &book);
+            if (texture->attribute_string("edge", "") != "tile") keep_clear_rim(canvas, *texture, book);
             const std::string kind = texture->attribute_string("kind", "");
             if (kind == "branding") {
                 data.add_disk_file(folders::kBranding + name, canvas.png());

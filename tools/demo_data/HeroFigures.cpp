@@ -742,6 +742,28 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
     data.add_archive_file(folders::kTextures + texture, canvas.png());
 }
 
+// The editors' and the main menu's bust is the figure's own head and
+// shoulders in a plain shirt, enlarged so that the figure's face host lands
+// on the bust's 140 px one at (40, 40): one look of the player everywhere.
+void make_bust(const std::string& texture, bool male, DataSet& data) {
+    constexpr int kBustWidth = 220, kBustHeight = 272;
+    constexpr double kHostX = 40, kHostY = 40, kHostSize = 140;
+    constexpr double kFigureHostX = 74, kFigureHostY = 32, kFigureHostSize = 52;
+    Canvas canvas(kBustWidth, kBustHeight);
+    cairo_t* cr = canvas.cairo();
+    // Cut as a bust is, round at the bottom and inside a clear rim.
+    rounded_rect(cr, 3, 3, kBustWidth - 6, kBustHeight - 6, 40);
+    cairo_clip(cr);
+    const double scale = kHostSize / kFigureHostSize;
+    cairo_translate(cr, kHostX - kFigureHostX * scale, kHostY - kFigureHostY * scale);
+    cairo_scale(cr, scale, scale);
+    draw_body(canvas, male);
+    cairo_translate(cr, 38, 94);
+    Pen shirt(canvas, male ? Colour{0.24, 0.48, 0.85} : Colour{0.85, 0.3, 0.56});
+    top(shirt, "", 124, 126);
+    data.add_archive_file(folders::kTextures + texture, canvas.png());
+}
+
 } // namespace
 
 void make_hero_figures(const std::string& sources, DataSet& data) {
@@ -751,6 +773,7 @@ void make_hero_figures(const std::string& sources, DataSet& data) {
         if (!section) throw DataError(std::string("hero.xml: no ") + (male ? "male" : "female") + " section");
         make_figure(male ? "tarvo" : "tarvina", *section, male, data);
         make_intro_figure(sources, male ? "intro/king.png" : "intro/woman.png", male, data);
+        make_bust(male ? "editor/male.png" : "editor/female.png", male, data);
     }
 }
 

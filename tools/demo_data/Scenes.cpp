@@ -9,6 +9,7 @@
 #include "kx/image/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -19,8 +20,10 @@ namespace {
 namespace bg = kx::base_game;
 using kx::xml_parser::XMLNode;
 
-// The picture lightened a third of the way to white, alpha kept: the lit look
-// a button shows beneath its face while the face fades under the cursor.
+// The picture's light parts lifted toward white, its dark ones (captions,
+// arrows, outlines) kept dark, alpha kept: the lit look a button shows beneath
+// its face while the face fades under the cursor. Lightening all alike washed
+// the captions out, and a hovered or pressed button looked disabled.
 std::string lit_picture(const std::string& png) {
     kx::image::Image picture;
     std::istringstream in(png);
@@ -28,7 +31,10 @@ std::string lit_picture(const std::string& png) {
     std::vector<uint8_t>& pixels = picture.pixels();
     const size_t count = size_t(picture.width()) * size_t(picture.height());
     for (size_t i = 0; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) pixels[i * 4 + c] = uint8_t(pixels[i * 4 + c] + (255 - pixels[i * 4 + c]) / 3);
+        uint8_t* p = &pixels[i * 4];
+        const double light = (0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2]) / 255.0;
+        const double lift = 0.6 * light * light;
+        for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::lround(p[c] + (255 - p[c]) * lift));
     }
     // Read top row first, written bottom row first: turned over, the lit face
     // would show its button upside down under the cursor.

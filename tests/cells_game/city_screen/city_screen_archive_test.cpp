@@ -205,12 +205,14 @@ TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
     }
 }
 
-// A lit face is its face a third of the way to white, pixel for pixel; turned
-// over, it put the face's dark lower edge on top under the cursor.
-TEST(CityScreenArchive, LitButtonFacesAreTheirFacesLightenedTheRightWayUp) {
+// A lit face is its face with the light parts lifted and the dark ones (the
+// caption, an arrow, the outline) kept dark, pixel for pixel: lifted all alike,
+// a hovered or pressed button looked washed out, as a disabled one does.
+// Turned over, it put the face's dark lower edge on top under the cursor.
+TEST(CityScreenArchive, LitButtonFacesKeepTheirDarkPartsDarkAndTheRightWayUp) {
     Archive archive;
     size_t checked = 0;
-    for (const char* scene : {"cabinet", "city_buttons"}) {
+    for (const char* scene : {"cabinet", "city_buttons", "base_shop", "edit_face", "new_profile"}) {
         for (const auto& [name, item] : archive.scene(scene)) {
             if (item.texture_name.rfind("lit/", 0) != 0) continue;
             SCOPED_TRACE(std::string(scene) + ": " + name);
@@ -221,13 +223,21 @@ TEST(CityScreenArchive, LitButtonFacesAreTheirFacesLightenedTheRightWayUp) {
             ASSERT_EQ(lit.height(), face.height());
             const std::vector<uint8_t>& lit_pixels = lit.pixels();
             const std::vector<uint8_t>& face_pixels = face.pixels();
-            size_t wrong = 0;
-            for (size_t i = 0; i < face_pixels.size(); ++i) {
-                const uint8_t expected =
-                    i % 4 == 3 ? face_pixels[i] : uint8_t(face_pixels[i] + (255 - face_pixels[i]) / 3);
-                if (lit_pixels[i] != expected) ++wrong;
+            size_t washed = 0, unlit = 0;
+            for (size_t i = 0; i < face_pixels.size(); i += 4) {
+                const uint8_t* f = &face_pixels[i];
+                const uint8_t* l = &lit_pixels[i];
+                ASSERT_EQ(l[3], f[3]) << "alpha at " << i / 4;
+                if (f[3] < 128) continue;
+                const double luminance = (0.3 * f[0] + 0.59 * f[1] + 0.11 * f[2]) / 255.0;
+                for (int c = 0; c < 3; ++c) {
+                    if (luminance < 0.25 && l[c] > f[c] + 10) ++washed;
+                    if (l[c] < f[c]) ++unlit;
+                }
+                if (luminance > 0.6 && f[0] + f[1] + f[2] < 700 && l[0] + l[1] + l[2] < f[0] + f[1] + f[2] + 12) ++unlit;
             }
-            EXPECT_EQ(wrong, 0u);
+            EXPECT_EQ(washed, 0u) << "dark parts lightened";
+            EXPECT_EQ(unlit, 0u) << "parts darker or light parts not lit";
             ++checked;
         }
     }
