@@ -30,6 +30,20 @@ KX_DEFINE_TYPE_ID(BuildingTooltipControl);
 
 namespace {
 
+// A need's count reads red while the town falls short of it and green once met,
+// so that a tick never stands beside a red number.
+void colour_need_count(const LayeredControls& layers, const std::string& name, bool met) {
+    const auto layer = layers.find(name);
+    if (!layer) return;
+    for (const auto& child : layer->children()) {
+        if (auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(child.get())) {
+            label->set_colour(met ? image::Color4f(87.0f / 255.0f, 151.0f / 255.0f, 24.0f / 255.0f, 1.0f)
+                                  : image::Color4f(199.0f / 255.0f, 16.0f / 255.0f, 73.0f / 255.0f, 1.0f));
+            label->update_world_colours();
+        }
+    }
+}
+
 TextLook green_digits() {
     TextLook look;
     look.pixel_size = 44;
@@ -150,6 +164,8 @@ void BuildingNeedsTooltip::refresh() {
         set_required_visible(*layers, "peoples -no", free_peoples < cost.workers, scene);
         set_required_visible(*layers, "trees -yes", free_trees >= cost.deptrees, scene);
         set_required_visible(*layers, "trees -no", free_trees < cost.deptrees, scene);
+        colour_need_count(*layers, "peoples_count", free_peoples >= cost.workers);
+        colour_need_count(*layers, "trees_count", free_trees >= cost.deptrees);
     }
     static const LayeredControls no_pictures(nullptr, nullptr, nullptr);
     const LayeredControls& pictures = building_previews ? *building_previews : no_pictures;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kx/base_game/BaseScreenControl.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/graphics/BaseTexture.h"
 #include "kx/image/Image.h"
 #include "kx/mathematics/Matrix4x4.h"
 #include "kx/user_interface/BaseControl.h"
@@ -10,6 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -150,6 +156,116 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
             fault << "\"" << label.text->name() << "\" under \""
                   << (label.text->parent() ? label.text->parent()->name() : std::string()) << "\" ("
                   << std::string(label.words.begin(), label.words.end()) << "): " << ratio << ":1";
+            faults.push_back(fault.str());
+        }
+    }
+    return faults;
+}
+
+
+// The pictures of the art sources that hold a caption (a text drawn into the
+// picture), by texture name.
+inline const std::set<std::string>& captioned_pictures() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> found;
+        const std::filesystem::path art = std::filesystem::path(KX_TEST_SOURCE_DIR) / ".." / "data_src" / "art";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(art, error)) {
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t at = text.find("<texture name='"); at != std::string::npos;) {
+                const size_t start = at + 15, end = text.find('\'', start);
+                const size_t next = text.find("<texture name='", start);
+                if (end == std::string::npos) break;
+                const size_t caption = text.find("<text ", end);
+                if (caption != std::string::npos && caption < next) found.insert(text.substr(start, end - start));
+                at = next;
+            }
+        }
+        return found;
+    }();
+    return names;
+}
+
+// Every caption drawn into a picture that is see-through under its words (a
+// link such as "Skip" over a page), judged against what the screen draws
+// beneath it: the root drawn with every captioned picture hidden gives what
+// lies beneath (the median colour of the picture's rectangle grown by 4 px,
+// over the pixels the picture leaves alone); the pixels the picture changes
+// are its words as drawn, at the opacity the picture rests at. The word's
+// strongest pixels (the ninth tenth of their contrasts) must stand out 4.5:1.
+// A picture that covers most of its rectangle is a plate with its words and
+// was judged when the art was made.
+inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& window,
+                                                    const std::shared_ptr<user_interface::BaseControl>& root) {
+    struct Caption {
+        user_interface::BaseControl* picture;
+        std::string name;
+        float x0, y0, x1, y1;
+    };
+    std::vector<Caption> captions;
+    std::function<void(user_interface::BaseControl&)> visit = [&](user_interface::BaseControl& c) {
+        if (!c.is_visible()) return;
+        if (auto* masked = dynamic_cast<base_game::MaskedControl*>(&c)) {
+            graphics::BaseTexture* texture = masked->picture();
+            if (texture && c.renderable() && c.world_colour().a > 0.1f && !in_fading_screen(c) &&
+                captioned_pictures().count(texture->id().name)) {
+                const mathematics::Matrix4x4f& m = c.world_transform();
+                const float x0 = m(3, 0), y0 = m(3, 1);
+                const float x1 = x0 + c.size().x * m(0, 0), y1 = y0 + c.size().y * m(1, 1);
+                captions.push_back({&c, texture->id().name, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                                    std::max(y0, y1)});
+            }
+        }
+        for (const auto& child : c.children()) visit(*child);
+    };
+    visit(*root);
+    if (captions.empty()) return {};
+    const std::shared_ptr<image::Image> shown = window.render_to_image(root);
+    for (const Caption& caption : captions) caption.picture->set_visible(false);
+    const std::shared_ptr<image::Image> under = window.render_to_image(root);
+    for (const Caption& caption : captions) caption.picture->set_visible(true);
+    if (!shown || !under) return {"the root could not be drawn"};
+    const int w = under->width(), h = under->height();
+    auto pixel = [&](const image::Image& picture, int x, int y) {
+        return &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+    };
+    // The game's colours hold blue first.
+    auto luminance = [](const uint8_t* p) { return relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f); };
+    std::vector<std::string> faults;
+    for (const Caption& caption : captions) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(caption.x0)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(caption.y0)));
+        const int x1 = std::min(w, static_cast<int>(std::ceil(caption.x1)));
+        const int y1 = std::min(h, static_cast<int>(std::ceil(caption.y1)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        std::vector<std::pair<int, int>> words;
+        std::vector<uint8_t> channels[3];
+        for (int y = std::max(0, y0 - 4); y < std::min(h, y1 + 4); ++y) {
+            for (int x = std::max(0, x0 - 4); x < std::min(w, x1 + 4); ++x) {
+                const uint8_t* a = pixel(*shown, x, y);
+                const uint8_t* b = pixel(*under, x, y);
+                const bool changed = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+                if (changed && x >= x0 && x < x1 && y >= y0 && y < y1) words.emplace_back(x, y);
+                else if (!changed) for (int c = 0; c < 3; ++c) channels[c].push_back(b[c]);
+            }
+        }
+        const size_t area = static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+        if (words.empty() || words.size() * 2 > area || channels[0].empty()) continue;
+        uint8_t median[4] = {0, 0, 0, 255};
+        for (int c = 0; c < 3; ++c) {
+            auto middle = channels[c].begin() + static_cast<long>(channels[c].size() / 2);
+            std::nth_element(channels[c].begin(), middle, channels[c].end());
+            median[c] = *middle;
+        }
+        const float beneath = luminance(median);
+        std::vector<float> ratios;
+        for (const auto& at : words) ratios.push_back(contrast_ratio(luminance(pixel(*shown, at.first, at.second)), beneath));
+        auto strong = ratios.begin() + static_cast<long>(ratios.size() * 9 / 10);
+        std::nth_element(ratios.begin(), strong, ratios.end());
+        if (*strong < kReadableContrast) {
+            std::ostringstream fault;
+            fault << "the caption of \"" << caption.picture->name() << "\" (" << caption.name << "): " << *strong << ":1";
             faults.push_back(fault.str());
         }
     }
