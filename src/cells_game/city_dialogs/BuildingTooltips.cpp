@@ -11,6 +11,7 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/menu_support.h"
+#include "cells_game/screen_kit/shown_colour.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
@@ -37,8 +38,9 @@ void colour_need_count(const LayeredControls& layers, const std::string& name, b
     if (!layer) return;
     for (const auto& child : layer->children()) {
         if (auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(child.get())) {
-            label->set_colour(met ? image::Color4f(87.0f / 255.0f, 151.0f / 255.0f, 24.0f / 255.0f, 1.0f)
-                                  : image::Color4f(199.0f / 255.0f, 16.0f / 255.0f, 73.0f / 255.0f, 1.0f));
+            // A darker green than the yield's, to read on the cream plate.
+            label->set_colour(met ? shown_colour(40.0f / 255.0f, 110.0f / 255.0f, 20.0f / 255.0f, 1.0f)
+                                  : shown_colour(199.0f / 255.0f, 16.0f / 255.0f, 73.0f / 255.0f, 1.0f));
             label->update_world_colours();
         }
     }

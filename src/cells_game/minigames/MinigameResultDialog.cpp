@@ -4,6 +4,7 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
 #include "cells_game/screen_kit/menu_support.h"
+#include "cells_game/screen_kit/shown_colour.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BackShadeRenderable.h"
@@ -52,7 +53,7 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
         title->set_visible(true);
         auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 36, false);
         text->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
-        text->set_colour(image::Color4f(107.0f / 255.0f, 42.0f / 255.0f, 16.0f / 255.0f, 1.0f));
+        text->set_colour(shown_colour(107.0f / 255.0f, 42.0f / 255.0f, 16.0f / 255.0f, 1.0f));
         text->set_size(title->size());
         text->set_text(base_game::localized_text(base_game::global_dictionary(),
                                                  won ? "minigame_result_won" : "minigame_result_given_up", 1));

@@ -6,6 +6,7 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
+#include "cells_game/screen_kit/shown_colour.h"
 #include "cells_game/menus/ShopTooltipHint.h"
 #include "cells_game/previews/CityScreenShotControl.h"
 #include "cells_game/previews/saved_hero_look.h"
@@ -87,7 +88,7 @@ HeroPreviewScreen::HeroPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser
     hero_layers = made.hero_layers;
     face_layers = made.face_layers;
     auto title = make_shop_label(context(), 44, kAnchorHorizontalCentre | kAnchorVerticalCentre,
-                                 image::Color4f(1.0f, 224.0f / 255.0f, 138.0f / 255.0f, 1.0f));
+                                 shown_colour(1.0f, 224.0f / 255.0f, 138.0f / 255.0f, 1.0f));
     title->set_name("title");
     title->set_position(Vector2f(0.0f, 40.0f));
     title->set_size(Vector2f(size().x, 60.0f));

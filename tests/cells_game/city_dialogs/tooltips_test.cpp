@@ -300,9 +300,10 @@ TEST_F(Tooltips, TooFewPeopleGivesThePeoplePageAndTheHousePage) {
         const auto& labels = mill.layers->find(name)->children();
         return labels.empty() ? image::Color4f() : labels.front()->colour();
     };
-    EXPECT_GT(count_colour("peoples_count").r, count_colour("peoples_count").g);
+    // (Colours hold blue first: "b" is the red shown.)
+    EXPECT_GT(count_colour("peoples_count").b, count_colour("peoples_count").g);
     ASSERT_TRUE(mill.layers->find("trees -yes")->is_visible());
-    EXPECT_GT(count_colour("trees_count").g, count_colour("trees_count").r);
+    EXPECT_GT(count_colour("trees_count").g, count_colour("trees_count").b);
     // The upgrade tooltip takes its level alone and places its pages by the upgrade keys.
     auto upgrade_hint = make_hint_control(&ui);
     BuildingUpgradeTooltipControl upgrade(std::string("mill"), previews, game.get(), 1, upgrade_hint);

@@ -59,6 +59,8 @@ TEST(TextContent, EveryShownTextComesFromADictionary) {
         {L"Will you help me, Ada? Level 1 waits.", true},     // the player's name filled in
         {L"Will you help me, Bob? Level 1 waits.", false},    // a name no player has
         {L"Ada", true},
+        {L"House [Bob]", true},                               // a hero's name in brackets
+        {L"[5 March 2011]", true},
         {L"300", true},
         {L"+10 / 20", true},
         {L"K", true},                                         // a letter of a dictionary word

@@ -91,7 +91,8 @@ inline std::vector<std::wstring> dictionary_pieces(const base_game::Dictionary& 
 // it (not inside a longer word) or in a player's name: a text typed into the
 // code instead of a dictionary is not. Digits, signs and spaces are values
 // and need no dictionary. A single letter is one of a dictionary word's (the
-// level signs spell a word letter by letter).
+// level signs spell a word letter by letter). A value in brackets is the
+// player's (a hero's name, a date).
 inline bool made_of_dictionary_texts(const std::wstring& text, const std::vector<std::wstring>& pieces,
                                      const std::vector<std::wstring>& names) {
     std::vector<bool> covered(text.size(), false);
@@ -107,6 +108,13 @@ inline bool made_of_dictionary_texts(const std::wstring& text, const std::vector
     };
     for (const std::wstring& piece : pieces) cover(piece);
     for (const std::wstring& name : names) cover(name);
+    // A value in brackets, such as a hero's name or a date, starts with a capital or a digit.
+    for (size_t open = text.find(L'['); open != std::wstring::npos; open = text.find(L'[', open + 1)) {
+        const size_t close = text.find(L']', open);
+        if (close == std::wstring::npos || close == open + 1) break;
+        if (std::iswupper(text[open + 1]) || std::iswdigit(text[open + 1]))
+            std::fill(covered.begin() + static_cast<long>(open), covered.begin() + static_cast<long>(close), true);
+    }
     size_t letters = 0, bare = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         letters += letter(i);
@@ -120,11 +128,14 @@ inline bool made_of_dictionary_texts(const std::wstring& text, const std::vector
     return false;
 }
 
-// The names of the players, which shown texts may hold.
+// The names of the players, which shown texts may hold, and the name of a
+// hero made without a profile (the goldens' hero).
 inline std::vector<std::wstring> player_names() {
+    std::vector<std::wstring> names = {L"Player"};
     const auto provider = base_game::ProfilesManagerProvider::instance();
-    if (!provider || !provider->manager()) return {};
-    return provider->manager()->names();
+    if (provider && provider->manager())
+        names.insert(names.end(), provider->manager()->names().begin(), provider->manager()->names().end());
+    return names;
 }
 
 // Every label on view under the root whose text is at fault (see text_fault),

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -163,39 +165,52 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
 }
 
 
-// The pictures of the art sources that hold a caption (a text drawn into the
-// picture), by texture name.
-inline const std::set<std::string>& captioned_pictures() {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> found;
+// The captions of the art sources (texts drawn into pictures): by texture
+// name, each caption's box as a share of the picture's width and height.
+struct CaptionBox {
+    float x0, y0, x1, y1;
+};
+inline const std::map<std::string, std::vector<CaptionBox>>& captioned_pictures() {
+    static const std::map<std::string, std::vector<CaptionBox>> pictures = [] {
+        std::map<std::string, std::vector<CaptionBox>> found;
         const std::filesystem::path art = std::filesystem::path(KX_TEST_SOURCE_DIR) / ".." / "data_src" / "art";
+        const auto number = [](const std::string& tag, const std::string& key) {
+            const size_t at = tag.find(" " + key + "='");
+            return at == std::string::npos ? 0.0f : std::strtof(tag.c_str() + at + key.size() + 3, nullptr);
+        };
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(art, error)) {
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (size_t at = text.find("<texture name='"); at != std::string::npos;) {
-                const size_t start = at + 15, end = text.find('\'', start);
-                const size_t next = text.find("<texture name='", start);
-                if (end == std::string::npos) break;
-                const size_t caption = text.find("<text ", end);
-                if (caption != std::string::npos && caption < next) found.insert(text.substr(start, end - start));
+                const size_t next = text.find("<texture name='", at + 1);
+                const std::string head = text.substr(at, text.find('>', at) - at);
+                const std::string name = head.substr(15, head.find('\'', 15) - 15);
+                const float width = number(head, "width"), height = number(head, "height");
+                for (size_t t = text.find("<text ", at); t != std::string::npos && t < next && width > 0 && height > 0;
+                     t = text.find("<text ", t + 1)) {
+                    const std::string tag = text.substr(t, text.find('>', t) - t);
+                    const float x = number(tag, "x"), y = number(tag, "y");
+                    found[name].push_back({x / width, y / height, (x + number(tag, "w")) / width,
+                                           (y + number(tag, "h")) / height});
+                }
                 at = next;
             }
         }
         return found;
     }();
-    return names;
+    return pictures;
 }
 
 // Every caption drawn into a picture that is see-through under its words (a
 // link such as "Skip" over a page), judged against what the screen draws
 // beneath it: the root drawn with every captioned picture hidden gives what
-// lies beneath (the median colour of the picture's rectangle grown by 4 px,
-// over the pixels the picture leaves alone); the pixels the picture changes
-// are its words as drawn, at the opacity the picture rests at. The word's
+// lies beneath (the median colour of the caption's box grown by 4 px, over
+// the pixels the picture leaves alone); the pixels the picture changes in the
+// box are its words as drawn, at the opacity the picture rests at. The words'
 // strongest pixels (the ninth tenth of their contrasts) must stand out 4.5:1.
-// A picture that covers most of its rectangle is a plate with its words and
-// was judged when the art was made.
+// A caption on a part of its picture that covers most of its box stands on
+// a plate of its own and was judged when the art was made.
 inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& window,
                                                     const std::shared_ptr<user_interface::BaseControl>& root) {
     struct Caption {
@@ -208,13 +223,19 @@ inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& w
         if (!c.is_visible()) return;
         if (auto* masked = dynamic_cast<base_game::MaskedControl*>(&c)) {
             graphics::BaseTexture* texture = masked->picture();
-            if (texture && c.renderable() && c.world_colour().a > 0.1f && !in_fading_screen(c) &&
-                captioned_pictures().count(texture->id().name)) {
+            const auto boxes = texture ? captioned_pictures().find(texture->id().name) : captioned_pictures().end();
+            // A picture drawn darker than half its colours is fading in or out through black (a splash).
+            const image::Color4f& tint = c.world_colour();
+            const bool lit = std::max(tint.r, std::max(tint.g, tint.b)) >= 0.5f;
+            if (boxes != captioned_pictures().end() && c.renderable() && tint.a > 0.1f && lit && !in_fading_screen(c)) {
                 const mathematics::Matrix4x4f& m = c.world_transform();
-                const float x0 = m(3, 0), y0 = m(3, 1);
-                const float x1 = x0 + c.size().x * m(0, 0), y1 = y0 + c.size().y * m(1, 1);
-                captions.push_back({&c, texture->id().name, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
-                                    std::max(y0, y1)});
+                const float w = c.size().x * m(0, 0), h = c.size().y * m(1, 1);
+                for (const CaptionBox& box : boxes->second) {
+                    const float x0 = m(3, 0) + box.x0 * w, x1 = m(3, 0) + box.x1 * w;
+                    const float y0 = m(3, 1) + box.y0 * h, y1 = m(3, 1) + box.y1 * h;
+                    captions.push_back({&c, texture->id().name, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                                        std::max(y0, y1)});
+                }
             }
         }
         for (const auto& child : c.children()) visit(*child);
