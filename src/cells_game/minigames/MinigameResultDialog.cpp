@@ -51,7 +51,7 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
     if (const auto title = scene_->find("title")) {
         title->set_renderable(nullptr);
         title->set_visible(true);
-        auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 36, false);
+        auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 34, false);
         text->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
         text->set_colour(shown_colour(107.0f / 255.0f, 42.0f / 255.0f, 16.0f / 255.0f, 1.0f));
         text->set_size(title->size());

@@ -87,7 +87,7 @@ HeroPreviewScreen::HeroPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser
     portrait_layers = made.portrait_layers;
     hero_layers = made.hero_layers;
     face_layers = made.face_layers;
-    auto title = make_shop_label(context(), 44, kAnchorHorizontalCentre | kAnchorVerticalCentre,
+    auto title = make_shop_label(context(), 34, kAnchorHorizontalCentre | kAnchorVerticalCentre,
                                  shown_colour(1.0f, 224.0f / 255.0f, 138.0f / 255.0f, 1.0f));
     title->set_name("title");
     title->set_position(Vector2f(0.0f, 40.0f));
