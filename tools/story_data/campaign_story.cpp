@@ -82,6 +82,8 @@ struct StoryRecipe {
     std::map<std::string, BuildPage> builds; // by level name
     std::map<std::string, std::string> speakers; // a line's first word "NAME:" -> the face on its page
     std::map<int32_t, std::string> chapter_out;
+    // The game's last page for a town holding every building named, tried in turn before "game_end".
+    std::vector<std::pair<std::vector<std::string>, std::string>> game_end_towns;
     std::map<int32_t, std::string> chapter_collection;
     std::map<int32_t, std::vector<std::string>> chapter_bonuses;
     std::map<std::string, std::vector<Command>> before, after; // by level name
@@ -144,6 +146,16 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign,
             const int32_t c = chapter_of(rest);
             if (rest.empty()) fail("chapter_out without its text");
             recipe.chapter_out[c] = rest;
+        } else if (key == "game_end_town") {
+            const size_t bar = rest.find(" | ");
+            if (bar == std::string::npos || bar == 0 || bar + 3 >= rest.size()) fail("game_end_town needs \"BUILDING... | TEXT\"");
+            std::istringstream t(rest.substr(0, bar));
+            std::vector<std::string> held;
+            for (std::string kind; t >> kind;) {
+                if (!kinds.count(kind)) fail("no building " + kind);
+                held.push_back(kind);
+            }
+            recipe.game_end_towns.emplace_back(held, rest.substr(bar + 3));
         } else if (key == "chapter_gifts") {
             const int32_t c = chapter_of(rest);
             std::istringstream t(rest);
@@ -512,8 +524,18 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 phases += phase("chapter_end", end + "<enable_manual_scroll_city/>\n");
             }
             phases += phase("minigame", kMinigameCheck);
-            if (game_last)
+            if (game_last) {
+                // Only a town that holds what its page praises hears it; the game ends after the first page shown.
+                for (size_t t = 0; t < recipe.game_end_towns.size(); ++t) {
+                    std::string held;
+                    for (const std::string& kind : recipe.game_end_towns[t].first)
+                        held += "<skip_if building='" + xml_escaped(kind) + "'/>\n";
+                    const std::string key = "story_game_end_town_" + std::to_string(t);
+                    phases += phase("end_town_" + std::to_string(t),
+                                    held + spoken(key, fill(recipe.game_end_towns[t].second, level)) + "<complete_game/>\n");
+                }
                 phases += phase("end", spoken("story_game_end", text_of("game_end", level)) + "<complete_game/>\n");
+            }
             made += "<level_out_" + n +
                     ">\n<default>\n<set_button_state layers='buttons' name='play' visible='false'/>\n"
                     "<set_button_state layers='buttons' name='main_menu' visible='false'/>\n</default>\n<phases>\n" +

@@ -78,7 +78,8 @@ void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, c
     holder->add_child(value_label);
     const float lead_width = text_width(*lead_label, lead);
     const float value_width = text_width(*value_label, value);
-    const float gap = text_width(*lead_label, L"  ");
+    // One space's width: two read as a hole between the words.
+    const float gap = text_width(*lead_label, L" ");
     const float height = holder->size().y;
     lead_label->set_size(Vector2f(lead_width, height));
     lead_label->set_position_rounded(Vector2f(0.0f, 0.0f));

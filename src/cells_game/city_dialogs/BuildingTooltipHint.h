@@ -46,7 +46,7 @@ private:
     GameRun* owner_;
 };
 
-// The line "lead-in, two spaces, value" in the layer "text" of the page:
+// The line "lead-in, a space, value" in the layer "text" of the page:
 // the lead-in dimmer, the value bright, both 18 px and vertically centred.
 // Nothing without the layer.
 void fill_two_part_line(const base_game::LayeredControls& page, const std::wstring& lead, const std::wstring& value);

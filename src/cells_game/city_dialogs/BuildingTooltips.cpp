@@ -11,6 +11,7 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/menu_support.h"
+#include "cells_game/screen_kit/shown_colour.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
@@ -29,6 +30,21 @@ KX_DEFINE_TYPE_ID(BuildPanelItemControl);
 KX_DEFINE_TYPE_ID(BuildingTooltipControl);
 
 namespace {
+
+// A need's count reads red while the town falls short of it and green once met,
+// so that a tick never stands beside a red number.
+void colour_need_count(const LayeredControls& layers, const std::string& name, bool met) {
+    const auto layer = layers.find(name);
+    if (!layer) return;
+    for (const auto& child : layer->children()) {
+        if (auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(child.get())) {
+            // A darker green than the yield's, to read on the cream plate.
+            label->set_colour(met ? shown_colour(40.0f / 255.0f, 110.0f / 255.0f, 20.0f / 255.0f, 1.0f)
+                                  : shown_colour(199.0f / 255.0f, 16.0f / 255.0f, 73.0f / 255.0f, 1.0f));
+            label->update_world_colours();
+        }
+    }
+}
 
 TextLook green_digits() {
     TextLook look;
@@ -152,6 +168,8 @@ void BuildingNeedsTooltip::refresh() {
         set_required_visible(*layers, "peoples -no", free_peoples < cost.workers, scene);
         set_required_visible(*layers, "trees -yes", free_trees >= cost.deptrees, scene);
         set_required_visible(*layers, "trees -no", free_trees < cost.deptrees, scene);
+        colour_need_count(*layers, "peoples_count", free_peoples >= cost.workers);
+        colour_need_count(*layers, "trees_count", free_trees >= cost.deptrees);
     }
     static const LayeredControls no_pictures(nullptr, nullptr, nullptr);
     const LayeredControls& pictures = building_previews ? *building_previews : no_pictures;

@@ -350,7 +350,7 @@ void ShopScreen::create_item(const std::shared_ptr<WearItem>& wear, unsigned col
     const auto hint_animation = attach_control_animation(hint, "button");
     park_at(*hint_animation, "default_end");
     tooltip_layer->add_child(hint);
-    hint->add_child(std::make_shared<ShopTooltipHint>(owner));
+    hint->add_child(std::make_shared<ShopTooltipHint>(owner, price_tag(*wear).gold));
 
     item->click_callback = [this, wear] { on_wear_click(wear); };
     std::weak_ptr<AnimatedControl> weak_hint = hint;

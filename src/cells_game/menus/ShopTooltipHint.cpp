@@ -23,7 +23,7 @@ std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interf
     return label;
 }
 
-ShopTooltipHint::ShopTooltipHint(GameRun* game) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
+ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
     base_game::LayeredControls page(context(), this, base_game::get_ui_scene_description("building_tooltip_hints_silver"));
     const auto hints = xml_parser::common_xml_file("tooltip_hints.xml");
     const auto entry = hints && hints->root() ? hints->root()->child("more_shop_silver") : nullptr;
@@ -32,7 +32,9 @@ ShopTooltipHint::ShopTooltipHint(GameRun* game) : AnimatedControl(game ? game->i
     const auto text = [](const char* key) {
         return base_game::localized_text(base_game::global_dictionary(), key, 1);
     };
-    fill_two_part_line(page, text("building_tooltip_silver_0"), text("building_tooltip_silver_1"));
+    // "Not enough silver" over a gold price would send the player after the wrong coin.
+    if (gold_price) fill_two_part_line(page, text("building_tooltip_gold_0"), text("building_tooltip_gold_1"));
+    else fill_two_part_line(page, text("building_tooltip_silver_0"), text("building_tooltip_silver_1"));
 }
 
 ShopTooltipHint::~ShopTooltipHint() = default;

@@ -15,10 +15,10 @@ namespace cells_game {
 
 class GameRun;
 
-// The bubble over a wear the hero cannot pay: "more silver".
+// The bubble over a wear the hero cannot pay, naming the coin its price is in.
 class ShopTooltipHint : public base_game::AnimatedControl {
 public:
-    explicit ShopTooltipHint(GameRun* owner);
+    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false);
     ~ShopTooltipHint() override;
 
     GameRun* owner;

@@ -211,7 +211,7 @@ void BaseHOLevelScreen::finish(bool completed) {
     payment.silver = completed ? silver_bonus_ : 0;
     pay_and_show_result(*this, game_screen(), payment, 0,
                         completed ? minigame_result_name(name(), level_) : std::string(),
-                        [this] { on_result_closed(); });
+                        [this] { on_result_closed(); }, completed);
 }
 
 void BaseHOLevelScreen::on_skip_clicked() { finish(false); }

@@ -21,9 +21,10 @@ class GameRun;
 // The reward is credited by the caller before the dialog is made.
 class MinigameResultDialog : public base_game::BaseScreenControl {
 public:
-    // A third number of 0 hides "data_0" and "txt_4".
+    // A third number of 0 hides "data_0" and "txt_4". The title praises a won
+    // game only; a game given up or stuck gets a plain one.
     MinigameResultDialog(std::function<void()> on_close, GameRun* game_screen, int32_t gold, int32_t silver,
-                         int32_t third, const std::string& name);
+                         int32_t third, const std::string& name, bool won = true);
     ~MinigameResultDialog() override;
 
     // Plays the button sound, runs the close action and pops the dialog.

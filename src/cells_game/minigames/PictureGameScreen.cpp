@@ -32,8 +32,9 @@ bool PictureGameScreen::finish_game(MinigameScore& score, bool completed, int32_
     MinigamePayment payment;
     if (!score.finish(completed, &payment)) return false;
     level_completed = completed;
-    auto show = [this, payment, third, result_name] {
-        pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); });
+    auto show = [this, payment, third, result_name, completed] {
+        pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); },
+                            completed);
     };
     if (delay > 0.0f) {
         add_running_delayed_action(show, delay);

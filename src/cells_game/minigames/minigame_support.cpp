@@ -126,12 +126,12 @@ void show_hint_button(const base_game::LayeredControls& panel, bool available) {
 
 void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
-                         std::function<void()> on_close) {
+                         std::function<void()> on_close, bool won) {
     if (game_screen && game_screen->hero()) {
         earn(*game_screen->hero(), Money{payment.gold, payment.silver});
     }
     auto dialog = std::make_shared<MinigameResultDialog>(std::move(on_close), game_screen, payment.gold,
-                                                         payment.silver, third, name);
+                                                         payment.silver, third, name, won);
     if (base_game::BaseScreensManager* manager = screen.screens_manager()) manager->push_overlay(dialog);
 }
 

@@ -59,7 +59,7 @@ void show_hint_button(const base_game::LayeredControls& panel, bool available);
 // Credits the payment to the hero and shows the result dialog over the screen.
 void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
-                         std::function<void()> on_close);
+                         std::function<void()> on_close, bool won = true);
 // The way back of the picture games: saves the players, lets the city's
 // scenario go on when it waits on the city's own offer, and shows the city.
 void minigame_back_to_city(GameRun* game_screen);

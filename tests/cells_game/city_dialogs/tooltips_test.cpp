@@ -295,6 +295,15 @@ TEST_F(Tooltips, TooFewPeopleGivesThePeoplePageAndTheHousePage) {
     // "house" always reads the plain lead-in; another group: the "_rev" key, which the file lacks.
     EXPECT_EQ(texts_under(*hint->children()[1]), (std::vector<std::wstring>{L"building_tooltip_dep", L"house_ex"}));
     EXPECT_TRUE(mill.layers->find("peoples -no")->is_visible());
+    // A count falling short is red, a met one green beside its tick.
+    const auto count_colour = [&](const char* name) {
+        const auto& labels = mill.layers->find(name)->children();
+        return labels.empty() ? image::Color4f() : labels.front()->colour();
+    };
+    // (Colours hold blue first: "b" is the red shown.)
+    EXPECT_GT(count_colour("peoples_count").b, count_colour("peoples_count").g);
+    ASSERT_TRUE(mill.layers->find("trees -yes")->is_visible());
+    EXPECT_GT(count_colour("trees_count").g, count_colour("trees_count").b);
     // The upgrade tooltip takes its level alone and places its pages by the upgrade keys.
     auto upgrade_hint = make_hint_control(&ui);
     BuildingUpgradeTooltipControl upgrade(std::string("mill"), previews, game.get(), 1, upgrade_hint);

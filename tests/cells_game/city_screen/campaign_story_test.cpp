@@ -122,6 +122,7 @@ TEST_F(CampaignStory, EveryChapterEndsAfterItsLastLevelAndTheGameAfterTheLastOnl
         const std::string& name = a.element->name();
         if (name == "show_chapter_out_effect" || name == "check_for_minigame" || name == "complete_game") order.push_back(name);
     }
+    order.erase(std::unique(order.begin(), order.end()), order.end()); // one end per kind of town
     EXPECT_EQ(order, (std::vector<std::string>{"show_chapter_out_effect", "check_for_minigame", "complete_game"}));
     // The chapter's page and gifts come after the sign has flown.
     for (const std::string& end : chapter_ends) {
@@ -420,6 +421,49 @@ TEST_F(CampaignStory, EveryChapterNamesItsPlaceOnItsOpeningItsEndAndOnTheWay) {
     }
 }
 
+// The game's last page, as the city runs the phases for a town holding these
+// buildings: a phase is skipped at its first building the town lacks, and the
+// game ends after the first page of a phase that runs to "complete_game".
+std::string last_page_for(const Node& scenario, const std::map<std::string, std::vector<std::string>>& texts,
+                          const std::set<std::string>& held) {
+    for (const auto& phase : scenario->child("phases")->children()) {
+        std::string page;
+        bool skipped = false;
+        std::function<bool(const Node&)> run = [&](const Node& e) {
+            for (const auto& child : e->children()) {
+                if (child->name() == "skip_if" && !held.count(child->attribute_string("building", ""))) return skipped = true, false;
+                if (child->name() == "page") page = texts.at(child->attribute_string("resource", "")).front();
+                if (child->name() == "complete_game") return true;
+                if (run(child)) return true;
+                if (skipped) return false;
+            }
+            return false;
+        };
+        if (run(phase)) return page;
+    }
+    return {};
+}
+
+// The end praises only the town the player built: a small town is not told it
+// was made great, while a town with a palace, a market and a statue is.
+TEST_F(CampaignStory, TheLastPageSaysOnlyWhatTheTownHolds) {
+    const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
+    const Node last = scenarios->child("level_out_" + campaign->levels.back().name);
+    const std::string small = last_page_for(last, texts, {"house", "well"});
+    const std::string grand = last_page_for(last, texts, {"house", "well", "palace", "market", "statue"});
+    ASSERT_FALSE(small.empty());
+    ASSERT_FALSE(grand.empty());
+    EXPECT_NE(small, grand);
+    EXPECT_EQ(small.find("won for this town"), std::string::npos) << small;
+    EXPECT_NE(grand.find("won for this town"), std::string::npos) << grand;
+    EXPECT_EQ(last_page_for(last, texts, {"palace", "market"}), small);
+    for (const Action& a : actions_of(last)) {
+        if (a.element->name() != "page") continue;
+        const std::string& text = texts.at(a.element->attribute_string("resource", "")).front();
+        EXPECT_EQ(text.find("is finished"), std::string::npos) << text;
+    }
+}
+
 // A copy of the sources the story is made from, to change.
 struct StorySources : ::testing::Test {
     std::filesystem::path folder =
@@ -497,6 +541,8 @@ TEST_F(StorySources, FaultsOfTheRecipeNameTheirLine) {
         {"after 2_1 unlock_collection collection=chapter_3", "after 2_1 unlock_collection chapter_3"},
         {"chapter_out 10 ", "chapter_out 11 "},
         {"game_end Brandt:", "finale Brandt:"},
+        {"game_end_town palace", "game_end_town castle"},
+        {"game_end_town palace market statue |", "game_end_town palace market statue"},
         {"bonus 1_2 big_explosion", "bonus 1_2 huge_explosion"},
         {"bonus 1_2 big_explosion The big explosion |", "bonus 1_2 big_explosion The big explosion"},
         {"bonus 1_2 big_explosion", "bonus 1_1 big_explosion"}, // its board's story is written by hand

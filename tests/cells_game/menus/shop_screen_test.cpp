@@ -441,6 +441,15 @@ TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset
         EXPECT_EQ(lead->text(), L"building_tooltip_silver_0");
         EXPECT_EQ(value->text(), L"building_tooltip_silver_1");
     }
+    // A wear priced in gold asks for gold.
+    ShopTooltipHint gold(game.get(), true);
+    const auto text = child_named(gold, "text");
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->children().size(), 2u);
+    EXPECT_EQ(std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[0])->text(),
+              L"building_tooltip_gold_0");
+    EXPECT_EQ(std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[1])->text(),
+              L"building_tooltip_gold_1");
 }
 
 } // namespace

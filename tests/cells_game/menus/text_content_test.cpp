@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,41 @@ TEST(TextContent, NamesWhatAPlayerWouldStumbleOver) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(!text_fault(c.text, dictionary).empty(), c.faulty)
+            << std::string(c.text, c.text + std::wcslen(c.text));
+    }
+}
+
+// A shown text is made of the dictionary's texts, a player's name in the
+// place of "[name]", and values; a text typed into the code is not.
+TEST(TextContent, EveryShownTextComesFromADictionary) {
+    kx::base_game::Dictionary dictionary;
+    dictionary.store("house", {L"House", L"House", L"House", 0});
+    dictionary.store("lead", {L"Not enough", L"", L"", 0});
+    dictionary.store("silver", {L"silver", L"", L"", 0});
+    dictionary.store("offer", {L"Will you help me, [name]? Level 1 waits.", L"", L"", 0});
+    dictionary.store("word", {L"SKY", L"", L"", 0});
+    const auto pieces = kx::test_support::dictionary_pieces(dictionary);
+    const std::vector<std::wstring> names = {L"Ada"};
+    const struct {
+        const wchar_t* text;
+        bool made;
+    } cases[] = {
+        {L"House", true},
+        {L"Not enough silver", true},                         // two texts side by side
+        {L"Will you help me, Ada? Level 1 waits.", true},     // the player's name filled in
+        {L"Will you help me, Bob? Level 1 waits.", false},    // a name no player has
+        {L"Ada", true},
+        {L"House [Bob]", true},                               // a hero's name in brackets
+        {L"[5 March 2011]", true},
+        {L"300", true},
+        {L"+10 / 20", true},
+        {L"K", true},                                         // a letter of a dictionary word
+        {L"Well done!", false},                               // typed into the code
+        {L"Housewarming", false},                             // a text inside a longer word
+        {L"House for sale", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kx::test_support::made_of_dictionary_texts(c.text, pieces, names), c.made)
             << std::string(c.text, c.text + std::wcslen(c.text));
     }
 }

@@ -7,6 +7,7 @@
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/HOItemsContainer.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/MaskedControl.h"
@@ -30,7 +31,7 @@ protected:
                            {"cup1 -shadow", 12, 12, 30, 30}, {"lamp", 300, 10, 30, 30}, {"$decor", 0, 0, 10, 10},
                            {"door_x", 400, 10, 30, 30}},
                   900, 700);
-        put_scene("result_level_minigame", {{"gold", 400, 300, 200, 50, true}, {"silver", 400, 380, 200, 50, true},
+        put_scene("result_level_minigame", {{"title", 300, 200, 400, 50}, {"gold", 400, 300, 200, 50, true}, {"silver", 400, 380, 200, 50, true},
                                             {"data_0", 400, 460, 200, 40, true}, {"txt_4", 200, 460, 150, 40}});
         put_scene("chapters_signs", {{"sign"}});
         put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true}}, 120, 40);
@@ -49,6 +50,14 @@ protected:
     }
     std::shared_ptr<MinigameResultDialog> result() const {
         return std::dynamic_pointer_cast<MinigameResultDialog>(top_overlay());
+    }
+    // The result's title, by its dictionary key (the fixture has no dictionary).
+    std::wstring result_title() const {
+        const auto dialog = result();
+        const auto title = dialog ? dialog->scene()->find("title") : nullptr;
+        if (!title || title->children().empty()) return {};
+        const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(title->children().front().get());
+        return text ? text->text() : std::wstring();
     }
     static std::shared_ptr<base_game::MaskedControl> layer(const BaseHOLevelScreen& screen, const std::string& name) {
         return screen.picture()->find(name);
@@ -86,6 +95,7 @@ TEST_F(HOScreen, TakeAllListsCopiesTogetherAndFindingEverythingPaysOnce) {
     EXPECT_EQ(game->hero()->gold, gold_before + 20 + 7);
     EXPECT_EQ(game->hero()->silver, silver_before + 3);
     EXPECT_TRUE(screen->level_completed);
+    EXPECT_EQ(result_title(), L"minigame_result_won");
 }
 
 TEST_F(HOScreen, MissesClimbThroughTheErrorSoundsAndAFindStartsOver) {
@@ -128,6 +138,7 @@ TEST_F(HOScreen, SkipPaysTheScoreOnlyAndABrokenFileLeavesOnlySkip) {
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(game->hero()->gold, gold_before);
     EXPECT_EQ(game->hero()->silver, silver_before);
+    EXPECT_EQ(result_title(), L"minigame_result_given_up") << "a game given up is not praised";
 
     for (const char* file : {"<hogs/>", "<hogs><level resource='missing'/></hogs>", "not xml <"}) {
         auto broken = open(file);

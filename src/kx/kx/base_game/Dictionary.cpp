@@ -28,6 +28,14 @@ size_t Dictionary::size() const {
     return entries_.size();
 }
 
+void Dictionary::for_each_text(const std::function<void(const std::string&, const std::wstring&)>& visit) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : entries_) {
+        for (const std::wstring* form : {&entry.second.form1, &entry.second.form2, &entry.second.form3})
+            if (!form->empty()) visit(entry.first, *form);
+    }
+}
+
 void Dictionary::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();

@@ -3,6 +3,7 @@
 #include "kx/base_game/DictionaryEntry.h"
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <map>
 #include <mutex>
@@ -18,6 +19,8 @@ public:
     void store(const std::string& key, const DictionaryEntry& entry);
     bool find(const std::string& key, DictionaryEntry& entry) const;
     size_t size() const;
+    // Every text of every key, under the lock: the caller must not call back in.
+    void for_each_text(const std::function<void(const std::string& key, const std::wstring& text)>& visit) const;
     void clear();
 
 private:

@@ -43,6 +43,7 @@ inline std::vector<std::string> screen_faults(user_interface_pc::Window& window,
     std::vector<std::string> faults;
     for (const std::string& button : dead_buttons(*root)) faults.push_back("a dead button \"" + button + "\"");
     for (const std::string& text : unreadable_texts(window, root)) faults.push_back("hard to read " + text);
+    for (const std::string& text : unreadable_captions(window, root)) faults.push_back("hard to read " + text);
     for (const std::string& text : misfit_texts(window, root)) faults.push_back(text);
     for (const std::string& text : faulty_texts(*root, base_game::global_dictionary())) faults.push_back(text);
     faults.erase(std::remove_if(faults.begin(), faults.end(),

@@ -3,6 +3,8 @@
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreenControl.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/graphics/BaseTexture.h"
 #include "kx/image/Image.h"
 #include "kx/mathematics/Matrix4x4.h"
 #include "kx/user_interface/BaseControl.h"
@@ -12,6 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -188,6 +196,135 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
             fault << "\"" << label.text->name() << "\" under \""
                   << (label.text->parent() ? label.text->parent()->name() : std::string()) << "\" ("
                   << std::string(label.words.begin(), label.words.end()) << "): " << ratio << ":1";
+            faults.push_back(fault.str());
+        }
+    }
+    return faults;
+}
+
+
+// The captions of the art sources (texts drawn into pictures): by texture
+// name, each caption's box as a share of the picture's width and height.
+struct CaptionBox {
+    float x0, y0, x1, y1;
+};
+inline const std::map<std::string, std::vector<CaptionBox>>& captioned_pictures() {
+    static const std::map<std::string, std::vector<CaptionBox>> pictures = [] {
+        std::map<std::string, std::vector<CaptionBox>> found;
+        const std::filesystem::path art = std::filesystem::path(KX_TEST_SOURCE_DIR) / ".." / "data_src" / "art";
+        const auto number = [](const std::string& tag, const std::string& key) {
+            const size_t at = tag.find(" " + key + "='");
+            return at == std::string::npos ? 0.0f : std::strtof(tag.c_str() + at + key.size() + 3, nullptr);
+        };
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(art, error)) {
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t at = text.find("<texture name='"); at != std::string::npos;) {
+                const size_t next = text.find("<texture name='", at + 1);
+                const std::string head = text.substr(at, text.find('>', at) - at);
+                const std::string name = head.substr(15, head.find('\'', 15) - 15);
+                const float width = number(head, "width"), height = number(head, "height");
+                for (size_t t = text.find("<text ", at); t != std::string::npos && t < next && width > 0 && height > 0;
+                     t = text.find("<text ", t + 1)) {
+                    const std::string tag = text.substr(t, text.find('>', t) - t);
+                    const float x = number(tag, "x"), y = number(tag, "y");
+                    found[name].push_back({x / width, y / height, (x + number(tag, "w")) / width,
+                                           (y + number(tag, "h")) / height});
+                }
+                at = next;
+            }
+        }
+        return found;
+    }();
+    return pictures;
+}
+
+// Every caption drawn into a picture that is see-through under its words (a
+// link such as "Skip" over a page), judged against what the screen draws
+// beneath it: the root drawn with every captioned picture hidden gives what
+// lies beneath (the median colour of the caption's box grown by 4 px, over
+// the pixels the picture leaves alone); the pixels the picture changes in the
+// box are its words as drawn, at the opacity the picture rests at. The words'
+// strongest pixels (the ninth tenth of their contrasts) must stand out 4.5:1.
+// A caption on a part of its picture that covers most of its box stands on
+// a plate of its own and was judged when the art was made.
+inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& window,
+                                                    const std::shared_ptr<user_interface::BaseControl>& root) {
+    struct Caption {
+        user_interface::BaseControl* picture;
+        std::string name;
+        float x0, y0, x1, y1;
+    };
+    std::vector<Caption> captions;
+    std::function<void(user_interface::BaseControl&)> visit = [&](user_interface::BaseControl& c) {
+        if (!c.is_visible()) return;
+        if (auto* masked = dynamic_cast<base_game::MaskedControl*>(&c)) {
+            graphics::BaseTexture* texture = masked->picture();
+            const auto boxes = texture ? captioned_pictures().find(texture->id().name) : captioned_pictures().end();
+            // A picture drawn darker than half its colours is fading in or out through black (a splash).
+            const image::Color4f& tint = c.world_colour();
+            const bool lit = std::max(tint.r, std::max(tint.g, tint.b)) >= 0.5f;
+            if (boxes != captioned_pictures().end() && c.renderable() && tint.a > 0.1f && lit && !in_fading_screen(c)) {
+                const mathematics::Matrix4x4f& m = c.world_transform();
+                const float w = c.size().x * m(0, 0), h = c.size().y * m(1, 1);
+                for (const CaptionBox& box : boxes->second) {
+                    const float x0 = m(3, 0) + box.x0 * w, x1 = m(3, 0) + box.x1 * w;
+                    const float y0 = m(3, 1) + box.y0 * h, y1 = m(3, 1) + box.y1 * h;
+                    captions.push_back({&c, texture->id().name, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                                        std::max(y0, y1)});
+                }
+            }
+        }
+        for (const auto& child : c.children()) visit(*child);
+    };
+    visit(*root);
+    if (captions.empty()) return {};
+    const std::shared_ptr<image::Image> shown = window.render_to_image(root);
+    for (const Caption& caption : captions) caption.picture->set_visible(false);
+    const std::shared_ptr<image::Image> under = window.render_to_image(root);
+    for (const Caption& caption : captions) caption.picture->set_visible(true);
+    if (!shown || !under) return {"the root could not be drawn"};
+    const int w = under->width(), h = under->height();
+    auto pixel = [&](const image::Image& picture, int x, int y) {
+        return &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+    };
+    // The game's colours hold blue first.
+    auto luminance = [](const uint8_t* p) { return relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f); };
+    std::vector<std::string> faults;
+    for (const Caption& caption : captions) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(caption.x0)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(caption.y0)));
+        const int x1 = std::min(w, static_cast<int>(std::ceil(caption.x1)));
+        const int y1 = std::min(h, static_cast<int>(std::ceil(caption.y1)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        std::vector<std::pair<int, int>> words;
+        std::vector<uint8_t> channels[3];
+        for (int y = std::max(0, y0 - 4); y < std::min(h, y1 + 4); ++y) {
+            for (int x = std::max(0, x0 - 4); x < std::min(w, x1 + 4); ++x) {
+                const uint8_t* a = pixel(*shown, x, y);
+                const uint8_t* b = pixel(*under, x, y);
+                const bool changed = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+                if (changed && x >= x0 && x < x1 && y >= y0 && y < y1) words.emplace_back(x, y);
+                else if (!changed) for (int c = 0; c < 3; ++c) channels[c].push_back(b[c]);
+            }
+        }
+        const size_t area = static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+        if (words.empty() || words.size() * 2 > area || channels[0].empty()) continue;
+        uint8_t median[4] = {0, 0, 0, 255};
+        for (int c = 0; c < 3; ++c) {
+            auto middle = channels[c].begin() + static_cast<long>(channels[c].size() / 2);
+            std::nth_element(channels[c].begin(), middle, channels[c].end());
+            median[c] = *middle;
+        }
+        const float beneath = luminance(median);
+        std::vector<float> ratios;
+        for (const auto& at : words) ratios.push_back(contrast_ratio(luminance(pixel(*shown, at.first, at.second)), beneath));
+        auto strong = ratios.begin() + static_cast<long>(ratios.size() * 9 / 10);
+        std::nth_element(ratios.begin(), strong, ratios.end());
+        if (*strong < kReadableContrast) {
+            std::ostringstream fault;
+            fault << "the caption of \"" << caption.picture->name() << "\" (" << caption.name << "): " << *strong << ":1";
             faults.push_back(fault.str());
         }
     }
