@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 using namespace walk;
 using kx::cells_game::BaseDifferencesLevelScreen;
@@ -56,7 +57,8 @@ bool inside_design(const Vector2f& p) { return p.x >= 8.0f && p.y >= 8.0f && p.x
 
 // The next join: a group fitting another, pressed on one of its pieces where
 // nothing lies in front, dropped where it fits.
-bool next_join(const BasePuzzleLevelScreen& screen, Vector2f* from, Vector2f* to) {
+bool next_join(const BasePuzzleLevelScreen& screen, Vector2f* from, Vector2f* to, bool* joins) {
+    *joins = true;
     const auto& plane = *screen.plane();
     const Vector2f origin = kx::cells_game::centre_in(plane, &screen) - plane.size() * 0.5f;
     for (const auto& picture : screen.board().pictures()) {
@@ -80,15 +82,32 @@ bool next_join(const BasePuzzleLevelScreen& screen, Vector2f* from, Vector2f* to
                         covered |= child->hit_test(in_child);
                     }
                     if (covered || !inside_design(press) || !inside_design(press + shift)) continue;
-                    const Vector2f centre = BasePuzzleLevelScreen::group_centre(*moving) + shift;
-                    if (centre.x < 0.0f || centre.y < 0.0f || centre.x > plane.size().x || centre.y > plane.size().y) {
-                        continue;
-                    }
+                    // Dropped where all of it lies on the playfield, or the screen would hold it back.
+                    const Vector2f low = kx::cells_game::control_position(*still) + Vector2f(moving->min_x, moving->min_y);
+                    const Vector2f high = kx::cells_game::control_position(*still) + Vector2f(moving->max_x, moving->max_y);
+                    if (low.x < 0.0f || low.y < 0.0f || high.x > plane.size().x || high.y > plane.size().y) continue;
                     *from = press;
                     *to = press + shift;
                     return true;
                 }
             }
+        }
+    }
+    // No join fits there: the biggest group moves to where the whole picture lies in the middle.
+    *joins = false;
+    for (const auto& picture : screen.board().pictures()) {
+        std::shared_ptr<kx::cells_game::PhotoPiecesLayer> biggest;
+        for (const auto& group : screen.groups(picture.first))
+            if (!biggest || group->pieces.size() > biggest->pieces.size()) biggest = group;
+        if (!biggest) continue;
+        const Vector2f shift = plane.size() * 0.5f - kx::cells_game::control_position(*biggest);
+        for (const auto& piece : biggest->pieces) {
+            const Vector2f press = origin + kx::cells_game::control_position(*biggest) +
+                                   kx::cells_game::control_position(*piece->control) + piece->control->size() * 0.5f;
+            if (!inside_design(press) || !inside_design(press + shift)) continue;
+            *from = press;
+            *to = press + shift;
+            return true;
         }
     }
     return false;
@@ -135,24 +154,28 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          if (!tutorial_over<BasePuzzleLevelScreen>(t)) t.application().fail(L"the jigsaw tutorial did not end");
                          t.screenshot("puzzle_start");
                      }});
-    // Eleven joins; the steps after the last find the result on view and wait.
-    for (int join = 0; join < 11; ++join) {
-        steps.push_back({"puzzle drag " + std::to_string(join),
+    // Eleven joins and a move or two of the growing picture to the middle;
+    // the steps after the last find the result on view and wait.
+    auto groups_left = std::make_shared<size_t>(12);
+    for (int move = 0; move < 14; ++move) {
+        steps.push_back({"puzzle drag " + std::to_string(move),
                          [](const Turn& t) {
                              return (on_view<BasePuzzleLevelScreen>(t) || result_shown(t)) && t.turns_in_step() > 8;
                          },
-                         [join](const Turn& t) {
+                         [groups_left](const Turn& t) {
                              auto screen = on_view<BasePuzzleLevelScreen>(t);
-                             if (!screen) return;
-                             if (screen->groups("puzzle_farm").size() != static_cast<size_t>(12 - join)) {
+                             if (!screen || *groups_left == 1) return;
+                             if (screen->groups("puzzle_farm").size() != *groups_left) {
                                  t.application().fail(L"a drag did not join its group");
                                  return;
                              }
                              Vector2f from, to;
-                             if (!next_join(*screen, &from, &to)) {
+                             bool joins = true;
+                             if (!next_join(*screen, &from, &to, &joins)) {
                                  t.application().fail(L"no group to drag where it fits");
                                  return;
                              }
+                             if (joins) --*groups_left;
                              drag(from, to);
                          }});
     }

@@ -41,9 +41,10 @@ public:
     static std::vector<Sparkle> level_sign_sparkles(const Vector2f& sign_position, const Vector2f& sign_size,
                                                     RandomSource& random);
 
-    // The chapter's picture flies to this point in this time; the scenario
-    // goes on when it lands, or after the same time when there is no picture.
-    static Vector2f chapter_out_target() { return Vector2f(284.0f, 734.0f); }
+    // The chapter's picture flies into the trophies button (the middle of its
+    // place in "city_buttons") in this time; the scenario goes on when it lands,
+    // or after the same time when there is no picture.
+    static Vector2f chapter_out_target() { return Vector2f(312.0f, 710.0f); }
     static constexpr float kChapterOutSeconds = 3.0f;
     static std::vector<Sparkle> chapter_out_sparkles(RandomSource& random);
 

@@ -107,7 +107,8 @@ void CityScreen::play_chapter_out_effect(int32_t chapter) {
     }
     if (flying) {
         movers.push_back(std::make_shared<base_game::MoveControlModifier>(
-            flying.get(), [this, flying] { on_chapter_sign_arrived(flying); }, CityEffectRules::chapter_out_target(),
+            flying.get(), [this, flying] { on_chapter_sign_arrived(flying); },
+            CityEffectRules::chapter_out_target() - flying->size() * 0.5f,
             CityEffectRules::kChapterOutSeconds));
     } else {
         // Without the chapter or its picture the story still goes on.

@@ -146,10 +146,17 @@ void BasePuzzleLevelScreen::on_group_drag_started(PhotoPiecesLayer& group) {
     group.bring_to_front();
 }
 
-void BasePuzzleLevelScreen::on_group_dragged(PhotoPiecesLayer& group) {
+void BasePuzzleLevelScreen::on_group_dragged(PhotoPiecesLayer& group) { keep_on_plane(group); }
+
+// The whole group stays on the playfield, not only its centre: a group half
+// past the plane's edge hangs off the screen, and so would the finished picture.
+void BasePuzzleLevelScreen::keep_on_plane(PhotoPiecesLayer& group) {
     // The plane is not scaled, so its own space serves for the screen's.
-    const Vector2f move = PuzzleBoard::keep_inside(group_centre(group), 0.0f, 0.0f, plane_->size().x, plane_->size().y);
-    if (move.x != 0.0f || move.y != 0.0f) group.set_position(control_position(group) + move);
+    const Vector2f at = control_position(group);
+    const Vector2f move = PuzzleBoard::keep_inside(at + Vector2f(group.min_x, group.min_y),
+                                                   at + Vector2f(group.max_x, group.max_y), 0.0f, 0.0f,
+                                                   plane_->size().x, plane_->size().y);
+    if (move.x != 0.0f || move.y != 0.0f) group.set_position(at + move);
 }
 
 void BasePuzzleLevelScreen::on_piece_dropped(PhotoPiecesLayer& group) {
@@ -176,6 +183,10 @@ void BasePuzzleLevelScreen::on_piece_dropped(PhotoPiecesLayer& group) {
         groups_.erase(found);
     }
     if (joins.empty()) return;
+    // The joined pieces lie within 20 px of their places, which may be past the edge.
+    keep_on_plane(group);
+    group.model->x = control_position(group).x;
+    group.model->y = control_position(group).y;
     play_effect_sound("sfx/sfx_puzzle_item.wav");
     if (board_.solved()) finish_game(board_.score(), true, 0, minigame_result_name(name(), level_), 0.2f);
 }

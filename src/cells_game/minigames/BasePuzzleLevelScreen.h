@@ -67,6 +67,7 @@ public:
 
     void on_group_drag_started(PhotoPiecesLayer& group);
     void on_group_dragged(PhotoPiecesLayer& group);
+    void keep_on_plane(PhotoPiecesLayer& group);
     void on_piece_dropped(PhotoPiecesLayer& group);
     void on_skip();
 

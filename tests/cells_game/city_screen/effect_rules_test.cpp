@@ -41,7 +41,7 @@ TEST(CityEffectRulesTest, SparklesDrawDelayThenJitterInOrder) {
     ScriptedRandom out({0});
     const auto flying = CityEffectRules::chapter_out_sparkles(out);
     ASSERT_EQ(flying.size(), 3u);
-    EXPECT_EQ(flying[2].point, Vector2f(284.0f, 734.0f));
+    EXPECT_EQ(flying[2].point, Vector2f(312.0f, 710.0f));
     EXPECT_FLOAT_EQ(flying[2].delay, 3.0f);
 }
 

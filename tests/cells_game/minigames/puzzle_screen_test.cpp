@@ -127,18 +127,34 @@ TEST_F(PuzzleScreen, TwoPicturesEndOnlyWhenBothAreWhole) {
     EXPECT_EQ(game->hero()->gold, gold_before + 15 + 10);
 }
 
-TEST_F(PuzzleScreen, DraggingStopsWithTheCentreOnTheEdgeAndPickingUpBringsToFront) {
+TEST_F(PuzzleScreen, DraggingStopsWithTheWholeGroupOnThePlaneAndPickingUpBringsToFront) {
     auto screen = open(kOnePicture);
     auto groups = screen->groups("strip");
+    const Vector2f half = (Vector2f(groups[0]->max_x, groups[0]->max_y) - Vector2f(groups[0]->min_x, groups[0]->min_y)) * 0.5f;
     groups[0]->set_position(Vector2f(-5000.0f, 9000.0f));
     screen->on_group_dragged(*groups[0]);
     const Vector2f centre = BasePuzzleLevelScreen::group_centre(*groups[0]);
-    EXPECT_FLOAT_EQ(centre.x, 0.0f);
-    EXPECT_FLOAT_EQ(centre.y, screen->plane()->size().y);
+    EXPECT_FLOAT_EQ(centre.x, half.x);
+    EXPECT_FLOAT_EQ(centre.y, screen->plane()->size().y - half.y);
     screen->on_group_drag_started(*groups[0]);
     EXPECT_EQ(screen->plane()->children().back(), groups[0]);
     screen->on_group_drag_started(*groups[0]);
     EXPECT_EQ(screen->plane()->children().back(), groups[0]);
+}
+
+// A join lands the pieces within 20 px of their places; by the plane's edge
+// that would leave them hanging past it.
+TEST_F(PuzzleScreen, AGroupJoinedByThePlanesEdgeIsMovedWhollyOntoIt) {
+    auto screen = open(kOnePicture);
+    auto groups = screen->groups("strip");
+    // The middle piece with its box starting at the plane's left edge; its left neighbour dropped 12 px left of it.
+    groups[1]->set_position(Vector2f(-groups[1]->min_x, 200.0f));
+    screen->on_piece_dropped(*groups[1]);
+    drop_beside(*screen, *groups[0], *groups[1], Vector2f(-12.0f, 0.0f));
+    ASSERT_EQ(screen->groups("strip").size(), 2u);
+    const Vector2f at = control_position(*groups[0]);
+    EXPECT_GE(at.x + groups[0]->min_x, 0.0f);
+    EXPECT_GE(at.y + groups[0]->min_y, 0.0f);
 }
 
 TEST_F(PuzzleScreen, SkipPaysTheScoreOnlyAndBrokenLevelsLeaveOnlySkip) {

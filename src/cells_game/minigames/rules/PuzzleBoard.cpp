@@ -149,20 +149,21 @@ bool PuzzleBoard::solved() const {
     return true;
 }
 
-mathematics::Vector2<float> PuzzleBoard::keep_inside(const mathematics::Vector2<float>& centre, float left,
-                                                     float top, float right, float bottom) {
-    mathematics::Vector2<float> move;
-    if (centre.x < left) {
-        move.x = left - centre.x;
-    } else if (centre.x > right) {
-        move.x = right - centre.x;
-    }
-    if (centre.y < top) {
-        move.y = top - centre.y;
-    } else if (centre.y > bottom) {
-        move.y = bottom - centre.y;
-    }
-    return move;
+namespace {
+
+float puzzle_shift_into(float low, float high, float first, float last) {
+    if (high - low > last - first) return (first + last - low - high) / 2.0f;
+    if (low < first) return first - low;
+    if (high > last) return last - high;
+    return 0.0f;
+}
+
+} // namespace
+
+mathematics::Vector2<float> PuzzleBoard::keep_inside(const mathematics::Vector2<float>& low,
+                                                     const mathematics::Vector2<float>& high, float left, float top,
+                                                     float right, float bottom) {
+    return {puzzle_shift_into(low.x, high.x, left, right), puzzle_shift_into(low.y, high.y, top, bottom)};
 }
 
 } // namespace cells_game

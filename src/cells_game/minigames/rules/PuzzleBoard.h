@@ -77,8 +77,10 @@ public:
     std::vector<PuzzleJoin> drop(const std::shared_ptr<PuzzleGroup>& group);
     // Every picture is whole again.
     bool solved() const;
-    // How far a dragged group must move so its centre stays in the playfield.
-    static mathematics::Vector2<float> keep_inside(const mathematics::Vector2<float>& centre, float left, float top,
+    // How far a group whose pieces span low..high must move so that all of it
+    // lies in the playfield; a group wider or taller than it is centred there.
+    static mathematics::Vector2<float> keep_inside(const mathematics::Vector2<float>& low,
+                                                   const mathematics::Vector2<float>& high, float left, float top,
                                                    float right, float bottom);
 
     const std::map<std::string, std::vector<std::shared_ptr<PuzzleGroup>>>& pictures() const { return pictures_; }

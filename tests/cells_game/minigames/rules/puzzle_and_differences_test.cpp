@@ -140,14 +140,16 @@ TEST(Puzzle, ScatterKeepsEveryBoxFiftyPixelsInside) {
     }
 }
 
-TEST(Puzzle, DraggedCentreIsClampedToThePlayfield) {
+TEST(Puzzle, ADraggedGroupStaysWhollyOnThePlayfield) {
     struct Case {
-        Point centre, move;
+        Point low, high, move;
     };
-    for (const Case c : {Case{{50, 50}, {0, 0}}, Case{{-30, 50}, {40, 0}}, Case{{50, 900}, {0, -300}},
-                         Case{{1200, -5}, {-200, 15}}}) {
-        const Point move = PuzzleBoard::keep_inside(c.centre, 10, 10, 1000, 600);
-        EXPECT_EQ(move, c.move) << c.centre.x << "," << c.centre.y;
+    // Inside; past the left; past the bottom; past the right and the top; wider than the playfield: centred.
+    for (const Case c : {Case{{50, 50}, {250, 150}, {0, 0}}, Case{{-30, 50}, {70, 150}, {40, 0}},
+                         Case{{50, 500}, {250, 700}, {0, -100}}, Case{{900, -5}, {1100, 95}, {-100, 15}},
+                         Case{{0, 100}, {1190, 200}, {-90, 0}}}) {
+        const Point move = PuzzleBoard::keep_inside(c.low, c.high, 10, 10, 1000, 600);
+        EXPECT_EQ(move, c.move) << c.low.x << "," << c.low.y;
     }
 }
 
