@@ -35,7 +35,6 @@ namespace {
 // Clicks the walk may spend on the board before the quest must be won.
 constexpr int kClickBudget = 150;
 // The tutorial message's "close", its panel at the foot of the screen.
-constexpr int kTutorialCloseX = 740, kTutorialCloseY = 698;
 
 std::shared_ptr<QuestLevelScreen> quest_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<QuestLevelScreen>(t.screen_on_view());
@@ -120,8 +119,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          t.application().game_screen()->go_to_quest_level();
                      }});
     // The first quest's message holds the board until its button closes it.
-    steps.push_back(close_tutorial_step<QuestLevelScreen>("quest shown", 30, "quest_tutorial", kTutorialCloseX,
-                                                          kTutorialCloseY));
+    steps.push_back(close_tutorial_page<QuestLevelScreen>("quest_tutorial"));
     steps.push_back({"quest tutorial closed", tutorial_closed<QuestLevelScreen>,
                      [](const Turn& t) {
                          auto screen = quest_on_view(t);

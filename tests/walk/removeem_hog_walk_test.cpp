@@ -136,8 +136,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                      [](const Turn& t) { return cabinet_shown(t) && t.turns_in_step() > 5; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", 0); }});
     // The first game's message, raised to the top like the other tutorials', closed by its button.
-    steps.push_back(close_tutorial_step<BaseHOLevelScreen>("hidden objects shown", 40, "hog_tutorial", kTutorialCloseX,
-                                                           kTutorialCloseY));
+    steps.push_back(close_tutorial_page<BaseHOLevelScreen>("hog_tutorial"));
     steps.push_back({"hidden objects tutorial closed", tutorial_closed<BaseHOLevelScreen>,
                      [](const Turn& t) {
                          auto screen = hog_on_view(t);

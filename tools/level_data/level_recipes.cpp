@@ -484,19 +484,17 @@ std::set<std::string> elements_of(const BuiltLevel& level) {
     return e;
 }
 
-bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& x, int32_t& y) {
-    const auto placed = [&](int32_t px, int32_t py) { x = px; y = py; return true; };
+std::vector<std::pair<int32_t, int32_t>> element_cells(const BuiltLevel& level, const std::string& element) {
+    std::vector<std::pair<int32_t, int32_t>> cells;
     if (element == "hidden_pickups" || element == "pickups") {
         const CellsLevelDescription& d = level.board;
-        const auto fits = [&](int32_t px, int32_t py) {
+        const auto add = [&](int32_t px, int32_t py) {
             const bool under_stone = d.cells[static_cast<size_t>(px + py * kSide)].type == ct::stone;
-            return under_stone == (element == "hidden_pickups");
+            if (under_stone == (element == "hidden_pickups")) cells.emplace_back(px, py);
         };
-        for (const PlacedWear& w : level.wears)
-            if (fits(w.x, w.y)) return placed(w.x, w.y);
-        for (const PlacedItem& i : level.items)
-            if (fits(i.x, i.y)) return placed(i.x, i.y);
-        return false;
+        for (const PlacedWear& w : level.wears) add(w.x, w.y);
+        for (const PlacedItem& i : level.items) add(i.x, i.y);
+        return cells;
     }
     for (int32_t row = 0; row < kSide; ++row) {
         for (int32_t column = 0; column < kSide; ++column) {
@@ -514,10 +512,18 @@ bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& 
             case ct::simple: name = c.colour == 6 ? "white" : c.colour == 7 ? "black" : ""; break;
             default: break;
             }
-            if (name == element) return placed(column, row);
+            if (name == element) cells.emplace_back(column, row);
         }
     }
-    return false;
+    return cells;
+}
+
+bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& x, int32_t& y) {
+    const auto cells = element_cells(level, element);
+    if (cells.empty()) return false;
+    x = cells.front().first;
+    y = cells.front().second;
+    return true;
 }
 
 std::string campaign_level_name_key(int32_t chapter, int32_t number) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -94,6 +95,8 @@ std::set<std::string> elements_of(const BuiltLevel& level);
 // elements_of names it; false for an element no cell shows (nervous cells,
 // colours, chains).
 bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& x, int32_t& y);
+// Every cell that shows the element, row by row (placed things in their order).
+std::vector<std::pair<int32_t, int32_t>> element_cells(const BuiltLevel& level, const std::string& element);
 
 // The text as an XML attribute value in single quotes takes it.
 std::string xml_escaped(const std::string& text);

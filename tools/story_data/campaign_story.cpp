@@ -233,16 +233,26 @@ struct Page {
     std::string face = "granny";
     std::string pointer;
     float px = 0.0f, py = 0.0f;
-    std::string y; // the page moved up or down, when it would cover its arrow
+    std::string panel; // a scene other than the dialog's own
+    std::string x, y;  // the page moved off what it talks about
     std::string key;
     std::string bonus;  // the arrow follows this bonus's button on the board
     std::string button; // the arrow shows while this city button does
 };
 
+// A board cell's picture, centred on its place.
+const float kBoardCellW = 52.0f;
+const float kBoardCellH = 46.0f;
+
+// The top of a board page moved up: below the purses and the level's name.
+const float kBoardPageTop = 40.0f;
+// The narrow page left of the board, under the goals and over the menu button.
+const char* const kSidePanel = "tutorial_panel_side";
+const float kSidePageLeft = 12.0f;
+const float kSidePageTop = 210.0f;
+
 // The top of a city page's frame: just under the level sign.
 const float kCityPageTop = 105.0f;
-// The top of a board page moved up: under the purses and the chapter plate.
-const float kBoardPageTop = 40.0f;
 
 class StoryWriter {
 public:
@@ -251,6 +261,7 @@ public:
         const Node entries = read_xml_source(kLayouts, layouts);
         for (const auto& entry : entries->children()) taken_.insert(entry->attribute_string("name", ""));
         frame_ = scene_item(sources, "tutorial_panel", "frame");
+        side_frame_ = scene_item(sources, kSidePanel, "frame");
         arrow_ = scene_item(sources, "pointers", "arrow_down");
         // Both arrows come from the left, their tips a little inside the
         // button: from above, the one at Play would lie on Quest.
@@ -294,27 +305,63 @@ public:
         return dialog(page);
     }
 
-    // The board's tutorial page: the level's name over its recipe's lines, the
-    // arrow on the new element's first cell; the page moves up when it would cover it.
+    // The board's tutorial page: the level's name over its recipe's lines.
+    // The wide page stands at the bottom or the top where it covers no cell of
+    // the new elements; where both would, the narrow page stands left of the
+    // board, under the goals. Its arrow comes down onto the first such cell,
+    // the tip inside the cell.
     std::string tutorial_page(const BuiltLevel& level) {
         Page page;
         page.dialog = "tutorial";
         page.face = "mayor";
         page.key = "level_" + level.name + "_tutorial";
-        for (const std::string& element : level.introduces) {
-            int32_t x = 0, y = 0;
-            if (!element_cell(level, element, x, y)) continue;
-            const mathematics::Vector2f cell = BaseCellsLevelScreen::cell_position(x, y);
+        std::vector<mathematics::Vector2f> named;
+        for (const std::string& element : level.introduces)
+            for (const auto& cell : element_cells(level, element))
+                named.push_back(BaseCellsLevelScreen::cell_position(cell.first, cell.second));
+        const auto cell_box = [](const mathematics::Vector2f& c) {
+            return Box{c.x - kBoardCellW / 2.0f, c.y - kBoardCellH / 2.0f, kBoardCellW, kBoardCellH};
+        };
+        const auto arrow_at = [&](const mathematics::Vector2f& c) {
+            return Box{c.x - arrow_.w / 2.0f, c.y - kBoardCellH / 2.0f + 12.0f - arrow_.h, arrow_.w, arrow_.h};
+        };
+        struct Place {
+            std::string panel;
+            float x, y; // the page's offset from its scene's place
+            Box frame;
+        };
+        const Place places[] = {
+            {"", 0.0f, 0.0f, frame_},
+            {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}},
+            {kSidePanel, kSidePageLeft - side_frame_.x, kSidePageTop - side_frame_.y,
+             {kSidePageLeft, kSidePageTop, side_frame_.w, side_frame_.h}}};
+        const Place* chosen = &places[2];
+        const mathematics::Vector2f* pointed = nullptr;
+        for (const Place& place : places) {
+            bool clear = true;
+            const mathematics::Vector2f* first = nullptr;
+            for (const auto& cell : named) {
+                clear = clear && !overlaps(cell_box(cell), place.frame);
+                if (!first && !overlaps(cell_box(cell), place.frame) && !overlaps(arrow_at(cell), place.frame)) first = &cell;
+            }
+            if (clear && (named.empty() || first)) {
+                chosen = &place;
+                pointed = first;
+                break;
+            }
+        }
+        page.panel = chosen->panel;
+        if (chosen->x != 0.0f) page.x = number(chosen->x);
+        if (chosen->y != 0.0f) page.y = number(chosen->y);
+        if (pointed) {
+            const Box arrow = arrow_at(*pointed);
             page.pointer = "arrow_down";
-            page.px = cell.x;
-            page.py = cell.y - 50.0f;
-            const Box arrow{page.px - arrow_.w / 2.0f, page.py - arrow_.h / 2.0f, arrow_.w, arrow_.h};
-            if (overlaps(arrow, frame_)) page.y = number(kBoardPageTop - frame_.y);
-            break;
+            page.px = arrow.x + arrow.w / 2.0f;
+            page.py = arrow.y + arrow.h / 2.0f;
         }
         std::string body;
         for (const std::string& line : level.tutorial) body += (body.empty() ? "" : " ") + line;
-        add_titled_text(page.key, level.title, body);
+        add_titled_text(page.key, level.title, body, page.panel.empty() ? 110 : 180);
         return dialog(page);
     }
 
@@ -328,7 +375,7 @@ public:
         page.key = "level_" + level.name + "_bonus_" + bonus.name;
         const mathematics::Vector2f panel = BaseCellsLevelScreen::bonuses_panel_position();
         page.pointer = "arrow_right";
-        page.px = panel.x - arrow_.w / 2.0f;
+        page.px = panel.x - arrow_.w / 2.0f + 10.0f; // the tip inside the button
         page.py = panel.y + bonus_button_.h * (static_cast<float>(CellsLevelRules::bonus_id_by_name(bonus.name)) + 0.5f);
         page.bonus = bonus.name;
         add_titled_text(page.key, bonus.title, bonus.text);
@@ -339,12 +386,14 @@ public:
     const std::string& layouts() const { return layouts_; }
 
 private:
-    void add_titled_text(const std::string& key, const std::string& title, const std::string& body) {
+    // The body's height: 110 on the wide page, more on the narrow one.
+    void add_titled_text(const std::string& key, const std::string& title, const std::string& body, int height = 110) {
         add_text(key + "_title", title);
         add_text(key, body);
         layouts_ += "  <entry name='" + key + "'>\n    <text resource='" + key +
                     "_title' size='22' h='32' r='0.1' g='0.25' b='0.45' ha='c'/>\n"
-                    "    <text size='16' y='38' h='110' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
+                    "    <text size='16' y='38' h='" + std::to_string(height) +
+                    "' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
     }
 
     void add_text(const std::string& key, const std::string& text) {
@@ -356,6 +405,8 @@ private:
         std::string out = "<show_dialog name='" + p.dialog + "'";
         if (p.dialog == "tutorial") out += " tutorial='true'";
         out += " face='" + p.face + "'";
+        if (!p.panel.empty()) out += " panel='" + p.panel + "'";
+        if (!p.x.empty()) out += " x='" + p.x + "'";
         if (!p.y.empty()) out += " y='" + p.y + "'";
         if (!p.pointer.empty())
             out += " pointer='" + p.pointer + "' px='" + number(p.px) + "' py='" + number(p.py) + "'";
@@ -370,7 +421,7 @@ private:
     std::string texts_;
     std::string layouts_;
     mathematics::Vector2f play_, build_, quest_;
-    Box frame_, arrow_, bonus_button_;
+    Box frame_, side_frame_, arrow_, bonus_button_;
 };
 
 std::string phase(const std::string& name, const std::string& actions, bool skipable = false) {

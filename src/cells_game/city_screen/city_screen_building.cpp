@@ -27,10 +27,23 @@
 #include "kx/base_game/sound_effects.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
 namespace cells_game {
+namespace {
+
+// A kind's level board stands centred on its row, held inside the window: a
+// row near the top or the bottom would push it past the edge. Tops are in
+// the build menu's frame, which stands menu_top below the window's.
+float level_board_top(float row_centre, float height, float menu_top, float window_height) {
+    const float top = std::floor(row_centre - height / 2.0f + 0.5f);
+    if (window_height <= 0.0f) return top; // not laid out yet
+    return std::clamp(top, -menu_top, std::max(-menu_top, window_height - height - menu_top));
+}
+
+} // namespace
 
 using base_game::AnimatedControl;
 using base_game::LayeredControls;
@@ -203,9 +216,9 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     LayeredControls sub(ui, selector.get(), base_game::get_ui_scene_description("city_build_subpanel"));
     fit_control_to_layers(sub, *selector);
     disable_all_layers(sub);
-    const float y = control_position(*panel->second).y + control_position(*row).y + row_height / 2.0f -
-                    selector->size().y / 2.0f;
-    selector->set_position(Vector2f(330.0f, std::trunc(y)));
+    const float y = control_position(*panel->second).y + control_position(*row).y + row_height / 2.0f;
+    selector->set_position(
+        Vector2f(330.0f, level_board_top(y, selector->size().y, control_position(*build_menu).y, size().y)));
     selector->disable();
     level_selectors[kind] = selector;
     build_menu->add_child(selector);
@@ -286,9 +299,10 @@ void CityScreen::show_build_menu() {
         const auto selector = level_selectors.find(kind);
         const auto panel = group_panels.find(group);
         if (description.levels > 1 && selector != level_selectors.end() && panel != group_panels.end()) {
-            const float y = control_position(*panel->second).y + offset + row->size().y / 2.0f -
-                            selector->second->size().y / 2.0f;
-            selector->second->set_position(Vector2f(330.0f, std::floor(y + 0.5f)));
+            const float y = control_position(*panel->second).y + offset + row->size().y / 2.0f;
+            const float menu_top = control_position(*build_menu).y;
+            selector->second->set_position(
+                Vector2f(330.0f, level_board_top(y, selector->second->size().y, menu_top, size().y)));
         }
         const bool full = description.count > 0 && city().building_count(kind) >= static_cast<uint32_t>(description.count);
         row->set_visible(!full);

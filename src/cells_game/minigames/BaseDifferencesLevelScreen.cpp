@@ -4,6 +4,7 @@
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
+#include "cells_game/screen_kit/page_places.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -108,6 +109,24 @@ void BaseDifferencesLevelScreen::build() {
     set_hint_available(false);
     create_scenario_layer();
     start_scenario("differences_tutorial", false);
+}
+
+// A page hides none of what it talks about: the objects, their outlines,
+// the tray with the hint button. It keeps its own place when that is clear.
+void BaseDifferencesLevelScreen::on_dialog_shown(const xml_parser::XMLNode&,
+                                                 const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    std::vector<PageShunned> named;
+    const Vector2f plane = control_position(*plane_);
+    for (const auto& entry : holders_) {
+        named.push_back({plane + control_position(*entry.second), entry.second->size()});
+        if (const DifferencesItem* item = board_.item(entry.second->name()))
+            named.push_back({plane + to_vector(item->target), entry.second->size()});
+    }
+    if (const auto tray = panel_->find("panel")) named.push_back({control_position(*tray), tray->size()});
+    std::vector<Vector2f> places;
+    for (const float top : {10.0f, 90.0f, 170.0f, 250.0f, 330.0f, 370.0f})
+        for (const float left : {212.0f, 12.0f, 412.0f}) places.emplace_back(left, top);
+    place_page_clear_of(*dialog, named, places);
 }
 
 void BaseDifferencesLevelScreen::create_items(const Vector2f& offset) {

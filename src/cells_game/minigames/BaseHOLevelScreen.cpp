@@ -2,6 +2,7 @@
 
 #include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/page_places.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
 #include "cells_game/minigames/HOItemsContainer.h"
@@ -145,6 +146,21 @@ void BaseHOLevelScreen::build() {
     if (time_text_) time_text_->set_value(static_cast<int32_t>(hint_countdown_), -1.0f);
     create_scenario_layer();
     start_scenario("hog_tutorial", false);
+}
+
+// A page over the room hides none of the things it lists (drawn at random):
+// it stands at its own place when that is clear, else above the list.
+void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    std::vector<PageShunned> named;
+    for (const Item& item : stage_) named.push_back({control_position(*item) + control_position(*plane_), item->size()});
+    const auto frame = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
+    if (!frame) return;
+    const Vector2f size = frame->size();
+    const float list_top = item_list_ ? control_position(*item_list_).y : 590.0f;
+    std::vector<Vector2f> places;
+    for (const float top : {10.0f, 90.0f, 170.0f, 250.0f, list_top - size.y})
+        for (const float left : {(1024.0f - size.x) / 2.0f, 12.0f, 1012.0f - size.x}) places.emplace_back(left, top);
+    place_page_clear_of(*dialog, named, places);
 }
 
 void BaseHOLevelScreen::choose_items(int32_t count) {

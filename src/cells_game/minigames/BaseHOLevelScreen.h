@@ -55,6 +55,9 @@ public:
     const std::shared_ptr<base_game::LayeredControls>& panel_scene() const { return panel_scene_; }
     int32_t last_error_sound() const { return last_error_sound_; }
 
+protected:
+    void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
+
 private:
     void build();
     void choose_items(int32_t count);

@@ -63,7 +63,9 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     add_child(holder);
 
     tutorial_ = element.attribute_bool("tutorial", false);
-    panel_layers_ = build_layers(context(), holder.get(), tutorial_ ? "tutorial_panel" : "scenario_panel");
+    // A narrow "tutorial_panel_side" stands beside a board the wide page would cover.
+    panel_layers_ = build_layers(context(), holder.get(),
+                                 element.attribute_string("panel", tutorial_ ? "tutorial_panel" : "scenario_panel"));
     const LayeredControls& panel = *panel_layers_;
     disable_all_layers(panel);
     clear_layer_picture(panel, "base");
@@ -153,7 +155,7 @@ void ScenarioDialogControl::on_button_clicked(bool skip) {
 }
 
 void ScenarioDialogControl::preload_scenes() {
-    for (const char* scene : {"scenario_panel", "tutorial_panel", "pointers", "faces_full"})
+    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "pointers", "faces_full"})
         build_layers(context(), nullptr, scene);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -159,9 +160,37 @@ TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
         int32_t x = 0, y = 0;
         bool has_cell = false;
         for (const std::string& e : level.introduces) has_cell = has_cell || element_cell(level, e, x, y);
-        EXPECT_EQ(scenario->child("phases")->children().front()->child("show_dialog")->find_attribute("pointer") != nullptr,
-                  has_cell)
-            << level.name;
+        const Node page = scenario->child("phases")->children().front()->child("show_dialog");
+        EXPECT_EQ(page->find_attribute("pointer") != nullptr, has_cell) << level.name;
+        // The page covers none of the new cells: the wide one (600 x 230) at
+        // the bottom or moved up, else the narrow one (232 x 456) moved left of
+        // the board; the arrow's tip is in a new cell, off the page.
+        const auto inside = [](const std::array<float, 4>& box, float x, float y) {
+            return x >= box[0] && x < box[2] && y >= box[1] && y < box[3];
+        };
+        const float dx = page->attribute_float("x", 0.0f), dy = page->attribute_float("y", 0.0f);
+        const bool narrow = page->attribute_string("panel", "") == "tutorial_panel_side";
+        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, 556.0f + dy}
+                                  : std::array<float, 4>{212.0f + dx, 500.0f + dy, 812.0f + dx, 730.0f + dy};
+        EXPECT_TRUE(frame[0] >= 0.0f && frame[1] >= 40.0f && frame[2] <= 1024.0f && frame[3] <= 768.0f)
+            << level.name << ": the page leaves the window or covers the purses";
+        for (const std::string& e : level.introduces)
+            for (const auto& cell : element_cells(level, e)) {
+                const auto c = BaseCellsLevelScreen::cell_position(cell.first, cell.second);
+                EXPECT_FALSE(c.x + 26.0f > frame[0] && c.x - 26.0f < frame[2] && c.y + 23.0f > frame[1] &&
+                             c.y - 23.0f < frame[3])
+                    << level.name << ": the page covers the " << e << " at " << cell.first << ", " << cell.second;
+            }
+        if (!page->find_attribute("pointer")) continue;
+        const float tip_x = page->attribute_float("px", 0.0f), tip_y = page->attribute_float("py", 0.0f) + 26.0f;
+        bool on_cell = false;
+        for (const std::string& e : level.introduces)
+            for (const auto& cell : element_cells(level, e)) {
+                const auto c = BaseCellsLevelScreen::cell_position(cell.first, cell.second);
+                on_cell = on_cell || inside({c.x - 26.0f, c.y - 23.0f, c.x + 26.0f, c.y + 23.0f}, tip_x, tip_y);
+            }
+        EXPECT_TRUE(on_cell) << level.name << ": the arrow's tip (" << tip_x << ", " << tip_y << ") is on no new cell";
+        EXPECT_FALSE(inside(frame, tip_x, tip_y)) << level.name << ": the page covers the arrow's tip";
     }
     EXPECT_GT(pointed, 10u);
 }

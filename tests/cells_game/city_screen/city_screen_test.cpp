@@ -109,6 +109,11 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
                  city->kind_rows[1]->is_visible());
     EXPECT_FALSE(city->kind_rows[1]->is_visible()) << "the single palace stands";
     EXPECT_EQ(city->build_panel_item_position("tower"), Vector2f(0, 0));
+    // The tower's level board, centred on that top row, stays whole in the window.
+    const auto& levels = *city->level_selectors.at("tower");
+    const float top = control_position(*city->build_menu).y + control_position(levels).y;
+    EXPECT_GE(top, 0.0f) << "cut at the top";
+    EXPECT_LE(top + levels.size().y, city->size().y) << "cut at the bottom";
     ASSERT_EQ(city->count_badges.size(), 2u);
     EXPECT_TRUE(city->count_badges[0].badge->is_visible());
     EXPECT_EQ(city->count_badges[0].text->shown_value(), 1);

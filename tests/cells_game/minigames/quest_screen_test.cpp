@@ -260,7 +260,8 @@ TEST_F(QuestScreen, TheResultDialogShowsZerosAndClosesOnceAfterItsFadeIn) {
 TEST_F(QuestScreen, TheFirstQuestHoldsTheBoardUnderTheTutorialMessageUntilItIsClosed) {
     folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
-    put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"close -n", 690, 681, 100, 34}});
+    // The narrow page, beside the board.
+    put_scene("tutorial_panel_side", {{"frame", 784, 100, 232, 456}, {"close -n", 902, 511, 100, 34}});
     auto screen = open();
     ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);
     EXPECT_FALSE(screen->cell_control(QuestCell(5, 5))->is_enabled()) << "no play behind the message";

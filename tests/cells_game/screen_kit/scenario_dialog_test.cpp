@@ -1,6 +1,7 @@
 #include "support/ScenarioFixture.h"
 
 #include "cells_game/screen_kit/RichTextControl.h"
+#include "cells_game/screen_kit/page_places.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/shown_colour.h"
@@ -128,12 +129,42 @@ TEST_F(ScenarioDialog, AClickPlaysTheSoundStopsInputAndCallsBackOnce) {
     EXPECT_FALSE(dialog->panel_layers()->find("base")->renderable());
 }
 
-TEST_F(ScenarioDialog, PreloadCachesTheFourScenes) {
+// A page over a picture moves off what it names: its own place when clear,
+// else the first clear place given, never one over its own arrow, and where
+// none is clear the one that hides fewest.
+TEST_F(ScenarioDialog, APageMovesOffWhatItNamesButNeverOverItsArrow) {
+    const auto frame_at = [](const ScenarioDialogControl& dialog) {
+        const auto frame = dialog.panel_layers()->find("frame");
+        return control_position(*frame->parent()) + control_position(*frame);
+    };
+    const std::string step = "<show_dialog panel='tutorial_panel_side' pointer='arrow_down' px='100' py='30'/>";
+    struct Case {
+        const char* what;
+        std::vector<PageShunned> named;
+        Vector2f expected;
+    };
+    const Case cases[] = {
+        {"clear where it stands", {{Vector2f(10, 10), Vector2f(20, 20)}}, Vector2f(700, 100)},
+        {"the first clear place not over the arrow", {{Vector2f(750, 200), Vector2f(20, 20)}}, Vector2f(10, 300)},
+        {"the place that hides fewest",
+         {{Vector2f(750, 200), Vector2f(20, 20)}, {Vector2f(760, 260), Vector2f(20, 20)}, {Vector2f(20, 400), Vector2f(20, 20)},
+          {Vector2f(450, 400), Vector2f(20, 20)}, {Vector2f(460, 450), Vector2f(20, 20)}},
+         Vector2f(10, 300)},
+    };
+    for (const Case& c : cases) {
+        const auto dialog = show(step);
+        ASSERT_TRUE(dialog->panel_layers()->find("frame")) << "the narrow page's scene";
+        place_page_clear_of(*dialog, c.named, {Vector2f(10, 0), Vector2f(10, 300), Vector2f(400, 300)});
+        EXPECT_EQ(frame_at(*dialog), c.expected) << c.what;
+    }
+}
+
+TEST_F(ScenarioDialog, PreloadCachesTheFiveScenes) {
     trace.clear();
     ScenarioDialogControl preload("preload", game.get());
     preload.preload_scenes();
     EXPECT_TRUE(trace.empty());
-    for (const char* scene : {"scenario_panel", "tutorial_panel", "pointers", "faces_full"})
+    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "pointers", "faces_full"})
         EXPECT_TRUE(manager_->context_for_type(resource_manager::UiScene)->contains(
             resource_manager::ResourceId(scene, resource_manager::UiScene, 0)))
             << scene;

@@ -1,14 +1,25 @@
 #pragma once
 // The arrows of the scenario pages on view, judged as a player reads them:
-// an arrow's tip lies on something drawn that is not the backdrop (a button,
-// a board cell, a building, a list), and no page lies over that tip.
+// an arrow's tip lies on the control or board cell the page's step then waits
+// for (the cell or button whose event the scenario awaits, else the button or
+// bonus the arrow follows), and no page lies over that tip or that target.
+// Where the step names nothing the check can find, the tip must at least lie
+// on something drawn that is not the backdrop.
+#include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/BonusesControl.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/minigames/LinesLevelScreen.h"
+#include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/user_interface/BaseButtonControl.h"
 #include "kx/user_interface/BaseControl.h"
+#include "kx/xml_parser/XMLNode.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,12 +29,25 @@ namespace walk {
 struct ScreenBox {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
 
 inline ScreenBox screen_box(const kx::user_interface::BaseControl& control) {
     // The world transform is brought up to date on reading.
     const auto& m = const_cast<kx::user_interface::BaseControl&>(control).world_transform();
     return {m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
+}
+
+// A control whose origin is its centre (its children hang at minus half its size).
+inline ScreenBox centred_screen_box(const kx::user_interface::BaseControl& control) {
+    const ScreenBox b = screen_box(control);
+    const float w = control.size().x / 2.0f, h = control.size().y / 2.0f;
+    return {b.left - w, b.top - h, b.left + w, b.top + h};
+}
+
+inline ScreenBox offset_box(const kx::user_interface::BaseControl& screen, float left, float top, float w, float h) {
+    const ScreenBox s = screen_box(screen);
+    return {s.left + left, s.top + top, s.left + left + w, s.top + top + h};
 }
 
 // Takes a click, a press or the resting pointer (a tip shown on hover); a
@@ -35,7 +59,129 @@ inline bool takes_input(const kx::user_interface::BaseControl& control) {
             button->press_callback || button->cursor_enter_callback);
 }
 
-// "<what>" for each arrow at nothing or under its own page.
+// What a page's step waits for, as boxes on the screen; no boxes when the
+// check cannot tell.
+struct StepTarget {
+    std::string what;
+    std::vector<ScreenBox> boxes;
+    bool known = false; // the check knows where what the step waits for is drawn
+};
+
+// "<prefix>X_Y" read into x and y.
+inline bool event_cell(const std::string& event, const std::string& prefix, int& x, int& y) {
+    if (event.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::sscanf(event.c_str() + prefix.size(), "%d_%d", &x, &y) == 2;
+}
+
+// The boxes of the control or cell an awaited event comes from; known is
+// set for an event the check can place.
+inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithScenario& screen, const std::string& event,
+                                          bool& known) {
+    using namespace kx::cells_game;
+    std::vector<ScreenBox> boxes;
+    known = true;
+    int x = 0, y = 0;
+    if (const auto* board = dynamic_cast<const BaseCellsLevelScreen*>(&screen)) {
+        if (event_cell(event, "cell_apply_", x, y)) {
+            const auto found = board->cell_controls().find(x + y * 13);
+            if (found != board->cell_controls().end()) boxes.push_back(centred_screen_box(*found->second));
+        } else {
+            known = false;
+        }
+    } else if (dynamic_cast<const LinesLevelScreen*>(&screen)) {
+        if (event_cell(event, "on_cell_", x, y)) {
+            const auto centre = LinesLevelScreen::cell_position(x, y);
+            const float half = LinesLevelScreen::kCellStep / 2.0f;
+            boxes.push_back(offset_box(screen, centre.x - half, centre.y - half, 2 * half, 2 * half));
+        } else {
+            known = false;
+        }
+    } else if (dynamic_cast<const RemoveEmLevelScreen*>(&screen)) {
+        // The group is the cells the step enabled: every enabled place takes it.
+        if (event == "on_group" && screen.current_phase()) {
+            for (const auto& action : screen.current_phase()->children()) {
+                if (action->name() != "enable_cell") continue;
+                const float size = RemoveEmLevelScreen::kPlaceSize;
+                boxes.push_back(offset_box(screen, RemoveEmLevelScreen::kOriginX + size * action->attribute_float("x", 0.0f),
+                                           RemoveEmLevelScreen::kOriginY + size * action->attribute_float("y", 0.0f), size,
+                                           size));
+            }
+        } else {
+            known = false;
+        }
+    } else if (const auto* city = dynamic_cast<const CityScreen*>(&screen)) {
+        const auto button = [&](const std::string& name) {
+            const auto layer = city->buttons_scene ? city->buttons_scene->find(name + " -n") : nullptr;
+            if (layer && layer->is_visible()) boxes.push_back(screen_box(*layer));
+        };
+        const std::string group = "on_select_prototype_group_";
+        const std::string kind = "on_select_prototype_";
+        if (event == "on_build_button") button("build");
+        else if (event == "on_road") button("road");
+        else if (event == "on_play") button("play");
+        else if (event == "on_quest_button") button("quest");
+        else if (event.compare(0, group.size(), group) == 0) {
+            for (const auto& row : city->kind_rows)
+                if (row->is_visible() && row->building_name == event.substr(group.size())) boxes.push_back(screen_box(*row));
+        } else if (event.compare(0, kind.size(), kind) == 0) {
+            for (const auto& selector : city->level_selectors) {
+                if (!selector.second->is_enabled()) continue;
+                for (const auto& child : selector.second->children()) {
+                    const auto* item = dynamic_cast<const BuildPanelItemControl*>(child.get());
+                    if (item && kind + item->building_name + "_" + std::to_string(item->level) == event)
+                        boxes.push_back(screen_box(*item));
+                }
+            }
+        } else if (event == "start_road_point" || event == "end_road_point" || event.compare(0, 9, "on_build_") == 0) {
+            if (city->marker_layer)
+                for (const auto& marker : city->marker_layer->children())
+                    if (marker->is_visible()) boxes.push_back(screen_box(*marker));
+        } else {
+            known = false;
+        }
+    } else {
+        known = false;
+    }
+    return boxes;
+}
+
+// The step of a page on view: the events its scenario awaits, else (a page
+// that waits for its own Close) the button or bonus its arrow follows.
+inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& screen,
+                              const kx::cells_game::ScenarioDialogControl& page) {
+    StepTarget target;
+    for (const std::string& event : screen.awaited_events()) {
+        target.what += (target.what.empty() ? "" : ", ") + event;
+        bool known = false;
+        const auto boxes = event_boxes(screen, event, known);
+        target.known = target.known || known;
+        target.boxes.insert(target.boxes.end(), boxes.begin(), boxes.end());
+    }
+    if (!target.what.empty() || !screen.current_phase()) return target;
+    // The show_dialog that put this page up: the last one of its name run so far.
+    const auto& actions = screen.current_phase()->children();
+    std::shared_ptr<kx::xml_parser::XMLNode> step;
+    for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i)
+        if (actions[i]->name() == "show_dialog" && actions[i]->attribute_string("name", "") == page.name()) step = actions[i];
+    if (!step) return target;
+    if (const std::string bonus = step->attribute_string("bonus", ""); !bonus.empty()) {
+        target.what = "the bonus " + bonus;
+        target.known = true;
+        if (const auto* board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&screen); board && board->bonuses_panel())
+            for (const auto& entry : board->bonuses_panel()->bonuses())
+                if (entry.second.name == bonus && entry.second.button) target.boxes.push_back(screen_box(*entry.second.button));
+    } else if (const std::string button = step->attribute_string("button", ""); !button.empty()) {
+        target.what = "the button " + button;
+        target.known = true;
+        if (const auto* city = dynamic_cast<const kx::cells_game::CityScreen*>(&screen); city && city->buttons_scene)
+            if (const auto layer = city->buttons_scene->find(button + " -n"); layer && layer->is_visible())
+                target.boxes.push_back(screen_box(*layer));
+    }
+    return target;
+}
+
+// "<what>" for each arrow at nothing, beside what its step waits for, or
+// under a page, and each page over what its step waits for.
 inline std::vector<std::string> page_pointer_faults(const kx::user_interface::BaseControl& root) {
     using kx::cells_game::ScenarioDialogControl;
     using kx::user_interface::BaseControl;
@@ -51,18 +197,28 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
     };
     find(root);
     std::vector<std::string> faults;
+    const auto* screen = dynamic_cast<const kx::cells_game::BaseScreenWithScenario*>(&root);
     // A page the running scenario no longer keeps was left by an earlier one.
-    if (const auto* screen = dynamic_cast<const kx::cells_game::BaseScreenWithScenario*>(&root)) {
+    if (screen) {
         for (const ScenarioDialogControl* dialog : dialogs) {
             bool kept = false;
             for (const auto& entry : screen->dialogs()) kept = kept || entry.second.get() == dialog;
             if (!kept) faults.push_back("a page left over from an earlier scenario");
         }
     }
+    std::vector<ScreenBox> frames;
+    for (const ScenarioDialogControl* page : dialogs) {
+        const auto frame = page->panel_layers() ? page->panel_layers()->find("frame") : nullptr;
+        if (frame && frame->is_visible()) frames.push_back(screen_box(*frame));
+    }
     for (const ScenarioDialogControl* dialog : dialogs) {
         const BaseControl* arrow = nullptr;
         for (const auto& child : dialog->children())
             if (child->is_visible() && child->name().rfind("arrow_", 0) == 0) arrow = child.get();
+        const StepTarget target = screen ? step_target(*screen, *dialog) : StepTarget{};
+        for (const ScreenBox& box : target.boxes)
+            for (const ScreenBox& frame : frames)
+                if (frame.meets(box)) faults.push_back("a page covers what its step waits for (" + target.what + ")");
         if (!arrow || !dialog->panel_layers()) continue;
         const ScreenBox a = screen_box(*arrow);
         const float cx = (a.left + a.right) / 2.0f, cy = (a.top + a.bottom) / 2.0f;
@@ -71,9 +227,17 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const float tx = way == "arrow_left" ? a.left + 4.0f : way == "arrow_right" ? a.right - 4.0f : cx;
         const float ty = way == "arrow_up" ? a.top + 4.0f : way == "arrow_down" ? a.bottom - 4.0f : cy;
         const std::string where = way + " at (" + std::to_string(int(tx)) + ", " + std::to_string(int(ty)) + ")";
-        for (const ScenarioDialogControl* page : dialogs) {
-            const auto frame = page->panel_layers() ? page->panel_layers()->find("frame") : nullptr;
-            if (frame && frame->is_visible() && screen_box(*frame).contains(tx, ty)) faults.push_back("a page covers the " + where);
+        for (const ScreenBox& frame : frames)
+            if (frame.contains(tx, ty)) faults.push_back("a page covers the " + where);
+        if (!target.boxes.empty()) {
+            bool on_target = false;
+            for (const ScreenBox& box : target.boxes) on_target = on_target || box.contains(tx, ty);
+            if (!on_target) faults.push_back("an " + where + " misses what its step waits for (" + target.what + ")");
+            continue;
+        }
+        if (target.known) {
+            faults.push_back("an " + where + " for a step that waits for " + target.what + ", not on the screen");
+            continue;
         }
         bool on_target = false;
         std::function<void(const BaseControl&)> look = [&](const BaseControl& c) {
