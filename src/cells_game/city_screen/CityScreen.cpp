@@ -450,6 +450,8 @@ void CityScreen::set_buttons(const std::vector<std::string>& names, bool visible
 }
 
 void CityScreen::refresh_buttons() {
+    // An open build menu or move keeps them off: its end brings them back.
+    if (editing) return;
     if (level_digits) {
         hide_all_layers(*level_digits);
         const int32_t n = game->levels_manager()->current_index + 1;

@@ -338,9 +338,9 @@ void CityScreen::hide_build_menu() {
     play_whole(build_menu->animation_instance, true);
     close_level_selectors();
     fire_event("on_hide_button");
+    editing = false;
     // Only the buttons: the signs keep what an after-win story lit.
     refresh_buttons();
-    editing = false;
 }
 
 void CityScreen::enter_edit_mode(bool building) {
@@ -467,7 +467,7 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
         if (finish) {
             set_buttons({"cancel_move"}, false, false);
             set_buttons({"build"}, true, true);
-            if (!editing) refresh_buttons();
+            refresh_buttons();
         } else if (can_build(name, level) && !kind.is_single) {
             prototype = std::make_shared<Building>(context(), placed->description, std::make_shared<BuildingState>(name));
             if (level != 0) prototype->set_level_and_orientation(level, 0);

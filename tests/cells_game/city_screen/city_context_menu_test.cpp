@@ -48,6 +48,10 @@ test::CityText menu_city() {
     return text;
 }
 
+#define KX_STORY_HIDES_PLAY                                                                                       \
+    "<default><set_button_state layers='buttons' name='play' visible='false'/>"                                    \
+    "<set_button_state layers='buttons' name='main_menu' visible='false'/></default>"
+
 const char* const kMenuScenario =
     "<root><scenarios><s><phases><a>"
     "<add_event name='on_select_tower_0'/><add_event name='upgrade_building_tower'/>"
@@ -58,7 +62,16 @@ const char* const kMenuScenario =
     "<available><phases><a><check_for_available_buildings/><block name='play'/></a></phases></available>"
     "<architect><phases><a><check_for_architect building='statue' resource='architect_house'>"
     "<p name='paint' count='2'/></check_for_architect><block name='play'/></a></phases></architect>"
+    // After-win stories: Play and Menu are the story's until it ends; the
+    // mini-game offer comes last.
+    "<out_available>" KX_STORY_HIDES_PLAY "<phases><a><check_for_available_buildings/></a>"
+    "<m><check_for_minigame/></m></phases></out_available>"
+    "<out_resources>" KX_STORY_HIDES_PLAY "<phases><a><check_for_resources/></a>"
+    "<m><check_for_minigame/></m></phases></out_resources>"
+    "<out_player>" KX_STORY_HIDES_PLAY "<phases><a><add_event name='on_hide_button'/><wait_for_events/></a>"
+    "<m><check_for_minigame/></m></phases></out_player>"
     "</scenarios></root>";
+#undef KX_STORY_HIDES_PLAY
 
 class CityContextMenuTest : public CityScreenTest {
 protected:
@@ -622,6 +635,100 @@ TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
         EXPECT_TRUE(city->play_blocked);
         screens.reset();
     }
+}
+
+// Play and Menu belong to an after-win story from its "default" to its end:
+// no building the story or the player places, no closing of the build menu
+// and no quest's way back shows them under the story's last page, the
+// mini-game offer. They come back when the story ends, unless the build
+// menu is open then: its "hide" brings them.
+TEST_F(CityContextMenuTest, PlayAndMenuStayWithAnAfterWinStoryUntilItEnds) {
+    files->put(resource_manager::CommonXml, "minigames.xml", "<root><m building='house' name='mahjong' face='face3'/></root>");
+    enum class Way { StoryBuilds, ArchitectsHouses, PlayerBuilds, QuestReturns };
+    struct Case {
+        const char* name;
+        const char* story;
+        Way way;
+    };
+    const Case cases[] = {{"an announced building placed by the story", "out_available", Way::StoryBuilds},
+                          {"the architect's houses", "out_resources", Way::ArchitectsHouses},
+                          {"a house the player places, then hide", "out_player", Way::PlayerBuilds},
+                          {"a quest's way back", "out_player", Way::QuestReturns}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->hero()->city = test::make_city(menu_city());
+        game->hero()->city->reset();
+        test::place(*game->hero()->city, "statue", 0, 7, 3);
+        if (c.way != Way::ArchitectsHouses && c.way != Way::PlayerBuilds) test::place(*game->hero()->city, "house", 0, 5, 9);
+        game->hero()->gold = 1000;
+        game->progress().minigame_progress.clear();
+        // The story announces a tower, or misses the mill's workers.
+        files->put(resource_manager::CommonXml, "available_buildings.xml",
+                   c.way == Way::StoryBuilds ? "<root><tower/></root>" : "<root><mill/></root>");
+        auto city = make_shown_city();
+        ASSERT_TRUE(shown(*city, "play"));
+        city->start_scenario(c.story, true);
+        run(0.5f);
+        const auto hidden = [&](const char* when) {
+            EXPECT_FALSE(shown(*city, "play")) << when;
+            EXPECT_FALSE(shown(*city, "main_menu")) << when;
+        };
+        hidden("the story began");
+        if (c.way == Way::StoryBuilds) {
+            const auto dialog = std::dynamic_pointer_cast<AvailableBuildingDialog>(screens->screen_on_view());
+            ASSERT_TRUE(dialog);
+            dialog->on_accept();
+            run(0.05f);
+            EXPECT_EQ(count_of(*game->hero()->city, "tower"), 1);
+        } else if (c.way == Way::ArchitectsHouses) {
+            const auto dialog = std::dynamic_pointer_cast<NeedBuildResourcesDialog>(screens->screen_on_view());
+            ASSERT_TRUE(dialog);
+            dialog->on_accept();
+            run(0.05f);
+            EXPECT_GT(count_of(*game->hero()->city, "house"), 0);
+        } else if (c.way == Way::PlayerBuilds) {
+            city->show_build_menu();
+            city->select_prototype("house", 0);
+            city->commit_placement(5, 9, 0, false);
+            ASSERT_EQ(count_of(*game->hero()->city, "house"), 1);
+            hidden("the house stands, the build menu open");
+            city->hide_build_menu();
+        } else {
+            static_cast<KeptCityScreen&>(*city).refresh_buttons();
+            city->fire_event("on_hide_button");
+        }
+        hidden("the story's building stands");
+        run(0.5f);
+        ASSERT_TRUE(std::dynamic_pointer_cast<StartMinigameDialog>(screens->screen_on_view())) << "the offer is up";
+        hidden("under the mini-game offer");
+        std::dynamic_pointer_cast<StartMinigameDialog>(screens->screen_on_view())->on_close();
+        run(0.5f);
+        EXPECT_FALSE(city->scenario());
+        EXPECT_TRUE(shown(*city, "play")) << "the story ended";
+        EXPECT_TRUE(shown(*city, "main_menu")) << "the story ended";
+        screens.reset();
+    }
+
+    // The story ends while the player has the build menu open, and the next
+    // level's greeting follows: the menu keeps the buttons off until it closes.
+    game->levels_manager()->current_index = 0;
+    game->hero()->city = test::make_city(menu_city());
+    game->hero()->city->reset();
+    test::place(*game->hero()->city, "statue", 0, 7, 3);
+    auto city = make_shown_city();
+    city->start_scenario("out_player", true);
+    run(0.5f);
+    city->show_build_menu();
+    city->fire_event("on_hide_button");
+    run(0.5f);
+    ASSERT_FALSE(city->scenario()) << "no house, no offer: the story ended";
+    city->on_level_in();
+    run(0.5f);
+    EXPECT_FALSE(shown(*city, "play")) << "the build menu is open";
+    EXPECT_FALSE(shown(*city, "main_menu")) << "the build menu is open";
+    city->hide_build_menu();
+    EXPECT_TRUE(shown(*city, "play"));
+    EXPECT_TRUE(shown(*city, "main_menu"));
 }
 
 TEST_F(CityContextMenuTest, AnAnnouncedTreeStandsClearOfTheBuildings) {

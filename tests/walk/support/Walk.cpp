@@ -37,6 +37,13 @@ namespace {
 
 // Files the child writes and the parent reads.
 std::string g_folder;
+// ThreadSanitizer runs the program about four times slower.
+#if defined(__SANITIZE_THREAD__)
+constexpr unsigned kSanitizerSlowdown = 4;
+#else
+constexpr unsigned kSanitizerSlowdown = 1;
+#endif
+
 std::mutex g_append_mutex;
 
 void append(const std::string& file, const std::string& line) {
@@ -63,7 +70,7 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
     setenv("KX_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    alarm(300);  // a walk that hangs ends by SIGALRM
+    alarm(300 * kSanitizerSlowdown);  // a walk that hangs ends by SIGALRM
     // Every turn is one frame of the usual length, however long it took: the
     // walk neither waits out the frame rate nor skips animation on a slow machine.
     kx::system_tools::FrameLimiter::instance().set_fixed_step(settings.frame_seconds);
