@@ -1,7 +1,7 @@
 #include "level_recipes.h"
 
-#include "cells_game/cells_level/rules/CellsContainer.h"
-#include "cells_game/cells_level/rules/CellsPathFinder.h"
+#include "cells_game/rules/cells_level/CellsContainer.h"
+#include "cells_game/rules/cells_level/CellsPathFinder.h"
 
 #include <algorithm>
 #include <filesystem>
