@@ -1,9 +1,9 @@
 // Searches of the hexagonal board, and the searches of a whole turn, against
 // plain breadth-first searches that allocate on every call.
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
 #include "support/RatioReporter.h"
 
-#include "../tests/cells_game/cells_level/rules/support/ReferenceSearch.h"
+#include "../tests/cells_game/rules/cells_level/support/ReferenceSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The city screen's window-free draws on a full city: every stand point of
 // 300 buildings rolled (the work of re-placing the standing people), and an
 // architect run of ten houses near the statue on a free 60 x 60 grid.
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityBuildRules.h"

@@ -1,7 +1,7 @@
 // The city screen's window-free work on a full 60 x 60 city: one road edit
 // (lay, merge, store, tile keys of every road cell), the placement test of
 // one cell and of the whole grid, the loop test and graph rebuilds.
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityRoadGraph.h"

@@ -1,6 +1,6 @@
 // Dealing a 144-tile mahjong layout and the largest shipped one, retries
 // included, and the refresh of the free tiles that follows every taken pair.
-#include "cells_game/minigames/rules/MahjongBoard.h"
+#include "cells_game/rules/picture_games/MahjongBoard.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 

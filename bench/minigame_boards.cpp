@@ -1,7 +1,7 @@
 // The board mini-games: the Lines path search against Boost Graph's breadth-first
 // search on the same grid, a Lines hover, and regrouping a full RemoveEm board.
-#include "cells_game/minigames/boards/LinesGame.h"
-#include "cells_game/minigames/boards/RemoveEmGame.h"
+#include "cells_game/rules/board_games/LinesGame.h"
+#include "cells_game/rules/board_games/RemoveEmGame.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>

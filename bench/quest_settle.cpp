@@ -1,7 +1,7 @@
 // The quest board settling after a removal: balls and two items fall, an item
 // is collected, the columns refill and the next item appears. Each run starts
 // from a copy of the same board; the copy is part of the measured time.
-#include "cells_game/minigames/boards/QuestBoard.h"
+#include "cells_game/rules/board_games/QuestBoard.h"
 
 #include <benchmark/benchmark.h>
 

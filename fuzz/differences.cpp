@@ -3,7 +3,7 @@
 // items of a fixed picture with the level's offset, drops and hints.
 #include "support/xml_document.h"
 
-#include "cells_game/minigames/rules/DifferencesBoard.h"
+#include "cells_game/rules/picture_games/DifferencesBoard.h"
 
 #include <string>
 #include <vector>

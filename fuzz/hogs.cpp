@@ -3,7 +3,7 @@
 // objects of a fixed picture, as the level screen chooses them.
 #include "support/xml_document.h"
 
-#include "cells_game/minigames/boards/HiddenObjects.h"
+#include "cells_game/rules/board_games/HiddenObjects.h"
 
 #include <set>
 #include <vector>

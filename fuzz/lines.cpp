@@ -3,7 +3,7 @@
 // short seeded game on it: counts stay in range and the board stays sound.
 #include "support/fuzz_support.h"
 
-#include "cells_game/minigames/boards/LinesGame.h"
+#include "cells_game/rules/board_games/LinesGame.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 

@@ -4,7 +4,7 @@
 // board clears by its removal order.
 #include "support/xml_document.h"
 
-#include "cells_game/minigames/rules/MahjongBoard.h"
+#include "cells_game/rules/picture_games/MahjongBoard.h"
 
 #include <string>
 #include <vector>

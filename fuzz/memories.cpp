@@ -4,7 +4,7 @@
 // perfect-memory game to its end.
 #include "support/xml_document.h"
 
-#include "cells_game/minigames/rules/MemoriesGame.h"
+#include "cells_game/rules/picture_games/MemoriesGame.h"
 
 #include <string>
 #include <vector>

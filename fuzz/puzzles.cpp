@@ -4,7 +4,7 @@
 // scattered and joined in place as a player would.
 #include "support/xml_document.h"
 
-#include "cells_game/minigames/rules/PuzzleBoard.h"
+#include "cells_game/rules/picture_games/PuzzleBoard.h"
 
 #include <string>
 #include <vector>

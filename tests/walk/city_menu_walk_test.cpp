@@ -9,7 +9,7 @@
 
 #include "WindowApplication.h"
 
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"

@@ -5,7 +5,7 @@
 #include "WindowApplication.h"
 
 #include "cells_game/screen_kit/GoalsListControl.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"

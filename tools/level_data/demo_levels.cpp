@@ -2,7 +2,7 @@
 
 #include "level_recipes.h"
 
-#include "cells_game/cells_level/rules/CellsContainer.h"
+#include "cells_game/rules/cells_level/CellsContainer.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <set>

@@ -1,6 +1,6 @@
 #include "greedy_player.h"
 
-#include "cells_game/cells_level/rules/CellsPathFinder.h"
+#include "cells_game/rules/cells_level/CellsPathFinder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
 
 #include <cstdint>
 #include <string>

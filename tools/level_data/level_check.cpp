@@ -2,7 +2,7 @@
 
 #include "greedy_player.h"
 
-#include "cells_game/cells_level/rules/CellsContainer.h"
+#include "cells_game/rules/cells_level/CellsContainer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "level_recipes.h"
 
-#include "cells_game/cells_level/rules/CellsContainer.h"
-#include "cells_game/cells_level/rules/CellsPathFinder.h"
-#include "cells_game/cells_level/rules/TempleKind.h"
+#include "cells_game/rules/cells_level/CellsContainer.h"
+#include "cells_game/rules/cells_level/CellsPathFinder.h"
+#include "cells_game/rules/cells_level/TempleKind.h"
 
 #include <algorithm>
 #include <filesystem>

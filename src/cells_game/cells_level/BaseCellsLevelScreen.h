@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cells_game/cells_level/rules/CellsLevelListener.h"
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/CellsLevelListener.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
 #include "cells_game/player/LevelsManager.h"
 

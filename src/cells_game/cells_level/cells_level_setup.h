@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/cells_level/rules/CellsLevelSetup.h"
+#include "cells_game/rules/cells_level/CellsLevelSetup.h"
 
 #include <functional>
 #include <string>

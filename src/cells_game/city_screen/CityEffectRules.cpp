@@ -1,6 +1,6 @@
 #include "cells_game/city_screen/CityEffectRules.h"
 
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"

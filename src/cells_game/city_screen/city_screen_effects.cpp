@@ -1,4 +1,4 @@
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_screen/ChaptersDescription.h"

@@ -1,5 +1,5 @@
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"

@@ -9,7 +9,7 @@
 #include "cells_game/player/WearItem.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/shown_colour.h"
-#include "cells_game/menus/ShopTooltipHint.h"
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"

@@ -5,7 +5,7 @@
 #include "cells_game/player/WearItem.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/shown_colour.h"
-#include "cells_game/menus/ShopTooltipHint.h"
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/menus/shop_rules.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"

@@ -2,8 +2,8 @@
 
 #include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
-#include "cells_game/minigames/rules/DifferencesBoard.h"
-#include "cells_game/minigames/rules/HintCountdown.h"
+#include "cells_game/rules/picture_games/DifferencesBoard.h"
+#include "cells_game/rules/picture_games/HintCountdown.h"
 
 #include <cstdint>
 #include <map>

@@ -7,7 +7,7 @@
 #include "cells_game/screen_kit/number_label.h"
 #include "cells_game/minigames/HOItemsContainer.h"
 #include "cells_game/minigames/minigame_support.h"
-#include "cells_game/minigames/rules/MinigameScore.h"
+#include "cells_game/rules/picture_games/MinigameScore.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"

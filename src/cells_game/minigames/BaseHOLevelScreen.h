@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
-#include "cells_game/minigames/boards/HiddenObjects.h"
+#include "cells_game/rules/board_games/HiddenObjects.h"
 
 #include <memory>
 #include <string>

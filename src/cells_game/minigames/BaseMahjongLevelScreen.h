@@ -2,8 +2,8 @@
 
 #include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
-#include "cells_game/minigames/rules/MahjongBoard.h"
-#include "cells_game/minigames/rules/MinigameScore.h"
+#include "cells_game/rules/picture_games/MahjongBoard.h"
+#include "cells_game/rules/picture_games/MinigameScore.h"
 
 #include <cstdint>
 #include <memory>

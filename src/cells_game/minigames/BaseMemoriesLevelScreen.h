@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
-#include "cells_game/minigames/rules/MemoriesGame.h"
+#include "cells_game/rules/picture_games/MemoriesGame.h"
 
 #include <cstdint>
 #include <memory>

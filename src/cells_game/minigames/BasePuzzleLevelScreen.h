@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/minigames/PictureGameScreen.h"
-#include "cells_game/minigames/rules/PuzzleBoard.h"
+#include "cells_game/rules/picture_games/PuzzleBoard.h"
 
 #include "kx/base_game/DraggingControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/minigames/boards/HOItemList.h"
+#include "cells_game/rules/board_games/HOItemList.h"
 #include "kx/image/Color4.h"
 #include "kx/user_interface/BaseControl.h"
 

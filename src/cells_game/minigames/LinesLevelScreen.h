@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
 #include "cells_game/player/HiscoreRows.h"
-#include "cells_game/minigames/boards/LinesGame.h"
+#include "cells_game/rules/board_games/LinesGame.h"
 
 #include <memory>
 #include <vector>

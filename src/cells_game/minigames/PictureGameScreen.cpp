@@ -3,7 +3,7 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
-#include "cells_game/minigames/rules/MinigameScore.h"
+#include "cells_game/rules/picture_games/MinigameScore.h"
 
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ScopedResourceGroup.h"

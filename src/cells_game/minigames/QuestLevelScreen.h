@@ -2,7 +2,7 @@
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
 #include "cells_game/player/LevelsManager.h"
-#include "cells_game/minigames/boards/QuestBoard.h"
+#include "cells_game/rules/board_games/QuestBoard.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/minigames/rules/MinigameScore.h"
+#include "cells_game/rules/picture_games/MinigameScore.h"
 
 #include "kx/mathematics/Vector2.h"
 

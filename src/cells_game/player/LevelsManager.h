@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cells_game/cells_level/rules/CellsLevelSetup.h"
-#include "cells_game/minigames/boards/QuestRecord.h"
+#include "cells_game/rules/cells_level/CellsLevelSetup.h"
+#include "cells_game/rules/board_games/QuestRecord.h"
 
 #include <cstdint>
 #include <map>

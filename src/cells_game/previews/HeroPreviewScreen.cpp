@@ -7,7 +7,7 @@
 #include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/screen_kit/shown_colour.h"
-#include "cells_game/menus/ShopTooltipHint.h"
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/previews/CityScreenShotControl.h"
 #include "cells_game/previews/saved_hero_look.h"
 #include "cells_game/previews/wallpaper_file.h"

@@ -1,6 +1,6 @@
 #include "../city_model/support/city_fixtures.h"
 #include "support/scripted_random.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 

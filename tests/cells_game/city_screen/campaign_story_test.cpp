@@ -5,8 +5,8 @@
 #include "level_recipes.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"

@@ -1,6 +1,6 @@
 // The shipped city description gives the build panel what it needs.
 #include "../city_model/support/city_fixtures.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/BuildingBindCell.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/CityMap.h"

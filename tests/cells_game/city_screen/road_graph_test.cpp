@@ -1,5 +1,5 @@
 #include "../city_model/support/city_fixtures.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The shipped documents the city's scenario commands read name only what exists.
 #include "../city_model/support/city_fixtures.h"
 #include "campaign_story.h"
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"

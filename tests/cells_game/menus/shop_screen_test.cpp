@@ -5,7 +5,7 @@
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/player/WearItem.h"
 #include "cells_game/menus/ShopScreen.h"
-#include "cells_game/menus/ShopTooltipHint.h"
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"

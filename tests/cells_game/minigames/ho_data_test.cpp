@@ -1,4 +1,4 @@
-#include "cells_game/minigames/boards/HiddenObjects.h"
+#include "cells_game/rules/board_games/HiddenObjects.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 

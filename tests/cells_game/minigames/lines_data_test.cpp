@@ -1,4 +1,4 @@
-#include "cells_game/minigames/boards/LinesGame.h"
+#include "cells_game/rules/board_games/LinesGame.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 

@@ -1,7 +1,7 @@
 #include "support/data_source.h"
 
-#include "cells_game/minigames/rules/MahjongBoard.h"
-#include "cells_game/minigames/rules/MemoriesGame.h"
+#include "cells_game/rules/picture_games/MahjongBoard.h"
+#include "cells_game/rules/picture_games/MemoriesGame.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 

@@ -1,9 +1,9 @@
 #include "support/data_source.h"
 #include "support/minigame_test_support.h"
 
-#include "cells_game/minigames/rules/DifferencesBoard.h"
+#include "cells_game/rules/picture_games/DifferencesBoard.h"
 #include "kx/base_game/Dictionary.h"
-#include "cells_game/minigames/rules/PuzzleBoard.h"
+#include "cells_game/rules/picture_games/PuzzleBoard.h"
 #include "kx/base_game/SelectionMask.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"

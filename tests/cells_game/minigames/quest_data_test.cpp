@@ -1,5 +1,5 @@
 // The demo quest records and the quest level's scenes.
-#include "cells_game/minigames/boards/QuestBoard.h"
+#include "cells_game/rules/board_games/QuestBoard.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 

@@ -9,7 +9,7 @@
 #include "cells_game/screen_kit/CellMoveController.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/screen_kit/GoalsListControl.h"
-#include "cells_game/cells_level/rules/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/CellsLevelRules.h"
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"

@@ -5,7 +5,7 @@
 #include "CityDemoScene.h"
 #include "default_city_map.h"
 
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cells_game/cells_level/rules/RandomSource.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 
 #include <deque>
 #include <utility>

@@ -1,0 +1,43 @@
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
+
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
+#include "cells_game/city_dialogs/city_dialog_data.h"
+#include "cells_game/player/GameRun.h"
+#include "kx/base_game/Dictionary.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+
+namespace kx {
+namespace cells_game {
+
+std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interface::UserInterfaceContext* context,
+                                                                     int32_t size, uint8_t alignment,
+                                                                     const image::Color4f& colour) {
+    auto label = std::make_shared<user_interface::TrueTypeTextControl>(context, "text", "Lithos Pro", size, false);
+    label->alignment_flags = alignment;
+    label->set_colour(colour);
+    label->update_world_colours();
+    return label;
+}
+
+ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
+    base_game::LayeredControls page(context(), this, base_game::get_ui_scene_description("building_tooltip_hints_silver"));
+    const auto hints = xml_parser::common_xml_file("tooltip_hints.xml");
+    const auto entry = hints && hints->root() ? hints->root()->child("more_shop_silver") : nullptr;
+    // Placed as its entry says, without the city bubbles' centring offset.
+    if (entry) set_position(tooltip_hint_position(*entry, mathematics::Vector2f()));
+    const auto text = [](const char* key) {
+        return base_game::localized_text(base_game::global_dictionary(), key, 1);
+    };
+    // "Not enough silver" over a gold price would send the player after the wrong coin.
+    if (gold_price) fill_two_part_line(page, text("building_tooltip_gold_0"), text("building_tooltip_gold_1"));
+    else fill_two_part_line(page, text("building_tooltip_silver_0"), text("building_tooltip_silver_1"));
+}
+
+ShopTooltipHint::~ShopTooltipHint() = default;
+
+} // namespace cells_game
+} // namespace kx
