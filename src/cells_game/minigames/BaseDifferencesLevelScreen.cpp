@@ -122,10 +122,19 @@ void BaseDifferencesLevelScreen::on_dialog_shown(const xml_parser::XMLNode&,
         if (const DifferencesItem* item = board_.item(entry.second->name()))
             named.push_back({plane + to_vector(item->target), entry.second->size()});
     }
-    if (const auto tray = panel_->find("panel")) named.push_back({control_position(*tray), tray->size()});
+    float tray_top = 606.0f;
+    if (const auto tray = panel_->find("panel")) {
+        named.push_back({control_position(*tray), tray->size()});
+        tray_top = control_position(*tray).y;
+    }
+    const auto frame = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
+    if (!frame) return;
+    // Every place above the tray, a step of 40 px apart: the pictures fill the
+    // screen, so the page needs whichever corner of them the outlines leave free.
+    const Vector2f size = frame->size();
     std::vector<Vector2f> places;
-    for (const float top : {10.0f, 90.0f, 170.0f, 250.0f, 330.0f, 370.0f})
-        for (const float left : {212.0f, 12.0f, 412.0f}) places.emplace_back(left, top);
+    for (float top = 10.0f; top + size.y <= tray_top - 4.0f; top += 40.0f)
+        for (float left = 12.0f; left + size.x <= 1012.0f; left += 40.0f) places.emplace_back(left, top);
     place_page_clear_of(*dialog, named, places);
 }
 
