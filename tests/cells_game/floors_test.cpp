@@ -173,7 +173,9 @@ TEST(Floors, AnIncludeThatReachesUpOrSidewaysIsFound) {
             {c.file, "// planted\n#include <vector>\n#include \"" + std::string(c.include) + "\"\n"}};
         const auto faults = floor_faults(planted);
         EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << c.file << " including " << c.include << "\n" << joined(faults);
-        if (c.fault && faults.size() == 1) EXPECT_EQ(faults[0].rfind(std::string(c.file) + ":3: ", 0), 0u) << faults[0];
+        if (c.fault && faults.size() == 1) {
+            EXPECT_EQ(faults[0].rfind(std::string(c.file) + ":3: ", 0), 0u) << faults[0];
+        }
     }
 }
 

@@ -211,100 +211,37 @@ public:
     City& city() const;
     CityRoadGraph& road_graph() const { return *road_graph_; }
 
+    // The tests' view of the parts they read or set; defined with the tests.
+    class TestAccess;
+
     GameRun* game;
     std::shared_ptr<ZOrderingControlsContainer> placement_container;
-    Animated road_preview_layer;
     Animated marker_layer;
     std::shared_ptr<ZOrderingControlsContainer> z_orderer;
     Animated shadow_layer;
-    Animated road_tile_layer;
-    Animated city_scenario_layer;
     Control ground;
     std::shared_ptr<CloudsControl> clouds;
-    Animated effects_layer;
-    Control hint_layer;
     std::shared_ptr<base_game::ScrollingControl> view;
-    Animated context_menu_layer;
     Control open_context_menu;
-    Animated bonus_layer;
-    Control quest_face_slot;
-    Control play_face_slot;
-    Control level_number_slot;
-    Animated build_menu;
-    Animated hero_portrait;
-    Animated heroine_portrait;
     Layers building_previews;
-    Layers small_faces;
     Layers road_tiles;
-    Layers collectable_icons;
-    Layers stats_scene;
     Layers buttons_scene;
-    Layers level_digits;
-    Layers level_progress_signs_scene;
-    Layers chapter_signs_scene;
-    Layers hero_figure;
-    Layers hero_face;
-    Layers heroine_figure;
-    Layers heroine_face;
-    Layers back_scene;
     Layers build_panel_scene;
     RunningMovers movers;
-    std::shared_ptr<user_interface::TrueTypeTextControl> gold_text;
-    std::shared_ptr<user_interface::TrueTypeTextControl> silver_text;
-    std::shared_ptr<user_interface::TrueTypeTextControl> people_text;
-    std::shared_ptr<user_interface::TrueTypeTextControl> trees_text;
-    std::map<std::string, Animated> group_panels;
     std::map<std::string, Animated> level_selectors;
-    std::map<std::string, Control> group_tabs;
-    std::vector<std::shared_ptr<BuildPanelItemControl>> build_items;
     std::vector<std::shared_ptr<BuildPanelItemControl>> kind_rows;
-    std::map<std::string, Control> group_active_tabs;
-    std::map<std::string, Control> group_idle_tabs;
-    bool manual_scroll_disabled = false;
-    bool dragged = false;
-    // The current press began on a start marker: it lays a road, it scrolls nothing.
-    bool road_press = false;
-    mathematics::Vector2f press_point;
     std::shared_ptr<Building> prototype;
-    mathematics::Vector2f scroll_velocity;
-    mathematics::Vector2f scroll_remainder;
-    std::vector<std::shared_ptr<BuildingBuyTooltipControl>> buy_tooltips;
     std::vector<std::shared_ptr<CityHuman>> walkers;
     std::vector<std::shared_ptr<CityStandHuman>> standing_people;
     std::vector<std::shared_ptr<CityTrader>> traders;
     std::vector<std::shared_ptr<CityParticle>> fireworks;
-    float walker_timer = 0.0f;
-    float trader_timer = 0.0f;
-    mathematics::Vector2f context_menu_anchor;
     std::vector<std::shared_ptr<Building>> building_views;
-    std::vector<Animated> level_progress_sign_controls;
-    Animated chapter_sign;
-    bool play_blocked = false;
-    bool context_menu_held_open = false;
-    Cell moved_cell{-1, -1};
     bool moving_building = false;
-    int32_t random_percent = 0;
-    std::map<std::string, Control> new_marks;
-    std::vector<CountBadge> count_badges;
-    float new_mark_timer = 0.0f;
     bool editing = false;
-    Cell exclusive_cell{-1, -1};
-    std::string allowed_building;
     std::map<Building*, Control> resource_effects;
     bool traders_paused = false;
     std::vector<std::shared_ptr<CityStandHuman>> effect_people;
-    std::map<std::string, std::shared_ptr<ScenarioCharacter>> scenario_characters;
-    // Arrows of pages at a city button ("button" of the step), shown only
-    // while the button is: a mode that hides it leaves no arrow at the grass.
-    struct ButtonArrow {
-        std::weak_ptr<ScenarioDialogControl> dialog;
-        std::string arrow;
-        std::string button;
-    };
-    std::vector<ButtonArrow> button_arrows;
 
-    // The marker layer's pointer-move handler of the current mode.
-    std::function<void(const mathematics::Vector2f&)> marker_move_handler;
 
     // Walkers, traders, standing people, the festival and the characters.
     void spawn_human(int32_t kind);
@@ -349,8 +286,6 @@ public:
     void credit_architect_prizes(const std::vector<ArchitectPrize>& prizes);
     // The waiting scenario step goes on.
     void continue_scenario();
-    // The open menu's upgrade hint, taken out of the hint layer with the menu.
-    Animated context_menu_hint;
 
 private:
     void spawn_trader_walk(bool chapter);
@@ -359,6 +294,75 @@ private:
     void open_city(const std::shared_ptr<City>& city);
     void set_buttons(const std::vector<std::string>& names, bool visible, bool enabled);
     void finish_city_edit();
+
+    Animated road_preview_layer;
+    Layers level_digits;
+    std::map<std::string, Animated> group_panels;
+    std::map<std::string, Control> group_tabs;
+    std::vector<std::shared_ptr<BuildPanelItemControl>> build_items;
+    bool manual_scroll_disabled = false;
+    bool dragged = false;
+    std::vector<Animated> level_progress_sign_controls;
+    bool play_blocked = false;
+    bool context_menu_held_open = false;
+    Cell exclusive_cell{-1, -1};
+    std::map<std::string, std::shared_ptr<ScenarioCharacter>> scenario_characters;
+    Animated road_tile_layer;
+    Control hint_layer;
+    Animated context_menu_layer;
+    Animated bonus_layer;
+    Control play_face_slot;
+    Animated build_menu;
+    Animated hero_portrait;
+    Layers hero_figure;
+    Layers hero_face;
+    Layers heroine_figure;
+    Layers heroine_face;
+    std::shared_ptr<user_interface::TrueTypeTextControl> gold_text;
+    float walker_timer = 0.0f;
+    float trader_timer = 0.0f;
+    Animated chapter_sign;
+    Cell moved_cell{-1, -1};
+    std::map<std::string, Control> new_marks;
+    std::vector<CountBadge> count_badges;
+    std::string allowed_building;
+    Animated city_scenario_layer;
+    Animated effects_layer;
+    Control quest_face_slot;
+    Control level_number_slot;
+    Animated heroine_portrait;
+    Layers small_faces;
+    Layers collectable_icons;
+    Layers stats_scene;
+    Layers level_progress_signs_scene;
+    Layers chapter_signs_scene;
+    Layers back_scene;
+    std::shared_ptr<user_interface::TrueTypeTextControl> silver_text;
+    std::shared_ptr<user_interface::TrueTypeTextControl> people_text;
+    std::shared_ptr<user_interface::TrueTypeTextControl> trees_text;
+    std::map<std::string, Control> group_active_tabs;
+    std::map<std::string, Control> group_idle_tabs;
+    // The current press began on a start marker: it lays a road, it scrolls nothing.
+    bool road_press = false;
+    mathematics::Vector2f press_point;
+    mathematics::Vector2f scroll_velocity;
+    mathematics::Vector2f scroll_remainder;
+    std::vector<std::shared_ptr<BuildingBuyTooltipControl>> buy_tooltips;
+    mathematics::Vector2f context_menu_anchor;
+    int32_t random_percent = 0;
+    float new_mark_timer = 0.0f;
+    // Arrows of pages at a city button ("button" of the step), shown only
+    // while the button is: a mode that hides it leaves no arrow at the grass.
+    struct ButtonArrow {
+        std::weak_ptr<ScenarioDialogControl> dialog;
+        std::string arrow;
+        std::string button;
+    };
+    std::vector<ButtonArrow> button_arrows;
+    // The marker layer's pointer-move handler of the current mode.
+    std::function<void(const mathematics::Vector2f&)> marker_move_handler;
+    // The open menu's upgrade hint, taken out of the hint layer with the menu.
+    Animated context_menu_hint;
 
     std::shared_ptr<City> city_;
     std::unique_ptr<CityRoadGraph> road_graph_;

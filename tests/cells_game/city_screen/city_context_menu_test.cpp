@@ -1,3 +1,4 @@
+#include "support/city_screen_access.h"
 #include "support/city_screen_fixture.h"
 
 #include "cells_game/city_dialogs/CharacterDialogs.h"
@@ -8,7 +9,6 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/CityBuildRules.h"
-#include "cells_game/game_flow/GameScreen.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"
@@ -151,7 +151,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
     test::place(*game->hero()->city, "well", 0, 40, 40);
     test::place(*game->hero()->city, "shed", 0, 44, 40);
     auto city = make_city();
-    const size_t hints = city->hint_layer->children().size();
+    const size_t hints = inside(*city).hint_layer()->children().size();
     struct Case {
         const char* kind;
         bool menu;
@@ -176,7 +176,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
         SCOPED_TRACE(c.kind);
         city->on_building_clicked(view_of(*city, c.kind));
         ASSERT_EQ(static_cast<bool>(city->open_context_menu), c.menu);
-        EXPECT_EQ(city->context_menu_layer->is_enabled(), c.menu) << "the layer catches clicks beside the menu";
+        EXPECT_EQ(inside(*city).context_menu_layer()->is_enabled(), c.menu) << "the layer catches clicks beside the menu";
         if (!c.menu) continue;
         const auto layers = menu_layers(*city);
         ASSERT_TRUE(layers);
@@ -200,8 +200,8 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
             EXPECT_EQ(has_holder(*city, holder), wanted) << holder;
         }
         // Only one menu at a time, with one upgrade hint at the most.
-        EXPECT_EQ(city->context_menu_layer->children().size(), 1u);
-        EXPECT_EQ(city->hint_layer->children().size(), hints + (c.upgrade ? 1u : 0u));
+        EXPECT_EQ(inside(*city).context_menu_layer()->children().size(), 1u);
+        EXPECT_EQ(inside(*city).hint_layer()->children().size(), hints + (c.upgrade ? 1u : 0u));
     }
     // A silver-only next level shows its silver.
     view_of(*city, "tower2")->state->level = 0;
@@ -217,34 +217,34 @@ TEST_F(CityContextMenuTest, RestrictionsDragAndHeldOpen) {
     const auto house = view_of(*city, "house");
     const auto tower = view_of(*city, "tower");
 
-    city->dragged = true;
+    inside(*city).dragged() = true;
     city->on_building_clicked(house);
     EXPECT_FALSE(city->open_context_menu) << "a click that ends a drag opens nothing";
-    city->dragged = false;
+    inside(*city).dragged() = false;
 
-    city->allowed_building = "tower";
+    city->set_allowed_building("tower");
     city->on_building_clicked(house);
     EXPECT_FALSE(city->open_context_menu);
-    EXPECT_EQ(city->allowed_building, "tower");
+    EXPECT_EQ(inside(*city).allowed_building(), "tower");
     city->on_building_clicked(tower);
     EXPECT_TRUE(city->open_context_menu);
-    EXPECT_EQ(city->allowed_building, "") << "the restriction is used up";
+    EXPECT_EQ(inside(*city).allowed_building(), "") << "the restriction is used up";
     city->on_building_clicked(house);
     ASSERT_TRUE(city->open_context_menu);
-    EXPECT_EQ(city->context_menu_layer->children().size(), 1u) << "the earlier menu closed first";
+    EXPECT_EQ(inside(*city).context_menu_layer()->children().size(), 1u) << "the earlier menu closed first";
 
-    city->context_menu_held_open = false;
+    inside(*city).context_menu_held_open() = false;
     city->set_context_menu_held_open(true);
-    city->context_menu_layer->click_callback();
+    inside(*city).context_menu_layer()->click_callback();
     EXPECT_TRUE(city->open_context_menu) << "held open: a click beside stays";
     const auto layers = menu_layers(*city);
     layers->find("close -n")->click_callback();
     EXPECT_FALSE(city->open_context_menu) << "\"close\" still closes";
-    EXPECT_FALSE(city->context_menu_layer->is_enabled());
+    EXPECT_FALSE(inside(*city).context_menu_layer()->is_enabled());
 
     city->on_building_clicked(house);
-    EXPECT_FALSE(city->context_menu_held_open) << "an opening clears the hold";
-    city->context_menu_layer->click_callback();
+    EXPECT_FALSE(inside(*city).context_menu_held_open()) << "an opening clears the hold";
+    inside(*city).context_menu_layer()->click_callback();
     EXPECT_FALSE(city->open_context_menu);
     city->on_building_clicked(house);
     city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>"));
@@ -260,9 +260,9 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
     // Too dear: the button reacts, no dialog.
     game->hero()->gold = 40;
     city->on_building_clicked(tower);
-    city->context_menu_held_open = true;
+    inside(*city).context_menu_held_open() = true;
     menu_layers(*city)->find("upgrade -n")->click_callback();
-    EXPECT_FALSE(city->context_menu_held_open);
+    EXPECT_FALSE(inside(*city).context_menu_held_open());
     EXPECT_FALSE(question());
 
     game->hero()->gold = 1000;
@@ -389,7 +389,7 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
     EXPECT_FALSE(city->editing);
     for (const char* button : {"play", "main_menu", "build"}) EXPECT_TRUE(shown(*city, button)) << button;
-    const auto& digits = city->level_digits->controls();
+    const auto& digits = inside(*city).level_digits()->controls();
     EXPECT_TRUE(std::any_of(digits.begin(), digits.end(), [](const auto& digit) { return digit->is_visible(); }))
         << "the level number is back";
     house = view_of(*city, "house");
@@ -402,8 +402,8 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     // another cell: the building goes back to its cell.
     city->on_building_clicked(house);
     menu_layers(*city)->find("move -n")->click_callback();
-    city->dragged = true;
-    city->exclusive_cell = Cell(1, 1);
+    inside(*city).dragged() = true;
+    inside(*city).exclusive_cell() = Cell(1, 1);
     ASSERT_TRUE(city->buttons_scene->find("cancel_move -n"));
     city->buttons_scene->find("cancel_move -n")->click_callback();
     EXPECT_FALSE(city->moving_building);
@@ -412,13 +412,13 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     run(0.5f);
     ASSERT_EQ(game->hero()->city->buildings().size(), 2u);
     EXPECT_EQ(game->hero()->city->buildings().back()->x, 8);
-    EXPECT_EQ(city->exclusive_cell, Cell(1, 1)) << "the scenario's cell stays";
+    EXPECT_EQ(inside(*city).exclusive_cell(), Cell(1, 1)) << "the scenario's cell stays";
     EXPECT_EQ(game->hero()->gold, 1000);
     EXPECT_FALSE(city->editing);
     EXPECT_TRUE(shown(*city, "play")) << "the buttons are back after a cancelled move";
 
     // The scenario's "hide_build_menu" during a move puts the building back too.
-    city->dragged = false;
+    inside(*city).dragged() = false;
     city->on_building_clicked(house);
     menu_layers(*city)->find("move -n")->click_callback();
     ASSERT_TRUE(city->moving_building);
@@ -544,7 +544,7 @@ TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
     menu_layers(*city)->find("move -n")->click_callback();
     city->commit_pending_placement();
     EXPECT_TRUE(city->awaited_events().empty());
-    EXPECT_TRUE(city->play_blocked) << "the scenario went on";
+    EXPECT_TRUE(inside(*city).play_blocked()) << "the scenario went on";
 }
 
 TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
@@ -553,7 +553,7 @@ TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
     start_profiles();
     auto city = make_shown_city();
     city->start_scenario("checks", false);
-    EXPECT_FALSE(city->play_blocked) << "the check waits for its dialog";
+    EXPECT_FALSE(inside(*city).play_blocked()) << "the check waits for its dialog";
     run(0.5f);
     const auto dialog = std::dynamic_pointer_cast<NeedBuildResourcesDialog>(screens->screen_on_view());
     ASSERT_TRUE(dialog);
@@ -574,7 +574,7 @@ TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "each on its own cell";
     EXPECT_TRUE(std::find(cells.begin(), cells.end(), Cell(5, 9)) != cells.end()) << "the moved house is back";
-    EXPECT_TRUE(city->play_blocked) << "the scenario went on";
+    EXPECT_TRUE(inside(*city).play_blocked()) << "the scenario went on";
 }
 
 TEST_F(CityContextMenuTest, TheArchitectsAnswerBuildsOrPointsToTheKind) {
@@ -603,7 +603,7 @@ TEST_F(CityContextMenuTest, TheArchitectsAnswerBuildsOrPointsToTheKind) {
         EXPECT_EQ(game->progress().new_items["city_build"], !c.build);
         EXPECT_EQ(game->progress().new_items["house"], c.house_new);
         if (!c.build) {
-            EXPECT_TRUE(city->group_panels.at(c.group)->is_visible());
+            EXPECT_TRUE(inside(*city).group_panels().at(c.group)->is_visible());
         }
     }
 }
@@ -630,9 +630,9 @@ TEST_F(CityContextMenuTest, AnAnnouncedBuildingIsBuiltOrShownInTheMenu) {
         EXPECT_EQ(game->progress().new_items["tower"], !build);
         EXPECT_EQ(game->progress().new_items["city_build"], !build);
         if (!build) {
-            EXPECT_TRUE(city->group_panels.at("group_1")->is_visible()) << "the tower group is shown";
+            EXPECT_TRUE(inside(*city).group_panels().at("group_1")->is_visible()) << "the tower group is shown";
         }
-        EXPECT_TRUE(city->play_blocked);
+        EXPECT_TRUE(inside(*city).play_blocked());
         screens.reset();
     }
 }
@@ -757,10 +757,10 @@ TEST_F(CityContextMenuTest, TheArchitectsPrizeIsGivenOncePerLevel) {
     dialog->on_close();
     EXPECT_EQ(game->hero()->bonus_count("paint"), 2) << "credited whatever the answer";
     EXPECT_EQ(game->progress().architect_prizes.at("statue"), 0);
-    EXPECT_TRUE(city->play_blocked);
-    city->play_blocked = false;
+    EXPECT_TRUE(inside(*city).play_blocked());
+    inside(*city).play_blocked() = false;
     city->start_scenario("architect", true);
-    EXPECT_TRUE(city->play_blocked) << "given already: the scenario goes straight on";
+    EXPECT_TRUE(inside(*city).play_blocked()) << "given already: the scenario goes straight on";
     run(0.5f);
     EXPECT_FALSE(std::dynamic_pointer_cast<ArchitectDialog>(screens->screen_on_view()));
 }

@@ -1,3 +1,4 @@
+#include "support/city_screen_access.h"
 #include "support/city_screen_fixture.h"
 
 #include "cells_game/city_dialogs/BuildingTooltips.h"
@@ -26,22 +27,22 @@ TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
     city->movers.clear();
 
     EXPECT_TRUE(run(*city, "<block name='play'/>"));
-    EXPECT_TRUE(city->play_blocked);
+    EXPECT_TRUE(inside(*city).play_blocked());
     EXPECT_TRUE(run(*city, "<block name='context_menu'/>"));
-    EXPECT_TRUE(city->context_menu_held_open);
+    EXPECT_TRUE(inside(*city).context_menu_held_open());
     EXPECT_TRUE(run(*city, "<block name='play' value='false'/>"));
-    EXPECT_FALSE(city->play_blocked);
+    EXPECT_FALSE(inside(*city).play_blocked());
 
     EXPECT_TRUE(run(*city, "<set_exclusive_cell x='5' y='9'/>"));
-    EXPECT_EQ(city->exclusive_cell, Cell(5, 9));
+    EXPECT_EQ(inside(*city).exclusive_cell(), Cell(5, 9));
     EXPECT_TRUE(run(*city, "<set_exclusive_cell x='99999' y='9'/>"));
-    EXPECT_EQ(city->exclusive_cell, Cell(5, 9)) << "a cell off the grid is ignored";
+    EXPECT_EQ(inside(*city).exclusive_cell(), Cell(5, 9)) << "a cell off the grid is ignored";
     EXPECT_TRUE(run(*city, "<set_exclusive_cell/>"));
-    EXPECT_EQ(city->exclusive_cell, Cell(-1, -1));
+    EXPECT_EQ(inside(*city).exclusive_cell(), Cell(-1, -1));
 
     const auto enabled = [&](const std::string& kind) {
         std::vector<bool> states;
-        for (const auto& item : city->build_items)
+        for (const auto& item : inside(*city).build_items())
             if (item->name() == kind) states.push_back(item->is_enabled());
         return states;
     };
@@ -49,18 +50,18 @@ TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
     EXPECT_TRUE(run(*city, "<enable_prototype_group name='house'/>"));
     EXPECT_EQ(enabled("house"), std::vector<bool>{true});
     EXPECT_EQ(enabled("tower"), (std::vector<bool>{false, true, true, true})) << "its row, not its level buttons";
-    for (const auto& level : city->build_items) level->disable();
+    for (const auto& level : inside(*city).build_items()) level->disable();
     EXPECT_TRUE(run(*city, "<enable_prototype_groups/>"));
     EXPECT_EQ(enabled("tower"), (std::vector<bool>{true, false, false, false}));
-    for (const auto& level : city->build_items) level->set_enabled(true);
+    for (const auto& level : inside(*city).build_items()) level->set_enabled(true);
     EXPECT_EQ(enabled("tower"), (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(run(*city, "<disable_groups/>"));
     EXPECT_TRUE(run(*city, "<enable_group name='group_1'/>"));
-    EXPECT_FALSE(city->group_tabs.at("group_0")->is_enabled());
-    EXPECT_TRUE(city->group_tabs.at("group_1")->is_enabled());
+    EXPECT_FALSE(inside(*city).group_tabs().at("group_0")->is_enabled());
+    EXPECT_TRUE(inside(*city).group_tabs().at("group_1")->is_enabled());
 
     EXPECT_TRUE(run(*city, "<disable_manual_scroll_city/>"));
-    EXPECT_TRUE(city->manual_scroll_disabled);
+    EXPECT_TRUE(inside(*city).manual_scroll_disabled());
     EXPECT_TRUE(run(*city, "<scroll_city cx='3590' cy='1990' time='1'/>"));
     for (int i = 0; i < 20; ++i) city->on_update(0.1f);
     EXPECT_EQ(control_position(*city->ground), Vector2f(1024 - 3600, 768 - 2000));
@@ -71,8 +72,8 @@ TEST_F(CityScreenCommandsTest, OtherNamesKeepTheBaseAnswer) {
     for (const char* text : {"<no_such_command/>", "<shake/>"}) {
         EXPECT_TRUE(run(*city, text)) << text;
     }
-    EXPECT_FALSE(city->play_blocked);
-    EXPECT_EQ(city->exclusive_cell, Cell(-1, -1));
+    EXPECT_FALSE(inside(*city).play_blocked());
+    EXPECT_EQ(inside(*city).exclusive_cell(), Cell(-1, -1));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/city_screen_access.h"
 #include "support/city_screen_fixture.h"
 
 #include "cells_game/city_model/Building.h"
@@ -131,7 +132,7 @@ TEST_F(CityScreenPeopleTest, DoorsOfSeparateRoadsGiveWalkersNoRouteAndTheUpdateD
     for (int i = 0; i < 5; ++i) city->spawn_random_human();
     ASSERT_EQ(city->walkers.size(), 5u);
     for (const auto& walker : city->walkers) EXPECT_TRUE(walker->keys.empty());
-    city->walker_timer = 100.0f;
+    inside(*city).walker_timer() = 100.0f;
     city->on_update(0.0f);
     EXPECT_TRUE(city->walkers.empty());
 }
@@ -144,7 +145,7 @@ TEST_F(CityScreenPeopleTest, TheUpdateKeepsAtMostThreeWalkersPerInhabitedBuildin
     const uint32_t cap = std::min<uint32_t>(3 * city->city().inhabited_building_count(), 30);
     ASSERT_GT(cap, 0u);
     for (int i = 0; i < 40; ++i) {
-        city->walker_timer = 0.0f;
+        inside(*city).walker_timer() = 0.0f;
         city->on_update(0.0f);
     }
     EXPECT_EQ(city->walkers.size(), cap);
@@ -262,7 +263,7 @@ TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
     const auto add_character = [&](const std::string& name) {
         auto character = std::make_shared<ScenarioCharacter>(city->context());
         character->load(*xml_parser::read_xml("<" + name + "><diffuse_layer resource='" + name + "'/></" + name + ">"));
-        city->scenario_characters[name] = character;
+        inside(*city).scenario_characters()[name] = character;
         return character;
     };
     const auto stylist = add_character("stylist");
@@ -274,7 +275,7 @@ TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
 
     test::place(*game->hero()->city, "palace", 0, 5, 9);
     city = make_city();
-    city->scenario_characters = {{"stylist", stylist}};
+    inside(*city).scenario_characters() = {{"stylist", stylist}};
     test::WarningCapture warnings;
     city->place_landmark_characters();
     const Vector2f door = city_cell_position(5, 10);
@@ -305,8 +306,8 @@ TEST_F(CityScreenPeopleTest, HeroFigureWearsWhatIsDressedAndTheChosenFace) {
         hero.mouth_index = 3; // no such part
         hero.eyes_index = 0;
         auto city = make_city();
-        const auto& figure = male ? city->hero_figure : city->heroine_figure;
-        const auto& face = male ? city->hero_face : city->heroine_face;
+        const auto& figure = inside(*city).figure(male);
+        const auto& face = inside(*city).face(male);
         ASSERT_TRUE(figure && face);
         test::WarningCapture warnings;
         city->on_will_appear();

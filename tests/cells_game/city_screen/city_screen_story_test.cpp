@@ -1,3 +1,4 @@
+#include "support/city_screen_access.h"
 #include "support/city_screen_fixture.h"
 
 #include "cells_game/city_model/Building.h"
@@ -87,16 +88,16 @@ TEST_F(CityStoryTest, WaitingCommandsResumeTheStory) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.command);
-        city->play_blocked = false;
-        city->context_menu_held_open = false;
+        inside(*city).play_blocked() = false;
+        inside(*city).context_menu_held_open() = false;
         city->start_scenario("s" + std::to_string(i), true);
         if (c.waits >= 0.0f) {
             run(c.waits);
-            EXPECT_FALSE(city->play_blocked || city->context_menu_held_open) << "still waiting";
+            EXPECT_FALSE(inside(*city).play_blocked() || inside(*city).context_menu_held_open()) << "still waiting";
         }
         run(c.resumes - std::max(c.waits, 0.0f));
-        EXPECT_EQ(city->play_blocked, !c.skips_phase);
-        EXPECT_TRUE(city->context_menu_held_open) << "the next phase ran";
+        EXPECT_EQ(inside(*city).play_blocked(), !c.skips_phase);
+        EXPECT_TRUE(inside(*city).context_menu_held_open()) << "the next phase ran";
         run(0.5f);
         city->end_scenario();
     }
@@ -112,7 +113,7 @@ TEST_F(CityStoryTest, ChapterOutFliesTheSignPausesTradersAndMarksTrophies) {
     EXPECT_TRUE(game->progress().new_items["city_trophies"]);
     ASSERT_GE(city->children().size(), children + 4) << "the flying sign and three sparkles";
     run(3.2f);
-    EXPECT_TRUE(city->play_blocked);
+    EXPECT_TRUE(inside(*city).play_blocked());
     for (const auto& child : city->children()) EXPECT_NE(child->name(), "1") << "the sign left on landing";
 }
 
@@ -124,26 +125,26 @@ TEST_F(CityStoryTest, OfferedMinigameRecordsTheAnswer) {
 
     game->progress().levels_since_minigame = 1;
     city->start_scenario("s0", true);
-    EXPECT_TRUE(city->play_blocked) << "one won level: no offer yet";
+    EXPECT_TRUE(inside(*city).play_blocked()) << "one won level: no offer yet";
     EXPECT_EQ(top_overlay(), "");
 
     // Both offered never: the earlier entry. Closing goes on at once.
-    city->play_blocked = false;
+    inside(*city).play_blocked() = false;
     city->start_scenario("s1", true);
     run(0.2f);
     EXPECT_EQ(top_overlay(), "StartMinigameDialog");
-    EXPECT_FALSE(city->play_blocked);
+    EXPECT_FALSE(inside(*city).play_blocked());
     city->on_minigame_offer_answered(false, {"memory", "face1", 0, 0});
-    EXPECT_TRUE(city->play_blocked);
+    EXPECT_TRUE(inside(*city).play_blocked());
     EXPECT_EQ(game->progress().minigame_progress["memory"].step, 1);
     EXPECT_EQ(game->progress().minigame_progress["memory"].level, 0);
     EXPECT_FALSE(city->take_minigame_return());
 
     // Playing waits for the game's way back, which continues once.
-    city->play_blocked = false;
+    inside(*city).play_blocked() = false;
     city->start_scenario("s2", true);
     city->on_minigame_offer_answered(true, {"hog", "face5", 0, 0});
-    EXPECT_FALSE(city->play_blocked);
+    EXPECT_FALSE(inside(*city).play_blocked());
     EXPECT_EQ(game->progress().minigame_progress["hog"].step, 1);
     EXPECT_EQ(game->progress().minigame_progress["hog"].level, 1);
     EXPECT_TRUE(city->take_minigame_return());
@@ -170,10 +171,10 @@ TEST_F(CityStoryTest, GiftsReachTheHero) {
     EXPECT_TRUE(game->progress().new_items["city_shop"]);
 
     EXPECT_TRUE(run_command("<show_progress value='false'/>"));
-    EXPECT_FALSE(city->chapter_sign->is_visible());
-    EXPECT_FALSE(city->level_progress_sign_controls.at(9)->is_visible());
+    EXPECT_FALSE(inside(*city).chapter_sign()->is_visible());
+    EXPECT_FALSE(inside(*city).level_progress_sign_controls().at(9)->is_visible());
     EXPECT_TRUE(run_command("<show_progress/>"));
-    EXPECT_TRUE(city->chapter_sign->is_visible());
+    EXPECT_TRUE(inside(*city).chapter_sign()->is_visible());
     EXPECT_TRUE(run_command("<show_character name='nobody' x='5'/>")) << "an unknown character is ignored";
 }
 
@@ -188,7 +189,7 @@ TEST_F(CityStoryTest, CompleteGameShowsTheCreditsThenTheMainMenu) {
     screens->pop_overlay();
     run(1.0f);
     EXPECT_NE(game->hero()->gold, 12345) << "a new game";
-    EXPECT_FALSE(city->play_blocked) << "the story does not go on";
+    EXPECT_FALSE(inside(*city).play_blocked()) << "the story does not go on";
 }
 
 TEST_F(CityStoryTest, HeroAndCharactersFollowTheStory) {
@@ -196,8 +197,8 @@ TEST_F(CityStoryTest, HeroAndCharactersFollowTheStory) {
     const auto run_command = [&](const std::string& text) {
         return city->on_scenario_action(xml_parser::read_xml(text));
     };
-    ASSERT_NE(city->hero_portrait, nullptr);
-    const auto& portrait = city->hero_portrait->animation_instance;
+    ASSERT_NE(inside(*city).hero_portrait(), nullptr);
+    const auto& portrait = inside(*city).hero_portrait()->animation_instance;
     ASSERT_NE(portrait, nullptr);
     EXPECT_TRUE(run_command("<show_hero/>"));
     EXPECT_TRUE(portrait->playing);
@@ -205,7 +206,7 @@ TEST_F(CityStoryTest, HeroAndCharactersFollowTheStory) {
     EXPECT_TRUE(run_command("<show_hero value='false'/>"));
     EXPECT_TRUE(portrait->reverse);
 
-    const auto& architect = *city->scenario_characters.at("architect");
+    const auto& architect = *inside(*city).scenario_characters().at("architect");
     EXPECT_TRUE(run_command("<show_character name='architect' x='100' y='200'/>"));
     EXPECT_EQ(architect.position(), Vector2f(100, 200));
     EXPECT_TRUE(run_command("<show_character name='architect' x='50'/>"));
@@ -229,7 +230,7 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
     EXPECT_EQ(points(*city, "new icon effect"), (std::vector<Vector2f>{{312, 711}, {235, 711}}));
 
     city->play_chapter_sign_effect();
-    EXPECT_EQ(points(*city->chapter_sign, "chapter sign effect"), std::vector<Vector2f>(3, Vector2f(60, 50)))
+    EXPECT_EQ(points(*inside(*city).chapter_sign(), "chapter sign effect"), std::vector<Vector2f>(3, Vector2f(60, 50)))
         << "the centre of the 120 x 100 sign";
 
     game->levels_manager()->current_index = 0;
@@ -277,12 +278,12 @@ TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysO
     ASSERT_NE(mill, nullptr);
     ASSERT_EQ(city->resource_effects.size(), 1u) << "the well has no bonus value";
     const auto sign = city->resource_effects.at(mill.get());
-    EXPECT_EQ(sign->parent(), city->bonus_layer.get());
+    EXPECT_EQ(sign->parent(), inside(*city).bonus_layer().get());
 
     city->moving_building = true;
     city->rebuild_resource_effects();
     EXPECT_TRUE(city->resource_effects.empty()) << "no sign while a building moves";
-    EXPECT_TRUE(city->bonus_layer->children().empty());
+    EXPECT_TRUE(inside(*city).bonus_layer()->children().empty());
     city->moving_building = false;
     city->rebuild_resource_effects();
     ASSERT_EQ(city->resource_effects.size(), 1u);

@@ -1,3 +1,4 @@
+#include "support/city_screen_access.h"
 #include "support/city_screen_fixture.h"
 #include "../city_model/support/city_fixtures.h"
 #include "../game_flow/support/GameFixture.h"
@@ -36,7 +37,7 @@ TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
     auto city = make_city();
     EXPECT_EQ(city->ground->size(), Vector2f(3600, 2000));
     EXPECT_EQ(city->road_graph().roads().size(), 2u) << "the door's point splits the base road";
-    EXPECT_EQ(city->road_tile_layer->children().size(), 11u) << "one tile per road cell";
+    EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 11u) << "one tile per road cell";
     ASSERT_EQ(city->building_views.size(), 1u);
     EXPECT_EQ(city->road_graph().entrances().size(), 1u) << "the house's door on the road";
     EXPECT_NE(city->game->hero()->city->grid()->at(5, 9) & CityMap::kBuildingBit, 0);
@@ -44,28 +45,28 @@ TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
     std::vector<std::string> rows;
     for (const auto& row : city->kind_rows) rows.push_back(row->name());
     EXPECT_EQ(rows, (std::vector<std::string>{"house", "palace", "tower", "well"}));
-    EXPECT_EQ(city->build_items.size(), 4u + 3u) << "rows and the tower's three level buttons";
+    EXPECT_EQ(inside(*city).build_items().size(), 4u + 3u) << "rows and the tower's three level buttons";
     ASSERT_EQ(city->level_selectors.count("tower"), 1u);
     EXPECT_EQ(city->level_selectors["tower"]->children().size(), 1u + 3u);
-    EXPECT_FALSE(city->group_tabs.count("group_2")) << "no tab control, still a panel";
-    EXPECT_TRUE(city->group_panels.count("group_2"));
+    EXPECT_FALSE(inside(*city).group_tabs().count("group_2")) << "no tab control, still a panel";
+    EXPECT_TRUE(inside(*city).group_panels().count("group_2"));
     EXPECT_EQ(city->build_panel_item_position("well"), Vector2f(0, 0)) << "first row of its panel";
     EXPECT_EQ(city->build_panel_item_position("palace"), Vector2f(0, 100));
     EXPECT_EQ(city->build_panel_item_position("shed"), Vector2f(0, 0));
     // Count badges only for kinds that cost gold.
     std::vector<std::string> badges;
-    for (const auto& badge : city->count_badges) badges.push_back(badge.kind);
+    for (const auto& badge : inside(*city).count_badges()) badges.push_back(badge.kind);
     EXPECT_EQ(badges, (std::vector<std::string>{"house", "tower"}));
-    EXPECT_EQ(city->level_progress_sign_controls.size(), 10u);
-    ASSERT_TRUE(city->gold_text);
+    EXPECT_EQ(inside(*city).level_progress_sign_controls().size(), 10u);
+    ASSERT_TRUE(inside(*city).gold_text());
     city->refresh_stats_texts();
-    EXPECT_EQ(city->gold_text->text(), L"1000");
+    EXPECT_EQ(inside(*city).gold_text()->text(), L"1000");
 
     // A rebuild (a new game) starts again from the model.
     game->hero()->city->buildings().clear();
     city->rebuild_from_city();
     EXPECT_TRUE(city->building_views.empty());
-    EXPECT_EQ(city->road_tile_layer->children().size(), 11u);
+    EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 11u);
 }
 
 TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {
@@ -73,26 +74,26 @@ TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {
     game->levels_manager()->current_index = 2;
     city->refresh_buttons();
     std::vector<std::string> lit;
-    for (const auto& digit : city->level_digits->controls())
+    for (const auto& digit : inside(*city).level_digits()->controls())
         if (digit->is_visible()) lit.push_back(digit->name());
     EXPECT_EQ(lit, (std::vector<std::string>{"3"}));
     EXPECT_TRUE(shown(*city, "play"));
     EXPECT_FALSE(shown(*city, "shop")) << "no statue nor palace yet";
-    ASSERT_EQ(city->play_face_slot->children().size(), 1u);
-    EXPECT_EQ(city->play_face_slot->children()[0]->name(), "face5");
+    ASSERT_EQ(inside(*city).play_face_slot()->children().size(), 1u);
+    EXPECT_EQ(inside(*city).play_face_slot()->children()[0]->name(), "face5");
     test::place(*game->hero()->city, "palace", 0, 20, 20);
     city->refresh_buttons();
     EXPECT_TRUE(shown(*city, "shop"));
     EXPECT_TRUE(shown(*city, "trophies"));
     city->hide_city_buttons();
     EXPECT_FALSE(shown(*city, "play"));
-    EXPECT_FALSE(city->play_face_slot->is_visible());
+    EXPECT_FALSE(inside(*city).play_face_slot()->is_visible());
     // The build button's new mark follows the game's flag.
     game->progress().new_items["city_build"] = true;
     city->refresh_new_mark("city_build");
-    EXPECT_TRUE(city->new_marks.at("city_build")->is_visible());
+    EXPECT_TRUE(inside(*city).new_marks().at("city_build")->is_visible());
     city->show_build_menu();
-    EXPECT_FALSE(city->new_marks.at("city_build")->is_visible());
+    EXPECT_FALSE(inside(*city).new_marks().at("city_build")->is_visible());
     EXPECT_FALSE(game->progress().new_items["city_build"]);
 }
 
@@ -111,14 +112,14 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     EXPECT_EQ(city->build_panel_item_position("tower"), Vector2f(0, 0));
     // The tower's level board, centred on that top row, stays whole in the window.
     const auto& levels = *city->level_selectors.at("tower");
-    const float top = control_position(*city->build_menu).y + control_position(levels).y;
+    const float top = control_position(*inside(*city).build_menu()).y + control_position(levels).y;
     EXPECT_GE(top, 0.0f) << "cut at the top";
     EXPECT_LE(top + levels.size().y, city->size().y) << "cut at the bottom";
-    ASSERT_EQ(city->count_badges.size(), 2u);
-    EXPECT_TRUE(city->count_badges[0].badge->is_visible());
-    EXPECT_EQ(city->count_badges[0].text->shown_value(), 1);
-    EXPECT_FALSE(city->count_badges[1].badge->is_visible());
-    for (const auto& item : city->build_items) {
+    ASSERT_EQ(inside(*city).count_badges().size(), 2u);
+    EXPECT_TRUE(inside(*city).count_badges()[0].badge->is_visible());
+    EXPECT_EQ(inside(*city).count_badges()[0].text->shown_value(), 1);
+    EXPECT_FALSE(inside(*city).count_badges()[1].badge->is_visible());
+    for (const auto& item : inside(*city).build_items()) {
         const bool affordable =
             item->building_name != "palace" && (item->building_name != "tower" || item->level == 0);
         // Too dear: the row fades, its name and price still read.
@@ -141,7 +142,7 @@ TEST_F(CityScreenTest, ClosingTheBuildMenuKeepsTheSignsAnAfterWinStoryLit) {
     city->refresh_level_signs(true, false);
     const auto reversed = [&] {
         std::vector<bool> flags;
-        for (const auto& sign : city->level_progress_sign_controls) flags.push_back(sign->animation_instance->reverse);
+        for (const auto& sign : inside(*city).level_progress_sign_controls()) flags.push_back(sign->animation_instance->reverse);
         return flags;
     };
     const std::vector<bool> lit = reversed();
@@ -163,10 +164,10 @@ TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     EXPECT_EQ(markers(*city), 11u);
     city->preview_at_cell(4, 9, 0);
     EXPECT_EQ(city->placement_container->colour().g, 1.0f);
-    city->dragged = true;
+    inside(*city).dragged() = true;
     city->commit_placement(4, 9, 0, false);
     EXPECT_TRUE(city->building_views.empty()) << "a click that ends a drag places nothing";
-    city->dragged = false;
+    inside(*city).dragged() = false;
     const auto placed = city->prototype;
     city->commit_placement(4, 9, 0, false);
     ASSERT_EQ(city->building_views.size(), 1u);
@@ -223,16 +224,16 @@ TEST_F(CityScreenTest, CancelledMovePutsTheBuildingBackAndSavesAgain) {
     game->hero()->city->remove_building(state);
     city->prototype = moved;
     city->moving_building = true;
-    city->moved_cell = Cell(5, 9);
-    city->dragged = true;
-    city->exclusive_cell = Cell(1, 1);
+    inside(*city).moved_cell() = Cell(5, 9);
+    inside(*city).dragged() = true;
+    inside(*city).exclusive_cell() = Cell(1, 1);
     city->commit_pending_placement();
     ASSERT_EQ(city->building_views.size(), 1u);
     EXPECT_EQ(city->building_views[0]->state->x, 5);
     EXPECT_EQ(game->hero()->city->buildings().size(), 1u);
     EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
     EXPECT_FALSE(city->moving_building);
-    EXPECT_EQ(city->moved_cell, Cell(-1, -1));
+    EXPECT_EQ(inside(*city).moved_cell(), Cell(-1, -1));
 }
 
 TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
@@ -244,11 +245,11 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
     city->on_start_road_point(7, 10, city->start_road_mask(Cell(7, 10)));
     ASSERT_GT(markers(*city), 0u);
     city->preview_road(7, 10, 7, 14);
-    EXPECT_EQ(city->road_preview_layer->children().size(), 5u);
+    EXPECT_EQ(inside(*city).road_preview_layer()->children().size(), 5u);
     city->on_end_road_point(7, 10, 7, 14);
-    EXPECT_TRUE(city->road_preview_layer->children().empty());
+    EXPECT_TRUE(inside(*city).road_preview_layer()->children().empty());
     EXPECT_EQ(game->hero()->city->roads().size(), 3u) << "the base road split where the new one leaves it";
-    EXPECT_EQ(city->road_tile_layer->children().size(), 15u);
+    EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 15u);
     EXPECT_GT(markers(*city), 11u) << "fresh start markers on the new road too";
     city->on_cancel_road_button();
     city->on_unroad_button();
@@ -261,7 +262,7 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
     EXPECT_EQ(game->hero()->city->roads().size(), 3u) << "no: nothing removed";
     city->remove_road(1, segment);
     EXPECT_EQ(game->hero()->city->roads().size(), 1u) << "the base halves merged again";
-    EXPECT_EQ(city->road_tile_layer->children().size(), 11u);
+    EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 11u);
     city->remove_road(1, segment);
     EXPECT_EQ(game->hero()->city->roads().size(), 1u) << "a second answer on a gone road does nothing";
     EXPECT_EQ(markers(*city), 0u);
@@ -334,10 +335,10 @@ TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {
     EXPECT_EQ(control_position(*city->ground), Vector2f(0, 0));
     city->on_ground_pressed(Vector2f(100, 100));
     city->on_ground_dragged(Vector2f(108, 100), Vector2f(-8, 0));
-    EXPECT_FALSE(city->dragged);
+    EXPECT_FALSE(inside(*city).dragged());
     city->on_ground_dragged(Vector2f(112, 100), Vector2f(-4, 0));
-    EXPECT_TRUE(city->dragged);
-    city->manual_scroll_disabled = true;
+    EXPECT_TRUE(inside(*city).dragged());
+    inside(*city).manual_scroll_disabled() = true;
     city->on_ground_dragged(Vector2f(200, 100), Vector2f(-88, 0));
     EXPECT_EQ(control_position(*city->ground), Vector2f(-12, 0));
     city->scroll_to(Vector2f(3590, 1990), 1.0f);

@@ -310,7 +310,8 @@ TEST_F(ScenarioEngine, APhaseStartRecordsAndSavesUnderTheSaveLock) {
 }
 
 TEST_F(ScenarioEngine, LevelScreensHaveTheDesignSizeAndTheirOwnTypeId) {
-    auto wide = std::make_shared<GameScreen>(nullptr, 1280.0f, 800.0f);
+    auto wide = std::make_shared<test_support::FakeGameRun>();
+    wide->size = mathematics::Vector2f(1280, 800);
     BaseGameLevelScreen level("level", wide.get());
     EXPECT_EQ(level.size(), mathematics::Vector2f(1024, 768));
     EXPECT_FALSE(level.level_completed);

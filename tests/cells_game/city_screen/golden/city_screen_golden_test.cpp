@@ -16,6 +16,7 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "../support/city_screen_access.h"
 #include "default_city_map.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     city->on_road_button();
     city->on_start_road_point(kRoadStart.x, kRoadStart.y, city->start_road_mask(kRoadStart));
     city->preview_road(kRoadStart.x, kRoadStart.y, kRoadEnd.x, kRoadEnd.y);
-    ASSERT_EQ(city->road_preview_layer->children().size(), 5u);
+    ASSERT_EQ(inside(*city).road_preview_layer()->children().size(), 5u);
     run(*city, 0.2f);
     expect_golden(city, "road_preview");
 }

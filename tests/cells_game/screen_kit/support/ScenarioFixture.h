@@ -1,37 +1,53 @@
 #pragma once
 
+#include "../../player/support/FakeGameRun.h"
 #include "../../player/support/FlowFixture.h"
 #include "SceneData.h"
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
-#include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "kx/base_game/Dictionary.h"
+#include "kx/base_game/GameDataHandler.h"
+#include "kx/base_game/Profile.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/xml_parser/XMLFileResourceContext.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace kx {
 namespace test_support {
 
-// A game-flow screen that writes "save" into the trace whenever the profile
-// is written.
-class TracingGameScreen : public cells_game::GameScreen {
+// A run that writes "save" into the trace whenever the profile is written,
+// and keeps the profile valid and open to saving as the game-flow screen does.
+class TracingGameRun : public FakeGameRun, public base_game::GameDataHandler {
 public:
-    TracingGameScreen(std::vector<std::string>* trace) : GameScreen(nullptr, 1024.0f, 768.0f), trace_(trace) {}
-    void save_game_data(const std::shared_ptr<xml_parser::XMLNode>& element) override {
+    TracingGameRun(std::vector<std::string>* trace)
+        : FakeGameRun(nullptr, std::make_shared<cells_game::Hero>()), trace_(trace) {}
+    void save_game_data(const std::shared_ptr<xml_parser::XMLNode>&) override {
         trace_->push_back("save");
         if (on_save) on_save();
-        GameScreen::save_game_data(element);
+    }
+    void load_game_data(const std::shared_ptr<xml_parser::XMLNode>&) override { allow_saving(); }
+    void on_game_data_reset() override { allow_saving(); }
+    void on_profile_created(const std::string&) override {
+        const auto provider = base_game::ProfilesManagerProvider::instance();
+        if (provider && provider->manager() && provider->manager()->current_profile())
+            provider->manager()->current_profile()->set_game_data_valid(true);
     }
     std::function<void()> on_save;
 
 private:
+    static void allow_saving() {
+        std::lock_guard<std::recursive_mutex> lock(base_game::ProfilesManagerProvider::save_mutex());
+        const auto provider = base_game::ProfilesManagerProvider::instance();
+        if (provider && provider->manager()) provider->manager()->set_save_enabled(true);
+    }
+
     std::vector<std::string>* trace_;
 };
 
@@ -39,7 +55,7 @@ private:
 // action answers its attribute "answer" (true by default).
 class TracingScreen : public cells_game::BaseGameLevelScreen {
 public:
-    TracingScreen(cells_game::GameScreen* game, std::vector<std::string>* trace)
+    TracingScreen(cells_game::GameFlow* game, std::vector<std::string>* trace)
         : BaseGameLevelScreen("test_screen", game), trace_(trace) {}
     bool on_scenario_action(const Element& action) override {
         trace_->push_back("action:" + action->name());
@@ -123,7 +139,7 @@ protected:
         base_game::ProfilesManagerProvider::destroy();
         manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
         folder_.write("xml/scenario.xml", "<root><scenarios>" + scenarios + "</scenarios></root>");
-        game = std::make_shared<TracingGameScreen>(&trace);
+        game = std::make_shared<TracingGameRun>(&trace);
         const auto provider = base_game::ProfilesManagerProvider::create(game.get());
         provider->manager()->add_profile(L"Ann");
         screen = std::make_shared<TracingScreen>(game.get(), &trace);
@@ -137,7 +153,7 @@ protected:
 
     std::shared_ptr<test_support::MemoryStreamManager> memory = std::make_shared<test_support::MemoryStreamManager>();
     std::vector<std::string> trace;
-    std::shared_ptr<TracingGameScreen> game;
+    std::shared_ptr<TracingGameRun> game;
     std::shared_ptr<TracingScreen> screen;
 };
 

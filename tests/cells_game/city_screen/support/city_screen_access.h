@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cells_game/city_screen/CityScreen.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+
+// The screen's inner parts the tests look at, and the timers and cells they
+// set to reach a state without waiting for it.
+class CityScreen::TestAccess {
+public:
+    explicit TestAccess(CityScreen& screen) : screen_(screen) {}
+
+    const Animated& road_tile_layer() const { return screen_.road_tile_layer; }
+    const Control& hint_layer() const { return screen_.hint_layer; }
+    const Animated& context_menu_layer() const { return screen_.context_menu_layer; }
+    const Animated& bonus_layer() const { return screen_.bonus_layer; }
+    const Control& play_face_slot() const { return screen_.play_face_slot; }
+    const Animated& build_menu() const { return screen_.build_menu; }
+    const Animated& hero_portrait() const { return screen_.hero_portrait; }
+    const Layers& figure(bool male) const { return male ? screen_.hero_figure : screen_.heroine_figure; }
+    const Layers& face(bool male) const { return male ? screen_.hero_face : screen_.heroine_face; }
+    const std::shared_ptr<user_interface::TrueTypeTextControl>& gold_text() const { return screen_.gold_text; }
+    const Animated& chapter_sign() const { return screen_.chapter_sign; }
+    const std::map<std::string, Control>& new_marks() const { return screen_.new_marks; }
+    const std::vector<CountBadge>& count_badges() const { return screen_.count_badges; }
+    const std::string& allowed_building() const { return screen_.allowed_building; }
+
+    const Animated& road_preview_layer() const { return screen_.road_preview_layer; }
+    const Layers& level_digits() const { return screen_.level_digits; }
+    const std::map<std::string, Animated>& group_panels() const { return screen_.group_panels; }
+    const std::map<std::string, Control>& group_tabs() const { return screen_.group_tabs; }
+    const std::vector<std::shared_ptr<BuildPanelItemControl>>& build_items() const { return screen_.build_items; }
+    const std::vector<Animated>& level_progress_sign_controls() const {
+        return screen_.level_progress_sign_controls;
+    }
+
+    float& walker_timer() { return screen_.walker_timer; }
+    bool& play_blocked() { return screen_.play_blocked; }
+    bool& context_menu_held_open() { return screen_.context_menu_held_open; }
+    bool& dragged() { return screen_.dragged; }
+    bool& manual_scroll_disabled() { return screen_.manual_scroll_disabled; }
+    Cell& exclusive_cell() { return screen_.exclusive_cell; }
+    std::map<std::string, std::shared_ptr<ScenarioCharacter>>& scenario_characters() {
+        return screen_.scenario_characters;
+    }
+    Cell& moved_cell() { return screen_.moved_cell; }
+
+private:
+    CityScreen& screen_;
+};
+
+inline CityScreen::TestAccess inside(CityScreen& screen) { return CityScreen::TestAccess(screen); }
+
+} // namespace cells_game
+} // namespace kx
