@@ -221,7 +221,7 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
                          auto game = t.application().game_screen();
                          require(t, game->progress().artifacts == std::vector<std::string>{"artifact_1"},
                                  L"the first artefact is not known after the reveal");
-                         require(t, shop_on_view(t)->trophies_panel->is_enabled(), L"the shop did not open on its trophies");
+                         require(t, shop_on_view(t)->trophies_panel()->is_enabled(), L"the shop did not open on its trophies");
                          t.screenshot("shop_trophies_reveal");
                          close_scenario_dialog(shop_on_view(t));
                      }});
