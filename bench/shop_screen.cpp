@@ -70,13 +70,13 @@ void BM_ShopWearPageFrame(benchmark::State& state) {
     auto shop = std::make_shared<kx::cells_game::ShopScreen>(game.get(), false);
     std::string largest;
     size_t items = 0;
-    for (const auto& group : shop->offered_wears) {
-        const size_t count = group.second.size() + shop->locked_wears[group.first].size();
+    for (const auto& group : shop->offered_wears()) {
+        const size_t count = group.second.size() + (shop->locked_wears().count(group.first) ? shop->locked_wears().at(group.first).size() : 0);
         if (count > items) items = count, largest = group.first;
     }
     shop->show_group(largest);
     size_t hints = 0;
-    for (const auto& child : shop->tooltip_layer->children()) {
+    for (const auto& child : shop->hints_layer()->children()) {
         const auto hint = std::dynamic_pointer_cast<kx::base_game::AnimatedControl>(child);
         if (!hint || !hint->animation_instance) continue;
         hint->animation_instance->time = 0.0f;

@@ -109,7 +109,7 @@ std::vector<Step> shopping_steps() {
          [](const Turn& t) {
              const auto shop = shop_on_view(t);
              if (!shop || t.turns_in_step() < 10) return false;
-             const auto& items = shop->item_controls["felt_cap"];
+             const auto& items = shop->item_controls("felt_cap");
              return items.empty() || !items.front()->animation_instance || !items.front()->animation_instance->playing;
          },
          [](const Turn& t) {
@@ -119,9 +119,9 @@ std::vector<Step> shopping_steps() {
              require(t, cap && hero.gold == gold_before - cap->gold && hero.silver == silver_before - cap->silver,
                      L"the purse did not drop by the price");
              require(t, hero.is_wear_bought("felt_cap") && hero.is_wear_dressed("felt_cap"), L"the hat is not worn");
-             const auto layer = shop->figure_layers ? shop->figure_layers->find("felt_cap") : nullptr;
+             const auto layer = shop->figure_layers() ? shop->figure_layers()->find("felt_cap") : nullptr;
              require(t, layer && layer->is_visible(), L"the figure does not wear the hat");
-             const auto& items = shop->item_controls["felt_cap"];
+             const auto& items = shop->item_controls("felt_cap");
              const auto& state = items.empty() ? nullptr : items.front()->animation_instance;
              if (!state || !state->animation || state->time != state->animation->marker_time("dress")) {
                  t.application().fail(L"the hat's item is not at \"dress\": " +
@@ -221,7 +221,7 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
                          auto game = t.application().game_screen();
                          require(t, game->progress().artifacts == std::vector<std::string>{"artifact_1"},
                                  L"the first artefact is not known after the reveal");
-                         require(t, shop_on_view(t)->trophies_panel->is_enabled(), L"the shop did not open on its trophies");
+                         require(t, shop_on_view(t)->trophies_panel()->is_enabled(), L"the shop did not open on its trophies");
                          t.screenshot("shop_trophies_reveal");
                          close_scenario_dialog(shop_on_view(t));
                      }});

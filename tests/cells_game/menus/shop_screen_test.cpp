@@ -114,32 +114,32 @@ protected:
 TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
     hero().silver = 150;
     auto shop = open(false);
-    ASSERT_EQ(shop->group_pages.size(), 3u); // the accessories are all locked
-    EXPECT_TRUE(shop->group_pages.count("hats") && shop->group_pages.count("shirts") && shop->group_pages.count("shoes"));
-    EXPECT_FALSE(shop->wardrobe_layers->find("accessories -n")->is_enabled());
-    EXPECT_TRUE(shop->wardrobe_layers->find("hats -n")->is_enabled());
-    EXPECT_FALSE(shop->wardrobe_layers->find("hats -d")->is_visible());
+    ASSERT_EQ(shop->group_pages().size(), 3u); // the accessories are all locked
+    EXPECT_TRUE(shop->group_pages().count("hats") && shop->group_pages().count("shirts") && shop->group_pages().count("shoes"));
+    EXPECT_FALSE(shop->wardrobe_layers()->find("accessories -n")->is_enabled());
+    EXPECT_TRUE(shop->wardrobe_layers()->find("hats -n")->is_enabled());
+    EXPECT_FALSE(shop->wardrobe_layers()->find("hats -d")->is_visible());
 
-    const auto& page = *shop->group_pages.at("hats");
+    const auto& page = *shop->group_pages().at("hats");
     ASSERT_EQ(page.children().size(), 2u);
     EXPECT_EQ(page.children()[0]->name(), "cap");
     EXPECT_EQ(page.children()[1]->name(), "hat");
     EXPECT_FLOAT_EQ(at(*page.children()[1]).y, 43.0f);
     EXPECT_FLOAT_EQ(at(page).x, 523.0f);
 
-    const auto hat = shop->item_controls.at("hat").front();
+    const auto hat = shop->item_controls("hat").front();
     const auto price = child_named(*hat, "item_price");
     ASSERT_TRUE(price);
     EXPECT_EQ(text_in(*price), L"30");
     EXPECT_TRUE(child_named(*price, "gold") && child_named(*price, "gold")->is_visible());
     EXPECT_FALSE(child_named(*price, "silver")->is_visible());
     EXPECT_FLOAT_EQ(hat->colour().a, 0.7f); // 150 silver of 200
-    EXPECT_FLOAT_EQ(shop->item_controls.at("cap").front()->colour().a, 1.0f);
-    EXPECT_EQ(shop->item_silver_prices.count(shop->item_controls.at("cap").front().get()), 0u);
+    EXPECT_FLOAT_EQ(shop->item_controls("cap").front()->colour().a, 1.0f);
+    EXPECT_FALSE(shop->dims_with_silver(*shop->item_controls("cap").front()));
     hero().silver = 200;
     shop->refresh_item_colours();
     EXPECT_FLOAT_EQ(hat->colour().a, 1.0f);
-    EXPECT_EQ(text_in(*shop->shop_layers->find("silver")), L"150");
+    EXPECT_EQ(text_in(*shop->shop_layers()->find("silver")), L"150");
 
     // No "body" page here, so the catalogue's new flags wait for a page shown;
     // the items keep their marks.
@@ -149,32 +149,32 @@ TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
     EXPECT_FALSE(wear(hero(), "hat")->is_new);
     EXPECT_TRUE(child_named(*hat, "new"));
     int shown = 0;
-    for (const auto& entry : shop->group_pages) shown += entry.second->is_visible() ? 1 : 0;
+    for (const auto& entry : shop->group_pages()) shown += entry.second->is_visible() ? 1 : 0;
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(shop->wardrobe_layers->find("hats -s")->is_visible());
+    EXPECT_TRUE(shop->wardrobe_layers()->find("hats -s")->is_visible());
 }
 
 TEST_F(ShopScreenTest, LockedWearsFollowTheOfferedOnesAndTheLastIsMadeFirst) {
     hero().reset(); // only chapter 1: "hat" is locked, "boots" too
     auto shop = open(false);
-    const auto& page = *shop->group_pages.at("hats");
+    const auto& page = *shop->group_pages().at("hats");
     ASSERT_EQ(page.children().size(), 2u);
     EXPECT_EQ(page.children()[1]->name(), "hat");
     EXPECT_FALSE(page.children()[1]->is_enabled());
     EXPECT_FLOAT_EQ(at(*page.children()[1]).y, 43.0f);
-    EXPECT_EQ(shop->group_pages.count("shoes"), 0u);
+    EXPECT_EQ(shop->group_pages().count("shoes"), 0u);
 }
 
 TEST_F(ShopScreenTest, TheFaceEditorTakesTheCustomLayersAndWrapsItsParts) {
     hero().nose_index = 0;
     auto shop = open(false);
-    EXPECT_EQ(shop->shop_layers->find("custom_done -n")->parent(), shop->face_editor_panel.get());
-    EXPECT_EQ(shop->face_editor_panel->parent(), shop->shop_panel.get());
-    EXPECT_TRUE(shop->shop_layers->find("custom_male")->is_visible());
-    EXPECT_FALSE(shop->shop_layers->find("custom_female")->is_visible());
-    EXPECT_FALSE(shop->face_editor_panel->is_enabled());
+    EXPECT_EQ(shop->shop_layers()->find("custom_done -n")->parent(), shop->face_editor_panel().get());
+    EXPECT_EQ(shop->face_editor_panel()->parent(), shop->shop_panel().get());
+    EXPECT_TRUE(shop->shop_layers()->find("custom_male")->is_visible());
+    EXPECT_FALSE(shop->shop_layers()->find("custom_female")->is_visible());
+    EXPECT_FALSE(shop->face_editor_panel()->is_enabled());
     shop->on_edit_face();
-    EXPECT_TRUE(shop->face_editor_panel->is_enabled());
+    EXPECT_TRUE(shop->face_editor_panel()->is_enabled());
     shop->on_nose_left();
     EXPECT_EQ(hero().nose_index, 2); // 3 noses
     shop->on_nose_right();
@@ -182,25 +182,25 @@ TEST_F(ShopScreenTest, TheFaceEditorTakesTheCustomLayersAndWrapsItsParts) {
     EXPECT_EQ(hero().nose_index, 1);
     shop->on_face_reset();
     EXPECT_EQ(hero().nose_index, 0);
-    EXPECT_TRUE(shop->editor_face_layers->find("noses_0")->is_visible());
-    EXPECT_TRUE(shop->figure_face_layers->find("noses_0")->is_visible());
+    EXPECT_TRUE(shop->editor_face_layers()->find("noses_0")->is_visible());
+    EXPECT_TRUE(shop->figure_face_layers()->find("noses_0")->is_visible());
     shop->on_face_done();
-    EXPECT_FALSE(shop->face_editor_panel->is_enabled());
+    EXPECT_FALSE(shop->face_editor_panel()->is_enabled());
 }
 
 TEST_F(ShopScreenTest, AHeroineGetsHerScenesAndCounts) {
     hero().is_male = false;
     hero().reset();
     auto shop = open(false);
-    EXPECT_TRUE(shop->shop_layers->find("custom_female")->is_visible());
-    EXPECT_FALSE(shop->shop_layers->find("custom_male")->is_visible());
-    EXPECT_EQ(shop->nose_count, 5);
-    EXPECT_EQ(shop->mouth_count, 0);
-    EXPECT_EQ(shop->eyes_count, 10);
+    EXPECT_TRUE(shop->shop_layers()->find("custom_female")->is_visible());
+    EXPECT_FALSE(shop->shop_layers()->find("custom_male")->is_visible());
+    EXPECT_EQ(shop->face_part_counts().nose, 5u);
+    EXPECT_EQ(shop->face_part_counts().mouth, 0u);
+    EXPECT_EQ(shop->face_part_counts().eyes, 10u);
     hero().mouth_index = 0;
     shop->on_mouth_left(); // no mouths: stays 0
     EXPECT_EQ(hero().mouth_index, 0);
-    EXPECT_TRUE(shop->figure_layers->find("bonnet"));
+    EXPECT_TRUE(shop->figure_layers()->find("bonnet"));
 }
 
 TEST_F(ShopScreenTest, PreviewBuyingAndDressingMoveTheFigureAndTheItems) {
@@ -209,26 +209,26 @@ TEST_F(ShopScreenTest, PreviewBuyingAndDressingMoveTheFigureAndTheItems) {
     shop->refresh_hero_figure();
     const auto hat = wear(hero(), "hat");
     shop->on_wear_enter(hat, nullptr);
-    EXPECT_TRUE(shop->figure_layers->find("hat")->is_visible());
-    EXPECT_FALSE(shop->figure_layers->find("cap")->is_visible());
+    EXPECT_TRUE(shop->figure_layers()->find("hat")->is_visible());
+    EXPECT_FALSE(shop->figure_layers()->find("cap")->is_visible());
     EXPECT_TRUE(hero().is_wear_dressed("cap"));
     shop->on_wear_leave(hat, nullptr);
-    EXPECT_TRUE(shop->figure_layers->find("cap")->is_visible());
-    EXPECT_FALSE(shop->figure_layers->find("hat")->is_visible());
+    EXPECT_TRUE(shop->figure_layers()->find("cap")->is_visible());
+    EXPECT_FALSE(shop->figure_layers()->find("hat")->is_visible());
 
     shop->on_buy_answer(hat, 1);
     EXPECT_EQ(hero().gold, 70);
     EXPECT_EQ(hero().silver, 300);
-    EXPECT_TRUE(shop->figure_layers->find("hat")->is_visible());
-    EXPECT_FALSE(shop->figure_layers->find("cap")->is_visible());
-    const auto& state = *shop->item_controls.at("hat").front()->animation_instance;
+    EXPECT_TRUE(shop->figure_layers()->find("hat")->is_visible());
+    EXPECT_FALSE(shop->figure_layers()->find("cap")->is_visible());
+    const auto& state = *shop->item_controls("hat").front()->animation_instance;
     EXPECT_FLOAT_EQ(state.end_time, 0.9f);
     EXPECT_FALSE(state.reverse);
     run(1.0f);
     EXPECT_FLOAT_EQ(state.time, 0.9f);
     shop->take_off_wear(hat);
-    EXPECT_TRUE(shop->item_controls.at("hat").front()->animation_instance->reverse);
-    EXPECT_EQ(text_in(*shop->shop_layers->find("silver")), L"300");
+    EXPECT_TRUE(shop->item_controls("hat").front()->animation_instance->reverse);
+    EXPECT_EQ(text_in(*shop->shop_layers()->find("silver")), L"300");
 }
 
 TEST_F(ShopScreenTest, AClickOnAnAffordableWearOpensThePurchaseDialog) {
@@ -250,26 +250,26 @@ TEST_F(ShopScreenTest, AClickOnAnAffordableWearOpensThePurchaseDialog) {
 TEST_F(ShopScreenTest, TrophiesByChapter) {
     {
         auto shop = open(true, "1_1");
-        EXPECT_FALSE(shop->shop_panel->is_enabled());
-        EXPECT_TRUE(shop->trophies_panel->is_enabled());
+        EXPECT_FALSE(shop->shop_panel()->is_enabled());
+        EXPECT_TRUE(shop->trophies_panel()->is_enabled());
         EXPECT_TRUE(game->progress().artifacts.empty());
     }
     {
         auto shop = open(true, "3_1");
         EXPECT_EQ(game->progress().artifacts, (std::vector<std::string>{"artifact_1", "artifact_2"}));
-        EXPECT_TRUE(shop->new_artefacts.empty());
-        EXPECT_TRUE(shop->appear_animations.empty());
+        EXPECT_TRUE(shop->new_artefacts().empty());
+        EXPECT_FALSE(shop->reveals_waiting());
     }
     // Chapter 4 with 1 and 2 known, opened on the wear page: 3 waits for the tab.
     auto shop = open(false, "4_1");
-    ASSERT_EQ(shop->new_artefacts, (std::vector<std::string>{"artifact_3"}));
+    ASSERT_EQ(shop->new_artefacts(), (std::vector<std::string>{"artifact_3"}));
     EXPECT_EQ(game->progress().artifacts.size(), 2u);
-    EXPECT_FALSE(shop->appear_animations.empty());
+    EXPECT_TRUE(shop->reveals_waiting());
     shop->on_trophies_tab();
     EXPECT_EQ(game->progress().artifacts.back(), "artifact_3");
     EXPECT_FALSE(game->progress().new_items.at("city_trophies"));
-    EXPECT_TRUE(shop->trophies_panel->is_enabled());
-    EXPECT_FALSE(shop->shop_panel->is_enabled());
+    EXPECT_TRUE(shop->trophies_panel()->is_enabled());
+    EXPECT_FALSE(shop->shop_panel()->is_enabled());
     shop->on_dress_tab();
     shop->on_trophies_tab();
     EXPECT_EQ(game->progress().artifacts.size(), 3u);
@@ -305,7 +305,7 @@ TEST_F(ShopScreenTest, TrophyTooltipsFadeThroughTheCityHolder) {
     put_scene("trophy_tooltip", {{"back", 0, 0, 160, 40}}, 160, 40);
     auto shop = open(true, "3_1");
     std::vector<std::shared_ptr<TooltipHolderControl>> holders;
-    std::vector<const user_interface::BaseControl*> pending{shop->trophies_panel.get()};
+    std::vector<const user_interface::BaseControl*> pending{shop->trophies_panel().get()};
     while (!pending.empty()) {
         const user_interface::BaseControl* control = pending.back();
         pending.pop_back();

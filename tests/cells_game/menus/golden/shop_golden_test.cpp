@@ -59,7 +59,7 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
 
     // The first wear of the page the purse cannot pay, hovered: its bubble shows.
     std::shared_ptr<WearItem> dear, cheap;
-    for (const auto& group : shop->offered_wears)
+    for (const auto& group : shop->offered_wears())
         for (const auto& wear : group.second) {
             const bool affordable = is_affordable(*game().hero(), *wear);
             if (!affordable && !dear) dear = wear;
@@ -67,7 +67,7 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
         }
     ASSERT_TRUE(dear && cheap);
     shop->show_group(dear->group);
-    const auto& items = shop->item_controls[dear->name];
+    const auto& items = shop->item_controls(dear->name);
     ASSERT_FALSE(items.empty());
     items.front()->cursor_enter_callback();
     for (int step = 0; step < 10; ++step) shop->update(0.05f);
