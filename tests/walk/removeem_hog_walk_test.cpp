@@ -115,7 +115,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     steps.push_back({"removeem group removed",
                      [](const Turn& t) {
                          auto screen = removeem_on_view(t);
-                         return screen && screen->running_moves() == 0 && t.settled();
+                         return screen && screen->running_moves() == 0 && t.settled() && t.turns_in_step() > 60 /* the page fades in */;
                      },
                      [](const Turn& t) {
                          auto screen = removeem_on_view(t);

@@ -145,7 +145,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"the cell to move shown",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && awaits(*level, "cell_apply_5_10") && t.settled();
+             return level && awaits(*level, "cell_apply_5_10") && t.settled() && t.turns_in_step() > 30 /* the page fades in */;
          },
          [pictures](const Turn& t) {
              auto level = board_on_view(t);
@@ -156,7 +156,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"its goal shown",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && awaits(*level, "cell_apply_5_7") && t.settled();
+             return level && awaits(*level, "cell_apply_5_7") && t.settled() && t.turns_in_step() > 30 /* the page fades in */;
          },
          [](const Turn& t) {
              if (board_on_view(t)->rules().selected() != kx::cells_game::Vector2l(5, 10))
@@ -166,7 +166,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"the move previewed",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && level->path_ghosts().size() == 3u && t.settled();
+             return level && level->path_ghosts().size() == 3u && t.settled() && t.turns_in_step() > 5 /* the ghosts fade in */;
          },
          [pictures](const Turn& t) {
              if (pictures) t.screenshot("board_move_preview");
