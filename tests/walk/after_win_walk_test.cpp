@@ -71,7 +71,7 @@ bool button_shown(const Turn& t, const char* button) {
 
 // The game as the levels handler leaves it after a won level of that index.
 Step level_won(const std::string& what, int32_t index) {
-    return {what, [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
+    return {what, [](const Turn& t) { return city_on_view(t) && t.settled(); },
             [index](const Turn& t) {
                 auto city = city_on_view(t);
                 if (city->scenario()) city->end_scenario();
@@ -95,7 +95,7 @@ Step press_play_and_menu(const std::string& what, const std::string& picture) {
 
 // Still in the city, the same level won and its story up: then closed.
 Step story_goes_on(const std::string& what, int32_t index) {
-    return {what, [](const Turn& t) { return t.turns_in_step() > 60; },
+    return {what, [](const Turn& t) { return t.settled(); },
             [index](const Turn& t) {
                 const GameScreen& game = game_of(t);
                 require(t,
@@ -126,7 +126,7 @@ std::vector<Step> after_win_steps() {
         press_play_and_menu("play and main menu during the first reward", "after_win_first_reward"),
         story_goes_on("the first reward goes on", 0),
         {"the next level",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 1 && t.turns_in_step() > 40; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 1 && t.settled(); },
          [](const Turn& t) {
              require(t, game_of(t).progress().phase() == GamePhase::level_in && button_shown(t, "main_menu"),
                      L"the story's end did not give the level and the buttons back");
@@ -141,11 +141,11 @@ std::vector<Step> after_win_steps() {
         story_goes_on("the chapter's end goes on", 9),
         {"the gifts", [](const Turn& t) {
              const auto screen = t.screen_on_view();
-             return screen && screen->name() == "msg_gift_bonuses" && screen->is_shown() && t.turns_in_step() > 20;
+             return screen && screen->name() == "msg_gift_bonuses" && screen->is_shown() && t.settled();
          },
          [](const Turn& t) { t.click(512, 100); }},
         {"every gift of the chapter held",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 10 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 10 && t.settled(); },
          [](const Turn& t) {
              const auto& hero = *game_of(t).hero();
              require(t,
@@ -164,14 +164,14 @@ std::vector<Step> after_win_steps() {
 
 bool dialog_on_view(const Turn& t, const std::string& name) {
     const auto screen = t.screen_on_view();
-    return screen && screen->name() == name && screen->is_shown() && t.turns_in_step() > 30;
+    return screen && screen->name() == name && screen->is_shown() && t.settled();
 }
 
 // Picked up again after a restart: the story of the level of that index, its
 // first page closed.
 std::vector<Step> resumed_story_steps(const std::string& what, int32_t index) {
     return {
-        {"continue from the menu", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"continue from the menu", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { game_of(t).continue_game(); }},
         {what + " again", story_up(), [index](const Turn& t) {
              require(t,
@@ -187,7 +187,7 @@ std::vector<Step> come_back_steps() {
     std::vector<Step> steps = resumed_story_steps("the eleventh reward", 10);
     steps.push_back(
         {"the chapter unlocked",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 11 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 11 && t.settled(); },
          [](const Turn& t) {
              require(t, collection_held(*game_of(t).hero(), "chapter_3", false), L"the story's unlock is missing");
              t.application().quit();
@@ -205,7 +205,7 @@ std::vector<Step> architect_left_steps() {
         close_city_dialog("the city's greeting", "story"),
         close_city_dialog("the page at the quest button", "story"),
         {"a house built",
-         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
          [](const Turn& t) {
              auto& hero = *game_of(t).hero();
              hero.gold = 5000;
@@ -232,7 +232,7 @@ std::vector<Step> architect_back_steps() {
              t.click(800, 570);
          }},
         {"the prize held",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 2 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 2 && t.settled(); },
          [](const Turn& t) {
              require(t,
                      game_of(t).hero()->bonus_count("paint") == paint_before + 1 &&
@@ -256,7 +256,7 @@ std::vector<Step> announcement_back_steps() {
              t.click(650, 570);
          }},
         {"the announced building stands",
-         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 3 && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 3 && t.settled(); },
          [](const Turn& t) {
              require(t, game_of(t).hero()->city->buildings().size() == buildings_before + 1,
                      L"the announced building is missing");
@@ -280,16 +280,16 @@ std::vector<Step> profile_after_the_city_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     const std::vector<Step> more = {
         {"main menu during the city's greeting", story_up(), [](const Turn& t) { click_city_button(t, "main_menu"); }},
-        {"profiles from the menu", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
+        {"profiles from the menu", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kProfilesX, kProfilesY); }},
-        {"create from the profiles", [](const Turn& t) { return t.turns_in_step() > 40; },
+        {"create from the profiles", [](const Turn& t) { return t.screen_name() == "profiles screen" && t.settled(); },
          [](const Turn& t) { t.click(kCreateX, kCreateY); }},
-        {"Bob typed", [](const Turn& t) { return create_dialog_on_view(t) && t.turns_in_step() > 40; },
+        {"Bob typed", [](const Turn& t) { return create_dialog_on_view(t) && t.settled(); },
          [](const Turn& t) { t.type("Bob"); }},
         {"Bob made", [](const Turn& t) { return t.turns_in_step() > 3; },
          [](const Turn& t) { t.click(kCloseX, kCloseY); }},
         {"quit with Bob",
-         [](const Turn& t) { return names().size() == 2 && !create_dialog_on_view(t) && t.turns_in_step() > 40; },
+         [](const Turn& t) { return names().size() == 2 && !create_dialog_on_view(t) && t.settled(); },
          [](const Turn& t) { t.application().quit(); }},
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -340,7 +340,7 @@ TEST_F(WalkTest, ProfileMadeAfterLeavingTheCityMidStoryOutlivesARestart) {
     expect_clean(run(settings, steps));
 
     steps = start_up_steps();
-    steps.push_back({"Bob after the restart", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"Bob after the restart", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          const auto all = names();
                          require(t, all.size() == 2 && all.front() == L"Bob" &&

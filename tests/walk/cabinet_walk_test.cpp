@@ -56,14 +56,14 @@ bool has_edited_face(const kx::cells_game::Hero& hero) {
 std::vector<Step> cabinet_steps() {
     static kx::mathematics::Vector2f close_before;
     return {
-        {"menu, two stored cities, office", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"menu, two stored cities, office", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {
              auto game = t.application().game_screen();
              game->save_snapshot();
              game->save_snapshot();
              t.click(kOfficeX, kOfficeY);
          }},
-        {"cabinet shown", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+        {"cabinet shown", [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("cabinet");
              if (cabinet_on_view(t)->rows().size() != 3u) t.application().fail(L"the cabinet lacks a city row");
@@ -72,7 +72,7 @@ std::vector<Step> cabinet_steps() {
         {"cities open",
          [](const Turn& t) {
              auto cabinet = cabinet_on_view(t);
-             return cabinet && cabinet->cities_panel()->is_enabled() && t.turns_in_step() > 30;
+             return cabinet && cabinet->cities_panel()->is_enabled() && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("cabinet_cities");
@@ -81,13 +81,13 @@ std::vector<Step> cabinet_steps() {
         {"cities closed, editor asked",
          [](const Turn& t) {
              auto cabinet = cabinet_on_view(t);
-             return cabinet && !cabinet->cities_panel()->is_enabled() && t.turns_in_step() > 30;
+             return cabinet && !cabinet->cities_panel()->is_enabled() && t.settled();
          },
          [](const Turn& t) { t.click(kButtonX, kEditFaceY); }},
         {"editor open",
          [](const Turn& t) {
              auto cabinet = cabinet_on_view(t);
-             return cabinet && cabinet->face_editor_panel()->is_enabled() && t.turns_in_step() > 30;
+             return cabinet && cabinet->face_editor_panel()->is_enabled() && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("cabinet_editor");
@@ -97,7 +97,7 @@ std::vector<Step> cabinet_steps() {
              t.click(kResetX, kEditorRowY);
              t.click(kMouthRightX, kMouthY);
          }},
-        {"face edited", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 10; },
+        {"face edited", [](const Turn& t) { return cabinet_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the face redrawn */; },
          [](const Turn& t) {
              if (!has_edited_face(hero_of(t))) t.application().fail(L"the editor did not leave the expected face");
              t.screenshot("cabinet_editor_edited");
@@ -106,7 +106,7 @@ std::vector<Step> cabinet_steps() {
         {"editor closed",
          [](const Turn& t) {
              auto cabinet = cabinet_on_view(t);
-             return cabinet && !cabinet->face_editor_panel()->is_enabled() && t.turns_in_step() > 30;
+             return cabinet && !cabinet->face_editor_panel()->is_enabled() && t.settled();
          },
          [](const Turn& t) {
              // Three played games, so the table has rows to show.
@@ -119,7 +119,7 @@ std::vector<Step> cabinet_steps() {
          }},
         {"lines hiscores shown",
          [](const Turn& t) {
-             return t.screen_name() == "HiscoresScreen" && t.screen_shown() && t.turns_in_step() > 10;
+             return t.screen_name() == "HiscoresScreen" && t.screen_shown() && t.settled();
          },
          [](const Turn& t) {
              auto table = std::dynamic_pointer_cast<HiscoresScreen>(t.screen_on_view());
@@ -127,13 +127,13 @@ std::vector<Step> cabinet_steps() {
              t.screenshot("cabinet_lines_hiscores");
              t.click(kHiscoresCloseX, kHiscoresCloseY);
          }},
-        {"hiscores closed", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+        {"hiscores closed", [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
          [](const Turn& t) {
              // Eight chapters ended: the map holds their eight artefacts, ramses' the last.
              t.application().game_screen()->levels_manager()->set_current_index(80);
              t.click(kButtonX, kMapY);
          }},
-        {"map shown", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },
+        {"map shown", [](const Turn& t) { return map_on_view(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("map_start");
              auto map = map_on_view(t);
@@ -143,7 +143,7 @@ std::vector<Step> cabinet_steps() {
              for (int i = 1; i <= 3; ++i) map->on_drag({700.0f - 100.0f * i, 300}, {-100, 0});
              map->on_drag_end({400, 300});
          }},
-        {"map dragged", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 5; },
+        {"map dragged", [](const Turn& t) { return map_on_view(t) && t.settled() && t.turns_in_step() > 5 /* the map slides */; },
          [](const Turn& t) {
              auto map = map_on_view(t);
              const auto close = kx::cells_game::control_position(*map->button_layers()->find("close -p"));
@@ -154,7 +154,7 @@ std::vector<Step> cabinet_steps() {
              t.screenshot("map_dragged");
              t.move_to(320, 520); // boat1
          }},
-        {"boat1 tooltip", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 30; },
+        {"boat1 tooltip", [](const Turn& t) { return map_on_view(t) && t.settled() && t.turns_in_step() > 30 /* the tooltip's hover delay */; },
          [](const Turn& t) {
              auto tooltip = map_on_view(t)->map_layers()->find("boat1 -o");
              if (!tooltip || tooltip->colour().a < 0.99f) t.application().fail(L"the tooltip of boat1 did not show");
@@ -165,17 +165,17 @@ std::vector<Step> cabinet_steps() {
         // ends it takes no click, and a click on "close" then would leave it open.
         {"ramses' artefact page",
          [](const Turn& t) {
-             return t.screen_name() == "ArtefactDescriptionDialog" && t.screen_shown() && t.turns_in_step() > 90;
+             return t.screen_name() == "ArtefactDescriptionDialog" && t.screen_shown() && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("map_artefact_7");
              t.click(782, 600); // its "close"
          }},
-        {"map again", [](const Turn& t) { return map_on_view(t) && t.turns_in_step() > 20; },
+        {"map again", [](const Turn& t) { return map_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kMapCloseX, kMapCloseY); }},
-        {"cabinet again", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+        {"cabinet again", [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kButtonX, kBackY); }},
-        {"menu again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
+        {"menu again", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("menu_after_cabinet");
              t.click(kQuitX, kQuitY);
@@ -209,7 +209,7 @@ TEST_F(WalkTest, CabinetEditorAndChapterMap) {
     steps.push_back({"menu with the edited face",
                      [](const Turn& t) {
                          auto menu = menu_on_view(t);
-                         return menu && profile_count() == 1 && t.turns_in_step() > 5;
+                         return menu && profile_count() == 1 && t.settled();
                      },
                      [](const Turn& t) {
                          if (!has_edited_face(hero_of(t))) t.application().fail(L"the edited face was not kept");

@@ -66,12 +66,12 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
     std::vector<Step> steps = new_game_steps();
     const std::vector<Step> board = {
         {"the locks' level next",
-         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
          [](const Turn& t) {
              t.application().game_screen()->levels_manager()->current_index = 10; // 2_1
              click_city_button(t, "play");
          }},
-        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.turns_in_step() > 40; },
+        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
          [](const Turn& t) {
              auto level = board_on_view(t);
              if (level->name() != "2_1") t.application().fail(L"the walk did not reach the locks' level");
@@ -84,7 +84,7 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
         {"the board free again",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && !level->scenario() && !page_up(t, "tutorial") && t.turns_in_step() > 30;
+             return level && !level->scenario() && !page_up(t, "tutorial") && t.settled();
          },
          [](const Turn& t) {
              if (board_on_view(t)->input_disabled()) t.application().fail(L"the board stays held after its page");
@@ -103,7 +103,7 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
     std::vector<Step> steps = new_game_steps();
     const std::vector<Step> offer = {
         {"3_3 won, the second win since the last game",
-         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.turns_in_step() > 30; },
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
          [](const Turn& t) {
              GameScreen& game = *t.application().game_screen();
              // The house the mahjong offer stands beside, out of the way.
@@ -131,7 +131,7 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
         {"the offer",
          [](const Turn& t) {
              const auto screen = t.screen_on_view();
-             return screen && screen->name() == "StartMinigameDialog" && screen->is_shown() && t.turns_in_step() > 30;
+             return screen && screen->name() == "StartMinigameDialog" && screen->is_shown() && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("city_generated_offer");

@@ -53,7 +53,7 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
         {"intro skipped",
          [](const Turn& t) {
              auto intro = std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view());
-             return intro && intro->is_shown() && t.turns_in_step() > 10;
+             return intro && intro->is_shown() && t.settled();
          },
          [](const Turn& t) { t.click(940, 722); }}, // "skip"
     };
@@ -64,7 +64,7 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
     steps.insert(steps.end(), tutorial.begin(), tutorial.end());
     const std::vector<Step> moves = {
         {"the second move",
-         [](const Turn& t) { return level_on_view(t) && t.turns_in_step() > 5; },
+         [](const Turn& t) { return level_on_view(t) && t.settled(); },
          [](const Turn& t) {
              auto level = level_on_view(t);
              if (level->name() != "1_1") t.application().fail(L"the campaign did not open the first level");
@@ -76,7 +76,7 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
         {"result dialog shown",
          [](const Turn& t) {
              auto dialog = std::dynamic_pointer_cast<kx::cells_game::CellsLevelResultDialog>(t.screen_on_view());
-             return dialog && dialog->is_shown() && t.turns_in_step() > 20;
+             return dialog && dialog->is_shown() && t.settled();
          },
          [](const Turn& t) {
              if (t.application().game_screen()->progress().phase() != kx::cells_game::GamePhase::level_out) {
@@ -89,7 +89,7 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
     steps.insert(steps.end(), moves.begin(), moves.end());
     const std::vector<Step> back = city_to_menu_steps("city after the level");
     steps.insert(steps.end(), back.begin(), back.end());
-    steps.push_back({"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"menu after the level", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     const Result result = run(settings, steps);
     expect_clean(result);

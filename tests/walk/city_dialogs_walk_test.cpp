@@ -103,7 +103,7 @@ void build_everything(GameScreen& game) {
 
 bool on_view(const Turn& t, const std::string& name) {
     const auto screen = t.screen_on_view();
-    return screen && screen->name() == name && screen->is_shown() && t.turns_in_step() > 3;
+    return screen && screen->name() == name && screen->is_shown() && t.settled();
 }
 
 bool gone(const Turn& t, const std::string& name) {

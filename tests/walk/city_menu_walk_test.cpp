@@ -47,7 +47,9 @@ std::shared_ptr<kx::cells_game::Building> house_view(const CityScreen& city) {
     return nullptr;
 }
 
-bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
+// The count is for the city's own moves after an action inside it (scrolls,
+// menus opening, builders at work); settled() covers any change of screen.
+bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.settled() && t.turns_in_step() > turns; }
 
 std::shared_ptr<kx::cells_game::Building> view_of(const CityScreen& city, const std::string& kind) {
     for (const auto& view : city.building_views)
@@ -95,7 +97,7 @@ std::shared_ptr<kx::cells_game::YesNoCancelDialog> question_on_view(const Turn& 
 }
 
 Step answer_yes(const std::string& what) {
-    return {what, [](const Turn& t) { return question_on_view(t) && t.turns_in_step() > 20; },
+    return {what, [](const Turn& t) { return question_on_view(t) && t.settled(); },
             [](const Turn& t) {
                 if (const auto yes = question_on_view(t)->layers()->find("yes -n")) click_centre(t, *yes);
             }};
@@ -226,7 +228,7 @@ TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
     std::vector<Step> steps = start_up_steps();
     for (const auto& list : {create_player_steps(), menu_steps(), city_to_menu_steps("after the menu")})
         steps.insert(steps.end(), list.begin(), list.end());
-    steps.push_back({"quit", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"quit", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
     for (const char* shot : {"city_menu", "city_move", "city_move_refused", "city_buttons_back"})

@@ -34,9 +34,9 @@ namespace {
 using kx::cells_game::GamePhase;
 using kx::cells_game::GameScreen;
 
-bool on_view(const Turn& t, const std::string& name, long turns) {
+bool on_view(const Turn& t, const std::string& name) {
     const auto screen = t.screen_on_view();
-    return screen && screen->name() == name && screen->is_shown() && t.turns_in_step() > turns;
+    return screen && screen->name() == name && screen->is_shown() && t.settled();
 }
 
 bool story_shown(const Turn& t) {
@@ -69,7 +69,7 @@ Step level_won(const std::string& what, uint32_t index) {
     return {what,
             [](const Turn& t) {
                 auto city = city_on_view(t);
-                return city && !city->scenario() && t.turns_in_step() > 30;
+                return city && !city->scenario() && t.settled();
             },
             [index](const Turn& t) {
                 GameScreen& game = *t.application().game_screen();
@@ -96,7 +96,7 @@ std::vector<Step> story_steps() {
         {"campaign", [](const Turn& t) { return menu_on_view(t) != nullptr; }, [](const Turn& t) { t.click(180, 175); }},
         {"intro skipped",
          [](const Turn& t) {
-             return std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view()) && t.turns_in_step() > 30;
+             return std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view()) && t.settled();
          },
          [](const Turn& t) { t.click(940, 722); }},
         close_story("the greeting"),
@@ -104,7 +104,7 @@ std::vector<Step> story_steps() {
         {"workers asked for",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && !city->scenario() && t.turns_in_step() > 30;
+             return city && !city->scenario() && t.settled();
          },
          [](const Turn& t) {
              // The dialog the story's resource check opens when the city lacks workers.
@@ -113,7 +113,7 @@ std::vector<Step> story_steps() {
              hero.silver = 5000;
              city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
          }},
-        {"workers offered", [](const Turn& t) { return on_view(t, "NeedBuildResourcesDialog", 30); },
+        {"workers offered", [](const Turn& t) { return on_view(t, "NeedBuildResourcesDialog"); },
          [](const Turn& t) {
              t.screenshot("city_workers_offer");
              buildings_before_architect = t.application().game_screen()->hero()->city->buildings().size();
@@ -122,7 +122,7 @@ std::vector<Step> story_steps() {
         {"the architect's houses",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && !city->scenario() && t.turns_in_step() > 30;
+             return city && !city->scenario() && t.settled();
          },
          [](const Turn& t) {
              auto city = city_on_view(t);
@@ -133,18 +133,18 @@ std::vector<Step> story_steps() {
              if (const auto statue = city->city().find_building("statue"))
                  city->scroll_to(kx::cells_game::city_cell_position(statue->x, statue->y), 0.5f);
          }},
-        {"the architect's houses seen", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 45; },
+        {"the architect's houses seen", [](const Turn& t) { return city_on_view(t) && t.settled() && t.turns_in_step() > 45 /* the view scrolls to them */; },
          [](const Turn& t) { t.screenshot("city_architect_houses"); }},
         {"the sixth level's story",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && !city->scenario() && t.turns_in_step() > 30;
+             return city && !city->scenario() && t.settled();
          },
          [](const Turn& t) {
              t.application().game_screen()->levels_manager()->current_index = 5;
              city_on_view(t)->start_scenario("level_in_1_6", true);
          }},
-        {"mahjong offered", [](const Turn& t) { return on_view(t, "StartMinigameDialog", 30); },
+        {"mahjong offered", [](const Turn& t) { return on_view(t, "StartMinigameDialog"); },
          [](const Turn& t) {
              t.screenshot("city_offer");
              gold_before_offer = t.application().game_screen()->hero()->gold;
@@ -157,7 +157,7 @@ std::vector<Step> story_steps() {
     const std::vector<Step> after_the_offer = {
         {"mahjong result",
          [](const Turn& t) {
-             return minigame_result_shown(t) && t.turns_in_step() > 20;
+             return minigame_result_shown(t) && t.settled();
          },
          [](const Turn& t) {
              // A skipped game pays nothing; a won one pays before its result shows.
@@ -167,7 +167,7 @@ std::vector<Step> story_steps() {
              t.click(512, 700);
          }},
         close_story("the story after the offer", "city_after_offer"),
-        {"the offer recorded", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 10; },
+        {"the offer recorded", [](const Turn& t) { return city_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the trader walks off */; },
          [](const Turn& t) {
              const auto& record = t.application().game_screen()->progress().minigame_progress["mahjong"];
              if (record.step != 1 || record.level != 1) t.application().fail(L"the played offer was not recorded");
@@ -177,11 +177,11 @@ std::vector<Step> story_steps() {
         {"the festival",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && city->traders_paused && t.turns_in_step() > 40;
+             return city && city->traders_paused && t.settled();
          },
          [](const Turn& t) { t.screenshot("city_festival"); }},
         close_story("the chapter's end", "city_chapter_end"),
-        {"the gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses", 20); },
+        {"the gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
          [](const Turn& t) {
              if (t.application().game_screen()->hero()->bonus_count("paint") < 1)
                  t.application().fail(L"the chapter's gifts did not reach the hero");
@@ -193,19 +193,19 @@ std::vector<Step> story_steps() {
         {"the last festival",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && city->traders_paused && t.turns_in_step() > 40;
+             return city && city->traders_paused && t.settled();
          },
          [](const Turn&) {}},
         close_story("the last chapter's end", "city_last_chapter_end"),
-        {"the last gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses", 20); },
+        {"the last gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
          [](const Turn& t) { t.click(512, 100); }},
         close_story("the end of the story", "city_game_end"),
-        {"the credits", [](const Turn& t) { return on_view(t, "CreditsDialog", 30); },
+        {"the credits", [](const Turn& t) { return on_view(t, "CreditsDialog"); },
          [](const Turn& t) {
              t.screenshot("credits");
              t.click(940, 720);
          }},
-        {"the main menu after the game", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
+        {"the main menu after the game", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {
              GameScreen& game = *t.application().game_screen();
              if (game.levels_manager()->current_index != 0) t.application().fail(L"the finished game was not reset");

@@ -146,7 +146,9 @@ std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityS
     return found->second->panel_layers() && found->second->panel_layers()->find("frame") ? found->second : nullptr;
 }
 
-bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.turns_in_step() > turns; }
+// The count is for the city's own moves after an action inside it (scrolls,
+// menus opening, builders at work); settled() covers any change of screen.
+bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.settled() && t.turns_in_step() > turns; }
 
 kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_screen()->hero()->city; }
 
@@ -167,13 +169,13 @@ std::vector<Step> new_game_steps() {
 std::vector<Step> first_level_steps() {
     std::vector<Step> steps = first_board_tutorial_steps(false);
     const std::vector<Step> second = {
-        {"second cell", [](const Turn& t) { return level_on_view(t) && t.turns_in_step() > 40; },
+        {"second cell", [](const Turn& t) { return level_on_view(t) && t.settled() && t.turns_in_step() > 40 /* the cells swap */; },
          [](const Turn& t) { click_cell(t, 11, 10); }},
         {"second move", [](const Turn& t) { return t.turns_in_step() > 5; }, [](const Turn& t) { click_cell(t, 11, 7); }},
         {"level won",
          [](const Turn& t) {
              auto dialog = std::dynamic_pointer_cast<kx::cells_game::CellsLevelResultDialog>(t.screen_on_view());
-             return dialog && dialog->is_shown() && t.turns_in_step() > 20;
+             return dialog && dialog->is_shown() && t.settled();
          },
          [](const Turn& t) { t.click(512, 700); }},
     };
@@ -313,17 +315,17 @@ std::vector<Step> city_steps() {
              write_kept();
              click_city_button(t, "main_menu");
          }},
-        {"quit", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"quit", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kQuitX, kQuitY); }},
     };
 }
 
 std::vector<Step> second_run_steps() {
     return {
-        {"campaign again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"campaign again", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(180, 175); }},
         {"no new game",
-         [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.turns_in_step() > 40; },
+         [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.settled(); },
          [](const Turn& t) { t.click(512, 444); }},
         {"the same city", [](const Turn& t) { return city_ready(t, 80) && city_on_view(t)->movers.empty(); },
          [](const Turn& t) {
@@ -343,7 +345,7 @@ std::vector<Step> second_run_steps() {
          }},
         close_city_dialog("the tutorial again", "tutorial"),
         {"leave", [](const Turn& t) { return city_ready(t, 30); }, [](const Turn& t) { click_city_button(t, "main_menu"); }},
-        {"quit again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"quit again", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kQuitX, kQuitY); }},
     };
 }

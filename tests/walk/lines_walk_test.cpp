@@ -89,17 +89,17 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
 
     static Move move;
     static int32_t balls_before = 0;
-    steps.push_back({"office", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"office", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kOfficeX, kOfficeY); }});
-    steps.push_back({"cabinet, lines", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"cabinet, lines", [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kCabinetButtonX, kCabinetLinesY); }});
     // The first visit runs the tutorial: a ball picked, moved into a line, the last message closed.
-    steps.push_back({"lines tutorial", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 30; },
+    steps.push_back({"lines tutorial", [](const Turn& t) { return lines_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("lines_tutorial");
                          click_cell(t, *lines_on_view(t), {2, 11});
                      }});
-    steps.push_back({"tutorial ball picked", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"tutorial ball picked", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 20 /* the ball jumps */; },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          if (!(screen->selected_cell() == LinesLevelScreen::Cell(2, 11))) {
@@ -110,7 +110,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     steps.push_back({"tutorial line",
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
-                         return screen && !screen->moving() && t.turns_in_step() > 60;
+                         return screen && !screen->moving() && t.settled() && t.turns_in_step() > 60 /* the page fades in */;
                      },
                      [](const Turn& t) {
                          if (lines_on_view(t)->score() != 20) t.application().fail(L"the tutorial's line did not score 20");
@@ -120,7 +120,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     steps.push_back({"lines shown",
                      [](const Turn& t) {
                          return lines_on_view(t) && t.application().game_screen()->progress().profile_marks["lines"] &&
-                                t.turns_in_step() > 20;
+                                t.settled();
                      },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
@@ -133,14 +133,14 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          balls_before = 144 - screen->game().board().free_count();
                          click_cell(t, *screen, move.from);
                      }});
-    steps.push_back({"ball selected", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 10; },
+    steps.push_back({"ball selected", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the ball jumps */; },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          if (!(screen->selected_cell() == move.from)) t.application().fail(L"the clicked ball was not selected");
                          const auto point = on_screen(*screen, move.to);
                          t.move_to(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
                      }});
-    steps.push_back({"path previewed", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 10; },
+    steps.push_back({"path previewed", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the path drawn */; },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          if (screen->path_markers().empty()) t.application().fail(L"no path shown under the cursor");
@@ -150,7 +150,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     steps.push_back({"ball moved",
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
-                         return screen && !screen->moving() && t.turns_in_step() > 40;
+                         return screen && !screen->moving() && t.settled();
                      },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
@@ -162,14 +162,14 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          t.click(kBoardMenuX, kBoardMenuY);
                      }});
     steps.push_back({"cabinet after lines, lines again",
-                     [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("lines_back_in_cabinet");
                          t.click(kCabinetButtonX, kCabinetLinesY);
                      }});
     // The walk's hook lays a board with one free cell (no two neighbours
     // alike); a move leaves one free cell, its new ball fills it and ends the game.
-    steps.push_back({"lines nearly full", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 30; },
+    steps.push_back({"lines nearly full", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 30 /* the balls grow */; },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          for (int32_t y = 0; y < 12; ++y) {
@@ -178,18 +178,18 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          screen->set_cell({11, 11}, 0);
                          click_cell(t, *screen, {10, 11});
                      }});
-    steps.push_back({"last move", [](const Turn& t) { return lines_on_view(t) && t.turns_in_step() > 10; },
+    steps.push_back({"last move", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the ball jumps */; },
                      [](const Turn& t) { click_cell(t, *lines_on_view(t), {11, 11}); }});
     steps.push_back({"lines result",
                      [](const Turn& t) {
-                         return shown<kx::cells_game::LinesResultDialog>(t) && t.turns_in_step() > 30;
+                         return shown<kx::cells_game::LinesResultDialog>(t) && t.settled();
                      },
                      [](const Turn& t) {
                          t.screenshot("lines_result");
                          t.click(kQuitResultX, kQuitResultY);
                      }});
     steps.push_back({"lines best scores",
-                     [](const Turn& t) { return shown<kx::cells_game::HiscoresScreen>(t) && t.turns_in_step() > 30; },
+                     [](const Turn& t) { return shown<kx::cells_game::HiscoresScreen>(t) && t.settled(); },
                      [](const Turn& t) {
                          auto table = shown<kx::cells_game::HiscoresScreen>(t);
                          const auto& sizes = table->entry_font_sizes();
@@ -199,9 +199,9 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          t.screenshot("lines_best_scores");
                          t.click(kBestCloseX, kBestCloseY);
                      }});
-    steps.push_back({"cabinet after the game", [](const Turn& t) { return cabinet_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"cabinet after the game", [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kCabinetButtonX, kCabinetBackY); }});
-    steps.push_back({"menu after lines", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"menu after lines", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
     for (const char* shot : {"lines_tutorial", "lines_tutorial_line", "lines_start", "lines_path_preview", "lines_moved", "lines_back_in_cabinet", "lines_result",

@@ -59,7 +59,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     steps.push_back({"mahjong from the game flow", [](const Turn& t) { return menu_on_view(t) != nullptr; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("mahjong", 0); }});
     steps.push_back(close_tutorial_page<BaseMahjongLevelScreen>("mahjong_tutorial"));
-    steps.push_back({"mahjong shown", [](const Turn& t) { return mahjong_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"mahjong shown", [](const Turn& t) { return mahjong_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = mahjong_on_view(t);
                          if (!screen->error().empty() || screen->board().slot_count() != 36) {
@@ -70,16 +70,16 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                      }});
     // 36 tiles and the reshuffle messages the greedy player runs into.
     for (const Step& step : clear_mahjong_steps("mahjong", 60, "mahjong_reshuffle")) steps.push_back(step);
-    steps.push_back({"mahjong result", [](const Turn& t) { return minigame_result_shown(t) && t.turns_in_step() > 20; },
+    steps.push_back({"mahjong result", [](const Turn& t) { return minigame_result_shown(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("mahjong_result");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after mahjong")) steps.push_back(step);
-    steps.push_back({"memories from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"memories from the game flow", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("memory", 0); }});
     steps.push_back(close_tutorial_page<kx::cells_game::BaseMemoriesLevelScreen>("memories_tutorial"));
-    steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = memories_on_view(t);
                          if (!screen->error().empty() || screen->game().lx() != 4 || screen->game().ly() != 3) {
@@ -92,7 +92,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                      }});
     for (int click = 0; click < 12; ++click) {
         steps.push_back({"memories click " + std::to_string(click),
-                         [](const Turn& t) { return memories_on_view(t) && t.turns_in_step() > 12; },
+                         [](const Turn& t) { return memories_on_view(t) && t.settled() && t.turns_in_step() > 12 /* the cards turn */; },
                          [](const Turn& t) {
                              auto screen = memories_on_view(t);
                              int c = 0, r = 0;
@@ -104,13 +104,13 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                              t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
                          }});
     }
-    steps.push_back({"memories result", [](const Turn& t) { return minigame_result_shown(t) && t.turns_in_step() > 20; },
+    steps.push_back({"memories result", [](const Turn& t) { return minigame_result_shown(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("memories_result");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after memories")) steps.push_back(step);
-    steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
 }

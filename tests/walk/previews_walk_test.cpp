@@ -80,7 +80,7 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
     steps.insert(steps.end(), first.begin(), first.end());
     const std::vector<Step> more = {
         // The cabinet is not built yet: the current game's snapshot goes to the preview directly.
-        {"city preview requested", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"city preview requested", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {
              install_fake_desktop_tool();
              auto saved = std::make_shared<kx::xml_parser::XMLNode>("game_data");
@@ -92,7 +92,7 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
         {"city preview shown",
          [](const Turn& t) {
              const auto preview = shown<kx::cells_game::CityPreviewScreen>(t);
-             return preview && preview->movers.empty() && t.turns_in_step() > 20;
+             return preview && preview->movers.empty() && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("city_preview");
@@ -102,33 +102,33 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
          }},
         {"city wallpaper written",
          [](const Turn& t) {
-             return !t.application().game_screen()->has_capture_request() && t.turns_in_step() > 3;
+             return !t.application().game_screen()->has_capture_request() && t.settled();
          },
          [](const Turn& t) {
              if (wallpapers_written("_city_wallpaper.bmp") != 1) t.application().fail(L"no city wallpaper");
              t.click(kHeroX, kButtonsY);
          }},
         {"hero preview shown",
-         [](const Turn& t) { return shown<kx::cells_game::HeroPreviewScreen>(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) { return shown<kx::cells_game::HeroPreviewScreen>(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("hero_preview");
              t.click(kWallpaperX, kButtonsY);
          }},
         {"hero wallpaper written",
          [](const Turn& t) {
-             return !t.application().game_screen()->has_capture_request() && t.turns_in_step() > 3;
+             return !t.application().game_screen()->has_capture_request() && t.settled();
          },
          [](const Turn& t) {
              if (wallpapers_written("_hero_wallpaper.bmp") != 1) t.application().fail(L"no hero wallpaper");
              t.click(kBackX, kButtonsY);
          }},
         {"city preview again",
-         [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.turns_in_step() > 20; },
+         [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("city_preview_again");
              t.click(kBackX, kButtonsY);
          }},
-        {"menu again", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 20; },
+        {"menu again", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.application().quit(); }},
     };
     steps.insert(steps.end(), more.begin(), more.end());

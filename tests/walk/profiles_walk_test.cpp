@@ -77,15 +77,15 @@ bool fullscreen_option() {
 
 std::vector<Step> profile_steps() {
     return {
-        {"profiles from the menu", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"profiles from the menu", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kProfilesX, kProfilesY); }},
-        {"profiles screen with Ada", [](const Turn& t) { return profiles_on_view(t) && t.turns_in_step() > 30; },
+        {"profiles screen with Ada", [](const Turn& t) { return profiles_on_view(t) && t.settled(); },
          [](const Turn& t) {
              if (profiles_on_view(t)->rows().size() != 1) t.application().fail(L"the profiles screen lacks Ada's row");
              t.screenshot("profiles_one");
              t.click(kCreateX, kCreateY);
          }},
-        {"create dialog over the profiles", [](const Turn& t) { return create_dialog_on_view(t) && t.turns_in_step() > 40; },
+        {"create dialog over the profiles", [](const Turn& t) { return create_dialog_on_view(t) && t.settled(); },
          [](const Turn& t) {
              t.type("Ada");
          }},
@@ -95,7 +95,7 @@ std::vector<Step> profile_steps() {
              t.click(kCloseX, kCloseY);
          }},
         {"the same name is refused",
-         [](const Turn& t) { return shown<kx::base_game::ClickDialogScreen>(t) && t.turns_in_step() > 30; },
+         [](const Turn& t) { return shown<kx::base_game::ClickDialogScreen>(t) && t.settled(); },
          [](const Turn& t) {
              if (shown<kx::base_game::ClickDialogScreen>(t)->name() != "msg_same_profile" || names().size() != 1) {
                  t.application().fail(L"a second Ada was not refused with msg_same_profile");
@@ -103,8 +103,9 @@ std::vector<Step> profile_steps() {
              t.screenshot("msg_same_profile");
              t.click(512, 384);
          }},
-        {"back in the create dialog", [](const Turn& t) { return create_dialog_on_view(t) && t.turns_in_step() > 30; },
+        {"back in the create dialog", [](const Turn& t) { return create_dialog_on_view(t) && t.settled(); },
          [](const Turn& t) { t.key(kBackspace, true); }},
+        // Keys inside one dialog: counted turns let each reach it.
         {"backspace 1", [](const Turn& t) { return t.turns_in_step() > 2; }, [](const Turn& t) { t.key(kBackspace, false); }},
         {"backspace 2", [](const Turn& t) { return t.turns_in_step() > 2; }, [](const Turn& t) { t.key(kBackspace, true); }},
         {"backspace 3", [](const Turn& t) { return t.turns_in_step() > 2; }, [](const Turn& t) { t.key(kBackspace, false); }},
@@ -117,7 +118,7 @@ std::vector<Step> profile_steps() {
          }},
         {"heroine chosen", [](const Turn& t) { return t.turns_in_step() > 3; },
          [](const Turn& t) { t.click(kCloseX, kCloseY); }},
-        {"two rows", [](const Turn& t) { return profiles_on_view(t) && names().size() == 2 && t.turns_in_step() > 30; },
+        {"two rows", [](const Turn& t) { return profiles_on_view(t) && names().size() == 2 && t.settled(); },
          [](const Turn& t) {
              if (profiles_on_view(t)->rows().size() != 2 || t.application().game_screen()->hero()->is_male) {
                  t.application().fail(L"Bea the heroine has no row of her own");
@@ -133,25 +134,25 @@ std::vector<Step> profile_steps() {
              }
              t.click(180, 423);  // "options_button"
          }},
-        {"options for full screen", [](const Turn& t) { return shown<kx::cells_game::OptionsScreen>(t) && t.turns_in_step() > 30; },
+        {"options for full screen", [](const Turn& t) { return shown<kx::cells_game::OptionsScreen>(t) && t.settled(); },
          [](const Turn& t) {
              t.click(574, 244);  // "fs_check"
              t.click(512, 582);  // "close"
          }},
-        {"full screen kept", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"full screen kept", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {
              if (!fullscreen_option()) t.application().fail(L"full screen was not stored");
              t.click(kProfilesX, kProfilesY);
          }},
-        {"delete Ada, the current player", [](const Turn& t) { return profiles_on_view(t) && t.turns_in_step() > 30; },
+        {"delete Ada, the current player", [](const Turn& t) { return profiles_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kDeleteX, row_y(0)); }},
         {"delete question",
-         [](const Turn& t) { return shown<kx::cells_game::YesNoCancelDialog>(t) && t.turns_in_step() > 30; },
+         [](const Turn& t) { return shown<kx::cells_game::YesNoCancelDialog>(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("delete_question");
              t.click(382, 444);  // "yes"
          }},
-        {"Bea is left", [](const Turn& t) { return profiles_on_view(t) && names().size() == 1 && t.turns_in_step() > 10; },
+        {"Bea is left", [](const Turn& t) { return profiles_on_view(t) && names().size() == 1 && t.settled(); },
          [](const Turn& t) {
              const auto& hero = *t.application().game_screen()->hero();
              if (names().front() != L"Bea" || hero.is_male || hero.name != L"Bea" || profiles_on_view(t)->rows().size() != 1) {
@@ -166,27 +167,27 @@ std::vector<Step> profile_steps() {
              t.click(kIntroX, kIntroY);
          }},
         {"intro as the heroine",
-         [](const Turn& t) { return shown<kx::cells_game::IntroScreen>(t) && t.turns_in_step() > 300; },
+         [](const Turn& t) { return shown<kx::cells_game::IntroScreen>(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("intro_heroine");
              t.click(940, 722);  // "skip"
          }},
-        {"menu after the intro", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"menu after the intro", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kProfilesX, kProfilesY); }},
-        {"delete the last player", [](const Turn& t) { return profiles_on_view(t) && t.turns_in_step() > 30; },
+        {"delete the last player", [](const Turn& t) { return profiles_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kDeleteX, row_y(0)); }},
         {"delete question again",
-         [](const Turn& t) { return shown<kx::cells_game::YesNoCancelDialog>(t) && t.turns_in_step() > 30; },
+         [](const Turn& t) { return shown<kx::cells_game::YesNoCancelDialog>(t) && t.settled(); },
          [](const Turn& t) { t.click(382, 444); }},
         {"create dialog with nobody left",
-         [](const Turn& t) { return create_dialog_on_view(t) && names().empty() && t.turns_in_step() > 40; },
+         [](const Turn& t) { return create_dialog_on_view(t) && names().empty() && t.settled(); },
          [](const Turn& t) {
              t.screenshot("create_nobody_left");
              t.type("Cy");
          }},
         {"Cy typed", [](const Turn& t) { return t.turns_in_step() > 3; },
          [](const Turn& t) { t.click(kCloseX, kCloseY); }},
-        {"Cy on the profiles", [](const Turn& t) { return profiles_on_view(t) && names().size() == 1 && t.turns_in_step() > 10; },
+        {"Cy on the profiles", [](const Turn& t) { return profiles_on_view(t) && names().size() == 1 && t.settled(); },
          [](const Turn& t) { t.click(kSelectX, row_y(0)); }},
         {"quit from the menu", [](const Turn& t) { return menu_on_view(t) && std::wstring(menu_name(t)) == L"Cy"; },
          [](const Turn& t) { t.click(kQuitX, kQuitY); }},

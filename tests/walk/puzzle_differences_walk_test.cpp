@@ -145,7 +145,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("puzzle", 0); }});
     steps.push_back(close_tutorial_page<BasePuzzleLevelScreen>("puzzle_tutorial"));
     steps.push_back({"puzzle shown",
-                     [](const Turn& t) { return on_view<BasePuzzleLevelScreen>(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) { return on_view<BasePuzzleLevelScreen>(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = on_view<BasePuzzleLevelScreen>(t);
                          if (!screen->error().empty() || screen->groups("puzzle_farm").size() != 12) {
@@ -160,7 +160,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     for (int move = 0; move < 14; ++move) {
         steps.push_back({"puzzle drag " + std::to_string(move),
                          [](const Turn& t) {
-                             return (on_view<BasePuzzleLevelScreen>(t) || result_shown(t)) && t.turns_in_step() > 8;
+                             return (on_view<BasePuzzleLevelScreen>(t) || result_shown(t)) && t.settled() && t.turns_in_step() > 8 /* the drag and the join */;
                          },
                          [groups_left](const Turn& t) {
                              auto screen = on_view<BasePuzzleLevelScreen>(t);
@@ -179,18 +179,18 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                              drag(from, to);
                          }});
     }
-    steps.push_back({"puzzle result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+    steps.push_back({"puzzle result", [](const Turn& t) { return result_shown(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("puzzle_result");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the puzzle")) steps.push_back(step);
     steps.push_back({"differences from the game flow",
-                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("differences", 0); }});
     steps.push_back(close_tutorial_page<BaseDifferencesLevelScreen>("differences_tutorial"));
     steps.push_back({"differences shown",
-                     [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 20; },
+                     [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = on_view<BaseDifferencesLevelScreen>(t);
                          if (!screen->error().empty() || screen->board().remaining() != 6) {
@@ -203,7 +203,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                      }});
     // One drag that misses goes back to the tray.
     steps.push_back({"differences missed drag",
-                     [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.settled() && t.turns_in_step() > 5 /* the drag */; },
                      [](const Turn& t) {
                          auto screen = on_view<BaseDifferencesLevelScreen>(t);
                          Vector2f from, to;
@@ -211,7 +211,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                      }});
     for (int object = 0; object < 5; ++object) {
         steps.push_back({"differences drag " + std::to_string(object),
-                         [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.turns_in_step() > 8; },
+                         [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.settled() && t.turns_in_step() > 8 /* the drag and the placing */; },
                          [object](const Turn& t) {
                              auto screen = on_view<BaseDifferencesLevelScreen>(t);
                              if (screen->board().remaining() != 6 - object) {
@@ -240,14 +240,14 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          t.click(static_cast<int>(centre.x), static_cast<int>(centre.y));
                      },
                      4000});
-    steps.push_back({"differences result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+    steps.push_back({"differences result", [](const Turn& t) { return result_shown(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("differences_result");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the differences")) steps.push_back(step);
     steps.push_back({"menu after the picture games",
-                     [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
 }

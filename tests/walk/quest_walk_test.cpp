@@ -113,7 +113,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
     steps.insert(steps.end(), player.begin(), player.end());
 
     static int32_t gold_before = 0;
-    steps.push_back({"quest from the game flow", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"quest from the game flow", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          gold_before = t.application().game_screen()->hero()->gold;
                          t.application().game_screen()->go_to_quest_level();
@@ -133,7 +133,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          [](const Turn& t) {
                              if (result_on_view(t)) return true;
                              auto screen = quest_on_view(t);
-                             return screen && screen->running_moves() == 0 && t.turns_in_step() > 3;
+                             return screen && screen->running_moves() == 0 && t.settled();
                          },
                          [](const Turn& t) {
                              auto screen = quest_on_view(t);
@@ -147,7 +147,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                              t.click(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
                          }});
     }
-    steps.push_back({"quest result", [](const Turn& t) { return result_on_view(t) && t.turns_in_step() > 10; },
+    steps.push_back({"quest result", [](const Turn& t) { return result_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("quest_result");
                          if (t.application().game_screen()->hero()->gold <= gold_before) {
@@ -156,7 +156,7 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the quest")) steps.push_back(step);
-    steps.push_back({"menu after the quest", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"menu after the quest", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          if (!t.application().game_screen()->progress().is_quest_completed) {
                              t.application().fail(L"the quest was not counted as done");

@@ -102,9 +102,9 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     steps.insert(steps.end(), player.begin(), player.end());
 
     static int balls_before = 0;
-    steps.push_back({"removeem button", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"removeem button", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kRemoveEmX, kRemoveEmY); }});
-    steps.push_back({"removeem shown", [](const Turn& t) { return removeem_on_view(t) && t.turns_in_step() > 20; },
+    steps.push_back({"removeem shown", [](const Turn& t) { return removeem_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = removeem_on_view(t);
                          t.screenshot("removeem_start");
@@ -115,7 +115,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     steps.push_back({"removeem group removed",
                      [](const Turn& t) {
                          auto screen = removeem_on_view(t);
-                         return screen && screen->running_moves() == 0 && t.turns_in_step() > 60;
+                         return screen && screen->running_moves() == 0 && t.settled() && t.turns_in_step() > 60 /* the page fades in */;
                      },
                      [](const Turn& t) {
                          auto screen = removeem_on_view(t);
@@ -128,12 +128,12 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     steps.push_back({"removeem tutorial closed",
                      [](const Turn& t) {
                          return removeem_on_view(t) && t.application().game_screen()->progress().profile_marks["removeem"] &&
-                                t.turns_in_step() > 20;
+                                t.settled();
                      },
                      [](const Turn& t) { t.click(kBoardMenuX, kBoardMenuY); }});
 
     steps.push_back({"cabinet after RemoveEm, hidden objects from the game flow",
-                     [](const Turn& t) { return cabinet_shown(t) && t.turns_in_step() > 5; },
+                     [](const Turn& t) { return cabinet_shown(t) && t.settled(); },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", 0); }});
     // The first game's message, raised to the top like the other tutorials', closed by its button.
     steps.push_back(close_tutorial_page<BaseHOLevelScreen>("hog_tutorial"));
@@ -148,7 +148,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                          }
                          click_at(t, kx::cells_game::centre_in(*item, screen.get()));
                      }});
-    steps.push_back({"hidden object found", [](const Turn& t) { return hog_on_view(t) && t.turns_in_step() > 40; },
+    steps.push_back({"hidden object found", [](const Turn& t) { return hog_on_view(t) && t.settled() && t.turns_in_step() > 40 /* the object flies off */; },
                      [](const Turn& t) {
                          auto screen = hog_on_view(t);
                          if (screen->score() <= 0 || screen->last_error_sound() >= 0) {
@@ -157,13 +157,13 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                          t.screenshot("hog_found");
                          t.click(kSkipX, kSkipY);
                      }});
-    steps.push_back({"hidden objects result", [](const Turn& t) { return result_shown(t) && t.turns_in_step() > 20; },
+    steps.push_back({"hidden objects result", [](const Turn& t) { return result_shown(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("hog_result");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the hidden objects")) steps.push_back(step);
-    steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"menu after the mini-games", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
 }

@@ -61,14 +61,14 @@ void close_scenario_dialog(const std::shared_ptr<ShopScreen>& shop) {
 
 std::vector<Step> open_shop_steps(bool first_visit) {
     return {
-        {"menu before the shop", [](const Turn& t) { return menu_on_view(t) != nullptr && t.turns_in_step() > 5; },
+        {"menu before the shop", [](const Turn& t) { return menu_on_view(t) != nullptr && t.settled(); },
          [first_visit](const Turn& t) {
              // The second chapter's clothes come for sale, as a won level gives them.
              if (first_visit) hero_of(t).unlock_collection("chapter_2");
              t.application().game_screen()->go_to_shop(false);
          }},
         {first_visit ? "shop with its welcome" : "shop without its welcome",
-         [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 40; },
+         [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [first_visit](const Turn& t) {
              // The welcome is said once: a later visit shows no dialog.
              bool shown = false;
@@ -83,8 +83,9 @@ std::vector<Step> open_shop_steps(bool first_visit) {
 std::vector<Step> shopping_steps() {
     static int32_t gold_before = 0, silver_before = 0;
     return {
-        {"trousers", [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 20; },
+        {"trousers", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kTrousersX, kGroupY); }},
+        // Inside the shop: counted turns for the hover delay and the tabs' redraw.
         {"hover a wear too dear", [](const Turn& t) { return t.turns_in_step() > 10; },
          [](const Turn& t) { t.move_to(kItemX, item_y(1)); }},
         {"its hint", [](const Turn& t) { return t.turns_in_step() > 20; },
@@ -100,7 +101,7 @@ std::vector<Step> shopping_steps() {
              t.click(kItemX, item_y(1));
          }},
         {"the purchase question",
-         [](const Turn& t) { return !shop_on_view(t) && t.screen_shown() && t.turns_in_step() > 20; },
+         [](const Turn& t) { return !shop_on_view(t) && t.screen_shown() && t.settled(); },
          [](const Turn& t) {
              t.screenshot("shop_buy_dialog");
              t.click(kYesX, kBuyYesY);
@@ -132,16 +133,16 @@ std::vector<Step> shopping_steps() {
              t.click(kItemX, item_y(0));
          }},
         {"the clash question",
-         [](const Turn& t) { return !shop_on_view(t) && t.screen_shown() && t.turns_in_step() > 20; },
+         [](const Turn& t) { return !shop_on_view(t) && t.screen_shown() && t.settled(); },
          [](const Turn& t) { t.click(kYesX, kQuestionYesY); }},
-        {"the straw hat again", [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 20; },
+        {"the straw hat again", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [](const Turn& t) {
              const auto& hero = hero_of(t);
              require(t, hero.is_wear_dressed("straw_hat") && !hero.is_wear_dressed("felt_cap"),
                      L"the question did not swap the hats");
              t.click(430, 735);
          }},
-        {"face editor", [](const Turn& t) { return t.turns_in_step() > 20; },
+        {"face editor", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [](const Turn& t) {
              gold_before = hero_of(t).nose_index;
              t.click(430, 252);  // the nose's right arrow
@@ -152,13 +153,13 @@ std::vector<Step> shopping_steps() {
              t.screenshot("shop_face_editor");
              t.click(375, 500);
          }},
-        {"back", [](const Turn& t) { return t.turns_in_step() > 20; }, [](const Turn& t) { t.click(kBackX, kBackY); }},
+        {"back", [](const Turn& t) { return shop_on_view(t) && t.settled(); }, [](const Turn& t) { t.click(kBackX, kBackY); }},
     };
 }
 
 std::vector<Step> quit_steps() {
     std::vector<Step> steps = city_to_menu_steps("city after the shop");
-    steps.push_back({"menu after the shop", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 30; },
+    steps.push_back({"menu after the shop", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     return steps;
 }
@@ -181,7 +182,7 @@ TEST_F(WalkTest, ShopBuysAndDressesAndKeepsItAfterARestart) {
     settings.output = folder() + "/screenshots_again";
     steps = start_up_steps();
     for (const Step& step : open_shop_steps(false)) steps.push_back(step);
-    steps.push_back({"the same clothes and purses", [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 10; },
+    steps.push_back({"the same clothes and purses", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          const auto& hero = hero_of(t);
                          require(t, hero.is_wear_dressed("straw_hat") && hero.is_wear_bought("felt_cap") &&
@@ -203,7 +204,7 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
 
     std::vector<Step> steps = start_up_steps();
     for (const Step& step : create_player_steps()) steps.push_back(step);
-    steps.push_back({"a heroine at 2_1", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+    steps.push_back({"a heroine at 2_1", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto game = t.application().game_screen();
                          game->hero()->is_male = false;
@@ -216,7 +217,7 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
                          game->levels_manager()->set_current_index(game->levels_manager()->level_count() - 1);
                          game->go_to_shop(true);
                      }});
-    steps.push_back({"trophy 1 revealed", [](const Turn& t) { return shop_on_view(t) && t.turns_in_step() > 30; },
+    steps.push_back({"trophy 1 revealed", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto game = t.application().game_screen();
                          require(t, game->progress().artifacts == std::vector<std::string>{"artifact_1"},
@@ -225,7 +226,7 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
                          t.screenshot("shop_trophies_reveal");
                          close_scenario_dialog(shop_on_view(t));
                      }});
-    steps.push_back({"back from the trophies", [](const Turn& t) { return t.turns_in_step() > 20; },
+    steps.push_back({"back from the trophies", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kBackX, kBackY); }});
     for (const Step& step : quit_steps()) steps.push_back(step);
     expect_clean(run(settings, steps));

@@ -169,6 +169,15 @@ bool Turn::screen_shown() const {
     return screen && screen->is_shown();
 }
 
+bool Turn::settled() const {
+    const auto& manager = application_.screens_manager();
+    const auto& game = application_.game_screen();
+    const auto screen = screen_on_view();
+    if (!manager || !game || !screen || !screen->is_shown() || manager->fading()) return false;
+    if (game->change_in_progress() || game->frame_sleep_ms() != 0 || !game->running_actions().empty()) return false;
+    return screen->running_actions().empty() && screen->pending_actions().empty();
+}
+
 void Turn::click(int x, int y) const {
     window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y));
     window_demo::push_left_button(kx::mathematics::Vector2l(x, y), true);

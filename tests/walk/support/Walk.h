@@ -31,6 +31,12 @@ public:
     // Its control name; empty before the first screen.
     std::string screen_name() const;
     bool screen_shown() const;
+    // Nothing left to come of the last change: the screen on view is shown, no
+    // fade runs, no screen change is under way, the loader thread is idle and
+    // neither the game nor the screen on view holds a delayed action. A step
+    // that waits for a screen, a load, a dialog or a fade waits for this;
+    // counting turns stays for animations inside one screen.
+    bool settled() const;
     long number() const { return number_; }
     long turns_in_step() const { return in_step_; }
 

@@ -40,7 +40,7 @@ void click_city_button(const Turn& t, const std::string& button) {
 
 Step close_city_dialog(const std::string& what, const std::string& dialog) {
     return {what,
-            [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 60; },
+            [](const Turn& t) { return city_on_view(t) && t.settled(); },
             [dialog](const Turn& t) {
                 auto city = city_on_view(t);
                 const auto found = city->dialogs().find(dialog);
@@ -69,7 +69,7 @@ Step close_level_dialog(const std::string& name) {
 
 std::vector<Step> play_from_the_city_steps() {
     return {close_city_dialog("the city's greeting", "story"),
-            {"play from the city", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
+            {"play from the city", [](const Turn& t) { return city_on_view(t) && t.settled(); },
              [](const Turn& t) { click_city_button(t, "play"); }},
             close_level_dialog("story"), close_level_dialog("tutorial")};
 }
@@ -145,7 +145,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"the cell to move shown",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && awaits(*level, "cell_apply_5_10") && t.turns_in_step() > 30;
+             return level && awaits(*level, "cell_apply_5_10") && t.settled() && t.turns_in_step() > 30 /* the page fades in */;
          },
          [pictures](const Turn& t) {
              auto level = board_on_view(t);
@@ -156,7 +156,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"its goal shown",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && awaits(*level, "cell_apply_5_7") && t.turns_in_step() > 30;
+             return level && awaits(*level, "cell_apply_5_7") && t.settled() && t.turns_in_step() > 30 /* the page fades in */;
          },
          [](const Turn& t) {
              if (board_on_view(t)->rules().selected() != kx::cells_game::Vector2l(5, 10))
@@ -166,7 +166,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"the move previewed",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && level->path_ghosts().size() == 3u && t.turns_in_step() > 5;
+             return level && level->path_ghosts().size() == 3u && t.settled() && t.turns_in_step() > 5 /* the ghosts fade in */;
          },
          [pictures](const Turn& t) {
              if (pictures) t.screenshot("board_move_preview");
@@ -177,7 +177,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
         {"the board free after its tutorial",
          [](const Turn& t) {
              auto level = board_on_view(t);
-             return level && !level->scenario() && !level->current_move() && t.turns_in_step() > 20;
+             return level && !level->scenario() && !level->current_move() && t.settled();
          },
          [](const Turn& t) {
              auto level = board_on_view(t);
@@ -189,7 +189,7 @@ std::vector<Step> first_board_tutorial_steps(bool pictures) {
 
 std::vector<Step> city_to_menu_steps(const std::string& what) {
     return {close_city_dialog(what, "story"),
-            {what + ": main menu", [](const Turn& t) { return city_on_view(t) && t.turns_in_step() > 30; },
+            {what + ": main menu", [](const Turn& t) { return city_on_view(t) && t.settled(); },
              [](const Turn& t) { click_city_button(t, "main_menu"); }}};
 }
 
@@ -200,7 +200,7 @@ std::vector<Step> new_game_from_the_menu_steps() {
         {"intro skipped",
          [](const Turn& t) {
              auto intro = std::dynamic_pointer_cast<kx::cells_game::IntroScreen>(t.screen_on_view());
-             return intro && intro->is_shown() && t.turns_in_step() > 10;
+             return intro && intro->is_shown() && t.settled();
          },
          [](const Turn& t) { t.click(940, 722); }},
     };

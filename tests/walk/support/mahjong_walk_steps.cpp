@@ -66,7 +66,7 @@ std::vector<Step> clear_mahjong_steps(const std::string& what, int clicks, const
         steps.push_back({what + " click " + std::to_string(click),
                          [](const Turn& t) {
                              return (mahjong_on_view(t) || result_on_view(t) || restart_on_view(t)) &&
-                                    t.turns_in_step() > 12;
+                                    t.settled() && t.turns_in_step() > 12 /* the pair flies off */;
                          },
                          [reshuffle_shot](const Turn& t) {
                              if (restart_on_view(t)) {

@@ -26,7 +26,7 @@ Step close_tutorial_page(const std::string& screenshot) {
         const auto found = screen->dialogs().find("tutorial");
         return found != screen->dialogs().end() && found->second->parent() ? found->second : nullptr;
     };
-    return {screenshot + " closed", [page](const Turn& t) { return page(t) && t.turns_in_step() > 30; },
+    return {screenshot + " closed", [page](const Turn& t) { return page(t) && t.settled(); },
             [page, screenshot](const Turn& t) {
                 t.screenshot(screenshot);
                 const auto close = page(t)->panel_layers()->find("close -n");
@@ -51,11 +51,11 @@ std::shared_ptr<Screen> scenario_screen_on_view(const Turn& t) {
     return screen && screen->is_shown() ? screen : nullptr;
 }
 
-// Waits `turns` on the screen, fails without a "tutorial" message, saves `shot`, clicks (x, y).
+// Waits for the screen to settle, fails without a "tutorial" message, saves `shot`, clicks (x, y).
 template <class Screen>
-Step close_tutorial_step(const std::string& name, long turns, const std::string& shot, int x, int y) {
+Step close_tutorial_step(const std::string& name, const std::string& shot, int x, int y) {
     return {name,
-            [turns](const Turn& t) { return scenario_screen_on_view<Screen>(t) && t.turns_in_step() > turns; },
+            [](const Turn& t) { return scenario_screen_on_view<Screen>(t) && t.settled(); },
             [shot, x, y](const Turn& t) {
                 if (!scenario_screen_on_view<Screen>(t)->dialogs().count("tutorial")) {
                     t.application().fail(L"the first visit showed no tutorial");
@@ -69,7 +69,7 @@ Step close_tutorial_step(const std::string& name, long turns, const std::string&
 template <class Screen>
 bool tutorial_closed(const Turn& t) {
     auto screen = scenario_screen_on_view<Screen>(t);
-    return screen && screen->dialogs().empty() && !screen->scenario() && t.turns_in_step() > 20;
+    return screen && screen->dialogs().empty() && !screen->scenario() && t.settled();
 }
 
 } // namespace walk

@@ -43,6 +43,7 @@ std::string logo_on_view(const Turn& turn) {
 
 std::vector<Step> start_up_steps() {
     return {
+        // The logos' fade-in is one screen's own animation.
         {"first logo fading in", [](const Turn& t) { return logo_on_view(t) == "logo_0.png" && t.turns_in_step() > 10; },
          [](const Turn& t) {
              t.screenshot("splash_logo_0");
@@ -78,7 +79,7 @@ size_t profile_count() {
 std::vector<Step> create_player_steps() {
     static std::weak_ptr<kx::cells_game::CreateProfileDialog> first_dialog;
     return {
-        {"create dialog over the menu", [](const Turn& t) { return create_dialog_on_view(t) && t.turns_in_step() > 5; },
+        {"create dialog over the menu", [](const Turn& t) { return create_dialog_on_view(t) && t.settled(); },
          [](const Turn& t) {
              first_dialog = create_dialog_on_view(t);
              t.screenshot("menu_create_dialog");
@@ -99,7 +100,7 @@ std::vector<Step> create_player_steps() {
         {"face panel open",
          [](const Turn& t) {
              auto dialog = create_dialog_on_view(t);
-             return dialog && dialog->face_editor_panel() && dialog->face_editor_panel()->is_enabled() && t.turns_in_step() > 40;
+             return dialog && dialog->face_editor_panel() && dialog->face_editor_panel()->is_enabled() && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("create_face_panel");
@@ -110,7 +111,7 @@ std::vector<Step> create_player_steps() {
         {"face chosen",
          [](const Turn& t) {
              auto dialog = create_dialog_on_view(t);
-             return dialog && !dialog->face_editor_panel()->is_enabled() && t.turns_in_step() > 40;
+             return dialog && !dialog->face_editor_panel()->is_enabled() && t.settled();
          },
          [](const Turn& t) {
              auto dialog = create_dialog_on_view(t);
@@ -122,7 +123,7 @@ std::vector<Step> create_player_steps() {
         {"menu shows the new hero",
          [](const Turn& t) {
              auto menu = menu_on_view(t);
-             return menu && profile_count() == 1 && t.turns_in_step() > 5;
+             return menu && profile_count() == 1 && t.settled();
          },
          [](const Turn& t) {
              auto menu = menu_on_view(t);
@@ -152,7 +153,7 @@ std::vector<Step> first_player_steps() {
              t.click(440 + 16 + 114, 404); // effects: half
              t.click(512, 582);            // "close"
          }},
-        {"menu after the options", [](const Turn& t) { return menu_on_view(t) && t.turns_in_step() > 5; },
+        {"menu after the options", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {
              if (std::abs(kx::base_game::MusicThemeManager::instance().volume() - 0.25f) > 0.01f ||
                  std::abs(kx::base_game::sfx_volume() - 0.5f) > 0.01f) {

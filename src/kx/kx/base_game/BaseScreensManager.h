@@ -37,6 +37,8 @@ public:
     const std::vector<ScreenStackEntry>& stack() const { return stack_; }
     // The top entry's last overlay, else its screen; empty on an empty stack.
     std::shared_ptr<BaseScreenControl> screen_on_view() const;
+    // A fade of some change has not ended yet.
+    bool fading() const { return !fades_.empty(); }
 
 private:
     enum class FadeEnd { Show, ShowAndRemove };

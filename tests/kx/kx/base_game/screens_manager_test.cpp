@@ -47,8 +47,9 @@ protected:
             if (s->name() == name) return s;
         return nullptr;
     }
-    // Only the screen on view is shown and enabled, and the tree holds exactly the stack's containers.
+    // No fade left, only the screen on view is shown and enabled, and the tree holds exactly the stack's containers.
     void expect_settled() {
+        EXPECT_FALSE(manager->fading());
         const auto on_view = manager->screen_on_view();
         for (const auto& s : all) {
             const bool expected = s == on_view;
@@ -166,9 +167,11 @@ TEST_F(ManagerTest, FadesRunHalfASecond) {
         EXPECT_EQ(in->colour().r, 1.0f);
         EXPECT_EQ(under->colour().a, 1.0f);
         EXPECT_FALSE(named("B")->is_shown());
+        EXPECT_TRUE(manager->fading());
         manager->update(0.25f);
     }
     EXPECT_TRUE(named("B")->is_shown());
+    EXPECT_FALSE(manager->fading());
 
     manager->pop_screen();
     const float out_alpha[] = {1.0f, 0.5f, 0.0f};
