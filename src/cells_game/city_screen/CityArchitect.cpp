@@ -124,9 +124,26 @@ int32_t CityArchitect::build_trees(const City& city, ArchitectSite& site, int32_
     return static_cast<int32_t>(std::min<int64_t>(provided, INT32_MAX));
 }
 
+namespace {
+
+// A building bound to a cell behind its footprint stands in front of it on screen and hides it.
+bool architect_hides_bound_cell(const BuildingDescription& kind, int32_t orientation) {
+    const auto o = static_cast<size_t>(orientation);
+    if (o >= kind.bind_cells.size()) return false;
+    const mathematics::Vector2l origin = o < kind.origins.size() ? kind.origins[o] : mathematics::Vector2l(0, 0);
+    for (const BuildingBindCell& bind : kind.bind_cells[o]) {
+        if (bind.x < -origin.x || bind.y < -origin.y) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city, const BuildingDescription& kind,
                                                                 RandomSource& random, bool near_buildings) {
+    // Cells whose building faces the viewer come first: the road it faces stays in sight.
     std::vector<Cell> cells;
+    std::vector<Cell> hiding;
     const CityMap& grid = *city.grid();
     const CityBuildRules rules(city);
     for (int32_t x = 0; x < grid.width; ++x) {
@@ -142,11 +159,11 @@ std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city
             }
             const bool near = CityBuildRules::footprint_near_building(orientation, kind, cell, city.buildings(), city);
             if (near == near_buildings) {
-                cells.push_back(cell);
+                (architect_hides_bound_cell(kind, orientation) ? hiding : cells).push_back(cell);
             }
         }
     }
-    return cells;
+    return cells.empty() ? hiding : cells;
 }
 
 int32_t CityArchitect::statue_weight(int32_t distance) {

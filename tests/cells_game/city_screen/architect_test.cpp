@@ -162,6 +162,22 @@ TEST_F(ArchitectTest, CandidateCellsKeepHousesApartAndTreesNear) {
     EXPECT_EQ(clear, houses);
 }
 
+// A house turned away from the viewer stands in front of its road and hides it: the architect takes the cells
+// where the house's door and road face the viewer.
+TEST_F(ArchitectTest, CandidateCellsKeepTheBoundRoadInSight) {
+    make("<house orientations='4'><level_0 gold='10' peoples='4'/>"
+         "<orientation_0><bind x='0' y='1'/></orientation_0><orientation_1><bind x='1' y='0'/></orientation_1>"
+         "<orientation_2><bind x='0' y='-1'/></orientation_2><orientation_3><bind x='-1' y='0'/></orientation_3>"
+         "</house>");
+    city->add_road(Cell(10, 20), Cell(14, 20), false);
+    SeededRandomSource random(3);
+    const std::vector<Cell> cells =
+        CityArchitect::candidate_cells(*city, *city->building_description_by_name("house").description, random, false);
+    EXPECT_EQ(cells, (std::vector<Cell>{Cell(9, 20), Cell(10, 19), Cell(11, 19), Cell(12, 19), Cell(13, 19),
+                                        Cell(14, 19)}))
+        << "behind the road (door toward the viewer), not in front of it";
+}
+
 TEST_F(ArchitectTest, TheStatueWeighsCellsTwentyTenFiveTwoOne) {
     make(kCheapHouse);
     const std::vector<Cell> cells{Cell(33, 30), Cell(30, 25), Cell(23, 31), Cell(40, 40), Cell(10, 50)};

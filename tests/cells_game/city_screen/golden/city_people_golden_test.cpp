@@ -47,6 +47,9 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     kx::system_tools::seed_random(11);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
+    // What showing the screen refreshes: the purses, the counters, the chapter's signs and the Play panel.
+    city->refresh_stats_texts();
+    city->refresh_level_signs(false, false);
     for (int i = 0; i < 30; ++i) city->spawn_random_human();
     for (int i = 0; i < 3; ++i) city->spawn_trader();
     city->start_festival();
@@ -102,6 +105,9 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
     kx::system_tools::seed_random(11);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
+    // What showing the screen refreshes: the purses, the counters, the chapter's signs and the Play panel.
+    city->refresh_stats_texts();
+    city->refresh_level_signs(false, false);
     EXPECT_EQ(city->road_graph().entrances().size(), 4u) << "a door each";
     for (int i = 0; i < 12; ++i) city->spawn_random_human();
     EXPECT_FALSE(city->walkers.empty());

@@ -57,7 +57,7 @@ protected:
         city->rebuild_from_city();
         // What showing the screen refreshes, without the campaign's events.
         city->refresh_stats_texts();
-        city->refresh_buttons();
+        city->refresh_level_signs(false, false);
         run(*city, seconds);
         return city;
     }
