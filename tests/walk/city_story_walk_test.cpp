@@ -177,7 +177,8 @@ std::vector<Step> story_steps() {
         {"the festival",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && city->traders_paused && t.settled();
+             // The festival's page fades in on the city itself.
+             return city && city->traders_paused && t.settled() && t.turns_in_step() > 40;
          },
          [](const Turn& t) { t.screenshot("city_festival"); }},
         close_story("the chapter's end", "city_chapter_end"),

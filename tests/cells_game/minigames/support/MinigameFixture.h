@@ -35,7 +35,7 @@ protected:
         return std::dynamic_pointer_cast<cells_game::MinigameResultDialog>(top_overlay());
     }
 
-    // The shipped scenarios and a tutorial panel with its close button.
+    // The shipped scenarios and the two tutorial panels with their close buttons.
     void use_shipped_tutorials() {
         folder_.write("xml/scenario.xml", shipped_scenarios_text());
         manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
@@ -43,6 +43,10 @@ protected:
                                      {"base", 386, 514, 410, 150}, {"close -p", 684, 676, 112, 44},
                                      {"close -n", 690, 681, 100, 34}, {"close -t", 700, 686, 80, 24},
                                      {"skip -n", 372, 690, 70, 26}});
+        put_scene("tutorial_panel_side", {{"frame", 784, 100, 232, 456}, {"face", 798, 114, 124, 124},
+                                          {"name", 798, 244, 150, 30}, {"base", 798, 282, 204, 220},
+                                          {"close -p", 896, 506, 112, 44}, {"close -n", 902, 511, 100, 34},
+                                          {"close -t", 912, 516, 80, 24}, {"skip -n", 798, 516, 70, 26}});
         put_scene("faces_full", {{"mayor", 0, 0, 124, 124}}, 124, 124);
         put_animation("panel", fade_animation_bytes("control", {{0.0f, 0.0f}, {0.3f, 1.0f}}));
         put_animation("button_panel", fade_animation_bytes("control", {{0.0f, 0.0f}, {0.2f, 1.0f}}, {{"default_end", 0.2f}}));
