@@ -187,6 +187,8 @@ std::vector<Step> menu_steps() {
              if (t.application().game_screen()->hero()->silver != house.silver + 40 + 80)
                  t.application().fail(L"the refund is not the price of both levels");
              if (!buttons_shown(*city)) t.application().fail(L"the city's buttons stay hidden after the move");
+             // The town to the right of where the build menu will stand, so the well shows beside it.
+             city->scroll_to(kx::mathematics::Vector2f(1900.0f, 760.0f), 0.3f);
              click_city_button(t, "build");
          }},
         {"build menu", [](const Turn& t) { return city_ready(t, 40) && city_on_view(t)->editing; },
