@@ -10,20 +10,6 @@
 namespace kx {
 namespace cells_game {
 
-void earn(Hero& hero, const Money& money) {
-    hero.gold = saturate_int32(int64_t{hero.gold} + money.gold);
-    hero.silver = saturate_int32(int64_t{hero.silver} + money.silver);
-}
-
-bool can_pay(const Hero& hero, const Money& price) { return hero.gold >= price.gold && hero.silver >= price.silver; }
-
-bool pay(Hero& hero, const Money& price) {
-    if (!can_pay(hero, price)) return false;
-    hero.gold = saturate_int32(int64_t{hero.gold} - price.gold);
-    hero.silver = saturate_int32(int64_t{hero.silver} - price.silver);
-    return true;
-}
-
 void win_level(Hero& hero, GameProgress& progress, const LevelWin& win) {
     earn(hero, win.reward);
     for (const auto& gained : win.bonuses_gained) hero.bonuses[gained.first] += gained.second;
