@@ -3,6 +3,7 @@
 // closed. Run with SDL_VIDEODRIVER=dummy KX_HEADLESS=1, pinned to one core.
 #include "CityDemoScene.h"
 #include "support/started_program.h"
+#include "../tests/cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
@@ -36,7 +37,7 @@ void BM_OpenContextMenu(benchmark::State& state) {
     window->client_control()->add_child(city);
     // A kind with a next level, so the upgrade tooltip is made too.
     std::shared_ptr<kx::cells_game::Building> view;
-    for (const auto& candidate : city->building_views) {
+    for (const auto& candidate : inside(*city).building_views()) {
         if (candidate->description->levels > 1 && candidate->state->level + 1 < candidate->description->levels) {
             view = candidate;
             break;
@@ -48,11 +49,13 @@ void BM_OpenContextMenu(benchmark::State& state) {
     }
     for (auto _ : state) {
         city->on_building_clicked(view);
-        benchmark::DoNotOptimize(city->open_context_menu.get());
+        benchmark::DoNotOptimize(inside(*city).open_context_menu().get());
     }
     // The menu's scene and tooltip holders: shows that a whole menu was made.
     state.counters["menu_controls"] =
-        city->open_context_menu ? static_cast<double>(city->open_context_menu->children().size()) : 0.0;
+        inside(*city).open_context_menu()
+            ? static_cast<double>(inside(*city).open_context_menu()->children().size())
+            : 0.0;
     city->close_context_menu();
     kx::user_interface::BaseControl::detach_from_parent(city.get());
 }

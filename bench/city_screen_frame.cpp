@@ -6,6 +6,7 @@
 // Run with SDL_VIDEODRIVER=dummy KX_HEADLESS=1, pinned to one core.
 #include "CityDemoScene.h"
 #include "support/started_program.h"
+#include "../tests/cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
@@ -53,9 +54,9 @@ struct Program : bench_support::StartedProgram {
         city->show_build_menu();
         city->enter_edit_mode(true);
         const auto& kind = city->city().building_description_by_name("tree_olive");
-        city->prototype = std::make_shared<kx::cells_game::Building>(
+        inside(*city).prototype() = std::make_shared<kx::cells_game::Building>(
             city->context(), kind.description, std::make_shared<kx::cells_game::BuildingState>("tree_olive"));
-        city->prototype->add_to_containers(city->placement_container.get(), nullptr);
+        inside(*city).prototype()->add_to_containers(inside(*city).placement_container().get(), nullptr);
         city->show_placement_grid();
     }
     ~Program() override {
@@ -83,7 +84,7 @@ void BM_CityScreenFrame(benchmark::State& state) {
     if (state.range(0) == 1) program.city->show_build_menu();
     if (state.range(0) == 2) program.choose_tree();
     scroll_frames(state, program);
-    state.counters["markers"] = static_cast<double>(program.city->marker_layer->children().size());
+    state.counters["markers"] = static_cast<double>(inside(*program.city).marker_layer()->children().size());
 }
 BENCHMARK(BM_CityScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -110,7 +111,7 @@ void BM_ShowPlacementGrid(benchmark::State& state) {
     }
     program.choose_tree();
     for (auto _ : state) program.city->show_placement_grid();
-    const double markers = static_cast<double>(program.city->marker_layer->children().size());
+    const double markers = static_cast<double>(inside(*program.city).marker_layer()->children().size());
     state.counters["markers"] = markers;
     state.counters["per_marker"] =
         benchmark::Counter(markers * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -124,7 +125,7 @@ void BM_ShowRemovableRoads(benchmark::State& state) {
         return;
     }
     for (auto _ : state) program.city->show_removable_roads();
-    state.counters["roads"] = static_cast<double>(program.city->marker_layer->children().size());
+    state.counters["roads"] = static_cast<double>(inside(*program.city).marker_layer()->children().size());
 }
 BENCHMARK(BM_ShowRemovableRoads)->Unit(benchmark::kMillisecond);
 
@@ -135,7 +136,7 @@ void BM_RebuildFromCity(benchmark::State& state) {
         return;
     }
     for (auto _ : state) program.city->rebuild_from_city();
-    state.counters["buildings"] = static_cast<double>(program.city->building_views.size());
+    state.counters["buildings"] = static_cast<double>(inside(*program.city).building_views().size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -156,15 +157,16 @@ void BM_CityScreenFrameWithPeople(benchmark::State& state) {
     for (int i = 0; i < 4; ++i) city.spawn_trader();
     int frame = 0;
     for (auto _ : state) {
-        while (city.walkers.size() < 30 && !city.road_graph().entrances().empty()) city.spawn_random_human();
+        while (inside(city).walkers().size() < 30 && !city.road_graph().entrances().empty()) city.spawn_random_human();
         city.scroll_by({(frame++ / 120) % 2 == 0 ? 2.0f : -2.0f, 0.0f});
         city.update(1.0f / 240.0f);
         program.window->render();
     }
-    state.counters["walkers"] = static_cast<double>(city.walkers.size());
-    state.counters["traders"] = static_cast<double>(city.traders.size());
-    state.counters["standing"] = static_cast<double>(city.standing_people.size());
-    state.counters["festival"] = static_cast<double>(city.effect_people.size() + city.fireworks.size());
+    state.counters["walkers"] = static_cast<double>(inside(city).walkers().size());
+    state.counters["traders"] = static_cast<double>(inside(city).traders().size());
+    state.counters["standing"] = static_cast<double>(inside(city).standing_people().size());
+    state.counters["festival"] =
+        static_cast<double>(inside(city).effect_people().size() + inside(city).fireworks().size());
 }
 BENCHMARK(BM_CityScreenFrameWithPeople)->Name("BM_CityScreenFrame/people")->Unit(benchmark::kMillisecond);
 
@@ -179,9 +181,10 @@ void BM_SpawnStandingHumans(benchmark::State& state) {
     for (auto _ : state) {
         city.spawn_standing_humans();
         state.PauseTiming();
-        state.counters["people"] = static_cast<double>(city.standing_people.size());
-        for (const auto& person : city.standing_people) person->remove_from_containers(city.z_orderer.get());
-        city.standing_people.clear();
+        state.counters["people"] = static_cast<double>(inside(city).standing_people().size());
+        for (const auto& person : inside(city).standing_people())
+            person->remove_from_containers(inside(city).z_orderer().get());
+        inside(city).standing_people().clear();
         state.ResumeTiming();
     }
 }

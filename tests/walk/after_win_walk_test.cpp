@@ -7,6 +7,7 @@
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -66,7 +67,8 @@ void close_story(const Turn& t) {
 
 bool button_shown(const Turn& t, const char* button) {
     auto city = city_on_view(t);
-    return city && city->buttons_scene && kx::cells_game::is_button_visible(*city->buttons_scene, button);
+    return city && inside(*city).buttons_scene() &&
+           kx::cells_game::is_button_visible(*inside(*city).buttons_scene(), button);
 }
 
 // The game as the levels handler leaves it after a won level of that index.

@@ -8,6 +8,7 @@
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
@@ -42,7 +43,7 @@ struct House {
 House house;
 
 std::shared_ptr<kx::cells_game::Building> house_view(const CityScreen& city) {
-    for (const auto& view : city.building_views)
+    for (const auto& view : inside(city).building_views())
         if (view->state == house.state) return view;
     return nullptr;
 }
@@ -52,7 +53,7 @@ std::shared_ptr<kx::cells_game::Building> house_view(const CityScreen& city) {
 bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.settled() && t.turns_in_step() > turns; }
 
 std::shared_ptr<kx::cells_game::Building> view_of(const CityScreen& city, const std::string& kind) {
-    for (const auto& view : city.building_views)
+    for (const auto& view : inside(city).building_views())
         if (view->state->name == kind) return view;
     return nullptr;
 }
@@ -76,14 +77,14 @@ void click_house(const Turn& t) { click_building(t, house_view(*city_on_view(t))
 
 bool buttons_shown(const CityScreen& city) {
     for (const char* button : {"play", "main_menu", "build"})
-        if (!kx::cells_game::is_button_visible(*city.buttons_scene, button)) return false;
+        if (!kx::cells_game::is_button_visible(*inside(city).buttons_scene(), button)) return false;
     return true;
 }
 
 void click_menu_button(const Turn& t, const std::string& button) {
     auto city = city_on_view(t);
     const auto layers = city ? city->find_scenario_layers("context_menu") : nullptr;
-    const auto hit = layers && city->open_context_menu ? layers->find(button + " -n") : nullptr;
+    const auto hit = layers && inside(*city).open_context_menu() ? layers->find(button + " -n") : nullptr;
     if (!hit) {
         t.application().fail(L"the menu has no such button");
         return;
@@ -104,7 +105,7 @@ Step answer_yes(const std::string& what) {
 }
 
 Step open_menu(const std::string& what, const std::string& button) {
-    return {what, [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->open_context_menu; },
+    return {what, [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
             [button](const Turn& t) { click_menu_button(t, button); }};
 }
 
@@ -158,12 +159,12 @@ std::vector<Step> menu_steps() {
              click_house(t);
          }},
         {"menu again",
-         [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->open_context_menu; },
+         [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
          [](const Turn& t) {
              t.screenshot("city_menu");
              click_menu_button(t, "move");
          }},
-        {"moving", [](const Turn& t) { return city_ready(t, 30) && city_on_view(t)->moving_building; },
+        {"moving", [](const Turn& t) { return city_ready(t, 30) && inside(*city_on_view(t)).moving_building(); },
          [](const Turn& t) {
              t.screenshot("city_move");
              click_city_button(t, "cancel_move");
@@ -171,7 +172,7 @@ std::vector<Step> menu_steps() {
         {"move cancelled", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
              auto city = city_on_view(t);
-             if (city->moving_building || city->city().buildings().size() != house.buildings)
+             if (inside(*city).moving_building() || city->city().buildings().size() != house.buildings)
                  t.application().fail(L"the cancelled move lost the house");
              house.state = city->city().buildings().back();
              house.silver = t.application().game_screen()->hero()->silver;
@@ -191,10 +192,10 @@ std::vector<Step> menu_steps() {
              city->scroll_to(kx::mathematics::Vector2f(1900.0f, 760.0f), 0.3f);
              click_city_button(t, "build");
          }},
-        {"build menu", [](const Turn& t) { return city_ready(t, 40) && city_on_view(t)->editing; },
+        {"build menu", [](const Turn& t) { return city_ready(t, 40) && inside(*city_on_view(t)).editing(); },
          [](const Turn& t) { click_building(t, view_of(*city_on_view(t), "well")); }},
         {"the well's menu over the build menu",
-         [](const Turn& t) { return city_ready(t, 20) && city_on_view(t)->open_context_menu; },
+         [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
          [](const Turn& t) {
              t.screenshot("city_move_refused");
              click_menu_button(t, "move");
@@ -202,17 +203,19 @@ std::vector<Step> menu_steps() {
         {"no move while building", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
              auto city = city_on_view(t);
-             if (city->moving_building || city->city().buildings().size() != house.buildings - 1)
+             if (inside(*city).moving_building() || city->city().buildings().size() != house.buildings - 1)
                  t.application().fail(L"a move began with the build menu open");
              // The click on the offered-no-more button fell on the menu's background, which closes it.
-             if (city->open_context_menu) click_menu_button(t, "close");
+             if (inside(*city).open_context_menu()) click_menu_button(t, "close");
          }},
-        {"menu closed", [](const Turn& t) { return city_ready(t, 20) && !city_on_view(t)->open_context_menu; },
+        {"menu closed",
+         [](const Turn& t) { return city_ready(t, 20) && !inside(*city_on_view(t)).open_context_menu(); },
          [](const Turn& t) { click_city_button(t, "hide"); }},
         {"buttons back", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
              auto city = city_on_view(t);
-             if (city->editing || !buttons_shown(*city)) t.application().fail(L"the city's buttons are not back");
+             if (inside(*city).editing() || !buttons_shown(*city))
+                 t.application().fail(L"the city's buttons are not back");
              t.screenshot("city_buttons_back");
          }},
     };

@@ -9,6 +9,7 @@
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
@@ -178,7 +179,7 @@ std::vector<Step> story_steps() {
          [](const Turn& t) {
              auto city = city_on_view(t);
              // The festival's page fades in on the city itself.
-             return city && city->traders_paused && t.settled() && t.turns_in_step() > 40;
+             return city && inside(*city).traders_paused() && t.settled() && t.turns_in_step() > 40;
          },
          [](const Turn& t) { t.screenshot("city_festival"); }},
         close_story("the chapter's end", "city_chapter_end"),
@@ -194,7 +195,7 @@ std::vector<Step> story_steps() {
         {"the last festival",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && city->traders_paused && t.settled();
+             return city && inside(*city).traders_paused() && t.settled();
          },
          [](const Turn&) {}},
         close_story("the last chapter's end", "city_last_chapter_end"),

@@ -7,6 +7,7 @@
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
@@ -74,7 +75,7 @@ std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityS
 std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
     const auto page = tutorial_page(city);
     const auto frame = page ? page->panel_layers()->find("frame") : nullptr;
-    for (const auto& marker : city.marker_layer->children()) {
+    for (const auto& marker : inside(city).marker_layer()->children()) {
         auto& control = *marker;
         if (!control.is_visible()) continue;
         const auto& m = control.world_transform();
@@ -96,7 +97,7 @@ void click_marker(const Turn& t, bool hover_only) {
     const auto marker = city ? marker_in_view(*city) : nullptr;
     if (!marker) {
         std::wstring where = L"no marker in the open part of the city:";
-        if (city) for (const auto& m : city->marker_layer->children()) {
+        if (city) for (const auto& m : inside(*city).marker_layer()->children()) {
             const auto& w = m->world_transform();
             where += L" (" + std::to_wstring(int(w(3, 0))) + L"," + std::to_wstring(int(w(3, 1))) + L")";
             if (where.size() > 300) break;
@@ -156,7 +157,7 @@ std::vector<Step> new_game_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     // Once the opening scroll has brought the start city into the view.
     steps.push_back({"the city of a new game",
-                     [](const Turn& t) { return city_ready(t, 80) && city_on_view(t)->movers.empty(); },
+                     [](const Turn& t) { return city_ready(t, 80) && inside(*city_on_view(t)).movers().empty(); },
                      [](const Turn& t) {
                          t.screenshot("city");
                          kept.buildings = city_model(t).buildings().size();
@@ -204,19 +205,19 @@ std::vector<Step> city_steps() {
                  t.application().fail(L"the won level did not move the campaign on");
              click_city_button(t, "build");
          }},
-        {"build menu open", [](const Turn& t) { return city_ready(t, 40) && city_on_view(t)->editing; },
+        {"build menu open", [](const Turn& t) { return city_ready(t, 40) && inside(*city_on_view(t)).editing(); },
          [](const Turn& t) {
              t.screenshot("city_build_menu");
              auto city = city_on_view(t);
-             for (const auto& row : city->kind_rows)
+             for (const auto& row : inside(*city).kind_rows())
                  if (row->name() == "house") click_centre(t, *row);
          }},
         {"house levels open", [](const Turn& t) { return city_ready(t, 30); },
          [](const Turn& t) {
              t.screenshot("city_house_levels");
              auto city = city_on_view(t);
-             const auto selector = city->level_selectors.find("house");
-             if (selector == city->level_selectors.end()) return;
+             const auto selector = inside(*city).level_selectors().find("house");
+             if (selector == inside(*city).level_selectors().end()) return;
              // The pointer stays on the row it picked, as a player's does.
              for (const auto& child : selector->second->children())
                  if (auto item = std::dynamic_pointer_cast<kx::cells_game::BuildPanelItemControl>(child))
@@ -228,13 +229,13 @@ std::vector<Step> city_steps() {
          [](const Turn& t) {
              auto city = city_on_view(t);
              // Three seconds: as long as a player reads the page.
-             return city_ready(t, 200) && city->prototype != nullptr && city->movers.empty() &&
+             return city_ready(t, 200) && inside(*city).prototype() != nullptr && inside(*city).movers().empty() &&
                     tutorial_page(*city) != nullptr;
          },
          [](const Turn& t) {
              t.screenshot("city_place_page");
              auto city = city_on_view(t);
-             const auto& markers = city->marker_layer->children();
+             const auto& markers = inside(*city).marker_layer()->children();
              if (markers.size() != 1) {
                  t.application().fail(L"the house tutorial marks " + std::to_wstring(markers.size()) + L" cells");
                  return;
@@ -251,8 +252,8 @@ std::vector<Step> city_steps() {
              t.screenshot("city_hovered_grid");
              kept.silver = t.application().game_screen()->hero()->silver;
              auto city = city_on_view(t);
-             if (city->marker_layer->children().size() != 1) return;
-             const Box cell = box_of(*city->marker_layer->children().front());
+             if (inside(*city).marker_layer()->children().size() != 1) return;
+             const Box cell = box_of(*inside(*city).marker_layer()->children().front());
              t.click(static_cast<int>((cell.left + cell.right) / 2), static_cast<int>((cell.top + cell.bottom) / 2));
          }},
         {"house built", [](const Turn& t) { return city_ready(t, 20); },
@@ -261,18 +262,18 @@ std::vector<Step> city_steps() {
              if (city_model(t).buildings().size() != kept.buildings + 1 || game->hero()->silver >= kept.silver)
                  t.application().fail(L"the house was not built or not paid");
              auto city = city_on_view(t);
-             if (city->prototype) click_city_button(t, "cancel_build");
+             if (inside(*city).prototype()) click_city_button(t, "cancel_build");
          }},
         {"road mode", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
-             const auto road = city_on_view(t)->build_panel_scene->find("road -n");
+             const auto road = inside(*city_on_view(t)).build_panel_scene()->find("road -n");
              if (road) click_centre(t, *road);
          }},
         {"the roads brought into view", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
              auto city = city_on_view(t);
-             if (city->marker_layer->children().empty()) return;
-             const auto& marker = *city->marker_layer->children().front();
+             if (inside(*city).marker_layer()->children().empty()) return;
+             const auto& marker = *inside(*city).marker_layer()->children().front();
              const auto at = kx::cells_game::control_position(marker) + marker.size() * 0.5f;
              city->scroll_to(at - kx::mathematics::Vector2f(0.0f, 100.0f), 0.3f);
          }},
@@ -281,7 +282,7 @@ std::vector<Step> city_steps() {
          [](const Turn& t) {
              t.screenshot("city_road_page");
              kept.roads = city_model(t).roads().size();
-             ground_at_press = kx::cells_game::control_position(*city_on_view(t)->ground);
+             ground_at_press = kx::cells_game::control_position(*inside(*city_on_view(t)).ground());
              press_marker(t, true);
          }},
         {"dragged to an end marker", [](const Turn& t) { return city_ready(t, 10); },
@@ -294,7 +295,7 @@ std::vector<Step> city_steps() {
         {"road laid by a drag", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
              if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"the drag laid no road");
-             if (kx::cells_game::control_position(*city_on_view(t)->ground) != ground_at_press)
+             if (kx::cells_game::control_position(*inside(*city_on_view(t)).ground()) != ground_at_press)
                  t.application().fail(L"the press on the road scrolled the city");
              kept.roads = city_model(t).roads().size();
              click_marker(t, false);
@@ -327,7 +328,7 @@ std::vector<Step> second_run_steps() {
         {"no new game",
          [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.settled(); },
          [](const Turn& t) { t.click(512, 444); }},
-        {"the same city", [](const Turn& t) { return city_ready(t, 80) && city_on_view(t)->movers.empty(); },
+        {"the same city", [](const Turn& t) { return city_ready(t, 80) && inside(*city_on_view(t)).movers().empty(); },
          [](const Turn& t) {
              t.screenshot("city_after_restart");
              auto game = t.application().game_screen();
@@ -335,7 +336,8 @@ std::vector<Step> second_run_steps() {
              const Kept now{game->hero()->gold, game->hero()->silver, game->levels_manager()->current_index,
                             city_model(t).buildings().size(), city_model(t).roads().size()};
              if (now.gold != kept.gold || now.silver != kept.silver || now.level != kept.level ||
-                 now.buildings != kept.buildings || now.roads != kept.roads || city_on_view(t)->building_views.size() != kept.buildings)
+                 now.buildings != kept.buildings || now.roads != kept.roads ||
+                 inside(*city_on_view(t)).building_views().size() != kept.buildings)
                  t.application().fail(L"the restart lost the city, the purse or the level: " + std::to_wstring(now.gold) + L" " +
                                       std::to_wstring(now.silver) + L" " + std::to_wstring(now.level) + L" " +
                                       std::to_wstring(now.buildings) + L" " + std::to_wstring(now.roads) + L" / " +

@@ -7,6 +7,7 @@
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/rules/cells_level/RandomSource.h"
@@ -102,7 +103,7 @@ struct StoryPlayer {
         auto city = city_on_view(t);
         return city && game_of(t).levels_manager()->current_index >= kLevelsWalked &&
                game_of(t).progress().phase() == GamePhase::level_in && !city->scenario() &&
-               city->resource_effects.empty();
+               inside(*city).resource_effects().empty();
     }
 
     // Ready after a screen has been still for a few turns (fades done).
@@ -188,8 +189,8 @@ struct StoryPlayer {
         }
         if (city.scenario()) return;
         // What the town's buildings made is collected, as a player clicks their signs.
-        for (const auto& view : std::vector<std::shared_ptr<kx::cells_game::Building>>(city.building_views))
-            if (city.resource_effects.count(view.get())) city.collect_bonus(view);
+        for (const auto& view : std::vector<std::shared_ptr<kx::cells_game::Building>>(inside(city).building_views()))
+            if (inside(city).resource_effects().count(view.get())) city.collect_bonus(view);
         if (game_of(t).levels_manager()->current_index < kLevelsWalked) click_city_button(t, "play");
     }
 

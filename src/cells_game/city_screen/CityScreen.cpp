@@ -97,7 +97,7 @@ CityScreen::CityScreen(GameRun* game_) : BaseScreenWithScenario("city screen", g
     open_city(game->hero()->city);
     build_ui();
     create_scenario_layer();
-    warm_up_city_resources(*this);
+    warm_up_city_resources(*this, game, building_previews.get());
     const auto document = xml_parser::common_xml_file("scenario_characters.xml");
     const auto root = document ? document->root() : nullptr;
     if (const auto list = root ? root->child("characters") : nullptr) {

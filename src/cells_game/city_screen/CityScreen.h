@@ -214,6 +214,7 @@ public:
     // The tests' view of the parts they read or set; defined with the tests.
     class TestAccess;
 
+private:
     GameRun* game;
     std::shared_ptr<ZOrderingControlsContainer> placement_container;
     Animated marker_layer;
@@ -242,7 +243,7 @@ public:
     bool traders_paused = false;
     std::vector<std::shared_ptr<CityStandHuman>> effect_people;
 
-
+public:
     // Walkers, traders, standing people, the festival and the characters.
     void spawn_human(int32_t kind);
     void spawn_chapter_trader();
@@ -379,6 +380,8 @@ public:
     void finish_game();
     // A click on a building's resource sign: the bonus credited, the coin flying to its counter.
     void collect_bonus(const std::shared_ptr<Building>& view);
+
+private:
     CityMinigameOffers offers;
 };
 

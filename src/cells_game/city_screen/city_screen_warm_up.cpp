@@ -23,9 +23,8 @@
 namespace kx {
 namespace cells_game {
 
-void warm_up_city_resources(CityScreen& screen) {
+void warm_up_city_resources(CityScreen& screen, GameRun* game, const base_game::LayeredControls* building_previews) {
     auto* context = screen.context();
-    GameRun* game = screen.game;
     const City& city = screen.city();
     for (const auto& kind : city.building_kinds()) {
         if (!kind.description) continue;
@@ -48,8 +47,8 @@ void warm_up_city_resources(CityScreen& screen) {
     std::make_shared<BuildingUpgradeDialog>(game, nullptr);
     std::make_shared<BuildingDestroyDialog>(game);
     std::make_shared<ArchitectDialog>(game, std::vector<ArchitectDialog::BonusIcon>(), std::string(), nullptr);
-    if (screen.building_previews)
-        std::make_shared<AvailableBuildingDialog>(game, *screen.building_previews, std::string(), nullptr);
+    if (building_previews)
+        std::make_shared<AvailableBuildingDialog>(game, *building_previews, std::string(), nullptr);
     std::make_shared<GiftBonusDialog>(game, std::vector<std::string>());
     std::make_shared<MinigamesDialog>([](const std::string&, uint32_t) {}, game);
     NumericTextControl(context, "text", "Lithos Pro", 41, true);

@@ -94,7 +94,7 @@ protected:
 
     std::shared_ptr<CityScreen> make_shown_city() {
         auto city = make_city();
-        city->movers.clear();
+        inside(*city).movers().clear();
         make_manager();
         screens->push_screen(city);
         run(1.0f);
@@ -104,7 +104,7 @@ protected:
         for (float t = 0.0f; t < seconds; t += 0.05f) screens->update(0.05f);
     }
     static std::shared_ptr<Building> view_of(const CityScreen& city, const std::string& kind) {
-        for (const auto& view : city.building_views)
+        for (const auto& view : inside(city).building_views())
             if (view->state->name == kind) return view;
         return nullptr;
     }
@@ -112,11 +112,11 @@ protected:
         return std::dynamic_pointer_cast<YesNoCancelDialog>(screens->screen_on_view());
     }
     std::shared_ptr<base_game::LayeredControls> menu_layers(const CityScreen& city) const {
-        return city.open_context_menu ? city.find_scenario_layers("context_menu") : nullptr;
+        return inside(city).open_context_menu() ? city.find_scenario_layers("context_menu") : nullptr;
     }
     static bool has_holder(const CityScreen& city, const std::string& name) {
-        if (!city.open_context_menu) return false;
-        const auto& children = city.open_context_menu->children();
+        if (!inside(city).open_context_menu()) return false;
+        const auto& children = inside(city).open_context_menu()->children();
         return std::any_of(children.begin(), children.end(), [&](const auto& child) { return child->name() == name; });
     }
     static std::string price_text(const base_game::LayeredControls& layers) {
@@ -175,7 +175,7 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         city->on_building_clicked(view_of(*city, c.kind));
-        ASSERT_EQ(static_cast<bool>(city->open_context_menu), c.menu);
+        ASSERT_EQ(static_cast<bool>(inside(*city).open_context_menu()), c.menu);
         EXPECT_EQ(inside(*city).context_menu_layer()->is_enabled(), c.menu) << "the layer catches clicks beside the menu";
         if (!c.menu) continue;
         const auto layers = menu_layers(*city);
@@ -219,36 +219,36 @@ TEST_F(CityContextMenuTest, RestrictionsDragAndHeldOpen) {
 
     inside(*city).dragged() = true;
     city->on_building_clicked(house);
-    EXPECT_FALSE(city->open_context_menu) << "a click that ends a drag opens nothing";
+    EXPECT_FALSE(inside(*city).open_context_menu()) << "a click that ends a drag opens nothing";
     inside(*city).dragged() = false;
 
     city->set_allowed_building("tower");
     city->on_building_clicked(house);
-    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_FALSE(inside(*city).open_context_menu());
     EXPECT_EQ(inside(*city).allowed_building(), "tower");
     city->on_building_clicked(tower);
-    EXPECT_TRUE(city->open_context_menu);
+    EXPECT_TRUE(inside(*city).open_context_menu());
     EXPECT_EQ(inside(*city).allowed_building(), "") << "the restriction is used up";
     city->on_building_clicked(house);
-    ASSERT_TRUE(city->open_context_menu);
+    ASSERT_TRUE(inside(*city).open_context_menu());
     EXPECT_EQ(inside(*city).context_menu_layer()->children().size(), 1u) << "the earlier menu closed first";
 
     inside(*city).context_menu_held_open() = false;
     city->set_context_menu_held_open(true);
     inside(*city).context_menu_layer()->click_callback();
-    EXPECT_TRUE(city->open_context_menu) << "held open: a click beside stays";
+    EXPECT_TRUE(inside(*city).open_context_menu()) << "held open: a click beside stays";
     const auto layers = menu_layers(*city);
     layers->find("close -n")->click_callback();
-    EXPECT_FALSE(city->open_context_menu) << "\"close\" still closes";
+    EXPECT_FALSE(inside(*city).open_context_menu()) << "\"close\" still closes";
     EXPECT_FALSE(inside(*city).context_menu_layer()->is_enabled());
 
     city->on_building_clicked(house);
     EXPECT_FALSE(inside(*city).context_menu_held_open()) << "an opening clears the hold";
     inside(*city).context_menu_layer()->click_callback();
-    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_FALSE(inside(*city).open_context_menu());
     city->on_building_clicked(house);
     city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>"));
-    EXPECT_FALSE(city->open_context_menu) << "the scenario's hide closes it";
+    EXPECT_FALSE(inside(*city).open_context_menu()) << "the scenario's hide closes it";
 }
 
 TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
@@ -270,7 +270,7 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
     ASSERT_TRUE(question());
     question()->on_no();
     EXPECT_EQ(tower->state->level, 0);
-    EXPECT_TRUE(city->open_context_menu) << "a declined upgrade leaves the menu";
+    EXPECT_TRUE(inside(*city).open_context_menu()) << "a declined upgrade leaves the menu";
     run(1.0f);
 
     // 0 -> 1 costs level 1's own 50 gold and 20 silver; 1 -> 2 its 30 and 5.
@@ -279,10 +279,10 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
         menu_layers(*city)->find("upgrade -n")->click_callback();
         ASSERT_TRUE(question());
         question()->on_yes();
-        EXPECT_EQ(city->movers.size(), 1u) << "a money effect";
+        EXPECT_EQ(inside(*city).movers().size(), 1u) << "a money effect";
         run(1.0f);
         EXPECT_EQ(tower->state->level, level);
-        EXPECT_FALSE(city->open_context_menu);
+        EXPECT_FALSE(inside(*city).open_context_menu());
     }
     EXPECT_EQ(game->hero()->gold, 1000 - 50 - 30);
     EXPECT_EQ(game->hero()->silver, 1000 - 20 - 5);
@@ -290,16 +290,16 @@ TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
     EXPECT_EQ(tower->state->level, 2) << "past the last level nothing more";
 
     // The demolition refunds levels 0..2: 180 gold and 25 silver.
-    city->movers.clear();
+    inside(*city).movers().clear();
     city->on_building_clicked(tower);
     menu_layers(*city)->find("destroy -n")->click_callback();
     ASSERT_TRUE(question());
     question()->on_yes();
     EXPECT_EQ(game->hero()->gold, 920 + 180);
     EXPECT_EQ(game->hero()->silver, 975 + 25);
-    EXPECT_EQ(city->movers.size(), 1u) << "one effect, the gold";
+    EXPECT_EQ(inside(*city).movers().size(), 1u) << "one effect, the gold";
     EXPECT_TRUE(game->hero()->city->buildings().size() == 1u) << "only the statue stands";
-    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_FALSE(inside(*city).open_context_menu());
     // A second confirmation (another dialog, a late click) changes nothing.
     city->on_destroy_confirmed(1, tower);
     city->on_upgrade_confirmed(1, tower);
@@ -328,13 +328,13 @@ TEST_F(CityContextMenuTest, AClickOnTheDrawnPictureOpensTheMenu) {
     };
     // Beside the picture (left of it): no menu.
     click(m(3, 0) + frame.offset.x - 30.0f, m(3, 1) + frame.offset.y + frame.size.y * 0.5f);
-    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_FALSE(inside(*city).open_context_menu());
     // The top of the picture, above the house's cell.
     click(m(3, 0) + frame.offset.x + frame.size.x * 0.5f, m(3, 1) + frame.offset.y + 10.0f);
-    EXPECT_TRUE(city->open_context_menu) << "the drawn picture takes the click";
+    EXPECT_TRUE(inside(*city).open_context_menu()) << "the drawn picture takes the click";
     city->close_context_menu();
     click(m(3, 0) + frame.offset.x + frame.size.x * 0.5f, m(3, 1) + frame.offset.y + frame.size.y * 0.5f);
-    EXPECT_TRUE(city->open_context_menu) << "its middle";
+    EXPECT_TRUE(inside(*city).open_context_menu()) << "its middle";
 }
 
 TEST_F(CityContextMenuTest, AVanishingViewTakesNoClicksAndLeavesAtItsEnd) {
@@ -354,11 +354,11 @@ TEST_F(CityContextMenuTest, AVanishingViewTakesNoClicksAndLeavesAtItsEnd) {
 
     city->on_building_clicked(house);
     city->on_destroy_confirmed(1, house);
-    EXPECT_EQ(city->building_views.size(), 2u) << "still playing its way out";
+    EXPECT_EQ(inside(*city).building_views().size(), 2u) << "still playing its way out";
     EXPECT_FALSE(house->diffuse_layer->click_callback);
     EXPECT_FALSE(house->diffuse_layer->is_enabled());
     run(1.5f);
-    EXPECT_EQ(city->building_views.size(), 1u) << "gone at the end of its animation";
+    EXPECT_EQ(inside(*city).building_views().size(), 1u) << "gone at the end of its animation";
     EXPECT_EQ(house->diffuse_layer->parent(), nullptr);
 }
 
@@ -373,21 +373,21 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     // Move and place elsewhere.
     city->on_building_clicked(house);
     menu_layers(*city)->find("move -n")->click_callback();
-    EXPECT_TRUE(city->moving_building);
+    EXPECT_TRUE(inside(*city).moving_building());
     EXPECT_FALSE(saving_on());
     EXPECT_TRUE(shown(*city, "cancel_move"));
-    EXPECT_FALSE(city->open_context_menu);
+    EXPECT_FALSE(inside(*city).open_context_menu());
     EXPECT_EQ(game->hero()->city->buildings().size(), 1u) << "lifted out of the City";
-    ASSERT_TRUE(city->prototype);
-    EXPECT_EQ(city->prototype->state->active_bonuses_count, 3);
-    EXPECT_EQ(city->prototype->state->step_index, 0);
+    ASSERT_TRUE(inside(*city).prototype());
+    EXPECT_EQ(inside(*city).prototype()->state->active_bonuses_count, 3);
+    EXPECT_EQ(inside(*city).prototype()->state->step_index, 0);
     EXPECT_GT(markers(*city), 0u);
     EXPECT_FALSE(shown(*city, "play"));
     city->commit_placement(8, 9, 0, false);
-    EXPECT_FALSE(city->moving_building);
+    EXPECT_FALSE(inside(*city).moving_building());
     EXPECT_TRUE(saving_on());
     EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
-    EXPECT_FALSE(city->editing);
+    EXPECT_FALSE(inside(*city).editing());
     for (const char* button : {"play", "main_menu", "build"}) EXPECT_TRUE(shown(*city, button)) << button;
     const auto& digits = inside(*city).level_digits()->controls();
     EXPECT_TRUE(std::any_of(digits.begin(), digits.end(), [](const auto& digit) { return digit->is_visible(); }))
@@ -396,7 +396,7 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     ASSERT_TRUE(house);
     EXPECT_EQ(house->state->x, 8);
     run(0.5f);
-    EXPECT_EQ(city->building_views.size(), 2u);
+    EXPECT_EQ(inside(*city).building_views().size(), 2u);
 
     // Move, then cancel while the drag flag is set and the scenario holds
     // another cell: the building goes back to its cell.
@@ -404,9 +404,9 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     menu_layers(*city)->find("move -n")->click_callback();
     inside(*city).dragged() = true;
     inside(*city).exclusive_cell() = Cell(1, 1);
-    ASSERT_TRUE(city->buttons_scene->find("cancel_move -n"));
-    city->buttons_scene->find("cancel_move -n")->click_callback();
-    EXPECT_FALSE(city->moving_building);
+    ASSERT_TRUE(inside(*city).buttons_scene()->find("cancel_move -n"));
+    inside(*city).buttons_scene()->find("cancel_move -n")->click_callback();
+    EXPECT_FALSE(inside(*city).moving_building());
     EXPECT_TRUE(saving_on());
     house = view_of(*city, "house");
     run(0.5f);
@@ -414,16 +414,16 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_EQ(game->hero()->city->buildings().back()->x, 8);
     EXPECT_EQ(inside(*city).exclusive_cell(), Cell(1, 1)) << "the scenario's cell stays";
     EXPECT_EQ(game->hero()->gold, 1000);
-    EXPECT_FALSE(city->editing);
+    EXPECT_FALSE(inside(*city).editing());
     EXPECT_TRUE(shown(*city, "play")) << "the buttons are back after a cancelled move";
 
     // The scenario's "hide_build_menu" during a move puts the building back too.
     inside(*city).dragged() = false;
     city->on_building_clicked(house);
     menu_layers(*city)->find("move -n")->click_callback();
-    ASSERT_TRUE(city->moving_building);
+    ASSERT_TRUE(inside(*city).moving_building());
     EXPECT_TRUE(city->on_scenario_action(xml_parser::read_xml("<hide_build_menu/>")));
-    EXPECT_FALSE(city->moving_building);
+    EXPECT_FALSE(inside(*city).moving_building());
     EXPECT_TRUE(saving_on());
     ASSERT_EQ(game->hero()->city->buildings().size(), 2u);
     EXPECT_EQ(game->hero()->city->buildings().back()->x, 8);
@@ -465,7 +465,7 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         EXPECT_EQ(menu_layers(*city)->find("move -n")->world_colour().a, 0.5f);
         EXPECT_TRUE(has_holder(*city, "building_move_tooltip_busy"));
         city->on_move_clicked(house);
-        EXPECT_FALSE(city->moving_building);
+        EXPECT_FALSE(inside(*city).moving_building());
         EXPECT_TRUE(saving_on());
         city->close_context_menu();
         // A kind chosen now is a new building and is paid; the house stays.
@@ -479,9 +479,9 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         // The move first: opening the mode puts the house back at its cell.
         city->on_building_clicked(house);
         menu_layers(*city)->find("move -n")->click_callback();
-        ASSERT_TRUE(city->moving_building);
+        ASSERT_TRUE(inside(*city).moving_building());
         (city.get()->*mode.open)();
-        EXPECT_FALSE(city->moving_building);
+        EXPECT_FALSE(inside(*city).moving_building());
         EXPECT_TRUE(saving_on());
         ASSERT_EQ(count_of(*game->hero()->city, "house"), 2);
         const auto& states = game->hero()->city->buildings();
@@ -492,12 +492,12 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         EXPECT_EQ(count_of(*game->hero()->city, "house"), 3);
         // "hide" ends every mode; a later move is not refused.
         city->hide_build_menu();
-        EXPECT_FALSE(city->editing);
+        EXPECT_FALSE(inside(*city).editing());
         city->on_building_clicked(view_of(*city, "house"));
         menu_layers(*city)->find("move -n")->click_callback();
-        EXPECT_TRUE(city->moving_building);
+        EXPECT_TRUE(inside(*city).moving_building());
         city->hide_build_menu();
-        EXPECT_FALSE(city->moving_building);
+        EXPECT_FALSE(inside(*city).moving_building());
         EXPECT_EQ(count_of(*game->hero()->city, "house"), 3);
         EXPECT_TRUE(saving_on());
         screens.reset();
@@ -510,19 +510,19 @@ TEST_F(CityContextMenuTest, ThePlacementGhostFollowsThePointerOverAScrolledGroun
     auto city = make_shown_city();
     city->scroll_to(Vector2f(2000, 1000), 0.1f);
     run(0.5f);
-    const Vector2f ground = control_position(*city->ground);
+    const Vector2f ground = control_position(*inside(*city).ground());
     ASSERT_NE(ground, Vector2f(0, 0));
     city->show_build_menu();
     city->select_prototype("house", 0);
-    ASSERT_TRUE(city->prototype && city->prototype->diffuse_layer);
+    ASSERT_TRUE(inside(*city).prototype() && inside(*city).prototype()->diffuse_layer);
     screens->dispatch_cursor_message(user_interface::Message::at(user_interface::kCursorMove, 600, 300),
                                      user_interface::kHit);
-    const auto& seen = city->prototype->diffuse_layer->local_transform();
+    const auto& seen = inside(*city).prototype()->diffuse_layer->local_transform();
     const Vector2f at(seen(3, 0), seen(3, 1));
-    city->prototype->set_screen_position(Vector2f(600, 300) - ground);
-    const auto& expected = city->prototype->diffuse_layer->local_transform();
+    inside(*city).prototype()->set_screen_position(Vector2f(600, 300) - ground);
+    const auto& expected = inside(*city).prototype()->diffuse_layer->local_transform();
     EXPECT_EQ(at, Vector2f(expected(3, 0), expected(3, 1)));
-    EXPECT_EQ(city->placement_container->colour().b, 1.0f) << "between cells the ghost is tinted blue";
+    EXPECT_EQ(inside(*city).placement_container()->colour().b, 1.0f) << "between cells the ghost is tinted blue";
 }
 
 TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {
@@ -560,10 +560,10 @@ TEST_F(CityContextMenuTest, MissingResidentsBuildHousesAfterTheMoveEnds) {
     // A move begun meanwhile ends before the architect takes cells.
     city->on_building_clicked(view_of(*city, "house"));
     menu_layers(*city)->find("move -n")->click_callback();
-    ASSERT_TRUE(city->moving_building);
+    ASSERT_TRUE(inside(*city).moving_building());
     dialog->on_accept();
     run(0.5f);
-    EXPECT_FALSE(city->moving_building);
+    EXPECT_FALSE(inside(*city).moving_building());
     // 20 workers wanted, 14 free: two houses of 4 residents.
     const City& model = *game->hero()->city;
     EXPECT_EQ(count_of(model, "house"), 3);

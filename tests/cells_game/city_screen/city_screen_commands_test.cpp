@@ -24,7 +24,7 @@ protected:
 
 TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
     auto city = make_city();
-    city->movers.clear();
+    inside(*city).movers().clear();
 
     EXPECT_TRUE(run(*city, "<block name='play'/>"));
     EXPECT_TRUE(inside(*city).play_blocked());
@@ -64,7 +64,7 @@ TEST_F(CityScreenCommandsTest, ScenarioElementsActOnTheScreen) {
     EXPECT_TRUE(inside(*city).manual_scroll_disabled());
     EXPECT_TRUE(run(*city, "<scroll_city cx='3590' cy='1990' time='1'/>"));
     for (int i = 0; i < 20; ++i) city->on_update(0.1f);
-    EXPECT_EQ(control_position(*city->ground), Vector2f(1024 - 3600, 768 - 2000));
+    EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(1024 - 3600, 768 - 2000));
 }
 
 TEST_F(CityScreenCommandsTest, OtherNamesKeepTheBaseAnswer) {

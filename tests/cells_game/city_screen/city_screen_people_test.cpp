@@ -89,15 +89,15 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
     house(3);
     auto city = make_city();
     city->spawn_random_human();
-    EXPECT_TRUE(city->walkers.empty()) << "one door is not enough";
+    EXPECT_TRUE(inside(*city).walkers().empty()) << "one door is not enough";
 
     house(8);
     city = make_city();
     ASSERT_EQ(city->road_graph().entrances().size(), 2u);
     for (int i = 0; i < 30; ++i) city->spawn_random_human();
-    ASSERT_EQ(city->walkers.size(), 30u);
+    ASSERT_EQ(inside(*city).walkers().size(), 30u);
     const std::set<float> doors{city_cell_position(3, 10).x, city_cell_position(8, 10).x};
-    for (const auto& walker : city->walkers) {
+    for (const auto& walker : inside(*city).walkers()) {
         EXPECT_EQ(walker->speed, 10.0f) << "only the walker kind: no tower stands";
         ASSERT_GE(walker->keys.size(), 2u);
         EXPECT_EQ(doors.count(walker->keys.front().x) + doors.count(walker->keys.back().x), 2u);
@@ -109,7 +109,7 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
     std::set<float> speeds;
     for (int i = 0; i < 30; ++i) {
         city->spawn_random_human();
-        speeds.insert(city->walkers.back()->speed);
+        speeds.insert(inside(*city).walkers().back()->speed);
     }
     EXPECT_EQ(speeds, (std::set<float>{10.0f, 20.0f})) << "with a tower the seller walks too";
 
@@ -119,7 +119,7 @@ TEST_F(CityScreenPeopleTest, WalkersGoBetweenTwoDoorsOfKindsWhoseBuildingStands)
     house(8);
     city = make_city();
     city->spawn_random_human();
-    EXPECT_TRUE(city->walkers.empty());
+    EXPECT_TRUE(inside(*city).walkers().empty());
 }
 
 TEST_F(CityScreenPeopleTest, DoorsOfSeparateRoadsGiveWalkersNoRouteAndTheUpdateDropsThem) {
@@ -130,11 +130,11 @@ TEST_F(CityScreenPeopleTest, DoorsOfSeparateRoadsGiveWalkersNoRouteAndTheUpdateD
     auto city = make_city();
     ASSERT_EQ(city->road_graph().entrances().size(), 2u);
     for (int i = 0; i < 5; ++i) city->spawn_random_human();
-    ASSERT_EQ(city->walkers.size(), 5u);
-    for (const auto& walker : city->walkers) EXPECT_TRUE(walker->keys.empty());
+    ASSERT_EQ(inside(*city).walkers().size(), 5u);
+    for (const auto& walker : inside(*city).walkers()) EXPECT_TRUE(walker->keys.empty());
     inside(*city).walker_timer() = 100.0f;
     city->on_update(0.0f);
-    EXPECT_TRUE(city->walkers.empty());
+    EXPECT_TRUE(inside(*city).walkers().empty());
 }
 
 TEST_F(CityScreenPeopleTest, TheUpdateKeepsAtMostThreeWalkersPerInhabitedBuilding) {
@@ -148,7 +148,7 @@ TEST_F(CityScreenPeopleTest, TheUpdateKeepsAtMostThreeWalkersPerInhabitedBuildin
         inside(*city).walker_timer() = 0.0f;
         city->on_update(0.0f);
     }
-    EXPECT_EQ(city->walkers.size(), cap);
+    EXPECT_EQ(inside(*city).walkers().size(), cap);
 }
 
 TEST_F(CityScreenPeopleTest, TradersWalkTheTradeRoadBothWaysTheChapterTraderFromItsEnd) {
@@ -166,7 +166,7 @@ TEST_F(CityScreenPeopleTest, TradersWalkTheTradeRoadBothWaysTheChapterTraderFrom
     int forward = 0;
     for (int i = 0; i < 200; ++i) {
         city->spawn_trader();
-        const CityTrader& trader = *city->traders.back();
+        const CityTrader& trader = *inside(*city).traders().back();
         ASSERT_EQ(trader.keys.size(), 2u);
         EXPECT_TRUE(from_start(trader) || from_end(trader));
         EXPECT_EQ(picture(trader.current()->diffuse).substr(0, 5), "camel");
@@ -178,15 +178,15 @@ TEST_F(CityScreenPeopleTest, TradersWalkTheTradeRoadBothWaysTheChapterTraderFrom
 
     for (int i = 0; i < 20; ++i) {
         city->spawn_chapter_trader();
-        EXPECT_TRUE(from_end(*city->traders.back()));
-        EXPECT_EQ(picture(city->traders.back()->current()->diffuse).substr(0, 6), "donkey");
+        EXPECT_TRUE(from_end(*inside(*city).traders().back()));
+        EXPECT_EQ(picture(inside(*city).traders().back()->current()->diffuse).substr(0, 6), "donkey");
     }
 
     use_city(false);
     city = make_city();
     city->spawn_trader();
     city->spawn_chapter_trader();
-    EXPECT_TRUE(city->traders.empty()) << "no trader description, no trader";
+    EXPECT_TRUE(inside(*city).traders().empty()) << "no trader description, no trader";
 }
 
 TEST_F(CityScreenPeopleTest, StandingPeopleStandAtTheirPointsAndAreRolledAgain) {
@@ -196,20 +196,21 @@ TEST_F(CityScreenPeopleTest, StandingPeopleStandAtTheirPointsAndAreRolledAgain) 
     auto city = make_city();
     // Each house: its guard always (weight 100, radius 0), facing 2; the
     // second point (weight 0) never.
-    ASSERT_EQ(city->standing_people.size(), 2u);
+    ASSERT_EQ(inside(*city).standing_people().size(), 2u);
     const Vector2f cell = city_cell_position(3, 9);
-    EXPECT_EQ(point_of(*city->standing_people[0]->diffuse_layer), Vector2f(cell.x + 3.0f, cell.y + 4.0f));
-    EXPECT_EQ(picture(city->standing_people[0]->diffuse_layer), "guard/2");
-    EXPECT_TRUE(city->standing_people[0]->active);
+    EXPECT_EQ(point_of(*inside(*city).standing_people()[0]->diffuse_layer), Vector2f(cell.x + 3.0f, cell.y + 4.0f));
+    EXPECT_EQ(picture(inside(*city).standing_people()[0]->diffuse_layer), "guard/2");
+    EXPECT_TRUE(inside(*city).standing_people()[0]->active);
 
-    const auto first = city->standing_people;
+    const auto first = inside(*city).standing_people();
     city->spawn_standing_humans();
-    ASSERT_EQ(city->standing_people.size(), 4u);
+    ASSERT_EQ(inside(*city).standing_people().size(), 4u);
     for (int i = 0; i < 60; ++i) city->update(0.1f);
-    ASSERT_EQ(city->standing_people.size(), 2u) << "the hidden people leave the list";
+    ASSERT_EQ(inside(*city).standing_people().size(), 2u) << "the hidden people leave the list";
     const auto kept = [&](const std::vector<std::shared_ptr<CityStandHuman>>& people) {
         size_t n = 0;
-        for (const auto& person : people) n += std::count(city->standing_people.begin(), city->standing_people.end(), person);
+        const auto& standing = inside(*city).standing_people();
+        for (const auto& person : people) n += std::count(standing.begin(), standing.end(), person);
         return n;
     };
     EXPECT_EQ(kept(first), 0u);
@@ -217,11 +218,11 @@ TEST_F(CityScreenPeopleTest, StandingPeopleStandAtTheirPointsAndAreRolledAgain) 
     // Placing a house rolls every standing person of the city again.
     city->show_build_menu();
     city->select_prototype("house", 0);
-    ASSERT_TRUE(city->prototype);
-    const auto second = city->standing_people;
+    ASSERT_TRUE(inside(*city).prototype());
+    const auto second = inside(*city).standing_people();
     city->commit_placement(5, 9, 0, false);
     city->update(0.1f);
-    EXPECT_EQ(city->standing_people.size(), 3u);
+    EXPECT_EQ(inside(*city).standing_people().size(), 3u);
     EXPECT_EQ(kept(second), 0u);
 }
 
@@ -229,30 +230,33 @@ TEST_F(CityScreenPeopleTest, FestivalSendsTheChapterTraderAndPutsDrummerPairsAnd
     use_city();
     auto city = make_city();
     city->spawn_trader();
-    const auto earlier = city->traders.front();
+    const auto earlier = inside(*city).traders().front();
     city->start_festival();
     EXPECT_FALSE(earlier->shown) << "the traders leave";
-    ASSERT_EQ(city->traders.size(), 2u);
-    EXPECT_EQ(picture(city->traders.back()->current()->diffuse).substr(0, 6), "donkey") << "the chapter's trader comes";
+    ASSERT_EQ(inside(*city).traders().size(), 2u);
+    EXPECT_EQ(picture(inside(*city).traders().back()->current()->diffuse).substr(0, 6), "donkey")
+        << "the chapter's trader comes";
     // Eight cells: fireworks on the 2nd and 6th, drummer pairs on the 4th and 8th.
-    ASSERT_EQ(city->fireworks.size(), 2u);
-    ASSERT_EQ(city->effect_people.size(), 4u);
+    ASSERT_EQ(inside(*city).fireworks().size(), 2u);
+    ASSERT_EQ(inside(*city).effect_people().size(), 4u);
     const std::vector<std::pair<int32_t, int32_t>> pairs{{20, 3}, {20, 7}};
     for (size_t i = 0; i < pairs.size(); ++i) {
         const Vector2f cell = city_cell_position(pairs[i].first, pairs[i].second);
-        EXPECT_EQ(point_of(*city->effect_people[2 * i]->diffuse_layer), Vector2f(cell.x + 10.0f, cell.y + 7.0f));
-        EXPECT_EQ(picture(city->effect_people[2 * i]->diffuse_layer), "drummer_big/0");
-        EXPECT_EQ(point_of(*city->effect_people[2 * i + 1]->diffuse_layer), Vector2f(cell.x - 10.0f, cell.y - 7.0f));
-        EXPECT_EQ(picture(city->effect_people[2 * i + 1]->diffuse_layer), "drummer_big/1");
+        EXPECT_EQ(point_of(*inside(*city).effect_people()[2 * i]->diffuse_layer),
+                  Vector2f(cell.x + 10.0f, cell.y + 7.0f));
+        EXPECT_EQ(picture(inside(*city).effect_people()[2 * i]->diffuse_layer), "drummer_big/0");
+        EXPECT_EQ(point_of(*inside(*city).effect_people()[2 * i + 1]->diffuse_layer),
+                  Vector2f(cell.x - 10.0f, cell.y - 7.0f));
+        EXPECT_EQ(picture(inside(*city).effect_people()[2 * i + 1]->diffuse_layer), "drummer_big/1");
     }
-    for (const auto& firework : city->fireworks) EXPECT_TRUE(firework->active);
+    for (const auto& firework : inside(*city).fireworks()) EXPECT_TRUE(firework->active);
 
     use_city(true, false);
     city = make_city();
     test::WarningCapture warnings;
     city->start_festival();
-    EXPECT_EQ(city->fireworks.size(), 2u);
-    EXPECT_TRUE(city->effect_people.empty()) << "no drummer description: fireworks only";
+    EXPECT_EQ(inside(*city).fireworks().size(), 2u);
+    EXPECT_TRUE(inside(*city).effect_people().empty()) << "no drummer description: fireworks only";
     EXPECT_EQ(warnings.warnings.size(), 1u);
 }
 

@@ -109,7 +109,7 @@ TEST_F(CityStoryTest, ChapterOutFliesTheSignPausesTradersAndMarksTrophies) {
     const size_t children = city->children().size();
     city->start_scenario("s0", true);
     run(0.2f);
-    EXPECT_TRUE(city->traders_paused);
+    EXPECT_TRUE(inside(*city).traders_paused());
     EXPECT_TRUE(game->progress().new_items["city_trophies"]);
     ASSERT_GE(city->children().size(), children + 4) << "the flying sign and three sparkles";
     run(3.2f);
@@ -266,7 +266,7 @@ protected:
         }
     }
     static std::shared_ptr<Building> view_of(const CityScreen& city, const std::string& kind) {
-        for (const auto& view : city.building_views)
+        for (const auto& view : inside(city).building_views())
             if (view->state->name == kind) return view;
         return nullptr;
     }
@@ -276,30 +276,30 @@ TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysO
     auto city = shown_city();
     const auto mill = view_of(*city, "mill");
     ASSERT_NE(mill, nullptr);
-    ASSERT_EQ(city->resource_effects.size(), 1u) << "the well has no bonus value";
-    const auto sign = city->resource_effects.at(mill.get());
+    ASSERT_EQ(inside(*city).resource_effects().size(), 1u) << "the well has no bonus value";
+    const auto sign = inside(*city).resource_effects().at(mill.get());
     EXPECT_EQ(sign->parent(), inside(*city).bonus_layer().get());
 
-    city->moving_building = true;
+    inside(*city).moving_building() = true;
     city->rebuild_resource_effects();
-    EXPECT_TRUE(city->resource_effects.empty()) << "no sign while a building moves";
+    EXPECT_TRUE(inside(*city).resource_effects().empty()) << "no sign while a building moves";
     EXPECT_TRUE(inside(*city).bonus_layer()->children().empty());
-    city->moving_building = false;
+    inside(*city).moving_building() = false;
     city->rebuild_resource_effects();
-    ASSERT_EQ(city->resource_effects.size(), 1u);
+    ASSERT_EQ(inside(*city).resource_effects().size(), 1u);
 
-    const auto coin = city->resource_effects.at(mill.get());
+    const auto coin = inside(*city).resource_effects().at(mill.get());
     city->collect_bonus(mill);
     EXPECT_EQ(game->hero()->silver, 103);
     EXPECT_EQ(mill->state->active_bonuses_count, 0);
-    EXPECT_TRUE(city->resource_effects.empty());
+    EXPECT_TRUE(inside(*city).resource_effects().empty());
     EXPECT_EQ(coin->parent(), city.get()) << "the coin flies over the screen";
     run(0.7f);
     EXPECT_EQ(coin->parent(), nullptr) << "and leaves when it arrives";
     city->collect_bonus(mill);
     EXPECT_EQ(game->hero()->silver, 103) << "a second click pays nothing";
     city->rebuild_resource_effects();
-    EXPECT_TRUE(city->resource_effects.empty()) << "collected: no sign";
+    EXPECT_TRUE(inside(*city).resource_effects().empty()) << "collected: no sign";
 }
 
 } // namespace

@@ -35,19 +35,19 @@ namespace {
 TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
     test::place(*game->hero()->city, "house", 0, 5, 9);
     auto city = make_city();
-    EXPECT_EQ(city->ground->size(), Vector2f(3600, 2000));
+    EXPECT_EQ(inside(*city).ground()->size(), Vector2f(3600, 2000));
     EXPECT_EQ(city->road_graph().roads().size(), 2u) << "the door's point splits the base road";
     EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 11u) << "one tile per road cell";
-    ASSERT_EQ(city->building_views.size(), 1u);
+    ASSERT_EQ(inside(*city).building_views().size(), 1u);
     EXPECT_EQ(city->road_graph().entrances().size(), 1u) << "the house's door on the road";
-    EXPECT_NE(city->game->hero()->city->grid()->at(5, 9) & CityMap::kBuildingBit, 0);
+    EXPECT_NE(game->hero()->city->grid()->at(5, 9) & CityMap::kBuildingBit, 0);
     // Rows for the kinds of the three groups only, in description order.
     std::vector<std::string> rows;
-    for (const auto& row : city->kind_rows) rows.push_back(row->name());
+    for (const auto& row : inside(*city).kind_rows()) rows.push_back(row->name());
     EXPECT_EQ(rows, (std::vector<std::string>{"house", "palace", "tower", "well"}));
     EXPECT_EQ(inside(*city).build_items().size(), 4u + 3u) << "rows and the tower's three level buttons";
-    ASSERT_EQ(city->level_selectors.count("tower"), 1u);
-    EXPECT_EQ(city->level_selectors["tower"]->children().size(), 1u + 3u);
+    ASSERT_EQ(inside(*city).level_selectors().count("tower"), 1u);
+    EXPECT_EQ(inside(*city).level_selectors().at("tower")->children().size(), 1u + 3u);
     EXPECT_FALSE(inside(*city).group_tabs().count("group_2")) << "no tab control, still a panel";
     EXPECT_TRUE(inside(*city).group_panels().count("group_2"));
     EXPECT_EQ(city->build_panel_item_position("well"), Vector2f(0, 0)) << "first row of its panel";
@@ -65,7 +65,7 @@ TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
     // A rebuild (a new game) starts again from the model.
     game->hero()->city->buildings().clear();
     city->rebuild_from_city();
-    EXPECT_TRUE(city->building_views.empty());
+    EXPECT_TRUE(inside(*city).building_views().empty());
     EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 11u);
 }
 
@@ -103,15 +103,15 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     game->hero()->gold = 120;
     auto city = make_city();
     city->show_build_menu();
-    EXPECT_TRUE(city->editing);
+    EXPECT_TRUE(inside(*city).editing());
     EXPECT_TRUE(shown(*city, "hide"));
     EXPECT_FALSE(shown(*city, "build"));
     EXPECT_FALSE(city->build_panel_item_position("palace") == Vector2f(0, 100) &&
-                 city->kind_rows[1]->is_visible());
-    EXPECT_FALSE(city->kind_rows[1]->is_visible()) << "the single palace stands";
+                 inside(*city).kind_rows()[1]->is_visible());
+    EXPECT_FALSE(inside(*city).kind_rows()[1]->is_visible()) << "the single palace stands";
     EXPECT_EQ(city->build_panel_item_position("tower"), Vector2f(0, 0));
     // The tower's level board, centred on that top row, stays whole in the window.
-    const auto& levels = *city->level_selectors.at("tower");
+    const auto& levels = *inside(*city).level_selectors().at("tower");
     const float top = control_position(*inside(*city).build_menu()).y + control_position(levels).y;
     EXPECT_GE(top, 0.0f) << "cut at the top";
     EXPECT_LE(top + levels.size().y, city->size().y) << "cut at the bottom";
@@ -130,9 +130,9 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
         }
     }
     city->select_prototype("tower", 1);
-    EXPECT_FALSE(city->prototype) << "150 gold is more than the purse";
+    EXPECT_FALSE(inside(*city).prototype()) << "150 gold is more than the purse";
     city->hide_build_menu();
-    EXPECT_FALSE(city->editing);
+    EXPECT_FALSE(inside(*city).editing());
     EXPECT_TRUE(shown(*city, "build"));
 }
 
@@ -155,84 +155,85 @@ TEST_F(CityScreenTest, ClosingTheBuildMenuKeepsTheSignsAnAfterWinStoryLit) {
 
 TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     auto city = make_city();
-    city->movers.clear();
+    inside(*city).movers().clear();
     city->show_build_menu();
     city->select_prototype("house", 0);
-    ASSERT_TRUE(city->prototype);
+    ASSERT_TRUE(inside(*city).prototype());
     EXPECT_TRUE(shown(*city, "cancel_build"));
     // A house needs the road below its cell: the cells of row 9 over the road.
     EXPECT_EQ(markers(*city), 11u);
     city->preview_at_cell(4, 9, 0);
-    EXPECT_EQ(city->placement_container->colour().g, 1.0f);
+    EXPECT_EQ(inside(*city).placement_container()->colour().g, 1.0f);
     inside(*city).dragged() = true;
     city->commit_placement(4, 9, 0, false);
-    EXPECT_TRUE(city->building_views.empty()) << "a click that ends a drag places nothing";
+    EXPECT_TRUE(inside(*city).building_views().empty()) << "a click that ends a drag places nothing";
     inside(*city).dragged() = false;
-    const auto placed = city->prototype;
+    const auto placed = inside(*city).prototype();
     city->commit_placement(4, 9, 0, false);
-    ASSERT_EQ(city->building_views.size(), 1u);
-    EXPECT_EQ(city->building_views[0], placed);
+    ASSERT_EQ(inside(*city).building_views().size(), 1u);
+    EXPECT_EQ(inside(*city).building_views()[0], placed);
     EXPECT_EQ(game->hero()->gold, 900);
-    EXPECT_EQ(city->movers.size(), 1u) << "the money effect rises";
+    EXPECT_EQ(inside(*city).movers().size(), 1u) << "the money effect rises";
     EXPECT_EQ(game->hero()->city->buildings().size(), 1u);
-    ASSERT_TRUE(city->prototype) << "another house is affordable";
-    EXPECT_NE(city->prototype, placed);
+    ASSERT_TRUE(inside(*city).prototype()) << "another house is affordable";
+    EXPECT_NE(inside(*city).prototype(), placed);
     EXPECT_EQ(markers(*city), 10u);
     // Opening the menu takes the new prototype out, never the placed house.
     city->show_build_menu();
     ASSERT_TRUE(placed->diffuse_layer && placed->shadow_layer);
     city->update(0.01f);
-    EXPECT_EQ(placed->diffuse_layer->parent(), city->z_orderer.get());
-    EXPECT_EQ(placed->shadow_layer->parent(), city->shadow_layer.get());
+    EXPECT_EQ(placed->diffuse_layer->parent(), inside(*city).z_orderer().get());
+    EXPECT_EQ(placed->shadow_layer->parent(), inside(*city).shadow_layer().get());
     // A kind bought while the purse still holds it, placed after the purse
     // was spent elsewhere, is placed without taking money the hero lacks.
     city->select_prototype("house", 0);
     game->hero()->gold = 50;
     city->commit_placement(6, 9, 0, false);
     EXPECT_EQ(game->hero()->gold, 50);
-    EXPECT_EQ(city->building_views.size(), 2u);
-    EXPECT_FALSE(city->prototype) << "nothing more is affordable: the menu opens again";
+    EXPECT_EQ(inside(*city).building_views().size(), 2u);
+    EXPECT_FALSE(inside(*city).prototype()) << "nothing more is affordable: the menu opens again";
     EXPECT_TRUE(shown(*city, "hide"));
-    EXPECT_EQ(city->building_views[1]->shadow_layer->parent(), city->shadow_layer.get()) << "the menu kept its shadow";
+    EXPECT_EQ(inside(*city).building_views()[1]->shadow_layer->parent(), inside(*city).shadow_layer().get())
+        << "the menu kept its shadow";
 }
 
 TEST_F(CityScreenTest, ASingleKindEndsThePlacement) {
     auto city = make_city();
     city->show_build_menu();
     city->select_prototype("palace", 0);
-    ASSERT_TRUE(city->prototype);
+    ASSERT_TRUE(inside(*city).prototype());
     city->commit_placement(30, 30, -1, false);
     EXPECT_EQ(game->hero()->silver, 970);
-    EXPECT_FALSE(city->prototype);
+    EXPECT_FALSE(inside(*city).prototype());
     EXPECT_EQ(markers(*city), 0u);
     EXPECT_TRUE(shown(*city, "hide")) << "back in the build menu";
     // A free kind pays nothing; the next one is offered again.
     city->select_prototype("well", 0);
     city->commit_placement(40, 40, -1, false);
     EXPECT_EQ(game->hero()->silver, 970);
-    EXPECT_TRUE(city->prototype);
+    EXPECT_TRUE(inside(*city).prototype());
 }
 
 TEST_F(CityScreenTest, CancelledMovePutsTheBuildingBackAndSavesAgain) {
     const auto state = test::place(*game->hero()->city, "house", 0, 5, 9);
     auto city = make_city();
-    ASSERT_EQ(city->building_views.size(), 1u);
+    ASSERT_EQ(inside(*city).building_views().size(), 1u);
     // What a move does before the player chooses a cell.
-    auto moved = city->building_views[0];
-    moved->remove_from_containers(city->z_orderer.get());
-    city->building_views.clear();
+    auto moved = inside(*city).building_views()[0];
+    moved->remove_from_containers(inside(*city).z_orderer().get());
+    inside(*city).building_views().clear();
     game->hero()->city->remove_building(state);
-    city->prototype = moved;
-    city->moving_building = true;
+    inside(*city).prototype() = moved;
+    inside(*city).moving_building() = true;
     inside(*city).moved_cell() = Cell(5, 9);
     inside(*city).dragged() = true;
     inside(*city).exclusive_cell() = Cell(1, 1);
     city->commit_pending_placement();
-    ASSERT_EQ(city->building_views.size(), 1u);
-    EXPECT_EQ(city->building_views[0]->state->x, 5);
+    ASSERT_EQ(inside(*city).building_views().size(), 1u);
+    EXPECT_EQ(inside(*city).building_views()[0]->state->x, 5);
     EXPECT_EQ(game->hero()->city->buildings().size(), 1u);
     EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
-    EXPECT_FALSE(city->moving_building);
+    EXPECT_FALSE(inside(*city).moving_building());
     EXPECT_EQ(inside(*city).moved_cell(), Cell(-1, -1));
 }
 
@@ -253,7 +254,7 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
     EXPECT_GT(markers(*city), 11u) << "fresh start markers on the new road too";
     city->on_cancel_road_button();
     city->on_unroad_button();
-    ASSERT_EQ(city->marker_layer->children().size(), 1u) << "only the new dead end, never the base road";
+    ASSERT_EQ(inside(*city).marker_layer()->children().size(), 1u) << "only the new dead end, never the base road";
     CityRoadGraph::Segment segment;
     for (const auto& road : city->road_graph().roads())
         if (!road->is_base) segment = road;
@@ -273,7 +274,7 @@ TEST_F(CityScreenTest, RoadModeLaysAndRemovesRoads) {
 // without sliding the ground; a click on each still lays one too.
 TEST_F(CityScreenTest, ARoadIsLaidByADragAsWellAsByTwoClicks) {
     auto city = make_city();
-    city->movers.clear();
+    inside(*city).movers().clear();
     make_manager();
     screens->push_screen(city);
     const auto run = [&] {
@@ -302,7 +303,7 @@ TEST_F(CityScreenTest, ARoadIsLaidByADragAsWellAsByTwoClicks) {
             send(kind, at);
         rest();
     };
-    const Vector2f ground = control_position(*city->ground);
+    const Vector2f ground = control_position(*inside(*city).ground());
     const auto cell = [&](int32_t x, int32_t y) { return ground + city_cell_position(x, y); };
     city->show_build_menu();
     city->on_road_button();
@@ -310,7 +311,7 @@ TEST_F(CityScreenTest, ARoadIsLaidByADragAsWellAsByTwoClicks) {
     const auto roads = [&] { return game->hero()->city->roads().size(); };
     const size_t base = roads();
     drag(cell(7, 10), cell(7, 14));
-    EXPECT_EQ(control_position(*city->ground), ground) << "the press drew a road, it did not scroll";
+    EXPECT_EQ(control_position(*inside(*city).ground()), ground) << "the press drew a road, it did not scroll";
     const size_t dragged = roads();
     EXPECT_GT(dragged, base) << "the drag laid its road";
 
@@ -318,21 +319,21 @@ TEST_F(CityScreenTest, ARoadIsLaidByADragAsWellAsByTwoClicks) {
     click(cell(11, 13));
     const size_t clicked = roads();
     EXPECT_GT(clicked, dragged) << "a click on the start, then one on the end";
-    EXPECT_EQ(control_position(*city->ground), ground);
+    EXPECT_EQ(control_position(*inside(*city).ground()), ground);
 
     // A drag that starts on open ground still scrolls it.
     drag(Vector2f(600, 400), Vector2f(500, 300));
-    EXPECT_EQ(control_position(*city->ground), ground - Vector2f(100, 100));
+    EXPECT_EQ(control_position(*inside(*city).ground()), ground - Vector2f(100, 100));
     EXPECT_EQ(roads(), clicked);
 }
 
 TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {
     auto city = make_city();
-    city->movers.clear();
+    inside(*city).movers().clear();
     for (int i = 0; i < 4; ++i) city->scroll_by(Vector2f(-0.25f, 0.0f));
-    EXPECT_EQ(control_position(*city->ground), Vector2f(-1, 0));
+    EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(-1, 0));
     city->scroll_by(Vector2f(9000.0f, 9000.0f));
-    EXPECT_EQ(control_position(*city->ground), Vector2f(0, 0));
+    EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(0, 0));
     city->on_ground_pressed(Vector2f(100, 100));
     city->on_ground_dragged(Vector2f(108, 100), Vector2f(-8, 0));
     EXPECT_FALSE(inside(*city).dragged());
@@ -340,10 +341,10 @@ TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {
     EXPECT_TRUE(inside(*city).dragged());
     inside(*city).manual_scroll_disabled() = true;
     city->on_ground_dragged(Vector2f(200, 100), Vector2f(-88, 0));
-    EXPECT_EQ(control_position(*city->ground), Vector2f(-12, 0));
+    EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(-12, 0));
     city->scroll_to(Vector2f(3590, 1990), 1.0f);
     for (int i = 0; i < 20; ++i) city->on_update(0.1f);
-    EXPECT_EQ(control_position(*city->ground), Vector2f(1024 - 3600, 768 - 2000)) << "stops at the edge";
+    EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(1024 - 3600, 768 - 2000)) << "stops at the edge";
 }
 
 // The city's level phases: "level_out_1_1" waits for an event; its end moves

@@ -2,6 +2,7 @@
 #include "walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -30,7 +31,8 @@ void click_centre(const Turn& t, kx::user_interface::BaseControl& control) {
 
 void click_city_button(const Turn& t, const std::string& button) {
     auto city = city_on_view(t);
-    const auto hit = city && city->buttons_scene ? city->buttons_scene->find(button + " -n") : nullptr;
+    const auto& scene = city ? inside(*city).buttons_scene() : nullptr;
+    const auto hit = scene ? scene->find(button + " -n") : nullptr;
     if (!hit) {
         t.application().fail(L"the city has no button to press");
         return;

@@ -5,6 +5,8 @@
 // bonus the arrow follows), and no page lies over that tip or that target.
 // Where the step names nothing the check can find, the tip must at least lie
 // on something drawn that is not the backdrop.
+#include "../../cells_game/city_screen/support/city_screen_access.h"
+
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/BonusesControl.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
@@ -111,7 +113,8 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
         }
     } else if (const auto* city = dynamic_cast<const CityScreen*>(&screen)) {
         const auto button = [&](const std::string& name) {
-            const auto layer = city->buttons_scene ? city->buttons_scene->find(name + " -n") : nullptr;
+            const auto& scene = inside(*city).buttons_scene();
+            const auto layer = scene ? scene->find(name + " -n") : nullptr;
             if (layer && layer->is_visible()) boxes.push_back(screen_box(*layer));
         };
         const std::string group = "on_select_prototype_group_";
@@ -121,10 +124,10 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
         else if (event == "on_play") button("play");
         else if (event == "on_quest_button") button("quest");
         else if (event.compare(0, group.size(), group) == 0) {
-            for (const auto& row : city->kind_rows)
+            for (const auto& row : inside(*city).kind_rows())
                 if (row->is_visible() && row->building_name == event.substr(group.size())) boxes.push_back(screen_box(*row));
         } else if (event.compare(0, kind.size(), kind) == 0) {
-            for (const auto& selector : city->level_selectors) {
+            for (const auto& selector : inside(*city).level_selectors()) {
                 if (!selector.second->is_enabled()) continue;
                 for (const auto& child : selector.second->children()) {
                     const auto* item = dynamic_cast<const BuildPanelItemControl*>(child.get());
@@ -133,8 +136,8 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
                 }
             }
         } else if (event == "start_road_point" || event == "end_road_point" || event.compare(0, 9, "on_build_") == 0) {
-            if (city->marker_layer)
-                for (const auto& marker : city->marker_layer->children())
+            if (inside(*city).marker_layer())
+                for (const auto& marker : inside(*city).marker_layer()->children())
                     if (marker->is_visible()) boxes.push_back(screen_box(*marker));
         } else {
             known = false;
@@ -173,8 +176,9 @@ inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& scre
     } else if (const std::string button = step->attribute_string("button", ""); !button.empty()) {
         target.what = "the button " + button;
         target.known = true;
-        if (const auto* city = dynamic_cast<const kx::cells_game::CityScreen*>(&screen); city && city->buttons_scene)
-            if (const auto layer = city->buttons_scene->find(button + " -n"); layer && layer->is_visible())
+        if (const auto* city = dynamic_cast<const kx::cells_game::CityScreen*>(&screen);
+            city && inside(*city).buttons_scene())
+            if (const auto layer = inside(*city).buttons_scene()->find(button + " -n"); layer && layer->is_visible())
                 target.boxes.push_back(screen_box(*layer));
     }
     return target;

@@ -4,6 +4,7 @@
 // reference picture (3 steps per channel).
 #include "CityDemoScene.h"
 #include "default_city_map.h"
+#include "../support/city_screen_access.h"
 
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/BuildingDescription.h"
@@ -54,12 +55,12 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     for (int i = 0; i < 3; ++i) city->spawn_trader();
     city->start_festival();
     // The view over the city's centre, at once.
-    city->movers.clear();
+    inside(*city).movers().clear();
     const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 140.0f);
     city->scroll_by({512.0f - centre.x, 384.0f - centre.y});
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
-    EXPECT_FALSE(city->walkers.empty());
-    EXPECT_FALSE(city->effect_people.empty());
+    EXPECT_FALSE(inside(*city).walkers().empty());
+    EXPECT_FALSE(inside(*city).effect_people().empty());
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
@@ -110,9 +111,9 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
     city->refresh_level_signs(false, false);
     EXPECT_EQ(city->road_graph().entrances().size(), 4u) << "a door each";
     for (int i = 0; i < 12; ++i) city->spawn_random_human();
-    EXPECT_FALSE(city->walkers.empty());
+    EXPECT_FALSE(inside(*city).walkers().empty());
     // The view over the start roads' corner, at once.
-    city->movers.clear();
+    inside(*city).movers().clear();
     const Vector2f well = city_cell_position(kStartCityX - 4, kStartCityY - 1) - Vector2f(0.0f, 55.0f);
     city->scroll_by({512.0f - well.x, 384.0f - well.y});
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);

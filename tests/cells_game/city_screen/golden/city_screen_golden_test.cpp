@@ -78,8 +78,8 @@ protected:
     static void place_house(CityScreen& city) {
         city.show_build_menu();
         city.select_prototype("house", 0);
-        ASSERT_TRUE(city.prototype);
-        const int32_t orientation = city.fitting_orientation(*city.prototype->description, kHouse);
+        ASSERT_TRUE(inside(city).prototype());
+        const int32_t orientation = city.fitting_orientation(*inside(city).prototype()->description, kHouse);
         ASSERT_GE(orientation, 0) << "the house fits beside the base road";
         city.commit_placement(kHouse.x, kHouse.y, orientation, false);
         city.hide_build_menu();
@@ -107,8 +107,9 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     look_at_start_city(*city);
     city->show_build_menu();
     city->select_prototype("house", 0);
-    ASSERT_TRUE(city->prototype);
-    city->preview_at_cell(kHouse.x, kHouse.y, city->fitting_orientation(*city->prototype->description, kHouse));
+    ASSERT_TRUE(inside(*city).prototype());
+    city->preview_at_cell(kHouse.x, kHouse.y,
+                          city->fitting_orientation(*inside(*city).prototype()->description, kHouse));
     run(*city, 0.2f);
     expect_golden(city, "placement_grid");
 
@@ -128,11 +129,11 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
     place_house(*city);
     look_at_start_city(*city);
     std::shared_ptr<Building> house;
-    for (const auto& view : city->building_views)
+    for (const auto& view : inside(*city).building_views())
         if (view->state->name == "house") house = view;
     ASSERT_TRUE(house);
     city->on_building_clicked(house);
-    ASSERT_TRUE(city->open_context_menu);
+    ASSERT_TRUE(inside(*city).open_context_menu());
     run(*city, 1.0f);
     expect_golden(city, "context_menu");
 }
@@ -144,7 +145,7 @@ TEST_F(CityScreenPictures, TheArchitectsHousesByTheStatue) {
     city->architect_build(true, "architect_workers", 12);
     ASSERT_GT(game().hero()->city->buildings().size(), before) << "the architect built nothing";
     std::shared_ptr<Building> statue;
-    for (const auto& view : city->building_views)
+    for (const auto& view : inside(*city).building_views())
         if (view->state->name == "statue") statue = view;
     ASSERT_TRUE(statue && statue->diffuse_layer);
     const auto& m = statue->diffuse_layer->local_transform();

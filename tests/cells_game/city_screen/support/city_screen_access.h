@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <map>
@@ -40,6 +41,37 @@ public:
         return screen_.level_progress_sign_controls;
     }
 
+    const std::shared_ptr<ZOrderingControlsContainer>& placement_container() const {
+        return screen_.placement_container;
+    }
+    const Animated& marker_layer() const { return screen_.marker_layer; }
+    const std::shared_ptr<ZOrderingControlsContainer>& z_orderer() const { return screen_.z_orderer; }
+    const Animated& shadow_layer() const { return screen_.shadow_layer; }
+    const Control& ground() const { return screen_.ground; }
+    const Control& open_context_menu() const { return screen_.open_context_menu; }
+    const Layers& buttons_scene() const { return screen_.buttons_scene; }
+    const Layers& build_panel_scene() const { return screen_.build_panel_scene; }
+    const std::map<std::string, Animated>& level_selectors() const { return screen_.level_selectors; }
+    const std::vector<std::shared_ptr<BuildPanelItemControl>>& kind_rows() const { return screen_.kind_rows; }
+    const std::vector<std::shared_ptr<CityHuman>>& walkers() const { return screen_.walkers; }
+    const std::vector<std::shared_ptr<CityTrader>>& traders() const { return screen_.traders; }
+    const std::vector<std::shared_ptr<CityParticle>>& fireworks() const { return screen_.fireworks; }
+    const std::vector<std::shared_ptr<CityStandHuman>>& effect_people() const { return screen_.effect_people; }
+    const std::map<Building*, Control>& resource_effects() const { return screen_.resource_effects; }
+    bool editing() const { return screen_.editing; }
+    bool traders_paused() const { return screen_.traders_paused; }
+
+    const RunningMovers& movers() const { return screen_.movers; }
+    const std::shared_ptr<Building>& prototype() const { return screen_.prototype; }
+    bool moving_building() const { return screen_.moving_building; }
+    const std::vector<std::shared_ptr<Building>>& building_views() const { return screen_.building_views; }
+    const std::vector<std::shared_ptr<CityStandHuman>>& standing_people() const { return screen_.standing_people; }
+
+    RunningMovers& movers() { return screen_.movers; }
+    std::shared_ptr<Building>& prototype() { return screen_.prototype; }
+    bool& moving_building() { return screen_.moving_building; }
+    std::vector<std::shared_ptr<Building>>& building_views() { return screen_.building_views; }
+    std::vector<std::shared_ptr<CityStandHuman>>& standing_people() { return screen_.standing_people; }
     float& walker_timer() { return screen_.walker_timer; }
     bool& play_blocked() { return screen_.play_blocked; }
     bool& context_menu_held_open() { return screen_.context_menu_held_open; }
@@ -56,6 +88,10 @@ private:
 };
 
 inline CityScreen::TestAccess inside(CityScreen& screen) { return CityScreen::TestAccess(screen); }
+// A const screen's view: what it reads only.
+inline const CityScreen::TestAccess inside(const CityScreen& screen) {
+    return CityScreen::TestAccess(const_cast<CityScreen&>(screen));
+}
 
 } // namespace cells_game
 } // namespace kx

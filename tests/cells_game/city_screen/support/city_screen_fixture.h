@@ -3,6 +3,7 @@
 #include "../../city_model/support/city_fixtures.h"
 #include "../../game_flow/support/GameFixture.h"
 #include "../../screen_kit/support/SceneData.h"
+#include "city_screen_access.h"
 
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -102,9 +103,9 @@ protected:
         return city;
     }
     static bool shown(const CityScreen& city, const std::string& button) {
-        return is_button_visible(*city.buttons_scene, button);
+        return is_button_visible(*inside(city).buttons_scene(), button);
     }
-    static size_t markers(const CityScreen& city) { return city.marker_layer->children().size(); }
+    static size_t markers(const CityScreen& city) { return inside(city).marker_layer()->children().size(); }
 };
 
 } // namespace
