@@ -1,12 +1,16 @@
-#include "../game_flow/support/GameFixture.h"
+#include "../player/support/FakeGameRun.h"
+#include "../player/support/GameDataFixture.h"
 #include "../screen_kit/support/SceneData.h"
 
+#include "cells_game/player/Hero.h"
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MoveControlModifier.h"
 #include "kx/base_game/ScrollingControl.h"
+#include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +26,7 @@ namespace {
 using mathematics::Vector2f;
 using test_support::Layer;
 
-class PreviewScreens : public test_support::GameFixture {
+class PreviewScreens : public test_support::GameDataFixture {
 protected:
     PreviewScreens() {
         // Chapters 1, 4 and 0 (a name the game never makes).
@@ -41,7 +45,9 @@ protected:
         scene("trophies_adv", trophies);
         scene("hero_preview_buttons", {{"back -n"}, {"wallpaper -n"}});
         files->put(resource_manager::UiScene, "city_back", test_support::scene_bytes(3600, 2000, {{"ground"}}));
-        make_game();
+        auto levels = std::make_shared<LevelsManager>();
+        levels->load(xml_parser::common_xml_file("levels.xml"));
+        run = std::make_unique<test_support::FakeGameRun>(&ui, std::make_shared<Hero>(), levels);
     }
     void scene(const std::string& name, const std::vector<Layer>& layers) {
         files->put(resource_manager::UiScene, name, test_support::scene_bytes(1024, 768, layers));
@@ -53,6 +59,9 @@ protected:
                 if (layer->is_visible()) names.insert(layer->name());
         return names;
     }
+
+    // The previews ask the run for the hero, the levels and the window only.
+    std::unique_ptr<test_support::FakeGameRun> run;
 };
 
 TEST_F(PreviewScreens, HeroPortraitFollowsTheSnapshot) {
@@ -73,7 +82,7 @@ TEST_F(PreviewScreens, HeroPortraitFollowsTheSnapshot) {
     };
     for (const auto& c : cases) {
         const auto saved = xml_parser::read_xml(c.snapshot);
-        HeroPreviewScreen preview(game.get(), saved);
+        HeroPreviewScreen preview(run.get(), saved);
         EXPECT_EQ(visible(preview.face_layers), c.face) << c.snapshot;
         EXPECT_EQ(visible(preview.hero_layers), c.figure) << c.snapshot;
         ASSERT_FALSE(preview.background->children().empty());
@@ -82,7 +91,7 @@ TEST_F(PreviewScreens, HeroPortraitFollowsTheSnapshot) {
         for (const auto& child : preview.background->children())
             if (child->is_visible() && child->name().find_first_not_of("0123456789") == std::string::npos) ++shown;
         EXPECT_EQ(shown, c.trophies) << c.snapshot;
-        HeroScreenShotControl twin(game.get(), saved);
+        HeroScreenShotControl twin(run.get(), saved);
         EXPECT_EQ(twin.size(), Vector2f(824, 768));
         EXPECT_EQ(control_position(*twin.background), Vector2f(-100, 0));
         EXPECT_EQ(twin.background->children()[0]->name(), "advanced");
@@ -91,17 +100,17 @@ TEST_F(PreviewScreens, HeroPortraitFollowsTheSnapshot) {
 }
 
 TEST_F(PreviewScreens, HeroScenesFollowTheGender) {
-    const auto heroine = std::make_shared<HeroPreviewScreen>(game.get(), xml_parser::read_xml("<g/>"));
+    const auto heroine = std::make_shared<HeroPreviewScreen>(run.get(), xml_parser::read_xml("<g/>"));
     // Both genders' test scenes have the same layers: the gender shows in which scene was read.
     EXPECT_TRUE(heroine->portrait_layers && heroine->hero_layers && heroine->face_layers);
     files->put(resource_manager::UiScene, "male_screenshot", test_support::scene_bytes(1024, 768, {{"backdrop"}}));
-    const auto hero = std::make_shared<HeroPreviewScreen>(game.get(), xml_parser::read_xml("<g is_male='true'/>"));
+    const auto hero = std::make_shared<HeroPreviewScreen>(run.get(), xml_parser::read_xml("<g is_male='true'/>"));
     EXPECT_FALSE(hero->hero_layers) << "no \"hero -c\": no figure, no face";
     EXPECT_FALSE(hero->face_layers);
 }
 
 TEST_F(PreviewScreens, CityPreviewDragsInWholePixelsAndOpensOnItsPoint) {
-    CityPreviewScreen preview(game.get(), xml_parser::read_xml("<g/>"));
+    CityPreviewScreen preview(run.get(), xml_parser::read_xml("<g/>"));
     EXPECT_EQ(preview.ground->size(), Vector2f(3600, 2000));
     EXPECT_EQ(control_position(*preview.ground), Vector2f(0, 0));
     ASSERT_EQ(preview.movers.size(), 1u);
