@@ -1,4 +1,5 @@
-#include "../game_flow/support/GameFixture.h"
+#include "../player/support/FakeGameRun.h"
+#include "../player/support/GameDataFixture.h"
 
 #include "cells_game/menus/LoadingScreen.h"
 #include "cells_game/menus/NewSplashScreen.h"
@@ -15,9 +16,8 @@ namespace {
 
 using kx::cells_game::NewSplashScreen;
 
-class SplashTest : public kx::test_support::GameFixture {
+class SplashTest : public kx::test_support::GameDataFixture {
 protected:
-    SplashTest() { make_game(); }
     ~SplashTest() override { kx::base_game::OptionsFile::registry().erase("developer"); }
 
     std::shared_ptr<NewSplashScreen> splash_with(const std::map<int, std::string>& logos) {
@@ -26,7 +26,7 @@ protected:
             options->string_parameter("splash.logo_" + std::to_string(logo.first), "")->value = logo.second;
         }
         kx::base_game::OptionsFile::registry()["developer"] = options;
-        auto splash = std::make_shared<NewSplashScreen>(game.get());
+        auto splash = std::make_shared<NewSplashScreen>(&game_run);
         splash->on_end = [this] { ++ends; };
         return splash;
     }
@@ -39,6 +39,7 @@ protected:
     }
     float brightness(const NewSplashScreen& splash) const { return splash.current_logo()->colour().r; }
 
+    kx::test_support::FakeGameRun game_run{&ui};
     int ends = 0;
 };
 
@@ -94,7 +95,7 @@ TEST_F(SplashTest, WithoutLogosItEndsAtTheFirstUpdate) {
     EXPECT_EQ(ends, 1);
 }
 
-class LoadingTest : public kx::test_support::GameFixture {
+class LoadingTest : public kx::test_support::GameDataFixture {
 protected:
     LoadingTest() {
         manager->set_context(kx::resource_manager::Animation,
@@ -130,8 +131,7 @@ protected:
         animation.save(animation_bytes);
         files->put(kx::resource_manager::Animation, "loading", animation_bytes.str());
         files->put(kx::resource_manager::Animation, "loading_shadow", animation_bytes.str());
-        make_game();
-        screen = std::make_shared<kx::cells_game::LoadingScreen>(game.get());
+        screen = std::make_shared<kx::cells_game::LoadingScreen>(&game_run);
     }
     float bar_width_scale() {
         for (const auto& child : screen->children()) {
@@ -140,6 +140,7 @@ protected:
         ADD_FAILURE() << "no bar";
         return -1.0f;
     }
+    kx::test_support::FakeGameRun game_run{&ui};
     std::shared_ptr<kx::cells_game::LoadingScreen> screen;
 };
 
