@@ -749,10 +749,20 @@ void make_bust(const std::string& texture, bool male, DataSet& data) {
     constexpr int kBustWidth = 220, kBustHeight = 272;
     constexpr double kHostX = 40, kHostY = 40, kHostSize = 140;
     constexpr double kFigureHostX = 74, kFigureHostY = 32, kFigureHostSize = 52;
+    constexpr double kFrameInset = 5, kFrameRadius = 36, kFrameLine = 6;
     Canvas canvas(kBustWidth, kBustHeight);
     cairo_t* cr = canvas.cairo();
-    // Cut as a bust is, round at the bottom and inside a clear rim.
-    rounded_rect(cr, 3, 3, kBustWidth - 6, kBustHeight - 6, 40);
+    // A portrait in its frame: where the frame cuts the shoulders it reads as
+    // the picture's edge, not as a body cut off.
+    rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, kBustHeight - 2 * kFrameInset,
+                 kFrameRadius);
+    cairo_pattern_t* backdrop = cairo_pattern_create_linear(0, 0, 0, kBustHeight);
+    cairo_pattern_add_color_stop_rgb(backdrop, 0, 0.96, 0.9, 0.76);
+    cairo_pattern_add_color_stop_rgb(backdrop, 1, 0.8, 0.68, 0.48);
+    cairo_set_source(cr, backdrop);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(backdrop);
+    cairo_save(cr);
     cairo_clip(cr);
     const double scale = kHostSize / kFigureHostSize;
     cairo_translate(cr, kHostX - kFigureHostX * scale, kHostY - kFigureHostY * scale);
@@ -761,6 +771,15 @@ void make_bust(const std::string& texture, bool male, DataSet& data) {
     cairo_translate(cr, 38, 94);
     Pen shirt(canvas, male ? Colour{0.24, 0.48, 0.85} : Colour{0.85, 0.3, 0.56});
     top(shirt, "", 124, 126);
+    cairo_restore(cr);
+    rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, kBustHeight - 2 * kFrameInset,
+                 kFrameRadius);
+    cairo_set_source_rgb(cr, 0.55, 0.38, 0.14);
+    cairo_set_line_width(cr, kFrameLine);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.93, 0.78, 0.42);
+    cairo_set_line_width(cr, kFrameLine / 3);
+    cairo_stroke(cr);
     data.add_archive_file(folders::kTextures + texture, canvas.png());
 }
 

@@ -1,42 +1,21 @@
 // Coins and bonuses show what they are by their picture (a gold coin with a
 // star, a silver one with a diamond, a brush for paint): a letter or a word
 // printed on a disc stands in for a picture and spills out of it when small.
-#include "kx/xml_parser/XMLNode.h"
-#include "kx/xml_parser/xml_syntax.h"
+#include "support/art_sources.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
+#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace kx {
 namespace cells_game {
 namespace {
 
-std::shared_ptr<xml_parser::XMLNode> read_source(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string source = text.str();
-    for (size_t at; (at = source.find("<!--")) != std::string::npos;) {
-        source.erase(at, source.find("-->", at) + 3 - at);
-    }
-    return xml_parser::read_xml(source);
-}
-
-std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> recipes_by_texture() {
-    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> recipes;
-    for (const auto& file : std::filesystem::directory_iterator(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art")) {
-        const auto root = read_source(file.path());
-        if (!root) continue;
-        for (const auto& texture : root->children()) recipes[texture->attribute_string("name", "")] = texture;
-    }
-    return recipes;
-}
+using test_support::read_source;
+using test_support::recipes_by_texture;
 
 TEST(MoneyPictures, CoinsAndBonusIconsInTheScenesHoldNoLettersOrWords) {
     // The layers the game shows a coin or a bonus kind in, by the kind's name.
@@ -47,7 +26,7 @@ TEST(MoneyPictures, CoinsAndBonusIconsInTheScenesHoldNoLettersOrWords) {
     const auto recipes = recipes_by_texture();
     size_t checked = 0;
     for (const auto& file :
-         std::filesystem::directory_iterator(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/scenes")) {
+         std::filesystem::directory_iterator(test_support::data_sources() / "scenes")) {
         const auto scene = read_source(file.path());
         if (!scene) continue;
         for (const auto& item : scene->children()) {
@@ -63,6 +42,48 @@ TEST(MoneyPictures, CoinsAndBonusIconsInTheScenesHoldNoLettersOrWords) {
         }
     }
     EXPECT_GT(checked, 20u) << "the coins and bonus icons of the scenes were not found";
+}
+
+// A coin is drawn one way on every screen: every picture that shows one
+// places the one gold or silver coin, and no recipe paints a coin of its own
+// (a plain disc or a ring reads as another money on the next screen).
+TEST(MoneyPictures, EveryCoinIsThePictureOfTheOneCoin) {
+    const std::set<std::string> the_coins = {"cells/coin_gold.png", "cells/coin_silver.png"};
+    // Pictures named after a metal that show no coin: bubbles, sparks, plates, captions.
+    const std::set<std::string> no_coin = {"city_dialogs/hint_gold.png",   "city_dialogs/hint_silver.png",
+                                           "city_screen/spark_gold.png",   "city_screen/glow_gold.png",
+                                           "quest/caption_coins.png",      "shop/silver_back.png",
+                                           "hints/more_silver.png"};
+    const std::regex money_name("coin|gold|silver|money|treasure");
+    const auto recipes = recipes_by_texture();
+    std::set<std::string> coin_faces;
+    for (const auto& coin : the_coins) {
+        const auto recipe = recipes.find(coin);
+        ASSERT_NE(recipe, recipes.end()) << coin << " has no recipe";
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() == "circle") coin_faces.insert(shape->attribute_string("fill", ""));
+        }
+    }
+    size_t coins = 0;
+    for (const auto& [name, recipe] : recipes) {
+        if (the_coins.count(name)) continue;
+        bool places_the_coin = false;
+        for (const auto& shape : recipe->children()) {
+            if (shape->name() == "picture" && the_coins.count(shape->attribute_string("texture", "")))
+                places_the_coin = true;
+            if (shape->name() == "circle") {
+                EXPECT_FALSE(coin_faces.count(shape->attribute_string("fill", "")))
+                    << name << " paints a coin of its own";
+            }
+        }
+        coins += places_the_coin;
+        if (no_coin.count(name) || !std::regex_search(name, money_name)) continue;
+        EXPECT_TRUE(places_the_coin) << name << " shows money without the one coin";
+        for (const auto& shape : recipe->children()) {
+            EXPECT_NE(shape->name(), "circle") << name << " draws a disc beside or in place of the one coin";
+        }
+    }
+    EXPECT_GT(coins, 20u) << "the pictures that show a coin were not found";
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+// The dialogs' plates against what stands on them: a plate taller than its
+// content shows an empty band a player reads as something missing, and the
+// buttons of a question stand evenly along its foot.
+#include "support/art_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+struct PlateSpan {
+    double top = 0.0, bottom = 0.0;
+};
+
+struct PlateBox {
+    std::string name;
+    double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+};
+
+// The vertical extent of a recipe's shape, in the picture's pixels.
+PlateSpan span_of_shape(const xml_parser::XMLNode& shape) {
+    const auto number = [&shape](const char* name) { return static_cast<double>(shape.attribute_float(name, 0.0f)); };
+    const std::string kind = shape.name();
+    if (kind == "circle" || kind == "hexagon") return {number("cy") - number("r"), number("cy") + number("r")};
+    if (kind == "line") return {std::min(number("y1"), number("y2")), std::max(number("y1"), number("y2"))};
+    if (kind == "polygon") {
+        PlateSpan span{1e9, -1e9};
+        std::istringstream points(shape.attribute_string("points", ""));
+        for (std::string point; points >> point;) {
+            const double y = std::stod(point.substr(point.find(',') + 1));
+            span.top = std::min(span.top, y);
+            span.bottom = std::max(span.bottom, y);
+        }
+        return span;
+    }
+    return {number("y"), number("y") + number("h")};
+}
+
+// The tallest band of the plate (scene item `plate`) that nothing drawn on it
+// or placed over it covers, with where it starts, in the plate's pixels.
+std::pair<double, double> emptiest_band(const std::vector<PlateBox>& items, const PlateBox& plate,
+                                        const xml_parser::XMLNode& recipe) {
+    const double scale = plate.h / recipe.attribute_int("height", 1);
+    std::vector<PlateSpan> spans;
+    for (const auto& shape : recipe.children()) {
+        const PlateSpan span = span_of_shape(*shape);
+        // The plate's own ground is no content.
+        if (span.bottom - span.top >= 0.9 * recipe.attribute_int("height", 1)) continue;
+        spans.push_back({span.top * scale, span.bottom * scale});
+    }
+    for (const auto& item : items) {
+        if (item.name == plate.name || item.x < plate.x || item.x + item.w > plate.x + plate.w || item.y < plate.y ||
+            item.y + item.h > plate.y + plate.h)
+            continue;
+        spans.push_back({item.y - plate.y, item.y + item.h - plate.y});
+    }
+    std::sort(spans.begin(), spans.end(), [](const PlateSpan& a, const PlateSpan& b) { return a.top < b.top; });
+    std::pair<double, double> widest{0.0, 0.0};
+    double covered = 0.0;
+    for (const auto& span : spans) {
+        if (span.top - covered > widest.first) widest = {span.top - covered, covered};
+        covered = std::max(covered, span.bottom);
+    }
+    if (plate.h - covered > widest.first) widest = {plate.h - covered, covered};
+    return widest;
+}
+
+std::vector<PlateBox> boxes_of_scene(const std::string& scene) {
+    std::vector<PlateBox> boxes;
+    const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
+    if (!root) return boxes;
+    for (const auto& item : root->children()) {
+        boxes.push_back({item->attribute_string("name", ""), item->attribute_float("x", 0.0f),
+                         item->attribute_float("y", 0.0f), item->attribute_float("w", 0.0f),
+                         item->attribute_float("h", 0.0f)});
+    }
+    return boxes;
+}
+
+const PlateBox* find_box(const std::vector<PlateBox>& boxes, const std::string& name) {
+    const auto found = std::find_if(boxes.begin(), boxes.end(), [&name](const PlateBox& box) { return box.name == name; });
+    return found == boxes.end() ? nullptr : &*found;
+}
+
+TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
+    // The questions, the gift and every result dialog, by scene and plate layer.
+    const std::pair<const char*, const char*> plates[] = {
+        {"msg_destroy_building", "panel"},  {"msg_delete_road", "panel"},    {"msg_upgrade_building", "panel"},
+        {"msg_gift_bonuses", "panel"},      {"result_level_minigame", "panel"}, {"result_level_quest", "panel"},
+        {"result_ilines_removem", "panel"}, {"result_level_campaign", "res_0"}, {"result_level_campaign", "res_1"}};
+    constexpr double kWidestBand = 40.0;
+    const auto recipes = test_support::recipes_by_texture();
+    for (const auto& [scene, plate_name] : plates) {
+        const auto boxes = boxes_of_scene(scene);
+        const PlateBox* plate = find_box(boxes, plate_name);
+        ASSERT_TRUE(plate) << scene << " has no " << plate_name;
+        const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (std::string(scene) + ".xml"));
+        std::string texture;
+        for (const auto& item : root->children()) {
+            if (item->attribute_string("name", "") == plate_name) texture = item->attribute_string("texture", "");
+        }
+        const auto recipe = recipes.find(texture);
+        ASSERT_NE(recipe, recipes.end()) << scene << ": no recipe for " << texture;
+        const auto [band, from] = emptiest_band(boxes, *plate, *recipe->second);
+        EXPECT_LE(band, kWidestBand) << scene << " " << plate_name << ": " << band << " px empty from " << from
+                                     << " px of " << plate->h;
+    }
+}
+
+TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
+    for (const char* scene : {"msg_destroy_building", "msg_delete_road", "msg_upgrade_building"}) {
+        const auto boxes = boxes_of_scene(scene);
+        const PlateBox* plate = find_box(boxes, "panel");
+        const PlateBox* yes = find_box(boxes, "yes -n");
+        const PlateBox* no = find_box(boxes, "no -n");
+        const PlateBox* cancel = find_box(boxes, "cancel -n");
+        ASSERT_TRUE(plate && yes && no && cancel) << scene;
+        const double gaps[] = {yes->x - plate->x, no->x - (yes->x + yes->w), cancel->x - (no->x + no->w),
+                               plate->x + plate->w - (cancel->x + cancel->w)};
+        EXPECT_LE(*std::max_element(std::begin(gaps), std::end(gaps)) - *std::min_element(std::begin(gaps), std::end(gaps)),
+                  2.0)
+            << scene << ": gaps " << gaps[0] << ", " << gaps[1] << ", " << gaps[2] << ", " << gaps[3];
+        EXPECT_DOUBLE_EQ(yes->y, no->y) << scene;
+        EXPECT_DOUBLE_EQ(no->y, cancel->y) << scene;
+        // As far from the plate's foot as the plate's side.
+        EXPECT_NEAR(plate->y + plate->h - (yes->y + yes->h), gaps[0], 4.0) << scene;
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
