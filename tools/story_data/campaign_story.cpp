@@ -304,8 +304,8 @@ public:
         }
         add_text(key, text);
         layouts_ += "  <entry name='" + key + "'>\n    <text size='18' h='150' r='0.2' g='0.13' b='0.05'/>\n  </entry>\n";
-        // A page that names no button talks about the town: the town goes below it first.
-        return (pointer_at ? std::string() : std::string(kTownBelowPage)) + dialog(page);
+        // A story page talks about the town: the town goes below it first.
+        return std::string(kTownBelowPage) + dialog(page);
     }
 
     // The board's tutorial page: the level's name over its recipe's lines.

@@ -251,7 +251,9 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
                     for (const auto& piece : group->pieces)
                         if (piece->control) named.push_back({"a piece", core_of(screen_box(*piece->control), 0.2f)});
     } else if (const auto* shop = dynamic_cast<const ShopScreen*>(&screen)) {
-        if (shop->shop_panel() && shop->shop_panel()->is_visible()) {
+        // The wardrobe, not the trophy room laid over it.
+        const bool trophies = shop->trophies_panel() && shop->trophies_panel()->is_visible();
+        if (shop->shop_panel() && shop->shop_panel()->is_visible() && !trophies) {
             for (const auto& page : shop->group_pages())
                 if (page.second->is_visible()) named.push_back({"the wear list", screen_box(*page.second)});
             if (const auto* figure = shop->figure_layers(); figure && !figure->controls().empty() && figure->controls().front()->parent())
