@@ -153,7 +153,8 @@ std::vector<Step> menu_steps() {
         {"the house clicked", [](const Turn& t) { return city_ready(t, 40); }, click_house},
         open_menu("upgrade chosen", "upgrade"),
         answer_yes("upgrade confirmed"),
-        {"upgraded", [](const Turn& t) { return city_ready(t, 40); },
+        // The upgrade's price rises from the house and fades before the menu opens above it again.
+        {"upgraded", [](const Turn& t) { return city_ready(t, 180); },
          [](const Turn& t) {
              if (house.state->level != 1) t.application().fail(L"the house was not upgraded");
              click_house(t);

@@ -26,8 +26,8 @@ constexpr int kOfficeX = 180, kOfficeY = 485;
 constexpr int kCabinetButtonX = 140, kCabinetLinesY = 333, kCabinetBackY = 713;
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
 // The result dialog's "quit" and the best-scores table's "close".
-// The tutorial message's "close", its panel raised to the top of the screen.
-constexpr int kTutorialCloseX = 740, kTutorialCloseY = 208;
+// The tutorial message's "close": the narrow page stands left of the board.
+constexpr int kTutorialCloseX = 180, kTutorialCloseY = 712;
 constexpr int kQuitResultX = 622, kQuitResultY = 505, kBestCloseX = 512, kBestCloseY = 622;
 
 std::shared_ptr<CabinetScreen> cabinet_on_view(const Turn& t) {

@@ -32,8 +32,8 @@ constexpr int kRemoveEmX = 180, kRemoveEmY = 361;
 // The RemoveEm board's "main_menu" button and the mini-games' "skip".
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
 constexpr int kSkipX = 944, kSkipY = 730;
-// The tutorial message's "close", its panel raised to the top of the screen.
-constexpr int kTutorialCloseX = 740, kTutorialCloseY = 208;
+// The tutorial message's "close": the narrow page stands left of the board.
+constexpr int kTutorialCloseX = 180, kTutorialCloseY = 712;
 
 std::shared_ptr<RemoveEmLevelScreen> removeem_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<RemoveEmLevelScreen>(t.screen_on_view());

@@ -253,6 +253,8 @@ const float kSidePageTop = 210.0f;
 
 // The top of a city page's frame: just under the level sign.
 const float kCityPageTop = 105.0f;
+// The first greeting's view: the statue and the first streets below the page.
+const char* const kTownBelowPage = "<scroll_city cx='2090' cy='730' time='1'/>\n";
 
 class StoryWriter {
 public:
@@ -302,14 +304,14 @@ public:
         }
         add_text(key, text);
         layouts_ += "  <entry name='" + key + "'>\n    <text size='18' h='150' r='0.2' g='0.13' b='0.05'/>\n  </entry>\n";
-        return dialog(page);
+        // A story page talks about the town: the town goes below it first.
+        return std::string(kTownBelowPage) + dialog(page);
     }
 
     // The board's tutorial page: the level's name over its recipe's lines.
-    // The wide page stands at the bottom or the top where it covers no cell of
-    // the new elements; where both would, the narrow page stands left of the
-    // board, under the goals. Its arrow comes down onto the first such cell,
-    // the tip inside the cell.
+    // The narrow page stands left of the board, under the goals; where it
+    // would cover a new cell, the wide one at the bottom or the top. Its
+    // arrow comes down onto the first new cell, the tip inside the cell.
     std::string tutorial_page(const BuiltLevel& level) {
         Page page;
         page.dialog = "tutorial";
@@ -330,12 +332,14 @@ public:
             float x, y; // the page's offset from its scene's place
             Box frame;
         };
+        // Left of the board first: the wide page at the bottom or the top
+        // lies over rows where the start's random cells and the pick-ups fall.
         const Place places[] = {
-            {"", 0.0f, 0.0f, frame_},
-            {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}},
             {kSidePanel, kSidePageLeft - side_frame_.x, kSidePageTop - side_frame_.y,
-             {kSidePageLeft, kSidePageTop, side_frame_.w, side_frame_.h}}};
-        const Place* chosen = &places[2];
+             {kSidePageLeft, kSidePageTop, side_frame_.w, side_frame_.h}},
+            {"", 0.0f, 0.0f, frame_},
+            {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}}};
+        const Place* chosen = &places[0];
         const mathematics::Vector2f* pointed = nullptr;
         for (const Place& place : places) {
             bool clear = true;
@@ -365,7 +369,7 @@ public:
         return dialog(page);
     }
 
-    // A bonus's page on the board: the arrow at its button in the bonuses
+    // A bonus's page left of the board: the arrow at its button in the bonuses
     // panel. The place given is a new hero's (six bonuses in id order); the
     // board moves the arrow to the button as the panel stacks it.
     std::string bonus_page(const BuiltLevel& level, const BonusPage& bonus) {
@@ -378,7 +382,11 @@ public:
         page.px = panel.x - arrow_.w / 2.0f + 10.0f; // the tip inside the button
         page.py = panel.y + bonus_button_.h * (static_cast<float>(CellsLevelRules::bonus_id_by_name(bonus.name)) + 0.5f);
         page.bonus = bonus.name;
-        add_titled_text(page.key, bonus.title, bonus.text);
+        // Left of the board, off the cells and the pick-up the page explains.
+        page.panel = kSidePanel;
+        page.x = number(kSidePageLeft - side_frame_.x);
+        page.y = number(kSidePageTop - side_frame_.y);
+        add_titled_text(page.key, bonus.title, bonus.text, 180);
         return dialog(page);
     }
 

@@ -3,6 +3,7 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/page_places.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -112,6 +113,15 @@ void BaseMahjongLevelScreen::create_tiles() {
         container->cursor_leave_callback = [this, p] { on_tile_leave(p); };
         tiles_[tile_index(p)] = container;
     }
+}
+
+// The page beside the tiles: a layout wider than the narrow page's own side
+// sends it to the other side.
+void BaseMahjongLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    std::vector<PageShunned> named;
+    for (const auto& tile : tiles_)
+        if (tile) named.push_back({control_position(*tile) + (plane_ ? control_position(*plane_) : Vector2f()), tile->size()});
+    place_page_clear_of(*dialog, named, {Vector2f(784.0f, 100.0f), Vector2f(12.0f, 180.0f)});
 }
 
 void BaseMahjongLevelScreen::check_stuck(bool from_play) {

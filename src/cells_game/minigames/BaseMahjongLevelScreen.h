@@ -55,6 +55,9 @@ public:
     const std::shared_ptr<base_game::LayeredControls>& back_layers() const { return back_; }
     RunningMovers& effect_moves() { return effect_moves_; }
 
+protected:
+    void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
+
 private:
     void build();
     void create_tiles();

@@ -1,6 +1,7 @@
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 
 #include "cells_game/player/GameRun.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/minigame_support.h"
 
@@ -71,6 +72,28 @@ void BasePuzzleLevelScreen::build() {
     }
     create_scenario_layer();
     start_scenario("puzzles_tutorial", false);
+}
+
+// The pieces a page talks about stay in view: a group the page would hide
+// is lifted above the page, else moved below it, inside the playfield.
+void BasePuzzleLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    const auto frame = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
+    if (!frame || !frame->parent() || !plane_) return;
+    // The page and the groups in the plane's space (neither is scaled).
+    const Vector2f top_left = control_position(*frame->parent()) + control_position(*frame) - control_position(*plane_);
+    const Vector2f bottom_right = top_left + frame->size();
+    const float gap = 6.0f;
+    for (const auto& entry : groups_) {
+        PhotoPiecesLayer& group = *entry.second;
+        const Vector2f at = control_position(group);
+        const Vector2f low = at + Vector2f(group.min_x, group.min_y), high = at + Vector2f(group.max_x, group.max_y);
+        if (high.x <= top_left.x || bottom_right.x <= low.x || high.y <= top_left.y || bottom_right.y <= low.y) continue;
+        float y = top_left.y - gap - group.max_y;
+        if (y + group.min_y < 0.0f) y = bottom_right.y + gap - group.min_y;
+        if (y + group.max_y > plane_->size().y) continue;
+        group.set_position(Vector2f(at.x, y));
+        if (group.model) group.model->y = y;
+    }
 }
 
 std::string BasePuzzleLevelScreen::add_picture(const std::string& scene) {

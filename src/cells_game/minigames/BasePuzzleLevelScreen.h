@@ -83,6 +83,9 @@ public:
     const std::string& error() const { return error_; }
     RunningMovers& effect_moves() { return effect_moves_; }
 
+protected:
+    void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
+
 private:
     void build();
     // An error text when the picture's scene is missing.

@@ -63,7 +63,8 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     add_child(holder);
 
     tutorial_ = element.attribute_bool("tutorial", false);
-    // A narrow "tutorial_panel_side" stands beside a board the wide page would cover.
+    // A narrow "tutorial_panel_side" stands beside a board the wide page would
+    // cover; a short "scenario_panel_short" above a screen with little free room.
     panel_layers_ = build_layers(context(), holder.get(),
                                  element.attribute_string("panel", tutorial_ ? "tutorial_panel" : "scenario_panel"));
     const LayeredControls& panel = *panel_layers_;
@@ -155,7 +156,8 @@ void ScenarioDialogControl::on_button_clicked(bool skip) {
 }
 
 void ScenarioDialogControl::preload_scenes() {
-    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "pointers", "faces_full"})
+    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "scenario_panel_short", "pointers",
+                              "faces_full"})
         build_layers(context(), nullptr, scene);
 }
 

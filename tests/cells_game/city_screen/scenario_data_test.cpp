@@ -319,7 +319,10 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
             if (action->name() != "show_dialog" || !action->find_attribute("pointer")) continue;
             const auto number = [&](const char* name) { return action->attribute_float(name, 0.0f); };
             const float px = number("px") + 1024.0f * number("pdx"), py = number("py") + 768.0f * number("pdy");
-            Box page = scene_item_box(action->attribute_bool("tutorial", false) ? "tutorial_panel" : "scenario_panel",
+            // A page of another shape names its scene.
+            Box page = scene_item_box(action->attribute_string("panel", action->attribute_bool("tutorial", false)
+                                                                            ? "tutorial_panel"
+                                                                            : "scenario_panel"),
                                       "frame");
             page = {page.left + number("x"), page.top + number("y"), page.right + number("x"), page.bottom + number("y")};
             const Box arrow{px - half_w, py - half_h, px + half_w, py + half_h};

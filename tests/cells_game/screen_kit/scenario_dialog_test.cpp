@@ -159,12 +159,13 @@ TEST_F(ScenarioDialog, APageMovesOffWhatItNamesButNeverOverItsArrow) {
     }
 }
 
-TEST_F(ScenarioDialog, PreloadCachesTheFiveScenes) {
+TEST_F(ScenarioDialog, PreloadCachesTheSixScenes) {
     trace.clear();
     ScenarioDialogControl preload("preload", game.get());
     preload.preload_scenes();
     EXPECT_TRUE(trace.empty());
-    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "pointers", "faces_full"})
+    for (const char* scene :
+         {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "scenario_panel_short", "pointers", "faces_full"})
         EXPECT_TRUE(manager_->context_for_type(resource_manager::UiScene)->contains(
             resource_manager::ResourceId(scene, resource_manager::UiScene, 0)))
             << scene;

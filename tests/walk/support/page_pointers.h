@@ -4,15 +4,27 @@
 // for (the cell or button whose event the scenario awaits, else the button or
 // bonus the arrow follows), and no page lies over that tip or that target.
 // Where the step names nothing the check can find, the tip must at least lie
-// on something drawn that is not the backdrop.
+// on something drawn that is not the backdrop. A page also leaves in view
+// what it talks about (the board of a ball game, the tiles, the pieces, the
+// wear list and the figure, the town, the cells its step enables), and a
+// building's menu leaves its building in view.
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/BonusesControl.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/menus/ShopScreen.h"
+#include "cells_game/minigames/BaseMahjongLevelScreen.h"
+#include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/minigames/LinesLevelScreen.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
+#include "cells_game/rules/board_games/LinesGame.h"
+#include "cells_game/rules/board_games/RemoveEmCellsUtils.h"
+#include "cells_game/rules/picture_games/MahjongBoard.h"
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -23,6 +35,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,6 +197,110 @@ inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& scre
     return target;
 }
 
+// The middle of a picture: its rim is mostly clear or shadow.
+inline ScreenBox core_of(const ScreenBox& b, float part) {
+    const float dx = (b.right - b.left) * part, dy = (b.bottom - b.top) * part;
+    return {b.left + dx, b.top + dy, b.right - dx, b.bottom - dy};
+}
+
+struct NamedThing {
+    std::string what;
+    ScreenBox box;
+};
+
+// What a page talks about and must leave in view, beyond what its step waits
+// for: the board of a ball game, the mahjong tiles, the jigsaw pieces, the
+// wear list and the figure, the board's objects and the cells its phase has
+// enabled so far, and, for a city page that asks for no control, the
+// buildings of the town on the screen.
+inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWithScenario& screen, bool asks_for_control) {
+    using namespace kx::cells_game;
+    std::vector<NamedThing> named;
+    const ScreenBox view = screen_box(screen);
+    const auto on_view = [&view](const ScreenBox& b) { return b.right > view.left && b.left < view.right && b.bottom > view.top && b.top < view.bottom; };
+    if (const auto* board = dynamic_cast<const BaseCellsLevelScreen*>(&screen)) {
+        // The board's objects (pick-ups, stones, coins, locks, temples): a page shows them.
+        std::vector<NamedThing> objects;
+        for (const auto& object : board->object_views()) {
+            const auto cell = board->cell_controls().find(object.first);
+            if (object.second && object.second->is_visible() && cell != board->cell_controls().end())
+                objects.push_back({"an object on the board", core_of(centred_screen_box(*cell->second), 0.2f)});
+        }
+        if (!screen.current_phase()) return objects;
+        const auto& actions = screen.current_phase()->children();
+        for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i) {
+            if (actions[i]->name() == "enable_all_cells") named.clear();
+            if (actions[i]->name() != "enable_cell") continue;
+            const int x = actions[i]->attribute_int("x", -1), y = actions[i]->attribute_int("y", -1);
+            const auto found = board->cell_controls().find(x + y * 13);
+            if (found != board->cell_controls().end())
+                named.push_back({"the cell " + std::to_string(x) + "_" + std::to_string(y), centred_screen_box(*found->second)});
+        }
+        named.insert(named.end(), objects.begin(), objects.end());
+    } else if (dynamic_cast<const LinesLevelScreen*>(&screen)) {
+        const float step = LinesLevelScreen::kCellStep;
+        named.push_back({"the board", offset_box(screen, LinesLevelScreen::kOriginX - step / 2.0f, LinesLevelScreen::kOriginY - step / 2.0f,
+                                                 step * LinesGame::kSize, step * LinesGame::kSize)});
+    } else if (dynamic_cast<const RemoveEmLevelScreen*>(&screen)) {
+        const float size = RemoveEmLevelScreen::kPlaceSize * RemoveEmCellsUtils::kSize;
+        named.push_back({"the board", offset_box(screen, RemoveEmLevelScreen::kOriginX, RemoveEmLevelScreen::kOriginY, size, size)});
+    } else if (const auto* mahjong = dynamic_cast<const BaseMahjongLevelScreen*>(&screen)) {
+        for (const MahjongPosition& p : mahjong->board().slots())
+            if (const auto tile = mahjong->tile(p); tile && tile->is_visible())
+                named.push_back({"a tile", core_of(screen_box(*tile), 0.2f)});
+    } else if (const auto* puzzle = dynamic_cast<const BasePuzzleLevelScreen*>(&screen)) {
+        if (puzzle->plane())
+            for (const auto& child : puzzle->plane()->children())
+                if (const auto* group = dynamic_cast<const PhotoPiecesLayer*>(child.get()); group && group->is_visible())
+                    for (const auto& piece : group->pieces)
+                        if (piece->control) named.push_back({"a piece", core_of(screen_box(*piece->control), 0.2f)});
+    } else if (const auto* shop = dynamic_cast<const ShopScreen*>(&screen)) {
+        // The wardrobe, not the trophy room laid over it.
+        const bool trophies = shop->trophies_panel() && shop->trophies_panel()->is_visible();
+        if (shop->shop_panel() && shop->shop_panel()->is_visible() && !trophies) {
+            for (const auto& page : shop->group_pages())
+                if (page.second->is_visible()) named.push_back({"the wear list", screen_box(*page.second)});
+            if (const auto* figure = shop->figure_layers(); figure && !figure->controls().empty() && figure->controls().front()->parent())
+                named.push_back({"the figure", core_of(screen_box(*figure->controls().front()->parent()), 0.15f)});
+        }
+    } else if (const auto* city = dynamic_cast<const CityScreen*>(&screen); city && !asks_for_control) {
+        for (const auto& building : inside(*city).building_views()) {
+            if (!building->diffuse_layer || !building->diffuse_layer->is_visible()) continue;
+            const ScreenBox b = core_of(screen_box(*building->diffuse_layer), 0.25f);
+            if (on_view(b)) named.push_back({"the " + building->state->name, b});
+        }
+    }
+    return named;
+}
+
+// A building's menu over the building it was opened for.
+inline std::vector<std::string> menu_faults(const kx::user_interface::BaseControl& root) {
+    std::vector<std::string> faults;
+    const auto* city = dynamic_cast<const kx::cells_game::CityScreen*>(&root);
+    if (!city || !inside(*city).open_context_menu() || !inside(*city).open_context_menu()->is_visible()) return faults;
+    const ScreenBox menu = screen_box(*inside(*city).open_context_menu());
+    const float cx = (menu.left + menu.right) / 2.0f, cy = (menu.top + menu.bottom) / 2.0f;
+    // The menu opens centred on its building, unless the screen's edge moved it.
+    const kx::cells_game::Building* owner = nullptr;
+    float nearest = 1e9f;
+    for (const auto& building : inside(*city).building_views()) {
+        if (!building->diffuse_layer) continue;
+        const ScreenBox b = screen_box(*building->diffuse_layer);
+        const float dx = (b.left + b.right) / 2.0f - cx, dy = (b.top + b.bottom) / 2.0f - cy;
+        if (dx * dx + dy * dy < nearest) nearest = dx * dx + dy * dy, owner = building.get();
+    }
+    if (!owner) return faults;
+    const ScreenBox house = core_of(screen_box(*owner->diffuse_layer), 0.25f);
+    std::function<void(const kx::user_interface::BaseControl&)> look = [&](const kx::user_interface::BaseControl& c) {
+        if (!c.is_visible()) return;
+        if (c.renderable() && screen_box(c).meets(house))
+            faults.push_back("the menu's " + c.name() + " covers the " + owner->state->name + " it was opened for");
+        for (const auto& child : c.children()) look(*child);
+    };
+    for (const auto& child : inside(*city).open_context_menu()->children()) look(*child);
+    return faults;
+}
+
 // "<what>" for each arrow at nothing, beside what its step waits for, or
 // under a page, and each page over what its step waits for.
 inline std::vector<std::string> page_pointer_faults(const kx::user_interface::BaseControl& root) {
@@ -223,6 +340,16 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         for (const ScreenBox& box : target.boxes)
             for (const ScreenBox& frame : frames)
                 if (frame.meets(box)) faults.push_back("a page covers what its step waits for (" + target.what + ")");
+        const auto own = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
+        if (screen && own && own->is_visible()) {
+            const ScreenBox page = screen_box(*own);
+            std::set<std::string> covered;
+            for (const NamedThing& thing : named_things(*screen, target.known))
+                if (page.meets(thing.box)) covered.insert(thing.what);
+            std::string list;
+            for (const std::string& what : covered) list += (list.empty() ? "" : ", ") + what;
+            if (!list.empty()) faults.push_back("a page covers what it talks about (" + list + ")");
+        }
         if (!arrow || !dialog->panel_layers()) continue;
         const ScreenBox a = screen_box(*arrow);
         const float cx = (a.left + a.right) / 2.0f, cy = (a.top + a.bottom) / 2.0f;
@@ -255,6 +382,8 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         look(root);
         if (!on_target) faults.push_back("an " + where + " points at nothing");
     }
+    const auto menus = menu_faults(root);
+    faults.insert(faults.end(), menus.begin(), menus.end());
     return faults;
 }
 
