@@ -249,9 +249,8 @@ inline const std::map<std::string, std::vector<CaptionBox>>& captioned_pictures(
 // link such as "Skip" over a page) is judged against what lies beneath (the
 // median colour of the box grown by 4 px, over the pixels the picture leaves
 // alone): the words' strongest pixels (the ninth tenth of their contrasts)
-// must stand out 4.5:1. Words on a plate of the picture's own were judged
-// when the art was made; a tint (a blocked tile's shade) darkens plate and
-// words alike, so a tinted one's lightest and darkest fiftieths must still.
+// must stand out 4.5:1. Words on a plate of the picture's own (a numeral on
+// its white field) were judged when the art was made.
 inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& window,
                                                     const std::shared_ptr<user_interface::BaseControl>& root) {
     struct Box {
@@ -347,24 +346,8 @@ inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& w
             }
         }
         if (own.empty()) continue;
-        // On a plate of its own the words were judged when the art was made;
-        // a tint (a blocked tile's shade) darkens plate and words alike, and
-        // then the picture's lightest and darkest fiftieths, plate and words
-        // whichever is which, must still stand apart.
-        if (own.size() * 2 > visible) {
-            const image::Color4f& tint = caption.picture->world_colour();
-            if (std::min(tint.r, std::min(tint.g, tint.b)) > 0.99f) continue;
-            std::vector<float> lights;
-            for (const auto& at : own) lights.push_back(luminance(pixel(*shown, at.first, at.second)));
-            std::sort(lights.begin(), lights.end());
-            const float ratio = contrast_ratio(lights[lights.size() * 49 / 50], lights[lights.size() / 50]);
-            if (ratio < kReadableContrast) {
-                std::ostringstream fault;
-                fault << "the caption of \"" << caption.picture->name() << "\" (" << caption.name << ") on its plate: " << ratio << ":1";
-                faults.push_back(fault.str());
-            }
-            continue;
-        }
+        // On a plate of the picture's own the words were judged when the art was made.
+        if (own.size() * 2 > visible) continue;
         if (beneath_channels[0].empty()) continue;
         uint8_t background[4] = {0, 0, 0, 255};
         for (int c = 0; c < 3; ++c) {

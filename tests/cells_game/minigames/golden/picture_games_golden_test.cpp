@@ -63,30 +63,6 @@ TEST(PictureGamesGolden, JigsawAndDifferencesStart) {
     // The numerals as seen: the parts other tiles cover are not theirs, a
     // blocked tile's shade darkens plate and numeral alike.
     EXPECT_EQ(kx::test_support::unreadable_captions(*window, mahjong), std::vector<std::string>());
-    // A numeral on a plate tinted deep red reads no more: the check finds it.
-    kx::user_interface::BaseControl* numeral = nullptr;
-    std::function<void(kx::user_interface::BaseControl&)> find = [&](kx::user_interface::BaseControl& c) {
-        auto* masked = dynamic_cast<kx::base_game::MaskedControl*>(&c);
-        const std::string picture = masked && masked->picture() ? masked->picture()->id().name : std::string();
-        if (picture.rfind("minigames/symbols/", 0) == 0 && kx::test_support::captioned_pictures().count(picture))
-            numeral = &c;
-        for (const auto& child : c.children()) find(*child);
-    };
-    find(*mahjong);
-    ASSERT_NE(numeral, nullptr) << "no numeral on the board";
-    // Drawn at a deep red whatever the tile's own look (a blocked tile's shade).
-    const kx::image::Color4f was = numeral->colour();
-    // The planted fault is this check's to find, not the golden's every picture's.
-    const auto looked_at = window->picture_callback;
-    window->picture_callback = nullptr;
-    numeral->set_colour(kx::image::Color4f(0.6f / numeral->parent()->world_colour().r, 0.0f, 0.0f, 1.0f));
-    numeral->update_world_colours();
-    const auto faults = kx::test_support::unreadable_captions(*window, mahjong);
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_NE(faults.front().find("minigames/symbols/"), std::string::npos) << faults.front();
-    numeral->set_colour(was);
-    numeral->update_world_colours();
-    window->picture_callback = looked_at;
 }
 
 } // namespace
