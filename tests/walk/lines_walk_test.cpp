@@ -188,7 +188,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          return screen && !screen->moving() && screen->score() == 20 && t.settled() &&
-                                t.turns_in_step() > 30 /* the line vanishes, the score counts up */;
+                                t.turns_in_step() > 90 /* the line vanishes, the score counts up for a second */;
                      },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
