@@ -167,9 +167,29 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          t.screenshot("lines_back_in_cabinet");
                          t.click(kCabinetButtonX, kCabinetLinesY);
                      }});
+    // The game left for the office is gone; this one first scores a line of
+    // five (a ball moved onto the end of four), so its end has a score to show.
+    steps.push_back({"lines again, four in a row",
+                     [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 30 /* the balls grow */; },
+                     [](const Turn& t) {
+                         auto screen = lines_on_view(t);
+                         for (int32_t y = 0; y < 12; ++y) {
+                             for (int32_t x = 0; x < 12; ++x) screen->set_cell({x, y}, 0);
+                         }
+                         for (int32_t x = 0; x < 4; ++x) screen->set_cell({x, 0}, 1);
+                         screen->set_cell({4, 3}, 1);
+                         click_cell(t, *screen, {4, 3});
+                     }});
+    steps.push_back({"the fifth ball", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the ball jumps */; },
+                     [](const Turn& t) { click_cell(t, *lines_on_view(t), {4, 0}); }});
     // The walk's hook lays a board with one free cell (no two neighbours
     // alike); a move leaves one free cell, its new ball fills it and ends the game.
-    steps.push_back({"lines nearly full", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 30 /* the balls grow */; },
+    steps.push_back({"lines nearly full",
+                     [](const Turn& t) {
+                         auto screen = lines_on_view(t);
+                         return screen && !screen->moving() && screen->score() == 20 && t.settled() &&
+                                t.turns_in_step() > 90 /* the line vanishes, the score counts up for a second */;
+                     },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          for (int32_t y = 0; y < 12; ++y) {
@@ -185,6 +205,9 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          return shown<kx::cells_game::LinesResultDialog>(t) && t.settled();
                      },
                      [](const Turn& t) {
+                         if (shown<kx::cells_game::LinesResultDialog>(t)->score() != 20) {
+                             t.application().fail(L"the result does not show the score the board showed");
+                         }
                          t.screenshot("lines_result");
                          t.click(kQuitResultX, kQuitResultY);
                      }});

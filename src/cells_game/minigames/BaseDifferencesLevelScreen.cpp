@@ -211,6 +211,8 @@ void BaseDifferencesLevelScreen::mark_found(const std::string& target) {
     if (!held) return;
     if (const DifferencesItem* item = board_.item(held->name())) held->set_position(to_vector(item->target));
     held->set_enabled(false);
+    // The outline asked for the object; once it is back, the object is all there is to see.
+    if (const auto outline = resource_ ? resource_->find(target) : nullptr) outline->set_visible(false);
     show_items_count();
     if (board_.remaining() == 0) {
         set_hint_available(false);

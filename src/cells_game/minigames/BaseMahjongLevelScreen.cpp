@@ -266,6 +266,11 @@ void BaseMahjongLevelScreen::show_restart_message() {
     base_game::BaseScreensManager* manager = screens_manager();
     if (!manager) return;
     auto message = std::make_shared<base_game::ClickDialogScreen>(context(), "msg_restart_level", size(), Vector2f());
+    // The board is not started again: its tiles are dealt anew, and the message says so.
+    if (const auto& layers = message->layered_controls()) {
+        if (const auto level_panel = layers->find("panel")) level_panel->set_visible(false);
+        if (const auto shuffle_panel = layers->find("shuffle")) shuffle_panel->set_visible(true);
+    }
     message->close_callback = [this] { reshuffle(); };
     manager->push_overlay(message);
 }

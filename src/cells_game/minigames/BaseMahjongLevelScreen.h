@@ -41,6 +41,8 @@ public:
     // Deals the remaining tiles again; a board that cannot be dealt ends the
     // level as "skip" does.
     void reshuffle();
+    // The message over a board without a free pair; its click deals again.
+    void show_restart_message();
 
     const MahjongBoard& board() const { return board_; }
     const MinigameScore& score() const { return score_; }
@@ -69,7 +71,6 @@ private:
     void on_pair_animation_ended(const MahjongPosition& first, const MahjongPosition& second, bool matched);
     void remove_tile(const MahjongPosition& p);
     void on_level_completed();
-    void show_restart_message();
     // Pays and shows the result; false when the level had already ended.
     bool finish(bool completed);
     size_t tile_index(const MahjongPosition& p) const;

@@ -24,6 +24,7 @@ public:
 
     void answer(bool play_again);
     const base_game::LayeredControls* layers() const { return scene_.get(); }
+    int32_t score() const { return score_; }
 
 private:
     GameRun* game_screen_;

@@ -98,7 +98,9 @@ ScoreEntry enter_score(GameRun* game_screen, HiscoreRows& rows, const std::strin
     ScoreEntry entry;
     const std::shared_ptr<Hero>& hero = game_screen->hero();
     if (!hero) return entry;
-    const uint32_t stored = static_cast<uint32_t>(std::max(0, score));
+    // Nothing scored is no best score: no row of 0 lit as the player's new one.
+    if (score <= 0) return ScoreEntry{kNoHiscoreRow, kNoHiscoreRow};
+    const uint32_t stored = static_cast<uint32_t>(score);
     entry.table_position = hero->local_hiscores()->add_score(stored, table);
     hero->save_local_hiscores();
     entry.row = insert_hiscore_row(rows, hero->account_id, stored);

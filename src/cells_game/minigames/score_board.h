@@ -40,13 +40,14 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
                              std::function<void()> on_restart);
 
 // Where a game's score went: its row in the screen's rows and its place in
-// the hero's local table (0 and 0 without a hero).
+// the hero's local table (0 and 0 without a hero, kNoHiscoreRow for both
+// when nothing was scored).
 struct ScoreEntry {
     int32_t row = 0;
     int32_t table_position = 0;
 };
-// Enters the score of a game that ended (at least 0) in the hero's local
-// table, which is saved, and in the screen's rows.
+// Enters the score of a game that ended in the hero's local table, which is
+// saved, and in the screen's rows; a game that scored nothing enters neither.
 ScoreEntry enter_score(GameRun* game_screen, HiscoreRows& rows, const std::string& table, int32_t score);
 
 // Whether the best-scores table follows the result dialog: only for a row it shows.

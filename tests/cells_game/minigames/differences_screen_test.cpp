@@ -59,6 +59,15 @@ protected:
         return -1;
     }
 
+    // The target layer: the outline the picture shows where an object is missing.
+    static const user_interface::BaseControl& outline(const BaseDifferencesLevelScreen& screen, const std::string& name) {
+        for (const auto& child : screen.plane()->children()) {
+            if (child->name() == name) return *child;
+        }
+        ADD_FAILURE() << "no target " << name;
+        return *screen.plane();
+    }
+
     // A drag from where the holder is to the point.
     static void drag(BaseDifferencesLevelScreen& screen, base_game::DraggingControl& holder, const Vector2f& to) {
         screen.on_item_drag_started(holder);
@@ -103,9 +112,12 @@ TEST_F(DifferencesScreen, DropsPlaceCloserThanThirtyPixelsElseReturnToTheDragSta
     EXPECT_EQ(control_position(*sun), Vector2f(150.0f, 520.0f));
     EXPECT_EQ(index_in_parent(*sun), 3) << "back in its drawing place";
     EXPECT_EQ(screen->score(), 0);
+    EXPECT_TRUE(outline(*screen, "sun").is_visible()) << "the outline waits while the sun is away";
     drag(*screen, *sun, Vector2f(500.0f + std::sqrt(899.9f), 100.0f));
     EXPECT_EQ(control_position(*sun), Vector2f(500.0f, 100.0f));
     EXPECT_FALSE(sun->is_enabled());
+    EXPECT_FALSE(outline(*screen, "sun").is_visible()) << "the sun is back: its outline goes";
+    EXPECT_TRUE(outline(*screen, "tree").is_visible());
     EXPECT_EQ(screen->score(), 2);
     EXPECT_EQ(screen->items_count_text()->target_value(), 1);
     EXPECT_EQ(screen->effect_moves().size(), 1u);
@@ -142,6 +154,7 @@ TEST_F(DifferencesScreen, TheOffsetLevelWrapsAndItsHintPlacesTheLastItemLikeADro
     EXPECT_EQ(screen->plane()->children().back(), tree);
     run(2.3f);
     EXPECT_EQ(control_position(*tree), Vector2f(610.0f, 300.0f));
+    EXPECT_FALSE(outline(*screen, "tree").is_visible()) << "a hint's placing takes the outline too";
     EXPECT_EQ(screen->score(), 4);
     EXPECT_EQ(screen->board().remaining(), 0);
     EXPECT_EQ(index_in_parent(*tree), 5);

@@ -62,6 +62,30 @@ protected:
         }
     }
 
+    // Four in a row and a fifth ball moved onto their end: 20 points.
+    void score_a_line(LinesLevelScreen& screen) {
+        clear_board(screen);
+        for (int x = 0; x < 4; ++x) screen.set_cell(Cell(x, 0), 1);
+        screen.set_cell(Cell(4, 3), 1);
+        screen.on_cell_click(Cell(4, 3));
+        screen.on_cell_click(Cell(4, 0));
+        run(0.3f);
+    }
+
+    // No two neighbours alike in any direction, two free cells at the bottom
+    // right; a move into one, and the new balls fill the board: the result.
+    std::shared_ptr<LinesResultDialog> fill_to_the_end(LinesLevelScreen& screen) {
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) screen.set_cell(Cell(x, y), (x + 2 * y) % 5 + 1);
+        }
+        screen.set_cell(Cell(10, 11), 0);
+        screen.set_cell(Cell(11, 11), 0);
+        screen.on_cell_click(Cell(9, 11));
+        screen.on_cell_click(Cell(10, 11));
+        run(0.2f);
+        return std::dynamic_pointer_cast<LinesResultDialog>(top_overlay());
+    }
+
     // Every ball control stands where the board has a ball, and only there.
     static int balls_in_step(const LinesLevelScreen& screen) {
         int balls = 0;
@@ -173,20 +197,14 @@ TEST_F(LinesScreen, RestartClearsTheSelectionAndThePreviews) {
     EXPECT_EQ(balls_in_step(*screen), 30);
 }
 
+// A game that scored goes into the best scores, shown lit after the result.
 TEST_F(LinesScreen, AFullBoardEndsTheGameWithTheResultThenTheBestScoresThenTheCabinet) {
     auto screen = open();
-    // No two neighbours alike in any direction, then two free cells at the bottom right.
-    for (int y = 0; y < 12; ++y) {
-        for (int x = 0; x < 12; ++x) screen->set_cell(Cell(x, y), (x + 2 * y) % 5 + 1);
-    }
-    screen->set_cell(Cell(10, 11), 0);
-    screen->set_cell(Cell(11, 11), 0);
-    screen->on_cell_click(Cell(9, 11));
-    screen->on_cell_click(Cell(10, 11));
-    run(0.2f);
-    auto dialog = std::dynamic_pointer_cast<LinesResultDialog>(top_overlay());
+    score_a_line(*screen);
+    ASSERT_EQ(screen->score(), 20);
+    auto dialog = fill_to_the_end(*screen);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(game->hero()->local_hiscores()->tables["lines"], std::vector<uint32_t>{0});
+    EXPECT_EQ(game->hero()->local_hiscores()->tables["lines"], std::vector<uint32_t>{20});
     ASSERT_EQ(screen->best_rows().size(), 1u);
     screen->on_cell_click(Cell(0, 0));
     EXPECT_EQ(screen->selected_cell().x, -1) << "the board takes no move after the end";
@@ -199,6 +217,21 @@ TEST_F(LinesScreen, AFullBoardEndsTheGameWithTheResultThenTheBestScoresThenTheCa
     best->on_close_button();
     run(1.2f);
     EXPECT_TRUE(game->change_in_progress()) << "quit leaves for the cabinet";
+}
+
+// A game that scored nothing is no best score: no row "Ada 0" lit as new, the
+// best-scores table does not follow the result.
+TEST_F(LinesScreen, AGameThatScoredNothingEntersNoBestScore) {
+    auto screen = open();
+    auto dialog = fill_to_the_end(*screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(game->hero()->local_hiscores()->tables.count("lines"), 0u);
+    EXPECT_TRUE(screen->best_rows().empty());
+    run(0.6f);
+    dialog->answer(false);
+    run(1.2f);
+    EXPECT_EQ(std::dynamic_pointer_cast<HiscoresScreen>(top_overlay()), nullptr);
+    EXPECT_TRUE(game->change_in_progress()) << "quit leaves for the cabinet at once";
 }
 
 TEST_F(LinesScreen, ScenarioCommandsSetAndEnableCellsOnTheBoardOnly) {

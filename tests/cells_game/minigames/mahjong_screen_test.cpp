@@ -6,6 +6,8 @@
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/ClickDialogScreen.h"
+#include "kx/user_interface/Message.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,22 @@ TEST_F(MahjongScreen, FreeEndsAreLiveAndTwoPairsClearTheBoardAndPayOnce) {
     // Skip in the completion's wake pays nothing more.
     screen->on_skip_clicked();
     EXPECT_EQ(game->hero()->gold, gold_before + 127);
+}
+
+// The message a stuck board shows speaks of the deal it leads to, not of the
+// cell level's lost board that the same scene also tells of.
+TEST_F(MahjongScreen, AStuckBoardsMessageOffersAShuffleAndItsClickDealsAgain) {
+    put_scene("msg_restart_level", {{"panel", 302, 284, 420, 200}, {"shuffle", 302, 284, 420, 200, true}});
+    auto screen = open(kRow);
+    screen->show_restart_message();
+    run(0.6f);
+    auto message = std::dynamic_pointer_cast<base_game::ClickDialogScreen>(top_overlay());
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->layered_controls()->find("panel")->is_visible()) << "no \"start the level again\"";
+    EXPECT_TRUE(message->layered_controls()->find("shuffle")->is_visible());
+    message->on_cursor_message(user_interface::Message::of_kind(user_interface::kLeftButtonUp), 0);
+    run(0.6f);
+    for (int x = 0; x < 4; ++x) EXPECT_NE(screen->tile(at(x)), nullptr) << "the same tiles, dealt again";
 }
 
 TEST_F(MahjongScreen, SkipPaysTheRunningScoreOnceAndStopsPlay) {

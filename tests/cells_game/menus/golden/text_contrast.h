@@ -240,40 +240,59 @@ inline const std::map<std::string, std::vector<CaptionBox>>& captioned_pictures(
     return pictures;
 }
 
-// Every caption drawn into a picture that is see-through under its words (a
-// link such as "Skip" over a page), judged against what the screen draws
-// beneath it: the root drawn with every captioned picture hidden gives what
-// lies beneath (the median colour of the caption's box grown by 4 px, over
-// the pixels the picture leaves alone); the pixels the picture changes in the
-// box are its words as drawn, at the opacity the picture rests at. The words'
-// strongest pixels (the ninth tenth of their contrasts) must stand out 4.5:1.
-// A caption on a part of its picture that covers most of its box stands on
-// a plate of its own and was judged when the art was made.
+// Every caption drawn into a picture, judged where the player sees it. A
+// picture drawn later over a caption's middle hides it (a tile laid over a
+// numeral): it is not seen and not judged; elsewhere the pixels that later
+// pictures cover are no part of it nor of what lies beneath. The root drawn
+// with every captioned picture hidden gives what lies beneath; the pixels the
+// picture changes in the box are its own, at its tint. A see-through box (a
+// link such as "Skip" over a page) is judged against what lies beneath (the
+// median colour of the box grown by 4 px, over the pixels the picture leaves
+// alone): the words' strongest pixels (the ninth tenth of their contrasts)
+// must stand out 4.5:1. Words on a plate of the picture's own (a numeral on
+// its white field) were judged when the art was made.
 inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& window,
                                                     const std::shared_ptr<user_interface::BaseControl>& root) {
+    struct Box {
+        float x0, y0, x1, y1;
+        bool holds(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
     struct Caption {
         user_interface::BaseControl* picture;
         std::string name;
-        float x0, y0, x1, y1;
+        Box box;
+        size_t order;
+    };
+    struct Cover {
+        Box box;
+        size_t order;
     };
     std::vector<Caption> captions;
+    std::vector<Cover> covers;
+    size_t order = 0;
     std::function<void(user_interface::BaseControl&)> visit = [&](user_interface::BaseControl& c) {
         if (!c.is_visible()) return;
+        ++order;
         if (auto* masked = dynamic_cast<base_game::MaskedControl*>(&c)) {
             graphics::BaseTexture* texture = masked->picture();
             const auto boxes = texture ? captioned_pictures().find(texture->id().name) : captioned_pictures().end();
             // A picture drawn darker than half its colours is fading in or out through black (a splash).
             const image::Color4f& tint = c.world_colour();
             const bool lit = std::max(tint.r, std::max(tint.g, tint.b)) >= 0.5f;
+            const mathematics::Matrix4x4f& m = c.world_transform();
+            const float w = c.size().x * m(0, 0), h = c.size().y * m(1, 1);
             if (boxes != captioned_pictures().end() && c.renderable() && tint.a > 0.1f && lit && !in_fading_screen(c)) {
-                const mathematics::Matrix4x4f& m = c.world_transform();
-                const float w = c.size().x * m(0, 0), h = c.size().y * m(1, 1);
                 for (const CaptionBox& box : boxes->second) {
                     const float x0 = m(3, 0) + box.x0 * w, x1 = m(3, 0) + box.x1 * w;
                     const float y0 = m(3, 1) + box.y0 * h, y1 = m(3, 1) + box.y1 * h;
-                    captions.push_back({&c, texture->id().name, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
-                                        std::max(y0, y1)});
+                    captions.push_back({&c, texture->id().name,
+                                        {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}, order});
                 }
+            }
+            if (c.renderable() && tint.a > 0.5f && w != 0 && h != 0) {
+                covers.push_back({{std::min(m(3, 0), m(3, 0) + w), std::min(m(3, 1), m(3, 1) + h),
+                                   std::max(m(3, 0), m(3, 0) + w), std::max(m(3, 1), m(3, 1) + h)},
+                                  order});
             }
         }
         for (const auto& child : c.children()) visit(*child);
@@ -289,37 +308,56 @@ inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& w
     auto pixel = [&](const image::Image& picture, int x, int y) {
         return &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
     };
+    auto differ = [](const uint8_t* a, const uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
     // The game's colours hold blue first.
     auto luminance = [](const uint8_t* p) { return relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f); };
     std::vector<std::string> faults;
     for (const Caption& caption : captions) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(caption.x0)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(caption.y0)));
-        const int x1 = std::min(w, static_cast<int>(std::ceil(caption.x1)));
-        const int y1 = std::min(h, static_cast<int>(std::ceil(caption.y1)));
+        std::vector<const Box*> over;
+        for (const Cover& cover : covers) {
+            if (cover.order > caption.order) over.push_back(&cover.box);
+        }
+        const float mx = (caption.box.x0 + caption.box.x1) / 2, my = (caption.box.y0 + caption.box.y1) / 2;
+        if (std::any_of(over.begin(), over.end(), [&](const Box* box) { return box->holds(mx, my); })) continue;
+        const int x0 = std::max(0, static_cast<int>(std::floor(caption.box.x0)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(caption.box.y0)));
+        const int x1 = std::min(w, static_cast<int>(std::ceil(caption.box.x1)));
+        const int y1 = std::min(h, static_cast<int>(std::ceil(caption.box.y1)));
         if (x1 <= x0 || y1 <= y0) continue;
-        std::vector<std::pair<int, int>> words;
-        std::vector<uint8_t> channels[3];
+        std::vector<std::pair<int, int>> own;
+        std::vector<uint8_t> beneath_channels[3];
+        size_t visible = 0;
         for (int y = std::max(0, y0 - 4); y < std::min(h, y1 + 4); ++y) {
             for (int x = std::max(0, x0 - 4); x < std::min(w, x1 + 4); ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                if (std::any_of(over.begin(), over.end(), [&](const Box* box) { return box->holds(px, py); })) continue;
+                const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
                 const uint8_t* a = pixel(*shown, x, y);
                 const uint8_t* b = pixel(*under, x, y);
-                const bool changed = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
-                if (changed && x >= x0 && x < x1 && y >= y0 && y < y1) words.emplace_back(x, y);
-                else if (!changed) for (int c = 0; c < 3; ++c) channels[c].push_back(b[c]);
+                if (inside) ++visible;
+                if (differ(a, b) > 12) {
+                    if (!inside) continue;
+                    own.emplace_back(x, y);
+                } else {
+                    for (int c = 0; c < 3; ++c) beneath_channels[c].push_back(b[c]);
+                }
             }
         }
-        const size_t area = static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
-        if (words.empty() || words.size() * 2 > area || channels[0].empty()) continue;
-        uint8_t median[4] = {0, 0, 0, 255};
+        if (own.empty()) continue;
+        // On a plate of the picture's own the words were judged when the art was made.
+        if (own.size() * 2 > visible) continue;
+        if (beneath_channels[0].empty()) continue;
+        uint8_t background[4] = {0, 0, 0, 255};
         for (int c = 0; c < 3; ++c) {
-            auto middle = channels[c].begin() + static_cast<long>(channels[c].size() / 2);
-            std::nth_element(channels[c].begin(), middle, channels[c].end());
-            median[c] = *middle;
+            auto middle = beneath_channels[c].begin() + static_cast<long>(beneath_channels[c].size() / 2);
+            std::nth_element(beneath_channels[c].begin(), middle, beneath_channels[c].end());
+            background[c] = *middle;
         }
-        const float beneath = luminance(median);
+        const float ground = luminance(background);
         std::vector<float> ratios;
-        for (const auto& at : words) ratios.push_back(contrast_ratio(luminance(pixel(*shown, at.first, at.second)), beneath));
+        for (const auto& at : own) ratios.push_back(contrast_ratio(luminance(pixel(*shown, at.first, at.second)), ground));
         auto strong = ratios.begin() + static_cast<long>(ratios.size() * 9 / 10);
         std::nth_element(ratios.begin(), strong, ratios.end());
         if (*strong < kReadableContrast) {

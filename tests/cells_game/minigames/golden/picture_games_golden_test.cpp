@@ -6,6 +6,8 @@
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/graphics/BaseTexture.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
@@ -14,6 +16,8 @@
 #include "../../menus/golden/text_contrast.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -56,6 +60,9 @@ TEST(PictureGamesGolden, JigsawAndDifferencesStart) {
     settle(mahjong);
     expect_golden(window->render_to_image(mahjong), "mahjong_start");
     EXPECT_EQ(kx::test_support::unreadable_texts(*window, mahjong), std::vector<std::string>());
+    // The numerals as seen: the parts other tiles cover are not theirs, a
+    // blocked tile's shade darkens plate and numeral alike.
+    EXPECT_EQ(kx::test_support::unreadable_captions(*window, mahjong), std::vector<std::string>());
 }
 
 } // namespace
