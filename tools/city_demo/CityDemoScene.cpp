@@ -14,6 +14,7 @@
 #include "cells_game/city_model/RoadConnectionPoint.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/road_tile_cells.h"
 #include "default_city_map.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
@@ -46,28 +47,33 @@ constexpr int32_t kLatticeFirst = -18;
 constexpr int32_t kLatticeLast = 6;
 constexpr int kMostOfAKind = 2;
 
+int32_t cell_at(const CityMap& grid, int64_t x, int64_t y) {
+    return grid.contains(x, y) ? grid.at(static_cast<int32_t>(x), static_cast<int32_t>(y)) : -1;
+}
+
+// On its own land, with a ring of cells around it that no other building
+// holds (so no picture stands against another), and a road along one of the
+// two sides the player looks at (so no building hides the road it stands by).
 bool fits(const City& city, const BuildingDescription& kind, int32_t o, int32_t x, int32_t y) {
     const CityMap& grid = *city.grid();
     const auto i = static_cast<size_t>(o);
     if (i >= kind.origins.size() || i >= kind.dimensions.size()) return false;
     const Vector2l origin = kind.origins[i], size = kind.dimensions[i];
-    for (int64_t cx = x - origin.x; cx < x - origin.x + size.x; ++cx)
-        for (int64_t cy = y - origin.y; cy < y - origin.y + size.y; ++cy)
-            if (!grid.contains(cx, cy) || grid.at(static_cast<int32_t>(cx), static_cast<int32_t>(cy)) != 1) return false;
+    const int64_t x0 = x - origin.x, y0 = y - origin.y, x1 = x0 + size.x, y1 = y0 + size.y;
+    for (int64_t cx = x0; cx < x1; ++cx)
+        for (int64_t cy = y0; cy < y1; ++cy)
+            if (cell_at(grid, cx, cy) != kind.native_cell) return false;
+    for (int64_t cx = x0 - 1; cx <= x1; ++cx)
+        for (int64_t cy = y0 - 1; cy <= y1; ++cy)
+            if (cell_at(grid, cx, cy) >= 0 && (cell_at(grid, cx, cy) & CityMap::kBuildingBit) != 0) return false;
+    bool road_in_front = false;
+    for (int64_t c = x0; c < x1; ++c) road_in_front = road_in_front || cell_at(grid, c, y1) == CityMap::kRoad;
+    for (int64_t c = y0; c < y1; ++c) road_in_front = road_in_front || cell_at(grid, x1, c) == CityMap::kRoad;
+    if (!road_in_front) return false;
     if (i < kind.bind_cells.size())
-        for (const auto& bind : kind.bind_cells[i]) {
-            const int64_t bx = int64_t{x} + bind.x, by = int64_t{y} + bind.y;
-            if (!grid.contains(bx, by) || grid.at(static_cast<int32_t>(bx), static_cast<int32_t>(by)) != bind.cell)
-                return false;
-        }
+        for (const auto& bind : kind.bind_cells[i])
+            if (cell_at(grid, int64_t{x} + bind.x, int64_t{y} + bind.y) != bind.cell) return false;
     return true;
-}
-
-// The key of the road tile drawn on a road cell: which of its four neighbours are roads.
-std::string tile_key(const CityMap& grid, int32_t x, int32_t y) {
-    auto road = [&](int32_t cx, int32_t cy) { return grid.contains(cx, cy) && grid.at(cx, cy) == 4; };
-    return std::to_string((road(x - 1, y) ? 4 : 0) + (road(x + 1, y) ? 8 : 0) + (road(x, y - 1) ? 2 : 0) +
-                          (road(x, y + 1) ? 1 : 0));
 }
 
 } // namespace
@@ -87,23 +93,26 @@ void fill_city(City& city, bool full) {
         for (const auto& kind : city.building_kinds()) {
             const BuildingDescription& description = *kind.description;
             if (!description.buildable || (description.is_single && placed[kind.name] > 0)) continue;
-            const int32_t o = (round + placed[kind.name]) % (description.orientations > 0 ? description.orientations : 1);
+            const int32_t turns = description.orientations > 0 ? description.orientations : 1;
+            const int32_t first = round + placed[kind.name];
             bool done = false;
             for (int32_t r = 0; r <= -kLatticeFirst + 2 && !done; ++r)
                 for (int32_t x = kCentreX - r; x <= kCentreX + r && !done; ++x)
-                    for (int32_t y = kCentreY - r; y <= kCentreY + r && !done; ++y) {
-                        if (std::max(std::abs(x - kCentreX), std::abs(y - kCentreY)) != r) continue;
-                        if (!fits(city, description, o, x, y)) continue;
-                        auto state = std::make_shared<BuildingState>(kind.name);
-                        state->x = x;
-                        state->y = y;
-                        state->orientation = o;
-                        state->level = description.levels > 0 ? (round + x) % description.levels : 0;
-                        city.mark_footprint(*state);
-                        city.buildings().push_back(state);
-                        ++placed[kind.name];
-                        done = true;
-                    }
+                    for (int32_t y = kCentreY - r; y <= kCentreY + r && !done; ++y)
+                        for (int32_t turn = 0; turn < turns && !done; ++turn) {
+                            if (std::max(std::abs(x - kCentreX), std::abs(y - kCentreY)) != r) continue;
+                            const int32_t o = (first + turn) % turns;
+                            if (!fits(city, description, o, x, y)) continue;
+                            auto state = std::make_shared<BuildingState>(kind.name);
+                            state->x = x;
+                            state->y = y;
+                            state->orientation = o;
+                            state->level = description.levels > 0 ? (round + x) % description.levels : 0;
+                            city.mark_footprint(*state);
+                            city.buildings().push_back(state);
+                            ++placed[kind.name];
+                            done = true;
+                        }
         }
     }
 }
@@ -134,18 +143,17 @@ CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : cont
     world->add_child(roads);
     const auto scene = kx::base_game::get_ui_scene_description("road_0");
     kx::base_game::LayeredControls tiles(context, nullptr, scene);
-    const CityMap& grid = *city.grid();
+    std::map<std::string, std::pair<std::shared_ptr<ui::BaseControl>, Vector2f>> tile_by_name;
     for (size_t t = 0; t < tiles.controls().size() && t < scene->items().size(); ++t) {
-        const auto& tile = tiles.controls()[t];
         const auto& place = scene->items()[t].placement;
-        for (int32_t x = 0; x < grid.width; ++x)
-            for (int32_t y = 0; y < grid.height; ++y) {
-                if (grid.at(x, y) != 4 || tile_key(grid, x, y) != tile->name()) continue;
-                auto copy = tile->clone();
-                copy->set_position(city_cell_position(x, y) - Vector2f(44.0f, 17.0f) +
-                                   Vector2f(static_cast<float>(place.x1), static_cast<float>(place.y1)));
-                roads->add_child(copy);
-            }
+        tile_by_name[tiles.controls()[t]->name()] = {tiles.controls()[t], Vector2f(static_cast<float>(place.x1), static_cast<float>(place.y1))};
+    }
+    for (const RoadTileCell& cell : road_tile_cells(*city.grid(), city.trade_roads())) {
+        const auto found = tile_by_name.find(cell.tile);
+        if (found == tile_by_name.end()) continue;
+        auto copy = found->second.first->clone();
+        copy->set_position(city_cell_position(cell.x, cell.y) - Vector2f(44.0f, 17.0f) + found->second.second);
+        roads->add_child(copy);
     }
     shadows = std::make_shared<ui::BaseControl>("shadow_z_orderer", context);
     world->add_child(shadows);

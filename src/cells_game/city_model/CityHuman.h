@@ -43,9 +43,12 @@ public:
     static constexpr float kFadeTime = 0.3f;
     // Half the side of a person's depth box, in units along the grid axes. A
     // point would let the sort take a person beside a building's corner for
-    // clear of it while the person's picture, wider than a point, overlaps it;
-    // after the sort's shrink of 3 units the box is as wide as the figure.
-    static constexpr float kFeetHalfBox = 9.0f;
+    // clear of it while the person's picture, wider than a point, overlaps it.
+    // The sort shrinks both boxes by 3 units: the building's side corner then
+    // lies about 6 px inside its picture, so the box, after its own shrink,
+    // spans the figure (24 px) and those 6 px besides (a walker just behind a
+    // house's side corner was drawn over the house's wall).
+    static constexpr float kFeetHalfBox = 12.0f;
 
     explicit CityHuman(user_interface::UserInterfaceContext* context);
     ~CityHuman();

@@ -12,6 +12,7 @@
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
+#include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
@@ -61,10 +62,6 @@ void SavedCityLayout::build() {
     place_standing_people();
 }
 
-bool SavedCityLayout::is_road(int64_t x, int64_t y) const {
-    return grid && grid->contains(x, y) && grid->at(static_cast<int32_t>(x), static_cast<int32_t>(y)) == CityMap::kRoad;
-}
-
 SavedCityLayout::Point SavedCityLayout::road_point_at(const Cell& cell) const {
     for (const auto& road : roads) {
         if (road->start_cell == cell) return road->start_point;
@@ -110,25 +107,18 @@ void SavedCityLayout::mark_road_cells(const Cell& a, const Cell& b) {
         for (int64_t y = y0; y <= y1; ++y) grid->at(static_cast<int32_t>(x), static_cast<int32_t>(y)) = CityMap::kRoad;
 }
 
-std::string SavedCityLayout::road_tile_key(int32_t x, int32_t y) const {
-    const int64_t cx = x;
-    const int64_t cy = y;
-    const int key = (is_road(cx - 1, cy) ? 4 : 0) + (is_road(cx + 1, cy) ? 8 : 0) + (is_road(cx, cy - 1) ? 2 : 0) +
-                    (is_road(cx, cy + 1) ? 1 : 0);
-    return std::to_string(key);
-}
-
 void SavedCityLayout::place_road_tiles() {
     if (!grid || !road_tiles || !road_layer) return;
-    for (const auto& tile : road_tiles->controls()) {
-        const Vector2f own = control_position(*tile);
-        for (int32_t x = 0; x < grid->width; ++x)
-            for (int32_t y = 0; y < grid->height; ++y) {
-                if (grid->at(x, y) != CityMap::kRoad || road_tile_key(x, y) != tile->name()) continue;
-                const auto copy = tile->clone();
-                copy->set_position(city_cell_position(x, y) - Vector2f(44.0f, 17.0f) + own);
-                road_layer->add_child(copy);
-            }
+    std::vector<CityRoadRecord> trade;
+    for (const auto& road : trade_roads)
+        trade.push_back(CityRoadRecord{static_cast<int32_t>(road->start_cell.x), static_cast<int32_t>(road->start_cell.y),
+                                       static_cast<int32_t>(road->end_cell.x), static_cast<int32_t>(road->end_cell.y), false});
+    for (const RoadTileCell& cell : road_tile_cells(*grid, trade)) {
+        const auto tile = road_tiles->find(cell.tile);
+        if (!tile) continue;
+        const auto copy = tile->clone();
+        copy->set_position(city_cell_position(cell.x, cell.y) - Vector2f(44.0f, 17.0f) + control_position(*tile));
+        road_layer->add_child(copy);
     }
 }
 

@@ -62,7 +62,6 @@ public:
     void place_standing_people();
 
     Point road_point_at(const Cell& cell) const;
-    std::string road_tile_key(int32_t x, int32_t y) const;
     // Clipped to the grid.
     void mark_road_cells(const Cell& a, const Cell& b);
     bool has_saved_building(const std::string& name) const;
@@ -89,9 +88,6 @@ public:
     std::vector<std::shared_ptr<Road>> roads;
     std::vector<std::shared_ptr<Road>> trade_roads;
     BuildingHook on_building;
-
-private:
-    bool is_road(int64_t x, int64_t y) const;
 };
 
 } // namespace cells_game

@@ -120,9 +120,16 @@ void ZOrderingControlsContainer::sort_items() {
     size_t blocked_in_a_row = 0;
     while (remaining != 0) {
         if (candidate >= end) candidate = head;
-        // Every remaining entry blocked (a cycle): the first one goes, so the emission ends.
+        // Every remaining entry blocked (a cycle): the one whose front corner
+        // lies furthest up the screen goes, so the emission ends. A walker
+        // behind a house goes before it; taking the first by its top corner
+        // let the house's back corner win and drew the walker on its roof.
         if (blocked_in_a_row >= remaining || is_free(work_, next_, head, candidate)) {
-            if (blocked_in_a_row >= remaining) candidate = head;
+            if (blocked_in_a_row >= remaining) {
+                candidate = head;
+                for (size_t q = next_[head]; q < end; q = next_[q])
+                    if (work_[q].bottom.y < work_[candidate].bottom.y) candidate = q;
+            }
             items_.push_back(std::move(work_[candidate]));
             const size_t before = previous_[candidate];
             const size_t after = next_[candidate];

@@ -1,6 +1,7 @@
 #include "cells_game/city_dialogs/CityQuestions.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -73,17 +74,12 @@ void CityScreen::hide_marker_layer() {
 void CityScreen::redraw_road_tiles() {
     road_tile_layer->remove_all_children();
     if (!road_tiles) return;
-    const auto& grid = city().grid();
-    for (const auto& tile : road_tiles->controls()) {
-        const Vector2f own = control_position(*tile);
-        for (int32_t x = 0; x < grid->width; ++x) {
-            for (int32_t y = 0; y < grid->height; ++y) {
-                if (grid->at(x, y) != CityMap::kRoad || road_graph().road_tile_key(x, y) != tile->name()) continue;
-                const auto copy = tile->clone();
-                copy->set_position(city_cell_position(x, y) - Vector2f(44.0f, 17.0f) + own);
-                road_tile_layer->add_child(copy);
-            }
-        }
+    for (const RoadTileCell& cell : road_tile_cells(*city().grid(), city().trade_roads())) {
+        const auto tile = road_tiles->find(cell.tile);
+        if (!tile) continue;
+        const auto copy = tile->clone();
+        copy->set_position(city_cell_position(cell.x, cell.y) - Vector2f(44.0f, 17.0f) + control_position(*tile));
+        road_tile_layer->add_child(copy);
     }
 }
 

@@ -196,7 +196,7 @@ TEST_F(ShippedCity, StartCityFitsTheDefaultGridAndEveryKindFitsSomewhere) {
         natives.insert(entry.description->native_cell);
     }
     EXPECT_EQ(natives, (std::set<int32_t>{1, kDemoRockLand}));
-    EXPECT_EQ(grid.at(59, 59), kDemoBorderLand);
+    EXPECT_EQ(grid.at(59, 0), kDemoBorderLand);
     EXPECT_FALSE(natives.count(kDemoBorderLand));
     EXPECT_GT(std::count(grid.cells.begin(), grid.cells.end(), kDemoRockLand), 20);
 

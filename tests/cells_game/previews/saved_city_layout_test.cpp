@@ -8,6 +8,7 @@
 #include "cells_game/city_model/RoadConnectionPoint.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/city_model/SavedCityLayout.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/system_tools/random.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -85,10 +87,17 @@ TEST(SavedCityLayout, RoadsShareTheirEndPointsAndTilesFollowTheNeighbours) {
     ASSERT_EQ(t.layout.roads.size(), 5u);
     EXPECT_EQ(t.layout.roads[0]->end_point, t.layout.roads[1]->start_point) << "the corner is one point";
     EXPECT_EQ(t.layout.roads[0]->end_point->neighbours.size(), 2u);
-    EXPECT_EQ(t.layout.road_tile_key(10, 5), std::to_string(4 + 1)) << "left and lower neighbours";
-    EXPECT_EQ(t.layout.road_tile_key(20, 20), "0");
-    EXPECT_EQ(t.layout.road_tile_key(30, 30), "15");
-    EXPECT_EQ(t.layout.road_tile_key(5, 5), "8");
+    // Trade roads keep the grid, yet show their tiles, joined to the road they start from.
+    std::map<std::pair<int32_t, int32_t>, std::string> tiles;
+    for (const RoadTileCell& cell : road_tile_cells(*t.layout.grid, {CityRoadRecord{10, 9, 10, 20, false}}))
+        tiles[{cell.x, cell.y}] = cell.tile;
+    EXPECT_EQ(tiles[std::make_pair(10, 5)], std::to_string(4 + 1)) << "left and lower neighbours";
+    EXPECT_EQ(tiles[std::make_pair(20, 20)], "0");
+    EXPECT_EQ(tiles[std::make_pair(30, 30)], "15");
+    EXPECT_EQ(tiles[std::make_pair(5, 5)], "8");
+    EXPECT_EQ(tiles[std::make_pair(10, 9)], "3") << "the L's end, joined to the trade road below it";
+    EXPECT_EQ(tiles[std::make_pair(10, 20)], "2");
+    EXPECT_EQ(t.layout.grid->at(10, 15), t.city->grid()->at(10, 15)) << "the trade road leaves the grid as it was";
     ASSERT_EQ(t.layout.trade_roads.size(), 3u);
     EXPECT_EQ(t.layout.trade_roads[0]->start_point, t.layout.roads[1]->end_point);
     EXPECT_NE(t.layout.trade_roads[1]->end_point, t.layout.trade_roads[2]->start_point)

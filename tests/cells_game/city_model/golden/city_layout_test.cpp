@@ -1,9 +1,11 @@
 // The demo cities as the player sees them, measured rather than looked at:
-// every building's picture stands on its own footprint, whatever stands in
-// front of another thing is drawn after it, and walkers and traders keep to
-// the cells where road tiles are drawn.
+// every building's picture stands on its own footprint (no drawn pixel in
+// front of it, none over a road tile before it), each building stands by a
+// road the player sees, whatever stands in front of another thing is drawn
+// after it, and walkers and traders keep to the cells where road tiles are drawn.
 #include "CityDemoScene.h"
 
+#include "cells_game/city_model/BirdsControl.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
@@ -12,9 +14,12 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "kx/image/Image.h"
+#include "kx/user_interface/BaseControl.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include "../../menus/golden/golden_application.h"
@@ -27,6 +32,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -36,6 +42,7 @@ using kx::mathematics::Vector2f;
 
 constexpr int kLayoutSteps = 240;
 constexpr int kLayoutCheckEvery = 8;
+constexpr int kPixelCheckEvery = 60;
 
 // Grid coordinates (cell centres at whole numbers) of a screen point on the ground.
 Vector2f grid_point(const Vector2f& screen) {
@@ -92,17 +99,21 @@ Item point_item(const std::string& what, const CityItemLayer& layer) {
     return item;
 }
 
-bool on_road(const CityMap& grid, const Vector2f& screen) {
+using CellSet = std::set<std::pair<int64_t, int64_t>>;
+
+std::pair<int64_t, int64_t> cell_under(const Vector2f& screen) {
     const Vector2f g = grid_point(screen);
-    const auto x = static_cast<int64_t>(std::floor(g.x + 0.5f)), y = static_cast<int64_t>(std::floor(g.y + 0.5f));
-    return grid.contains(x, y) && grid.at(static_cast<int32_t>(x), static_cast<int32_t>(y)) == 4;
+    return {static_cast<int64_t>(std::floor(g.x + 0.5f)), static_cast<int64_t>(std::floor(g.y + 0.5f))};
 }
 
 class CityLayout {
 public:
-    CityLayout(kx::user_interface_pc::Window& window, bool full) {
+    CityLayout(kx::user_interface_pc::Window& window, bool full) : window_(window) {
         city_demo::fill_city(city_, full);
         scene_ = std::make_unique<city_demo::CityScene>(window.ui_context().get(), city_);
+        // The cells under the road tiles the scene draws.
+        for (const auto& tile : scene_->roads->children())
+            drawn_roads_.insert(cell_under(control_position(*tile) + tile->size() * 0.5f));
     }
 
     // Buildings first (in the city's order), then walkers, traders and standing people.
@@ -166,8 +177,13 @@ public:
             for (const Item& b : all) {
                 if (&a == &b || !a.picture.overlaps(b.picture) || !behind(a, b)) continue;
                 const auto da = drawn_at.find(a.layer), db = drawn_at.find(b.layer);
-                if (da == drawn_at.end() || db == drawn_at.end() || da->second > db->second)
-                    faults.insert(a.what + " drawn over " + b.what + " in front of it");
+                if (da == drawn_at.end() || db == drawn_at.end() || da->second > db->second) {
+                    std::ostringstream fault;
+                    fault << a.what << " drawn over " << b.what << " in front of it";
+                    if (a.person) fault << " (standing at " << grid_point(a.feet).x << "," << grid_point(a.feet).y << ")";
+                    if (da == drawn_at.end() || db == drawn_at.end()) fault << " (one of them not in the depth-sorted layer)";
+                    faults.insert(fault.str());
+                }
             }
         return faults;
     }
@@ -177,7 +193,7 @@ public:
         std::set<std::string> faults;
         for (const Item& item : items()) {
             if (!item.person) continue;
-            if (!on_road(*city_.grid(), item.feet)) {
+            if (!drawn_roads_.count(cell_under(item.feet))) {
                 const Vector2f g = grid_point(item.feet);
                 std::ostringstream fault;
                 fault << item.what << " at cell " << std::floor(g.x + 0.5f) << "," << std::floor(g.y + 0.5f);
@@ -187,11 +203,117 @@ public:
         return faults;
     }
 
+    // Each building drawn alone, centred in the view: every pixel it draws
+    // lies over its footprint (straight down the screen from it, the
+    // footprint), none in front of it; those in front on a road tile are
+    // named as such. A few pixels of soft edge are let pass.
+    std::set<std::string> pixels_off_their_footprints() {
+        constexpr int kLetPass = 12;
+        const Vector2f centre(city_demo::kViewWidth / 2.0f, city_demo::kViewHeight / 2.0f);
+        const Vector2f scrolled = control_position(*scene_->world);
+        std::vector<std::pair<kx::user_interface::BaseControl*, bool>> shown;
+        for (auto* control : {scene_->ground.get(), scene_->roads.get(), scene_->shadows.get(),
+                              static_cast<kx::user_interface::BaseControl*>(scene_->birds.get()),
+                              static_cast<kx::user_interface::BaseControl*>(scene_->clouds.get())})
+            shown.push_back({control, control->is_visible()});
+        for (const auto& child : scene_->depth->children()) shown.push_back({child.get(), child->is_visible()});
+        for (auto& entry : shown) entry.first->set_visible(false);
+        window_.render_to_image(scene_->root);
+        const auto empty = window_.render_to_image(scene_->root);
+        std::set<std::string> faults;
+        for (const Item& item : items()) {
+            if (item.person || !empty) continue;
+            auto* layer = const_cast<kx::user_interface::BaseControl*>(item.layer);
+            const Vector2f anchor = screen_point((item.x0 + item.x1) / 2.0f, (item.y0 + item.y1) / 2.0f);
+            const Vector2f world = centre - Vector2f(std::floor(anchor.x), std::floor(anchor.y));
+            scene_->world->set_position(world);
+            // Its own picture only: the smoke it lets rise is no part of its base.
+            std::vector<std::pair<kx::user_interface::BaseControl*, bool>> effects;
+            for (const auto& child : layer->children()) effects.push_back({child.get(), child->is_visible()});
+            for (auto& effect : effects) effect.first->set_visible(false);
+            layer->set_visible(true);
+            const auto drawn = window_.render_to_image(scene_->root);
+            layer->set_visible(false);
+            for (auto& effect : effects) effect.first->set_visible(effect.second);
+            if (!drawn || drawn->width() != empty->width() || drawn->height() != empty->height()) continue;
+            int in_front = 0;
+            std::map<std::pair<int64_t, int64_t>, int> on_roads;
+            const size_t depth = drawn->depth();
+            for (int32_t py = 0; py < drawn->height(); ++py)
+                for (int32_t px = 0; px < drawn->width(); ++px) {
+                    const size_t at = (static_cast<size_t>(py) * static_cast<size_t>(drawn->width()) + static_cast<size_t>(px)) * depth;
+                    int difference = 0;
+                    for (size_t c = 0; c < std::min<size_t>(depth, 3); ++c)
+                        difference = std::max(difference, std::abs(int(drawn->pixels()[at + c]) - int(empty->pixels()[at + c])));
+                    if (difference < 24) continue;
+                    // The captured rows run from the bottom of the view up.
+                    const Vector2f point = Vector2f(px + 0.5f, static_cast<float>(drawn->height() - py) - 0.5f) - world;
+                    const Vector2f g = grid_point(point);
+                    // Straight down the screen grid x and y grow alike: from the
+                    // pixel that line meets the footprint unless it passes beside it
+                    // or the pixel lies past one of its two front edges.
+                    const float across = g.x - g.y;
+                    const bool beside = across < item.x0 - item.y1 - 0.06f || across > item.x1 - item.y0 + 0.06f;
+                    const bool past = g.x > item.x1 + 0.15f || g.y > item.y1 + 0.15f;
+                    if (!beside && !past) continue;
+                    ++in_front;
+                    const auto cell = cell_under(point);
+                    if (drawn_roads_.count(cell)) ++on_roads[cell];
+                }
+            if (in_front > kLetPass) {
+                std::ostringstream fault;
+                fault << item.what << ": " << in_front << " pixels in front of its footprint";
+                faults.insert(fault.str());
+            }
+            for (const auto& road : on_roads)
+                if (road.second > kLetPass) {
+                    std::ostringstream fault;
+                    fault << item.what << ": " << road.second << " pixels over the road tile at cell " << road.first.first << ","
+                          << road.first.second << " in front of it";
+                    faults.insert(fault.str());
+                }
+        }
+        scene_->world->set_position(scrolled);
+        for (auto& entry : shown) entry.first->set_visible(entry.second);
+        return faults;
+    }
+
+    // A building hides the road behind it: each one the demo lays stands by
+    // a drawn road along one of the two sides the player looks at (higher x
+    // or higher y). The start city's own buildings stand where it puts them.
+    std::vector<std::string> buildings_without_a_road_in_front() const {
+        City start;
+        city_demo::fill_city(start, false);
+        std::set<std::tuple<std::string, int32_t, int32_t>> given;
+        for (const auto& state : start.buildings()) given.insert({state->name, state->x, state->y});
+        std::vector<std::string> faults;
+        for (const Item& item : items()) {
+            if (item.person) continue;
+            const auto* view = building_of(item.layer);
+            if (view && given.count({view->state->name, view->state->x, view->state->y})) continue;
+            const auto x0 = static_cast<int64_t>(std::ceil(item.x0)), x1 = static_cast<int64_t>(std::floor(item.x1));
+            const auto y0 = static_cast<int64_t>(std::ceil(item.y0)), y1 = static_cast<int64_t>(std::floor(item.y1));
+            bool seen = false;
+            for (int64_t x = x0; x <= x1; ++x) seen = seen || drawn_roads_.count({x, y1 + 1});
+            for (int64_t y = y0; y <= y1; ++y) seen = seen || drawn_roads_.count({x1 + 1, y});
+            if (!seen) faults.push_back(item.what + ": no road along its front sides");
+        }
+        return faults;
+    }
+
     void step() { scene_->update(city_demo::kStep); }
 
+    const Building* building_of(const kx::user_interface::BaseControl* layer) const {
+        for (const auto& view : scene_->buildings)
+            if (view->diffuse_layer.get() == layer) return view.get();
+        return nullptr;
+    }
+
 private:
+    kx::user_interface_pc::Window& window_;
     City city_;
     std::unique_ptr<city_demo::CityScene> scene_;
+    CellSet drawn_roads_;
 };
 
 std::string joined(const std::set<std::string>& lines) {
@@ -209,18 +331,31 @@ TEST(CityLayout, PicturesOnTheirFootprintsInDepthOrderAndPeopleOnRoads) {
         layout.step();
         const auto bases = layout.bases_off_their_footprints();
         EXPECT_TRUE(bases.empty()) << joined({bases.begin(), bases.end()});
-        std::set<std::string> order, roads;
+        // The demo lays its buildings along its streets; the start city's
+        // statue stands behind its crossing, by the player's choice of place.
+        const auto hidden_roads = layout.buildings_without_a_road_in_front();
+        if (full) {
+            EXPECT_TRUE(hidden_roads.empty()) << joined({hidden_roads.begin(), hidden_roads.end()});
+        }
+        std::set<std::string> order, roads, pixels;
         for (int i = 1; i <= kLayoutSteps; ++i) {
             layout.step();
+            // Sails turn: their picture is looked at in several frames.
+            if (i % kPixelCheckEvery == 0) {
+                const auto p = layout.pixels_off_their_footprints();
+                pixels.insert(p.begin(), p.end());
+            }
             if (i % kLayoutCheckEvery != 0) continue;
             const auto o = layout.drawn_out_of_order();
             order.insert(o.begin(), o.end());
             const auto r = layout.off_the_roads();
             roads.insert(r.begin(), r.end());
         }
+        EXPECT_TRUE(pixels.empty()) << joined(pixels);
         EXPECT_TRUE(order.empty()) << joined(order);
         EXPECT_TRUE(roads.empty()) << joined(roads);
     }
 }
 
 } // namespace
+
