@@ -127,14 +127,14 @@ CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : cont
     offset_ = Vector2f(kViewWidth / 2.0f - centre.x, kViewHeight / 2.0f - centre.y);
     world->set_position(offset_);
 
-    // The ground: the white of the UI picture's caret, stretched and tinted.
+    // The ground: the pale middle of the UI picture's slider knob, stretched and tinted.
     ground = std::make_shared<ui::BaseControl>("city_back", context);
     const Vector2f low = city_cell_position(0, CityMap::kSize), high = city_cell_position(CityMap::kSize, 0);
     ground->set_position(Vector2f(low.x - 88.0f, city_cell_position(0, 0).y - 40.0f));
     ground->set_size(Vector2f(high.x - low.x + 176.0f, city_cell_position(CityMap::kSize, CityMap::kSize).y -
                                                           city_cell_position(0, 0).y + 80.0f));
     ground->set_renderable(std::make_shared<ui::StretchRectangleRenderable>(context->render_context().get(),
-                                                                            Vector2f(22.5f, 8.0f), Vector2f(1.0f, 16.0f), 0.0f));
+                                                                            Vector2f(29.5f, 98.0f), Vector2f(1.0f, 16.0f), 0.0f));
     // The plug-in reads a tint's first channel as blue: a warm grass green on screen.
     ground->set_colour(kx::image::Color4f(0.36f, 0.66f, 0.56f, 1.0f));
     world->add_child(ground);

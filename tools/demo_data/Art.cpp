@@ -216,6 +216,52 @@ void draw_puffs(cairo_t* cr, const XMLNode& shape) {
     paint_path(cr, shape, top, bottom);
 }
 
+// The recipe being drawn, for the captions' checks.
+std::string drawn_recipe_name;
+
+// Pictures whose captions are drawn over their symbols on purpose until the
+// tiles and temples get pictures of their own.
+bool awaits_picture_mend(const std::string& recipe) {
+    return recipe.rfind("minigames/symbols/", 0) == 0 || recipe.rfind("cells/temple_variant_", 0) == 0;
+}
+
+// The plate beneath a caption is plain for kCaptionRoom px around its letters:
+// an icon, a frame or the plate's own edge that close reads as touching it.
+constexpr int kCaptionRoom = 3;
+
+// The first pixel too close that is not plain ground, or an empty text.
+std::string crowded_caption(const Canvas& canvas, int x0, int y0, int x1, int y1) {
+    const int width = canvas.width(), height = canvas.height();
+    const Canvas::Pixels drawn = canvas.pixels();
+    x0 = std::max(0, x0 - kCaptionRoom), y0 = std::max(0, y0 - kCaptionRoom);
+    x1 = std::min(width, x1 + kCaptionRoom), y1 = std::min(height, y1 + kCaptionRoom);
+    std::vector<unsigned char> channels[4];
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            unsigned char rgba[4];
+            drawn.at(px, py, rgba);
+            for (int c = 0; c < 4; ++c) channels[c].push_back(rgba[c]);
+        }
+    }
+    if (channels[0].empty()) return {};
+    int median[4];
+    for (int c = 0; c < 4; ++c) {
+        std::vector<unsigned char> sorted = channels[c];
+        auto middle = sorted.begin() + long(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        median[c] = *middle;
+    }
+    for (size_t i = 0; i < channels[0].size(); ++i) {
+        for (int c = 0; c < 4; ++c) {
+            if (std::abs(int(channels[c][i]) - median[c]) <= 64) continue;
+            const int px = x0 + int(i) % (x1 - x0), py = y0 + int(i) / (x1 - x0);
+            return "comes within " + std::to_string(kCaptionRoom) + " px of something drawn at (" + std::to_string(px) +
+                   ", " + std::to_string(py) + ")";
+        }
+    }
+    return {};
+}
+
 // A caption drawn into a picture must fit: its letters inside its box and the
 // picture, and, where it is printed on a plate (most of its box drawn on),
 // on that plate with a pixel to spare all round.
@@ -265,6 +311,10 @@ void check_caption_fit(const Canvas& canvas, const XMLNode& shape) {
         }
     }
     if (on > off && off > 0) fault("runs off the plate it is printed on");
+    if (on > off) {
+        const std::string crowded = crowded_caption(canvas, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
+        if (!crowded.empty() && !awaits_picture_mend(drawn_recipe_name)) fault(crowded);
+    }
 }
 
 } // namespace
@@ -309,6 +359,8 @@ void draw_picture(Canvas& canvas, const XMLNode& shape, const RecipeBook* book) 
 
 void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) {
     cairo_t* cr = canvas.cairo();
+    const std::string outer_recipe_name = drawn_recipe_name;
+    if (!recipe.attribute_string("name", "").empty()) drawn_recipe_name = recipe.attribute_string("name", "");
     for (const auto& shape : recipe.children()) {
         const std::string& kind = shape->name();
         if (kind == "fill") {
@@ -362,6 +414,7 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) 
             throw DataError("unknown shape <" + kind + ">");
         }
     }
+    drawn_recipe_name = outer_recipe_name;
 }
 
 } // namespace demo_data

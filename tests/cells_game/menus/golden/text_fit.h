@@ -192,11 +192,50 @@ inline int mixed_ground(const image::Image& under, const ScreenBox& box) {
 // The room a text keeps from the edge of the plate it is printed on.
 constexpr float kTextMargin = 2.0f;
 
+// The room a text keeps from anything drawn beside it: an icon, a frame or a
+// box drawn into its plate's picture.
+constexpr int kTextRoom = 3;
+// Fewer such pixels are a stray speck (a bird, a spark), not a drawing's edge.
+constexpr int kCrowdedPixels = 8;
+
+// Pixels of the ring kTextRoom px wide around a box that stand out (a channel
+// by more than a quarter of the range) from the median colour under the box.
+inline int crowding_pixels(const image::Image& under, const ScreenBox& box) {
+    const int w = under.width(), h = under.height();
+    const int x0 = int(std::floor(box.x0)), y0 = int(std::floor(box.y0));
+    const int x1 = int(std::ceil(box.x1)), y1 = int(std::ceil(box.y1));
+    auto pixel = [&](int x, int y, int c) { return int(under.pixels()[size_t(((h - 1 - y) * w + x) * 4 + c)]); };
+    std::vector<int> channels[3];
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+            for (int c = 0; c < 3; ++c) channels[c].push_back(pixel(x, y, c));
+    if (channels[0].size() < 16) return 0;
+    int median[3];
+    for (int c = 0; c < 3; ++c) {
+        std::nth_element(channels[c].begin(), channels[c].begin() + long(channels[c].size() / 2), channels[c].end());
+        median[c] = channels[c][channels[c].size() / 2];
+    }
+    int stray = 0;
+    for (int y = std::max(0, y0 - kTextRoom); y < std::min(h, y1 + kTextRoom); ++y) {
+        for (int x = std::max(0, x0 - kTextRoom); x < std::min(w, x1 + kTextRoom); ++x) {
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(pixel(x, y, c) - median[c]) > 64) {
+                    ++stray;
+                    break;
+                }
+            }
+        }
+    }
+    return stray;
+}
+
 // Every text on view under the root whose drawn letters (the pixels the text
 // changes) leave its own rectangle (by more than the 3 px its layout may
 // round), leave the plate it is printed on (the last picture drawn beneath it
 // that holds the letters' middle, short of a full-screen background) or come
-// within its margin, cross another text, or
+// within its margin, come within kTextRoom px of a drawing beside them on
+// plain ground, cross another text, or
 // cross a picture that is not one of the plates beneath it. Each entry names
 // the text and what it spills over.
 inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
@@ -259,6 +298,13 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
         if (const int stray = mixed_ground(*under, ink); stray > 0) {
             faults.push_back(name_of(t) + " is printed over a drawing (" + std::to_string(stray) + "% of its ground) at " +
                              describe(ink));
+        }
+        // A plain ground with a drawing close beside the letters: they touch it.
+        if (!mixed_ground(*under, ink)) {
+            if (const int crowd = crowding_pixels(*under, ink); crowd >= kCrowdedPixels) {
+                faults.push_back(name_of(t) + " comes within " + std::to_string(kTextRoom) + " px of a drawing (" +
+                                 std::to_string(crowd) + " px) at " + describe(ink));
+            }
         }
         for (size_t j = i + 1; j < shown.texts.size(); ++j) {
             const ScreenBox both = ink.cut(inks[j]);

@@ -1,0 +1,39 @@
+#include "text_fit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A plain plate 80 x 40 with a dark upright stroke (an icon's or a frame's
+// edge) two pixels wide at a column, and letters' box [30,10 - 50,30].
+kx::image::Image plate_with_stroke(int column) {
+    kx::image::Image picture(kx::mathematics::Vector2l(80, 40));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool stroke = column >= 0 && (x == column || x == column + 1);
+            picture.set_pixel(x, y, stroke ? 40 : 240, stroke ? 30 : 220, stroke ? 20 : 180, 255);
+        }
+    return picture;
+}
+
+TEST(TextFitCrowding, ADrawingWithinTheRoomBesideTheLettersCountsAndOneFurtherDoesNot) {
+    const kx::test_support::ScreenBox letters{30, 10, 50, 30};
+    struct Case {
+        int stroke_column;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {-1, false}, // a plain plate
+        {27, true},  // touching the letters' left side, as a coin beside a counter
+        {50, true},  // touching their right side, as a plate's edge
+        {24, false}, // with room to spare on the left
+        {54, false}, // and on the right
+    };
+    for (const Case& c : cases) {
+        const kx::image::Image picture = plate_with_stroke(c.stroke_column);
+        EXPECT_EQ(kx::test_support::crowding_pixels(picture, letters) >= kx::test_support::kCrowdedPixels, c.crowded)
+            << "stroke at column " << c.stroke_column;
+    }
+}
+
+} // namespace
