@@ -72,7 +72,8 @@ std::vector<Step> cabinet_steps() {
         {"cities open",
          [](const Turn& t) {
              auto cabinet = cabinet_on_view(t);
-             return cabinet && cabinet->cities_panel()->is_enabled() && t.settled();
+             return cabinet && cabinet->cities_panel()->is_enabled() && Turn::at_rest(cabinet->cities_panel().get()) &&
+                    t.settled();
          },
          [](const Turn& t) {
              t.screenshot("cabinet_cities");
@@ -87,7 +88,8 @@ std::vector<Step> cabinet_steps() {
         {"editor open",
          [](const Turn& t) {
              auto cabinet = cabinet_on_view(t);
-             return cabinet && cabinet->face_editor_panel()->is_enabled() && t.settled();
+             return cabinet && cabinet->face_editor_panel()->is_enabled() &&
+                    Turn::at_rest(cabinet->face_editor_panel().get()) && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("cabinet_editor");
@@ -97,7 +99,12 @@ std::vector<Step> cabinet_steps() {
              t.click(kResetX, kEditorRowY);
              t.click(kMouthRightX, kMouthY);
          }},
-        {"face edited", [](const Turn& t) { return cabinet_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the face redrawn */; },
+        {"face edited",
+         [](const Turn& t) {
+             auto cabinet = cabinet_on_view(t);
+             return cabinet && Turn::at_rest(cabinet->face_editor_panel().get()) && t.settled() &&
+                    t.turns_in_step() > 10 /* the face redrawn */;
+         },
          [](const Turn& t) {
              if (!has_edited_face(hero_of(t))) t.application().fail(L"the editor did not leave the expected face");
              t.screenshot("cabinet_editor_edited");

@@ -147,7 +147,11 @@ std::vector<Step> shopping_steps() {
              gold_before = hero_of(t).nose_index;
              t.click(430, 252);  // the nose's right arrow
          }},
-        {"nose turned", [](const Turn& t) { return t.turns_in_step() > 10; },
+        {"nose turned",
+         [](const Turn& t) {
+             const auto shop = shop_on_view(t);
+             return shop && Turn::at_rest(shop->face_editor_panel().get()) && t.turns_in_step() > 10;
+         },
          [](const Turn& t) {
              require(t, hero_of(t).nose_index != gold_before, L"the nose did not change");
              t.screenshot("shop_face_editor");

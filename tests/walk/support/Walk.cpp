@@ -5,7 +5,11 @@
 #include "WindowApplication.h"
 
 #include "cells_game/game_flow/GameScreen.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/HierarchyAnimationTrack.h"
 #include "kx/image/Image.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/SegmentSizeResource.h"
@@ -49,6 +53,37 @@ std::mutex g_append_mutex;
 void append(const std::string& file, const std::string& line) {
     std::lock_guard<std::mutex> lock(g_append_mutex);
     std::ofstream(g_folder + "/" + file, std::ios::app) << line << "\n";
+}
+
+// The opacity the control's own animation leaves it at when it ends; 1 when
+// the animation does not set the control's colour.
+float resting_opacity(const kx::user_interface::BaseControl& control, const kx::base_game::AnimationInstance& instance) {
+    if (!instance.animation || !(instance.apply_flags & kx::base_game::kApplyDiscreteColours)) return 1.0f;
+    const float end = instance.end_time >= 0.0f ? instance.end_time : instance.reverse ? 0.0f : instance.animation->length();
+    for (const auto& binding : instance.bindings) {
+        if (binding.first.lock().get() != &control || !binding.second) continue;
+        return binding.second->colour_multiply_keys().value(instance.animation->to_track_time(end)).a;
+    }
+    return 1.0f;
+}
+
+// Panels caught part of the way to full opacity: a picture taken then shows them
+// see-through, with what lies beneath drawn across their labels, so no reader
+// can judge them. Labels fading out on purpose (flying money) rest transparent.
+void fading_panel_faults(const kx::user_interface::BaseControl& control, std::vector<std::string>& faults) {
+    if (!control.is_visible()) return;
+    const auto* animated = dynamic_cast<const kx::base_game::AnimatedControl*>(&control);
+    if (animated && !control.children().empty() && !Turn::at_rest(animated)) {
+        const float alpha = control.colour().a;
+        if (alpha > 0.02f && alpha < 0.98f && resting_opacity(control, *animated->animation_instance) >= 0.98f) {
+            faults.push_back("the panel \"" + control.name() + "\" is photographed while it fades in (opacity " +
+                             std::to_string(alpha) + ")");
+            return;
+        }
+    }
+    for (const auto& child : control.children()) {
+        if (child) fading_panel_faults(*child, faults);
+    }
 }
 
 void record_message(const std::string& text, const std::string& caption) { append("messages.txt", caption + ": " + text); }
@@ -178,6 +213,10 @@ bool Turn::settled() const {
     return screen->running_actions().empty() && screen->pending_actions().empty();
 }
 
+bool Turn::at_rest(const kx::base_game::AnimatedControl* control) {
+    return control && (!control->animation_instance || !control->animation_instance->playing);
+}
+
 void Turn::click(int x, int y) const {
     window_demo::push_mouse_move(kx::mathematics::Vector2l(x, y));
     window_demo::push_left_button(kx::mathematics::Vector2l(x, y), true);
@@ -223,6 +262,9 @@ void Turn::screenshot(const std::string& name) const {
         append("screen_faults.txt", name + ": " + fault);
     }
     for (const std::string& fault : page_pointer_faults(*root)) append("screen_faults.txt", name + ": " + fault);
+    std::vector<std::string> fading;
+    fading_panel_faults(*root, fading);
+    for (const std::string& fault : fading) append("screen_faults.txt", name + ": " + fault);
 }
 
 Result run(const Settings& settings, const std::vector<Step>& steps) {

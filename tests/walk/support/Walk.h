@@ -9,6 +9,7 @@
 
 namespace kx {
 namespace base_game {
+class AnimatedControl;
 class BaseScreenControl;
 } // namespace base_game
 namespace cells_game_application {
@@ -37,6 +38,9 @@ public:
     // that waits for a screen, a load, a dialog or a fade waits for this;
     // counting turns stays for animations inside one screen.
     bool settled() const;
+    // The control's own animation has come to its end: settled() does not wait
+    // for a panel fading in, and a picture taken before shows it see-through.
+    static bool at_rest(const kx::base_game::AnimatedControl* control);
     long number() const { return number_; }
     long turns_in_step() const { return in_step_; }
 

@@ -100,7 +100,8 @@ std::vector<Step> create_player_steps() {
         {"face panel open",
          [](const Turn& t) {
              auto dialog = create_dialog_on_view(t);
-             return dialog && dialog->face_editor_panel() && dialog->face_editor_panel()->is_enabled() && t.settled();
+             return dialog && dialog->face_editor_panel() && dialog->face_editor_panel()->is_enabled() &&
+                    Turn::at_rest(dialog->face_editor_panel().get()) && t.settled();
          },
          [](const Turn& t) {
              t.screenshot("create_face_panel");

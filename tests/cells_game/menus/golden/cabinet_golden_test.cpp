@@ -67,6 +67,14 @@ TEST_F(CabinetGolden, CabinetAndItsStoredCities) {
     cabinet->on_cities();
     for (int step = 0; step < 10; ++step) cabinet->update(0.1f);
     expect(cabinet, "cities");
+
+    // The face editor open over the office, as the player edits: nothing of
+    // the room shows through its board.
+    auto office = std::make_shared<CabinetScreen>(&game());
+    settle(*office);
+    office->on_edit_face();
+    for (int step = 0; step < 10; ++step) office->update(0.1f);
+    expect(office, "face_editor");
 }
 
 TEST_F(CabinetGolden, ChapterMapAtItsStartAndDragged) {
