@@ -311,7 +311,7 @@ public:
     // The board's tutorial page: the level's name over its recipe's lines.
     // The narrow page stands left of the board, under the goals; where it
     // would cover a new cell, the wide one at the bottom or the top. Its
-    // arrow comes down onto the first new cell, the tip inside the cell.
+    // arrow comes down onto the first new cell, the tip at the cell's top edge.
     std::string tutorial_page(const BuiltLevel& level) {
         Page page;
         page.dialog = "tutorial";
@@ -325,7 +325,8 @@ public:
             return Box{c.x - kBoardCellW / 2.0f, c.y - kBoardCellH / 2.0f, kBoardCellW, kBoardCellH};
         };
         const auto arrow_at = [&](const mathematics::Vector2f& c) {
-            return Box{c.x - arrow_.w / 2.0f, c.y - kBoardCellH / 2.0f + 12.0f - arrow_.h, arrow_.w, arrow_.h};
+            // The tip (2 px above the picture's bottom) just inside the cell's top.
+            return Box{c.x - arrow_.w / 2.0f, c.y - kBoardCellH / 2.0f + 4.0f - arrow_.h, arrow_.w, arrow_.h};
         };
         struct Place {
             std::string panel;

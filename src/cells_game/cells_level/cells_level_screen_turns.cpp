@@ -185,12 +185,13 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     group_label_->set_size(size());
     group_label_->set_enabled(false);
     add_child(group_label_);
-    add_preview_count_plate(*group_label_, cell_position(cell.x, cell.y));
+    const mathematics::Vector2f count_at = preview_count_centre(cell_position(cell.x, cell.y));
+    add_preview_count_plate(*group_label_, count_at);
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
     text->alignment_flags = level_screen::kCentred;
     text->set_colour(image::Color4f(1, 1, 1, 0.75f));
     text->set_size(mathematics::Vector2f(14.0f, 32.0f));
-    text->set_position(cell_position(cell.x, cell.y) - mathematics::Vector2f(7.0f, 16.0f));
+    text->set_position(count_at - mathematics::Vector2f(7.0f, 16.0f));
     text->set_text(std::to_wstring(group.size()));
     group_label_->add_child(text);
 }

@@ -266,8 +266,7 @@ void CityScreen::on_scenario_end() {
     manual_scroll_disabled = false;
     for (const auto& character : scenario_characters) character.second->hide();
     place_landmark_characters();
-    for (const Animated& sign : level_progress_sign_controls) sign->set_visible(true);
-    if (chapter_sign) chapter_sign->set_visible(true);
+    show_progress(true);
     for (const LevelCharacter& placed : chapters().level_characters(game->levels_manager()->current_level().name)) {
         const auto found = scenario_characters.find(placed.name);
         if (found == scenario_characters.end()) continue;

@@ -57,6 +57,11 @@ void CityScreen::show_character(const std::string& name, bool show, std::optiona
 void CityScreen::show_progress(bool visible) {
     for (const Animated& sign : level_progress_sign_controls) sign->set_visible(visible);
     if (chapter_sign) chapter_sign->set_visible(visible);
+    // The medal's ring and the stars' band go with them: left alone they read
+    // as a medal come apart while its sign flies off to the trophies.
+    if (stats_scene)
+        for (const char* backing : {"chapter_plate", "signs_band"})
+            if (const auto layer = stats_scene->find(backing)) layer->set_visible(visible);
 }
 
 bool CityScreen::check_minigame(bool need_sync) {

@@ -299,12 +299,13 @@ void LinesLevelScreen::show_line_preview(const Cell& cell) {
     preview_label_->set_size(size());
     preview_label_->set_enabled(false);
     add_child(preview_label_);
-    add_preview_count_plate(*preview_label_, cell_position(cell.x, cell.y));
+    const Vector2f count_at = preview_count_centre(cell_position(cell.x, cell.y));
+    add_preview_count_plate(*preview_label_, count_at);
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
     text->alignment_flags = kLinesCentred;
     text->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 0.75f));
     text->set_size(Vector2f(14.0f, 32.0f));
-    text->set_position(cell_position(cell.x, cell.y) - Vector2f(7.0f, 16.0f));
+    text->set_position(count_at - Vector2f(7.0f, 16.0f));
     text->set_enabled(false);
     text->set_text(std::to_wstring(lines.size()));
     preview_label_->add_child(text);

@@ -36,5 +36,9 @@ void add_preview_count_plate(user_interface::BaseControl& holder, const mathemat
     }
 }
 
+mathematics::Vector2f preview_count_centre(const mathematics::Vector2f& cell) {
+    return cell + mathematics::Vector2f(40.0f, 12.0f);
+}
+
 } // namespace cells_game
 } // namespace kx

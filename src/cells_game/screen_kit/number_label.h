@@ -26,5 +26,10 @@ std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseCont
 // added to the holder (before the count, so it is drawn beneath).
 void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre);
 
+// Where a move preview's count stands for the cell it lands on: beside the
+// cell, to its right, so that the cell (which a tutorial page may point at)
+// stays in view under the pointer.
+mathematics::Vector2f preview_count_centre(const mathematics::Vector2f& cell);
+
 } // namespace cells_game
 } // namespace kx

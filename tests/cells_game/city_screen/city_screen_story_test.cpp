@@ -173,8 +173,14 @@ TEST_F(CityStoryTest, GiftsReachTheHero) {
     EXPECT_TRUE(run_command("<show_progress value='false'/>"));
     EXPECT_FALSE(inside(*city).chapter_sign()->is_visible());
     EXPECT_FALSE(inside(*city).level_progress_sign_controls().at(9)->is_visible());
+    // The medal's ring and the stars' band hide with them, not left empty.
+    for (const char* backing : {"chapter_plate", "signs_band"}) {
+        ASSERT_TRUE(inside(*city).stats_scene()->find(backing)) << backing;
+        EXPECT_FALSE(inside(*city).stats_scene()->find(backing)->is_visible()) << backing;
+    }
     EXPECT_TRUE(run_command("<show_progress/>"));
     EXPECT_TRUE(inside(*city).chapter_sign()->is_visible());
+    EXPECT_TRUE(inside(*city).stats_scene()->find("chapter_plate")->is_visible());
     EXPECT_TRUE(run_command("<show_character name='nobody' x='5'/>")) << "an unknown character is ignored";
 }
 

@@ -4,7 +4,9 @@
 // for (the cell or button whose event the scenario awaits, else the button or
 // bonus the arrow follows), and no page lies over that tip or that target.
 // Where the step names nothing the check can find, the tip must at least lie
-// on something drawn that is not the backdrop. A page also leaves in view
+// on something drawn that is not the backdrop. The arrow only touches what it
+// points at (its picture over no more than a small part of it), and no text
+// or plate drawn above a board lies over the cell it points at. A page also leaves in view
 // what it talks about (the board of a ball game, the tiles, the pieces, the
 // wear list and the figure, the town, the cells its step enables), and a
 // building's menu leaves its building in view.
@@ -31,8 +33,10 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/user_interface/BaseButtonControl.h"
 #include "kx/user_interface/BaseControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLNode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -301,6 +305,54 @@ inline std::vector<std::string> menu_faults(const kx::user_interface::BaseContro
     return faults;
 }
 
+// The part of a thing's box that an arrow's picture lies over.
+inline float covered_part(const ScreenBox& arrow, const ScreenBox& thing) {
+    const float w = std::min(arrow.right, thing.right) - std::max(arrow.left, thing.left);
+    const float h = std::min(arrow.bottom, thing.bottom) - std::max(arrow.top, thing.top);
+    const float area = (thing.right - thing.left) * (thing.bottom - thing.top);
+    return w > 0 && h > 0 && area > 0 ? w * h / area : 0.0f;
+}
+
+// The board cell an arrow's tip rests on where its step names none: of the
+// cells holding the tip (hexagons overlap their neighbours a little), the one
+// lying furthest the arrow's way.
+inline bool cell_at_tip(const kx::user_interface::BaseControl& root, float tx, float ty, float dx, float dy, ScreenBox& cell) {
+    const auto* board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root);
+    if (!board) return false;
+    bool found = false;
+    float best = -1e9f;
+    for (const auto& entry : board->cell_controls()) {
+        if (!entry.second || !entry.second->is_visible()) continue;
+        const ScreenBox b = centred_screen_box(*entry.second);
+        if (!b.contains(tx, ty)) continue;
+        const float along = dx * (b.left + b.right) / 2.0f + dy * (b.top + b.bottom) / 2.0f;
+        if (!found || along > best) best = along, cell = b, found = true;
+    }
+    return found;
+}
+
+// Texts, and the plates beside them, drawn above a board cell's middle (a
+// move preview's count, a label), outside the pages and the cells themselves.
+inline std::vector<std::string> covers_of_cell(const kx::user_interface::BaseControl& root, const ScreenBox& cell) {
+    using kx::user_interface::BaseControl;
+    std::vector<std::string> covers;
+    const ScreenBox middle = core_of(cell, 0.25f);
+    std::function<void(const BaseControl&)> look = [&](const BaseControl& c) {
+        if (!c.is_visible() || dynamic_cast<const kx::cells_game::ScenarioDialogControl*>(&c) || takes_input(c)) return;
+        bool holds_text = false;
+        for (const auto& child : c.children())
+            holds_text = holds_text || (child->is_visible() && dynamic_cast<const kx::user_interface::TrueTypeTextControl*>(child.get()));
+        for (const auto& child : c.children()) {
+            const bool text = dynamic_cast<const kx::user_interface::TrueTypeTextControl*>(child.get()) != nullptr;
+            if (child->is_visible() && (text || (holds_text && child->renderable())) && screen_box(*child).meets(middle))
+                covers.push_back("the " + std::string(text ? "text " : "plate ") + child->name());
+        }
+        for (const auto& child : c.children()) look(*child);
+    };
+    look(root);
+    return covers;
+}
+
 // "<what>" for each arrow at nothing, beside what its step waits for, or
 // under a page, and each page over what its step waits for.
 inline std::vector<std::string> page_pointer_faults(const kx::user_interface::BaseControl& root) {
@@ -360,9 +412,24 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const std::string where = way + " at (" + std::to_string(int(tx)) + ", " + std::to_string(int(ty)) + ")";
         for (const ScreenBox& frame : frames)
             if (frame.contains(tx, ty)) faults.push_back("a page covers the " + where);
+        // What the tip rests on: the box of what the step waits for, else the board cell there.
+        const float dx = way == "arrow_left" ? -1.0f : way == "arrow_right" ? 1.0f : 0.0f;
+        const float dy = way == "arrow_up" ? -1.0f : way == "arrow_down" ? 1.0f : 0.0f;
+        ScreenBox pointed;
+        bool on_target = false;
+        for (const ScreenBox& box : target.boxes)
+            if (!on_target && box.contains(tx, ty)) pointed = box, on_target = true;
+        const bool on_cell = on_target || (target.boxes.empty() && cell_at_tip(root, tx, ty, dx, dy, pointed));
+        if (on_cell) {
+            // The tip touches the thing's edge: a picture over much of it hides what it shows.
+            if (const float part = covered_part(a, pointed); part > 0.2f)
+                faults.push_back("an " + where + " lies over " + std::to_string(int(part * 100.0f)) + "% of what it points at");
+            const bool board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root) ||
+                    dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root);
+            for (const std::string& cover : board ? covers_of_cell(root, pointed) : std::vector<std::string>())
+                faults.push_back("the cell under the " + where + " is covered by " + cover);
+        }
         if (!target.boxes.empty()) {
-            bool on_target = false;
-            for (const ScreenBox& box : target.boxes) on_target = on_target || box.contains(tx, ty);
             if (!on_target) faults.push_back("an " + where + " misses what its step waits for (" + target.what + ")");
             continue;
         }
@@ -370,7 +437,6 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
             faults.push_back("an " + where + " for a step that waits for " + target.what + ", not on the screen");
             continue;
         }
-        bool on_target = false;
         std::function<void(const BaseControl&)> look = [&](const BaseControl& c) {
             if (!c.is_visible() || on_target) return;
             if (dynamic_cast<const ScenarioDialogControl*>(&c)) return;

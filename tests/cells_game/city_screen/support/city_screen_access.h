@@ -28,6 +28,7 @@ public:
     const Layers& face(bool male) const { return male ? screen_.hero_face : screen_.heroine_face; }
     const std::shared_ptr<user_interface::TrueTypeTextControl>& gold_text() const { return screen_.gold_text; }
     const Animated& chapter_sign() const { return screen_.chapter_sign; }
+    const Layers& stats_scene() const { return screen_.stats_scene; }
     const std::map<std::string, Control>& new_marks() const { return screen_.new_marks; }
     const std::vector<CountBadge>& count_badges() const { return screen_.count_badges; }
     const std::string& allowed_building() const { return screen_.allowed_building; }

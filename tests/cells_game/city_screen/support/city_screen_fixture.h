@@ -69,7 +69,9 @@ protected:
         std::vector<Layer> digits;
         for (const char* d : {"1", "2", "3", "7", "10", "30", "00", "07"}) digits.push_back({d, 0, 0, 10, 10, true});
         scene("level_numbers", 40, 30, digits);
-        std::vector<Layer> stats{{"gold"}, {"gold_bar"}, {"silver"}, {"people"}, {"trees"}, {"chapter", 400, 0, 120, 100}};
+        std::vector<Layer> stats{{"gold"}, {"gold_bar"}, {"silver"}, {"people"}, {"trees"},
+                                 {"chapter_plate", 400, 0, 120, 100}, {"chapter", 400, 0, 120, 100},
+                                 {"signs_band", 196, 6, 500, 46}};
         for (int i = 0; i < 10; ++i) stats.push_back({"level_" + std::to_string(i), 200 + 40 * i, 10, 38, 38});
         scene("city_stats", 1024, 768, stats);
         scene("city_build_panel", 372, 690,
