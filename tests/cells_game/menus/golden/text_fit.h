@@ -251,6 +251,26 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
         return {"the root could not be drawn"};
     }
     const PixelDifference letters(*drawn, *under);
+    // Sparkles land at random places for a moment: what a text crowds is
+    // judged on the screen without them, so a passing spark fails nothing.
+    std::vector<user_interface::BaseControl*> sparks;
+    std::function<void(user_interface::BaseControl&)> find_sparks = [&](user_interface::BaseControl& c) {
+        if (!c.is_visible()) return;
+        const std::string& name = c.name();
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, " effect") == 0) {
+            sparks.push_back(&c);
+            return;
+        }
+        for (const auto& child : c.children()) find_sparks(*child);
+    };
+    find_sparks(*root);
+    for (auto* spark : sparks) spark->set_visible(false);
+    const std::shared_ptr<image::Image> still = sparks.empty() ? under : window.render_to_image(root);
+    for (auto* spark : sparks) spark->set_visible(true);
+    if (!still) {
+        for (ShownText& t : shown.texts) t.control->set_visible(true);
+        return {"the root could not be drawn"};
+    }
     const float screen_area = root->size().x * root->size().y;
     auto name_of = [](const ShownText& t) {
         return "\"" + t.control->name() + "\" (" + std::string(t.text.begin(), t.text.end()) + ")";
@@ -301,7 +321,7 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
         }
         // A plain ground with a drawing close beside the letters: they touch it.
         if (!mixed_ground(*under, ink)) {
-            if (const int crowd = crowding_pixels(*under, ink); crowd >= kCrowdedPixels) {
+            if (const int crowd = crowding_pixels(*still, ink); crowd >= kCrowdedPixels) {
                 faults.push_back(name_of(t) + " comes within " + std::to_string(kTextRoom) + " px of a drawing (" +
                                  std::to_string(crowd) + " px) at " + describe(ink));
             }
