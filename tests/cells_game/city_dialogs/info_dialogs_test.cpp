@@ -1,4 +1,4 @@
-#include "support/CityDialogFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 
 #include "cells_game/city_dialogs/CityQuestions.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
@@ -20,7 +20,7 @@ namespace {
 using mathematics::Vector2f;
 using user_interface::BaseControl;
 
-class InfoDialogs : public test_support::CityDialogFixture {
+class InfoDialogs : public test_support::CityDialogFlowFixture {
 protected:
     bool top_overlay_is(const std::string& name) const {
         const auto top = top_overlay();
@@ -170,7 +170,7 @@ TEST_F(InfoDialogs, GameFlowBuildsTheArtefactPageOnTheLoaderThreadAndPushesIt) {
     EXPECT_EQ(screens->stack().back().screen->name(), "base");
 }
 
-class CityQuestionsTest : public test_support::CityDialogFixture {
+class CityQuestionsTest : public test_support::CityDialogFlowFixture {
 protected:
     std::unique_ptr<Building> building(const std::string& kind, int32_t level) {
         auto state = std::make_shared<BuildingState>(kind);

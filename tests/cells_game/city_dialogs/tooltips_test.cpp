@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         CityDialogFixture::SetUp();
         owner = std::make_shared<PanelCity>(&ui);
-        game->kept_city_screen = owner;
+        game->keep_city(owner);
         area = std::make_shared<base_game::AnimatedControl>(&ui, "area");
         area->set_size(Vector2f(100, 100));
         owner->add_child(area);
@@ -49,7 +49,7 @@ protected:
                                                                 base_game::get_ui_scene_description("buildings_preview"));
     }
     void TearDown() override {
-        game->kept_city_screen.reset();
+        game->keep_city(nullptr);
         CityDialogFixture::TearDown();
     }
     // The cursor over the owner's area (or off it), through the tree.

@@ -1,4 +1,4 @@
-#include "support/MenuFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -108,10 +108,10 @@ TEST(EditorRandomFace, DrawsMouthNoseEyesOncePerPartWithVariants) {
 
 // ---- screens
 
-class MapAndCabinet : public test_support::MenuFixture {
+class MapAndCabinet : public test_support::MenuFlowFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        MenuFlowFixture::SetUp();
         put_animation("tooltip_control", test_support::fade_animation_bytes(
             "control", {{0.0f, 0.0f}, {0.05f, 0.25f}, {0.1f, 0.5f}, {0.15f, 0.75f}, {0.2f, 1.0f}}));
         put_animation("personalize_panel", test_support::fade_animation_bytes("control", {{0.0f, 0.0f}, {0.3f, 1.0f}}));

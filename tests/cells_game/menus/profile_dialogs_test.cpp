@@ -1,4 +1,4 @@
-#include "support/MenuFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
@@ -20,7 +20,7 @@ namespace {
 
 using test_support::click;
 
-class QuestionDialog : public test_support::MenuFixture {
+class QuestionDialog : public test_support::MenuFlowFixture {
 protected:
     std::shared_ptr<YesNoCancelDialog> open(std::vector<int>* answers) {
         auto dialog = std::make_shared<YesNoCancelDialog>(&ui, "new_game_dialog", mathematics::Vector2f(800, 600),
@@ -77,7 +77,7 @@ TEST_F(QuestionDialog, AnEmptyCallbackOnlyClosesAndStackedDialogsCloseTopFirst) 
     EXPECT_EQ(answers, std::vector<int>{0});
 }
 
-class CreateProfile : public test_support::MenuFixture {
+class CreateProfile : public test_support::MenuFlowFixture {
 protected:
     std::shared_ptr<CreateProfileDialog> open() {
         auto dialog = std::make_shared<CreateProfileDialog>(game.get());
@@ -188,7 +188,7 @@ TEST_F(CreateProfile, EscapeClosesWithoutAProfile) {
     EXPECT_TRUE(profiles().names().empty());
 }
 
-class Profiles : public test_support::MenuFixture {
+class Profiles : public test_support::MenuFlowFixture {
 protected:
     void create(const std::wstring& name, bool is_male, int32_t gold) {
         profiles().add_profile(name);

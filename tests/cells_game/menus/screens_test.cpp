@@ -1,4 +1,4 @@
-#include "support/MenuFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
@@ -48,7 +48,7 @@ bool shown(const base_game::LayeredControls& layers, const std::string& name) {
     return layers.find(name)->is_visible();
 }
 
-class MainMenu : public test_support::MenuFixture {
+class MainMenu : public test_support::MenuFlowFixture {
 protected:
     std::shared_ptr<MainMenuScreen> show() {
         auto menu = std::make_shared<MainMenuScreen>(game.get());
@@ -188,10 +188,10 @@ TEST_F(MainMenu, MissingLayersAndAnimationsAreLoggedNotFollowed) {
     menu->on_will_appear();
 }
 
-class Options : public test_support::MenuFixture {
+class Options : public test_support::MenuFlowFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        MenuFlowFixture::SetUp();
         game->fullscreen_hook = [this](bool full) { switches.push_back(full); };
         base_game::sfx_volume() = 1.0f;
         base_game::MusicThemeManager::instance().set_volume(1.0f);
@@ -200,7 +200,7 @@ protected:
         base_game::sfx_volume() = 1.0f;
         base_game::MusicThemeManager::instance().set_volume(1.0f);
         ui.set_custom_cursors(false);
-        MenuFixture::TearDown();
+        MenuFlowFixture::TearDown();
     }
     std::shared_ptr<OptionsScreen> open() {
         game->show_options();
@@ -286,7 +286,7 @@ TEST_F(Options, TheCursorBoxSwitchesAtOnceAndShowsTheDefaultCursor) {
     EXPECT_TRUE(config().bool_parameter("system.custom_cursors", false)->value);
 }
 
-class Intro : public test_support::MenuFixture {
+class Intro : public test_support::MenuFlowFixture {
 protected:
     std::shared_ptr<IntroScreen> show(bool is_male) {
         game->hero()->is_male = is_male;
@@ -345,8 +345,8 @@ TEST_F(Intro, TheHeroineReplacesTheKingAndHisText) {
 }
 
 TEST_F(Intro, WithoutItsAnimationItEndsAsSoonAsItShows) {
-    memory_->put(resource_manager::Animation, "intro", "");
-    manager_->context_for_type(resource_manager::Animation)->remove_device_resources(0);
+    files->put(resource_manager::Animation, "intro", "");
+    manager->context_for_type(resource_manager::Animation)->remove_device_resources(0);
     auto intro = show(true);
     run(0.7f);
     EXPECT_EQ(finishes, 1);

@@ -287,11 +287,11 @@ TEST_F(ShopScreenTest, TheShopGroupLeavesNothingCached) {
     run(2.0f);
     ASSERT_TRUE(gone.expired());
     size_t ids = 0;
-    for (const auto& group : manager_->closed_groups()) {
+    for (const auto& group : manager->closed_groups()) {
         if (group.name != "shop_screen") continue;
         for (const auto& id : group.ids) {
             ++ids;
-            const auto context = manager_->context_for(id);
+            const auto context = manager->context_for(id);
             EXPECT_FALSE(context && context->contains(id)) << id.name;
         }
     }
@@ -425,7 +425,7 @@ TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset
     put_scene("building_tooltip_hints_silver", {{"back", 0, 0, 260, 60}, {"text", 14, 12, 236, 28}}, 260, 60);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        folder_.write("xml/tooltip_hints.xml", std::string("<root><more_shop_silver ") + c.entry + "/></root>");
+        put_document("tooltip_hints.xml", std::string("<root><more_shop_silver ") + c.entry + "/></root>");
         resource_manager::resource_context_manager()->unload(
             resource_manager::ResourceId("tooltip_hints.xml", resource_manager::CommonXml, 0));
         ShopTooltipHint hint(game.get());

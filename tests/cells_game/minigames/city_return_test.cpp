@@ -1,4 +1,4 @@
-#include "support/MinigameFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
@@ -37,14 +37,14 @@ private:
     std::vector<std::string>* trace_;
 };
 
-class CityReturn : public test_support::MinigameFixture {
+class CityReturn : public test_support::MinigameFlowFixture {
 protected:
     void SetUp() override {
-        MinigameFixture::SetUp();
+        MinigameFlowFixture::SetUp();
         put_animation("mahjong_slot", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}, {0.6f, 0.0f}}));
-        folder_.write("xml/mahjong.xml", "<mahjong><groups/><layout lx='2' ly='1' lz='1'><layer><column data='1'/>"
+        put_document("mahjong.xml", "<mahjong><groups/><layout lx='2' ly='1' lz='1'><layer><column data='1'/>"
                                          "<column data='1'/></layer></layout></mahjong>");
-        folder_.write("xml/scenario.xml",
+        put_document("scenario.xml",
                       "<root><scenarios><s><phases><a><offer answer='false'/><after/></a></phases></s></scenarios></root>");
         city = std::make_shared<WaitingCity>(game.get(), &trace);
         game->kept_city_screen = city;
@@ -54,7 +54,7 @@ protected:
     void TearDown() override {
         game->kept_city_screen.reset();
         city.reset();
-        MinigameFixture::TearDown();
+        MinigameFlowFixture::TearDown();
     }
 
     // A mahjong game skipped and its result closed: the way back runs.

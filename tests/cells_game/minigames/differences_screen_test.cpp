@@ -43,8 +43,7 @@ protected:
     }
 
     std::shared_ptr<BaseDifferencesLevelScreen> open(const std::string& file, uint32_t level = 0) {
-        folder_.write("xml/differences.xml", file);
-        manager_->unload(resource_manager::ResourceId("differences.xml", resource_manager::CommonXml, 0));
+        put_document("differences.xml", file);
         auto screen = std::make_shared<BaseDifferencesLevelScreen>("differences", game.get(), level);
         screens->switch_screen(screen);
         run(0.6f);
@@ -203,7 +202,7 @@ TEST_F(DifferencesScreen, TheTutorialPageShowsOnceAndAfterItsCloseADragPlacesAnO
 }
 
 TEST_F(DifferencesScreen, GameFlowBuildsTheDifferencesKind) {
-    folder_.write("xml/differences.xml", kLevels);
+    put_document("differences.xml", kLevels);
     EXPECT_NE(std::dynamic_pointer_cast<BaseDifferencesLevelScreen>(
                   build_minigame_screen("differences", game.get(), 0)),
               nullptr);

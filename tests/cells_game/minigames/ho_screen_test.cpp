@@ -40,8 +40,7 @@ protected:
     }
 
     std::shared_ptr<BaseHOLevelScreen> open(const std::string& file, uint32_t level = 0) {
-        folder_.write("xml/hogs.xml", file);
-        manager_->unload(resource_manager::ResourceId("hogs.xml", resource_manager::CommonXml, 0));
+        put_document("hogs.xml", file);
         auto screen = std::dynamic_pointer_cast<BaseHOLevelScreen>(build_minigame_screen("hog", game.get(), level));
         if (!screen) return nullptr;
         screens->switch_screen(screen);
@@ -161,8 +160,7 @@ TEST_F(HOScreen, ACountPicksCopiesTogetherAndTheLevelWrapsAround) {
 }
 
 TEST_F(HOScreen, TheFirstGameShowsTheTutorialMessageAndPlayGoesOnOnceItIsClosed) {
-    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
-    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_document("scenario.xml", test_support::shipped_scenarios_text());
     put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"close -n", 690, 681, 100, 34}});
     auto screen = open(kAll);
     ASSERT_NE(screen, nullptr);

@@ -1,4 +1,4 @@
-#include "../menus/support/MenuFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 #include "support/minigame_test_support.h"
 
 #include "cells_game/player/Hero.h"
@@ -18,10 +18,10 @@ namespace {
 
 using Cell = LinesLevelScreen::Cell;
 
-class LinesScreen : public test_support::MenuFixture {
+class LinesScreen : public test_support::MenuFlowFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        MenuFlowFixture::SetUp();
         put_scene("lines_level", {{"frame", 245, 120, 536, 536}, {"gold -p", 40, 150, 180, 44},
                                   {"hiscores_bar -p", 40, 220, 180, 44}, {"chapter -p", 40, 80, 180, 44},
                                   {"main_menu -n", 815, 560, 180, 48}, {"restart -n", 815, 490, 180, 48},
@@ -103,8 +103,7 @@ protected:
 // The screen is built on the loader thread: it may read the marks but must not change the map.
 TEST_F(LinesScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
     // The shipped tutorial, which runs on past the screen's building.
-    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
-    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_document("scenario.xml", test_support::shipped_scenarios_text());
     game->progress().profile_marks.clear();
     const auto screen = std::make_shared<LinesLevelScreen>(game.get());
     ASSERT_NE(screen->scenario(), nullptr);
@@ -257,9 +256,8 @@ TEST_F(LinesScreen, ScenarioCommandsSetAndEnableCellsOnTheBoardOnly) {
 }
 
 TEST_F(LinesScreen, StepsComeFromLinesXmlAndMainMenuLeavesForTheCabinet) {
-    folder_.write("xml/lines.xml", "<root><steps><a index='0' colors='3' min_spaces='10' max_spaces='100' "
+    put_document("lines.xml", "<root><steps><a index='0' colors='3' min_spaces='10' max_spaces='100' "
                                    "min_cells='1' max_cells='5'/></steps></root>");
-    manager_->unload(resource_manager::ResourceId("lines.xml", resource_manager::CommonXml, 0));
     auto screen = open();
     EXPECT_EQ(screen->game().colors_count(), 3);
     for (int i = 0; i < 144; ++i) EXPECT_LE(screen->game().board().value(Cell(i % 12, i / 12)), 3);
@@ -290,8 +288,7 @@ TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {
 }
 
 TEST_F(LinesScreen, TheShippedTutorialMakesALineAndASkipStillFreesTheBoard) {
-    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
-    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_document("scenario.xml", test_support::shipped_scenarios_text());
     game->progress().profile_marks["lines"] = false;
     auto screen = open();
     // Only the tutorial's balls stay, so no random ball lengthens its line.

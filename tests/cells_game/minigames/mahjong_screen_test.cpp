@@ -30,7 +30,7 @@ protected:
     }
 
     std::shared_ptr<BaseMahjongLevelScreen> open(const std::string& file) {
-        folder_.write("xml/mahjong.xml", file);
+        put_document("mahjong.xml", file);
         auto screen = std::make_shared<BaseMahjongLevelScreen>("mahjong", game.get(), 0);
         screens->switch_screen(screen);
         run(0.6f);

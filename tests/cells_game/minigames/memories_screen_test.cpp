@@ -29,7 +29,7 @@ protected:
     }
 
     std::shared_ptr<BaseMemoriesLevelScreen> open(const std::string& file) {
-        folder_.write("xml/memories.xml", file);
+        put_document("memories.xml", file);
         auto screen = std::make_shared<BaseMemoriesLevelScreen>("memory", game.get(), 0);
         screens->switch_screen(screen);
         run(0.6f);
@@ -127,7 +127,7 @@ TEST_F(MemoriesScreen, TheTutorialPageComesBackUntilClosedThenTheCardsPlay) {
 }
 
 TEST_F(MemoriesScreen, GameFlowBuildsTheMemoryKind) {
-    folder_.write("xml/memories.xml", kBoard);
+    put_document("memories.xml", kBoard);
     EXPECT_NE(std::dynamic_pointer_cast<BaseMemoriesLevelScreen>(build_minigame_screen("memory", game.get(), 0)),
               nullptr);
 }

@@ -32,8 +32,7 @@ protected:
     }
 
     std::shared_ptr<BasePuzzleLevelScreen> open(const std::string& file, uint32_t level = 0) {
-        folder_.write("xml/puzzles.xml", file);
-        manager_->unload(resource_manager::ResourceId("puzzles.xml", resource_manager::CommonXml, 0));
+        put_document("puzzles.xml", file);
         auto screen = std::make_shared<BasePuzzleLevelScreen>("puzzle", game.get(), level);
         screens->switch_screen(screen);
         run(0.6f);
@@ -207,7 +206,7 @@ TEST_F(PuzzleScreen, TheTutorialPageShowsOnceAndAfterItsCloseADragJoinsPieces) {
 }
 
 TEST_F(PuzzleScreen, GameFlowBuildsThePuzzleKind) {
-    folder_.write("xml/puzzles.xml", kOnePicture);
+    put_document("puzzles.xml", kOnePicture);
     EXPECT_NE(std::dynamic_pointer_cast<BasePuzzleLevelScreen>(build_minigame_screen("puzzle", game.get(), 0)),
               nullptr);
 }

@@ -1,4 +1,4 @@
-#include "../menus/support/MenuFixture.h"
+#include "../game_flow/support/ScreenFlowFixtures.h"
 #include "support/minigame_test_support.h"
 
 #include "cells_game/screen_kit/GoalsListControl.h"
@@ -23,10 +23,10 @@ namespace {
 
 using QuestCell = QuestLevelScreen::Cell;
 
-class QuestScreen : public test_support::MenuFixture {
+class QuestScreen : public test_support::MenuFlowFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        MenuFlowFixture::SetUp();
         put_scene("quest_level", {{"frame", 245, 120, 536, 536}, {"gold", 20, 6, 112, 36}, {"silver", 140, 6, 112, 36},
                                   {"chapter", 262, 72, 500, 40}, {"main_menu -n", 815, 560, 180, 48}});
         put_scene("remove_balls", {{"b1", 1, 1, 38, 38}, {"b2", 1, 1, 38, 38}, {"b3", 1, 1, 38, 38}, {"b4", 1, 1, 38, 38}},
@@ -258,8 +258,7 @@ TEST_F(QuestScreen, TheResultDialogShowsZerosAndClosesOnceAfterItsFadeIn) {
 }
 
 TEST_F(QuestScreen, TheFirstQuestHoldsTheBoardUnderTheTutorialMessageUntilItIsClosed) {
-    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
-    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_document("scenario.xml", test_support::shipped_scenarios_text());
     // The narrow page, beside the board.
     put_scene("tutorial_panel_side", {{"frame", 784, 100, 232, 456}, {"close -n", 902, 511, 100, 34}});
     auto screen = open();

@@ -106,7 +106,7 @@ TEST_F(RemoveEmDialogs, ThePointsTooltipShowsItsNumberOnlyWithItsLayer) {
     tooltip.set_points(90);
     EXPECT_EQ(tooltip.text()->text(), L"90");
     put_scene("removeem_tooltip", {{"back", 0, 0, 80, 40}}, 80, 40);
-    manager_->unload(resource_manager::ResourceId("removeem_tooltip", resource_manager::UiScene, 0));
+    manager->unload(resource_manager::ResourceId("removeem_tooltip", resource_manager::UiScene, 0));
     RemoveEmPointsTooltipControl bare(&ui);
     EXPECT_EQ(bare.text(), nullptr);
     bare.set_points(5);

@@ -64,8 +64,7 @@ protected:
 // The screen is built on the loader thread: it may read the marks but must not change the map.
 TEST_F(RemoveEmScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
     // The shipped tutorial, which runs on past the screen's building.
-    folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
-    manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+    put_document("scenario.xml", test_support::shipped_scenarios_text());
     game->progress().profile_marks.clear();
     const auto screen = std::make_shared<RemoveEmLevelScreen>(game.get());
     ASSERT_NE(screen->scenario(), nullptr);

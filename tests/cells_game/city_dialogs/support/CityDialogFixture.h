@@ -12,23 +12,34 @@
 namespace kx {
 namespace test_support {
 
-// The city dialogs' scenes, documents and the rule tests' city over a
-// game-flow screen under a screens manager.
-class CityDialogFixture : public MenuFixture {
+// The city dialogs' scenes, documents and the rule tests' city over a base
+// screen under a screens manager.
+template <class BaseScreen>
+class CityDialogFixtureOn : public MenuFixtureOn<BaseScreen> {
 protected:
+    using Menu = MenuFixtureOn<BaseScreen>;
+    using Menu::files;
+    using Menu::game;
+    using Menu::manager;
+    using Menu::put_animation;
+    using Menu::put_document;
+    using Menu::put_scene;
+    using Menu::run;
+    using Menu::screens;
+
     void SetUp() override {
-        MenuFixture::SetUp();
-        manager_->set_context(resource_manager::LocalizedXml,
-                              std::make_shared<xml_parser::XMLFileResourceContext>(memory_));
-        memory_->put(resource_manager::LocalizedXml, "scenario_rtd.xml",
+        Menu::SetUp();
+        manager->set_context(resource_manager::LocalizedXml,
+                             std::make_shared<xml_parser::XMLFileResourceContext>(files));
+        files->put(resource_manager::LocalizedXml, "scenario_rtd.xml",
                      "<root><step name='default'><text/></step>"
                      "<step name='puzzle_0'><text resource='offer'/><text/></step>"
                      "<step name='puzzle_0'><text resource='second'/></step>"
                      "<step name='available_mill'><text/></step></root>");
-        folder_.write("xml/available_buildings.xml",
+        put_document("available_buildings.xml",
                       "<root><mill/><farm face='face5' resource='farm_text'/><architect_trees/>"
                       "<architect_workers face=''/></root>");
-        folder_.write("xml/tooltip_hints.xml",
+        put_document("tooltip_hints.xml",
                       "<root><more_gold x='100' y='50' ox='1' oy='0.5'/><more_silver x='7'/>"
                       "<more_building_well x='3' y='4'/><more_building_well_rev x='9'/>"
                       "<more_building_upgrade x='11'/><more_peoples_res x='1'/><more_trees_res x='2'/>"
@@ -149,6 +160,9 @@ protected:
         run(0.6f);
     }
 };
+
+// City dialogs over the stand-in run.
+class CityDialogFixture : public CityDialogFixtureOn<FakeGameScreen> {};
 
 } // namespace test_support
 } // namespace kx

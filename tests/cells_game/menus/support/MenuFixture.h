@@ -1,11 +1,14 @@
 #pragma once
 
-#include "../../player/support/FlowFixture.h"
-#include "../../game_flow/support/GameFixture.h"
+#include "../../../kx/kx/resource_manager/support/TempFolder.h"
+#include "../../player/support/FakeGameScreen.h"
+#include "../../player/support/GameDataFixture.h"
 #include "../../screen_kit/support/SceneData.h"
 
+#include "cells_game/city_model/CityMapResourceContext.h"
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/player/game_resources.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreenControl.h"
@@ -15,42 +18,47 @@
 #include "kx/base_game/OptionsFile.h"
 #include "kx/base_game/OptionsResourceContext.h"
 #include "kx/base_game/ProfilesManager.h"
-#include "kx/base_game/UISceneDescriptionResourceContext.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/base_game/ProfilesResourceContext.h"
+#include "kx/file_system/FileSystemManager.h"
+#include "kx/file_system_pc/PCFileSystem.h"
+#include "kx/resource_manager/GameResourceStreamManager.h"
+#include "kx/resource_manager/ResourcePathManager.h"
 #include "kx/user_interface/Message.h"
 #include "kx/user_interface/UserInterfaceContext.h"
+#include "kx/xml_parser/XMLFileResourceContext.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kx {
 namespace test_support {
 
-// The menus' scenes and animations in memory, the game's documents and the
-// player's files on disk, and a game-flow screen under a screens manager.
-class MenuFixture : public FlowFixture {
+// The menus' scenes, animations and the game's documents in memory, the
+// player's files (profiles, options, best scores, snapshots) on disk, and a
+// base screen of the kind given under a screens manager: the stand-in run
+// (MenuFixture) for screens and dialogs, the game-flow screen for tests of
+// the flow itself.
+template <class BaseScreen>
+class MenuFixtureOn : public GameDataFixture {
 protected:
+    MenuFixtureOn() : folder_("flow") {}
+
     void SetUp() override {
-        FlowFixture::SetUp();
-        folder_.write("xml/config.xml",
-                      "<root><male_face nose='3' mouth='2' eyes='4'/><female_face nose='5' eyes='10'/></root>");
+        files->put(resource_manager::CommonXml, "config.xml",
+                   "<root><male_face nose='3' mouth='2' eyes='4'/><female_face nose='5' eyes='10'/></root>");
         cells_game::GameConfig::set_instance(nullptr);
-        resource_manager::ResourcePathManager paths;
-        paths.set_root(resource_manager::Options, folder_.url() + L"user");
-        paths.set_root(resource_manager::ProgramFolderFile, folder_.url() + L"program");
-        option_streams_ = std::make_shared<resource_manager::GameResourceStreamManager>(paths);
-        manager_->set_context(resource_manager::Options,
-                              std::make_shared<base_game::OptionsResourceContext>(option_streams_));
-        manager_->set_context(resource_manager::UiScene,
-                              std::make_shared<base_game::UISceneDescriptionResourceContext>(memory_));
-        manager_->set_context(resource_manager::Animation,
-                              std::make_shared<base_game::AnimationResourceContext>(memory_));
+        use_player_files();
+        manager->set_context(resource_manager::Animation, std::make_shared<base_game::AnimationResourceContext>(files));
+        cells_game::register_city_map_context(*manager);
         put_scenes();
         cells_game::set_menu_event_sink([this](const std::string& text) { events.push_back(text); });
-        game = std::make_shared<QuietGameScreen>(&ui, 1024.0f, 768.0f);
-        game->quit_hook = [this] { ++quits; };
+        game = std::make_shared<BaseScreen>(&ui, 1024.0f, 768.0f);
         screens = std::make_shared<base_game::BaseScreensManager>(&ui, game);
         screens->set_size(mathematics::Vector2f(1024, 768));
-        // Overlays go over a screen above the game-flow screen, as in the game.
+        // Overlays go over a screen above the base screen, as in the game.
         screens->push_screen(std::make_shared<base_game::BaseScreenControl>(&ui, "base"));
         run(0.6f);
         base_game::ProfilesManagerProvider::create(game.get())->manager()->set_save_enabled(true);
@@ -62,14 +70,20 @@ protected:
         cells_game::set_menu_event_sink(nullptr);
         cells_game::GameConfig::set_instance(nullptr);
         base_game::OptionsFile::registry().erase("config");
-        FlowFixture::TearDown();
+        base_game::ProfilesManagerProvider::destroy();
+    }
+
+    // A game document as the game reads it, replacing one read before.
+    void put_document(const std::string& name, const std::string& text) {
+        files->put(resource_manager::CommonXml, name, text);
+        manager->unload(resource_manager::ResourceId(name, resource_manager::CommonXml, 0));
     }
 
     void put_scene(const std::string& name, const std::vector<Layer>& layers, uint32_t w = 1024, uint32_t h = 768) {
-        memory_->put(resource_manager::UiScene, name, scene_bytes(w, h, layers));
+        files->put(resource_manager::UiScene, name, scene_bytes(w, h, layers));
     }
     void put_animation(const std::string& name, const std::string& bytes) {
-        memory_->put(resource_manager::Animation, name, bytes);
+        files->put(resource_manager::Animation, name, bytes);
     }
 
     static std::vector<Layer> face_layers() {
@@ -134,14 +148,43 @@ protected:
 
     static user_interface::Message message(int32_t kind) { return user_interface::Message::of_kind(kind); }
 
-    std::shared_ptr<MemoryStreamManager> memory_ = std::make_shared<MemoryStreamManager>();
-    std::shared_ptr<resource_manager::GameResourceStreamManager> option_streams_;
-    user_interface::UserInterfaceContext ui{nullptr};
-    std::shared_ptr<cells_game::GameScreen> game;
+    TempFolder folder_;
+    std::shared_ptr<BaseScreen> game;
     std::shared_ptr<base_game::BaseScreensManager> screens;
     std::vector<std::string> events;
-    int quits = 0;
+
+private:
+    // The player's files in "user" and "net" of the folder, the program's
+    // in "program"; the level and city files in "levels" and "city".
+    void use_player_files() {
+        for (const char* area : {"user", "net", "levels", "program"}) std::filesystem::create_directories(folder_.native(area));
+        file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
+        namespace rm = resource_manager;
+        rm::ResourcePathManager paths;
+        const std::wstring base = folder_.url();
+        paths.set_root(rm::Options, base + L"user");
+        paths.set_root(rm::ProgramFolderFile, base + L"program");
+        paths.set_root(rm::LevelDescription, base + L"levels");
+        for (int32_t type : {rm::Profile, rm::ProfilesList}) paths.set_root(type, base + L"user");
+        for (int32_t type : {rm::Hiscores, rm::Hiscores2, rm::NetDataXml, rm::FriendsList}) paths.set_root(type, base + L"net");
+        disk_ = std::make_shared<rm::GameResourceStreamManager>(paths);
+        manager->set_context(rm::Options, std::make_shared<base_game::OptionsResourceContext>(disk_));
+        manager->set_context(rm::NetDataXml, std::make_shared<xml_parser::XMLFileResourceContext>(disk_));
+        auto profiles = std::make_shared<base_game::ProfilesResourceContext>(disk_);
+        manager->set_context(rm::Profile, profiles);
+        manager->set_context(rm::ProfilesList, profiles);
+        manager->set_context(rm::LevelDescription, std::make_shared<cells_game::CellsResourceContext>(disk_));
+        auto hiscores = std::make_shared<cells_game::HiscoresResourceContext>(disk_);
+        manager->set_context(rm::Hiscores, hiscores);
+        manager->set_context(rm::Hiscores2, hiscores);
+        manager->set_context(rm::FriendsList, std::make_shared<cells_game::FriendsListResourceContext>(disk_));
+    }
+
+    std::shared_ptr<resource_manager::GameResourceStreamManager> disk_;
 };
+
+// Screens and dialogs over the stand-in run.
+class MenuFixture : public MenuFixtureOn<FakeGameScreen> {};
 
 // Clicks the button's " -n" layer.
 inline void click(const base_game::LayeredControls& layers, const std::string& button) {

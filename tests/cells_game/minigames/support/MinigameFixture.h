@@ -13,10 +13,20 @@ namespace test_support {
 
 // The picture games' shared scenes in memory: table, score, symbols, tile
 // faces, result dialog and money label.
-class MinigameFixture : public MenuFixture {
+template <class BaseScreen>
+class MinigameFixtureOn : public MenuFixtureOn<BaseScreen> {
 protected:
+    using Menu = MenuFixtureOn<BaseScreen>;
+    using Menu::game;
+    using Menu::put_animation;
+    using Menu::put_document;
+    using Menu::put_scene;
+    using Menu::run;
+    using Menu::screens;
+    using Menu::top_overlay;
+
     void SetUp() override {
-        MenuFixture::SetUp();
+        Menu::SetUp();
         put_scene("common_minigames_back", {{"back", 0, 0, 1024, 768}, {"skip -n", 900, 700, 100, 40}});
         for (const char* top : {"mahjong_minigame_back", "memory_minigame_back"}) put_scene(top, {{"scores", 20, 20, 200, 50}});
         put_scene("symbols", {{"s03-a", 3, 5, 36, 52}, {"s04-b", 3, 5, 36, 52}}, 46, 66);
@@ -37,8 +47,7 @@ protected:
 
     // The shipped scenarios and the two tutorial panels with their close buttons.
     void use_shipped_tutorials() {
-        folder_.write("xml/scenario.xml", shipped_scenarios_text());
-        manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
+        put_document("scenario.xml", shipped_scenarios_text());
         put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"face", 226, 514, 124, 124}, {"name", 226, 644, 150, 30},
                                      {"base", 386, 514, 410, 150}, {"close -p", 684, 676, 112, 44},
                                      {"close -n", 690, 681, 100, 34}, {"close -t", 700, 686, 80, 24},
@@ -91,6 +100,9 @@ protected:
     int32_t gold_before = 0;
     int32_t silver_before = 0;
 };
+
+// Picture games over the stand-in run.
+class MinigameFixture : public MinigameFixtureOn<FakeGameScreen> {};
 
 } // namespace test_support
 } // namespace kx
