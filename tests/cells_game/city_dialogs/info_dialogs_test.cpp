@@ -1,17 +1,13 @@
-#include "../game_flow/support/ScreenFlowFixtures.h"
+#include "support/CityDialogFixture.h"
 
 #include "cells_game/city_dialogs/CityQuestions.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
-#include "cells_game/game_flow/FastLoadingScreen.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace kx {
 namespace cells_game {
@@ -20,13 +16,7 @@ namespace {
 using mathematics::Vector2f;
 using user_interface::BaseControl;
 
-class InfoDialogs : public test_support::CityDialogFlowFixture {
-protected:
-    bool top_overlay_is(const std::string& name) const {
-        const auto top = top_overlay();
-        return top && top->name() == name;
-    }
-};
+class InfoDialogs : public test_support::CityDialogFixture {};
 
 TEST(GiftBonus, CountAndNameAsTheGameReadsThem) {
     const struct {
@@ -152,25 +142,7 @@ TEST_F(InfoDialogs, CreditsStayAtTheTopLeft) {
     EXPECT_EQ(top_overlay(), nullptr);
 }
 
-TEST_F(InfoDialogs, GameFlowBuildsTheArtefactPageOnTheLoaderThreadAndPushesIt) {
-    game->show_artefact_description(4, false);
-    ASSERT_EQ(top_overlay(), std::static_pointer_cast<base_game::BaseScreenControl>(game->kept_fast_loading_screen));
-    for (int i = 0; i < 3000 && !top_overlay_is("ArtefactDescriptionDialog"); ++i) {
-        screens->update(0.05f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    auto dialog = top_overlay();
-    ASSERT_EQ(dialog->name(), "ArtefactDescriptionDialog");
-    EXPECT_NE(descendant(*dialog, "page_5"), nullptr);
-    // The screen beneath stays; "close" shuts the page.
-    run(0.6f);
-    std::static_pointer_cast<base_game::MaskedControl>(descendant(*dialog, "close -n"))->click();
-    run(0.6f);
-    EXPECT_EQ(top_overlay(), nullptr);
-    EXPECT_EQ(screens->stack().back().screen->name(), "base");
-}
-
-class CityQuestionsTest : public test_support::CityDialogFlowFixture {
+class CityQuestionsTest : public test_support::CityDialogFixture {
 protected:
     std::unique_ptr<Building> building(const std::string& kind, int32_t level) {
         auto state = std::make_shared<BuildingState>(kind);

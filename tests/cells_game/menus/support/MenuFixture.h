@@ -168,6 +168,9 @@ private:
         for (int32_t type : {rm::Profile, rm::ProfilesList}) paths.set_root(type, base + L"user");
         for (int32_t type : {rm::Hiscores, rm::Hiscores2, rm::NetDataXml, rm::FriendsList}) paths.set_root(type, base + L"net");
         disk_ = std::make_shared<rm::GameResourceStreamManager>(paths);
+        for (int32_t type : {rm::Options, rm::ProgramFolderFile, rm::LevelDescription, rm::Profile, rm::ProfilesList,
+                             rm::Hiscores, rm::Hiscores2, rm::NetDataXml, rm::FriendsList})
+            files->route(type, disk_);
         manager->set_context(rm::Options, std::make_shared<base_game::OptionsResourceContext>(disk_));
         manager->set_context(rm::NetDataXml, std::make_shared<xml_parser::XMLFileResourceContext>(disk_));
         auto profiles = std::make_shared<base_game::ProfilesResourceContext>(disk_);

@@ -3,9 +3,11 @@
 #include "kx/resource_manager/BaseResourceStreamManager.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace kx {
 namespace test_support {
@@ -40,8 +42,15 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         writable_ = writable;
     }
+    // Files of the type go to and come from the other manager (the player's
+    // files on disk beside the game's in memory, say).
+    void route(int32_t type, std::shared_ptr<resource_manager::BaseResourceStreamManager> other) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        routes_[type] = std::move(other);
+    }
 
     std::shared_ptr<std::istream> open_input_stream(const resource_manager::ResourceId& id) override {
+        if (const auto other = route_of(id.type)) return other->open_input_stream(id);
         std::lock_guard<std::mutex> lock(mutex_);
         ++opens_;
         auto found = files_.find(Key(id.type, id.name));
@@ -52,6 +61,7 @@ public:
     }
 
     std::shared_ptr<std::ostream> open_output_stream(const resource_manager::ResourceId& id) override {
+        if (const auto other = route_of(id.type)) return other->open_output_stream(id);
         std::lock_guard<std::mutex> lock(mutex_);
         if (!writable_) {
             return {};
@@ -65,21 +75,39 @@ public:
         });
     }
 
-    std::shared_ptr<std::wistream> open_wide_input_stream(const resource_manager::ResourceId&) override { return {}; }
-    std::shared_ptr<std::wostream> open_wide_output_stream(const resource_manager::ResourceId&) override { return {}; }
+    std::shared_ptr<std::wistream> open_wide_input_stream(const resource_manager::ResourceId& id) override {
+        if (const auto other = route_of(id.type)) return other->open_wide_input_stream(id);
+        return {};
+    }
+    std::shared_ptr<std::wostream> open_wide_output_stream(const resource_manager::ResourceId& id) override {
+        if (const auto other = route_of(id.type)) return other->open_wide_output_stream(id);
+        return {};
+    }
 
     std::wstring url(const resource_manager::ResourceId& id) override {
+        if (const auto other = route_of(id.type)) return other->url(id);
         return L"mem://" + std::to_wstring(id.type) + L"/" + std::wstring(id.name.begin(), id.name.end());
     }
-    std::wstring folder_url(int32_t type) override { return L"mem://" + std::to_wstring(type); }
+    std::wstring folder_url(int32_t type) override {
+        if (const auto other = route_of(type)) return other->folder_url(type);
+        return L"mem://" + std::to_wstring(type);
+    }
     bool exists(const resource_manager::ResourceId& id, int64_t& time) override {
+        if (const auto other = route_of(id.type)) return other->exists(id, time);
         time = 0;
         return has(id.type, id.name);
     }
 
 private:
+    std::shared_ptr<resource_manager::BaseResourceStreamManager> route_of(int32_t type) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = routes_.find(type);
+        return found == routes_.end() ? nullptr : found->second;
+    }
+
     mutable std::mutex mutex_;
     std::map<Key, std::string> files_;
+    std::map<int32_t, std::shared_ptr<resource_manager::BaseResourceStreamManager>> routes_;
     int opens_ = 0;
     bool writable_ = true;
 };
