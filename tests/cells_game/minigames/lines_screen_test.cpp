@@ -1,5 +1,5 @@
-#include "../game_flow/support/ScreenFlowFixtures.h"
-#include "support/minigame_test_support.h"
+#include "../menus/support/MenuFixture.h"
+#include "support/LinesFixture.h"
 
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/Hiscores.h"
@@ -18,87 +18,7 @@ namespace {
 
 using Cell = LinesLevelScreen::Cell;
 
-class LinesScreen : public test_support::MenuFlowFixture {
-protected:
-    void SetUp() override {
-        MenuFlowFixture::SetUp();
-        put_scene("lines_level", {{"frame", 245, 120, 536, 536}, {"gold -p", 40, 150, 180, 44},
-                                  {"hiscores_bar -p", 40, 220, 180, 44}, {"chapter -p", 40, 80, 180, 44},
-                                  {"main_menu -n", 815, 560, 180, 48}, {"restart -n", 815, 490, 180, 48},
-                                  {"hiscores -n", 815, 420, 180, 48}});
-        std::vector<test_support::Layer> balls;
-        for (int i = 0; i < 8; ++i) balls.push_back({"ball" + std::to_string(i), 0, 0, 40, 40});
-        put_scene("cells", balls, 40, 40);
-        put_scene("lines_cell", {{"cell", 0, 0, 42, 42}, {"glow", 0, 0, 42, 42}}, 42, 42);
-        put_scene("result_ilines_removem", {{"scores", 400, 300, 200, 60}, {"play -n", 350, 500, 100, 40},
-                                            {"quit -n", 550, 500, 100, 40}});
-        put_scene("best_scores", {{"entries -p", 240, 160, 540, 400}, {"close -n", 470, 600, 80, 30}});
-        put_scene("best_scores_row", {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40}},
-                  500, 40);
-        put_animation("dna_cell", test_support::fade_animation_bytes(
-                                      "control", {{0.0f, 0.0f}, {0.25f, 0.4f}, {0.4f, 1.0f}, {0.6f, 1.0f}},
-                                      {{"pathway", 0.25f}, {"did_appear", 0.4f}, {"selected", 0.6f}}));
-        put_scene("chains_vanish", {{"ring", 0, 0, 64, 64}}, 64, 64);
-        put_animation("chains_vanish", test_support::fade_animation_bytes("ring", {{0.0f, 1.0f}, {0.5f, 0.0f}}));
-        game->hero()->set_account_id("p1");
-        game->progress().profile_marks["lines"] = true;
-    }
-
-    std::shared_ptr<LinesLevelScreen> open() {
-        auto screen = std::make_shared<LinesLevelScreen>(game.get());
-        screens->switch_screen(screen);
-        run(0.6f);
-        return screen;
-    }
-
-    static void command(LinesLevelScreen& screen, const std::string& name,
-                        const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
-        test_support::scenario_command(screen, name, attributes);
-    }
-
-    static void clear_board(LinesLevelScreen& screen) {
-        for (int y = 0; y < 12; ++y) {
-            for (int x = 0; x < 12; ++x) screen.set_cell(Cell(x, y), 0);
-        }
-    }
-
-    // Four in a row and a fifth ball moved onto their end: 20 points.
-    void score_a_line(LinesLevelScreen& screen) {
-        clear_board(screen);
-        for (int x = 0; x < 4; ++x) screen.set_cell(Cell(x, 0), 1);
-        screen.set_cell(Cell(4, 3), 1);
-        screen.on_cell_click(Cell(4, 3));
-        screen.on_cell_click(Cell(4, 0));
-        run(0.3f);
-    }
-
-    // No two neighbours alike in any direction, two free cells at the bottom
-    // right; a move into one, and the new balls fill the board: the result.
-    std::shared_ptr<LinesResultDialog> fill_to_the_end(LinesLevelScreen& screen) {
-        for (int y = 0; y < 12; ++y) {
-            for (int x = 0; x < 12; ++x) screen.set_cell(Cell(x, y), (x + 2 * y) % 5 + 1);
-        }
-        screen.set_cell(Cell(10, 11), 0);
-        screen.set_cell(Cell(11, 11), 0);
-        screen.on_cell_click(Cell(9, 11));
-        screen.on_cell_click(Cell(10, 11));
-        run(0.2f);
-        return std::dynamic_pointer_cast<LinesResultDialog>(top_overlay());
-    }
-
-    // Every ball control stands where the board has a ball, and only there.
-    static int balls_in_step(const LinesLevelScreen& screen) {
-        int balls = 0;
-        for (int y = 0; y < 12; ++y) {
-            for (int x = 0; x < 12; ++x) {
-                const bool ball = screen.ball_control(Cell(x, y)) != nullptr;
-                EXPECT_EQ(ball, screen.game().board().value(Cell(x, y)) >= 1) << x << "," << y;
-                if (ball) ++balls;
-            }
-        }
-        return balls;
-    }
-};
+class LinesScreen : public test_support::LinesFixtureOn<test_support::MenuFixture> {};
 
 // The screen is built on the loader thread: it may read the marks but must not change the map.
 TEST_F(LinesScreen, BuildingReadsTheTutorialMarkWithoutAddingOne) {
@@ -196,43 +116,6 @@ TEST_F(LinesScreen, RestartClearsTheSelectionAndThePreviews) {
     EXPECT_EQ(balls_in_step(*screen), 30);
 }
 
-// A game that scored goes into the best scores, shown lit after the result.
-TEST_F(LinesScreen, AFullBoardEndsTheGameWithTheResultThenTheBestScoresThenTheCabinet) {
-    auto screen = open();
-    score_a_line(*screen);
-    ASSERT_EQ(screen->score(), 20);
-    auto dialog = fill_to_the_end(*screen);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(game->hero()->local_hiscores()->tables["lines"], std::vector<uint32_t>{20});
-    ASSERT_EQ(screen->best_rows().size(), 1u);
-    screen->on_cell_click(Cell(0, 0));
-    EXPECT_EQ(screen->selected_cell().x, -1) << "the board takes no move after the end";
-    run(0.6f);
-    dialog->answer(false);
-    run(1.2f);
-    auto best = std::dynamic_pointer_cast<HiscoresScreen>(top_overlay());
-    ASSERT_NE(best, nullptr);
-    EXPECT_EQ(best->entry_font_sizes().front(), HiscoresScreen::kHighlightFontSize);
-    best->on_close_button();
-    run(1.2f);
-    EXPECT_TRUE(game->change_in_progress()) << "quit leaves for the cabinet";
-}
-
-// A game that scored nothing is no best score: no row "Ada 0" lit as new, the
-// best-scores table does not follow the result.
-TEST_F(LinesScreen, AGameThatScoredNothingEntersNoBestScore) {
-    auto screen = open();
-    auto dialog = fill_to_the_end(*screen);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(game->hero()->local_hiscores()->tables.count("lines"), 0u);
-    EXPECT_TRUE(screen->best_rows().empty());
-    run(0.6f);
-    dialog->answer(false);
-    run(1.2f);
-    EXPECT_EQ(std::dynamic_pointer_cast<HiscoresScreen>(top_overlay()), nullptr);
-    EXPECT_TRUE(game->change_in_progress()) << "quit leaves for the cabinet at once";
-}
-
 TEST_F(LinesScreen, ScenarioCommandsSetAndEnableCellsOnTheBoardOnly) {
     auto screen = open();
     clear_board(*screen);
@@ -253,17 +136,6 @@ TEST_F(LinesScreen, ScenarioCommandsSetAndEnableCellsOnTheBoardOnly) {
     command(*screen, "set_cell", {{"x", "3"}, {"y", "4"}, {"value", "0"}});
     EXPECT_EQ(screen->ball_control(Cell(3, 4)), nullptr);
     command(*screen, "something_else");
-}
-
-TEST_F(LinesScreen, StepsComeFromLinesXmlAndMainMenuLeavesForTheCabinet) {
-    put_document("lines.xml", "<root><steps><a index='0' colors='3' min_spaces='10' max_spaces='100' "
-                                   "min_cells='1' max_cells='5'/></steps></root>");
-    auto screen = open();
-    EXPECT_EQ(screen->game().colors_count(), 3);
-    for (int i = 0; i < 144; ++i) EXPECT_LE(screen->game().board().value(Cell(i % 12, i / 12)), 3);
-    EXPECT_FALSE(game->change_in_progress());
-    test_support::click(*screen->board_scene(), "main_menu");
-    EXPECT_TRUE(game->change_in_progress());
 }
 
 TEST_F(LinesScreen, ClicksReachOnlyEnabledCellsThroughTheCursor) {

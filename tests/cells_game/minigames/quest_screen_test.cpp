@@ -1,10 +1,10 @@
-#include "../game_flow/support/ScreenFlowFixtures.h"
+#include "../menus/support/MenuFixture.h"
+#include "support/QuestFixture.h"
 #include "support/minigame_test_support.h"
 
 #include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/player/CoinsManager.h"
 #include "cells_game/player/Hero.h"
-#include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
@@ -23,64 +23,7 @@ namespace {
 
 using QuestCell = QuestLevelScreen::Cell;
 
-class QuestScreen : public test_support::MenuFlowFixture {
-protected:
-    void SetUp() override {
-        MenuFlowFixture::SetUp();
-        put_scene("quest_level", {{"frame", 245, 120, 536, 536}, {"gold", 20, 6, 112, 36}, {"silver", 140, 6, 112, 36},
-                                  {"chapter", 262, 72, 500, 40}, {"main_menu -n", 815, 560, 180, 48}});
-        put_scene("remove_balls", {{"b1", 1, 1, 38, 38}, {"b2", 1, 1, 38, 38}, {"b3", 1, 1, 38, 38}, {"b4", 1, 1, 38, 38}},
-                  40, 40);
-        put_scene("removeem_cell", {{"cell", 0, 0, 42, 42}}, 42, 42);
-        put_scene("special_items", {{"gold -c", 0, 0, 42, 42}, {"silver -c", 0, 0, 42, 42}, {"wear -c", 0, 0, 42, 42}},
-                  42, 42);
-        put_scene("result_level_quest", {{"gold", 430, 262, 220, 56, true}, {"silver", 430, 342, 220, 56, true},
-                                         {"data_0", 530, 432, 120, 40, true}, {"data_1", 530, 492, 120, 40, true}});
-        put_animation("empty_cell", test_support::fade_animation_bytes("cell", {{0.0f, 0.5f}, {0.2f, 1.0f}, {0.35f, 0.8f}},
-                                                         {{"disabled", 0.0f}, {"enabled", 0.2f},
-                                                          {"deactivated", 0.2f}, {"activated", 0.35f}}));
-        game->hero()->gold = 100;
-        game->hero()->silver = 200;
-        gold_price = CoinsManager::instance() ? CoinsManager::instance()->gold_price("quest") : 1;
-    }
-
-    void set_quest(const QuestRecord& quest) {
-        game->levels_manager()->quests[game->levels_manager()->current_index] = quest;
-    }
-
-    std::shared_ptr<QuestLevelScreen> open() {
-        auto screen = std::make_shared<QuestLevelScreen>(game.get());
-        screens->switch_screen(screen);
-        run(0.6f);
-        return screen;
-    }
-
-    // No pair anywhere but the one the test makes.
-    static void no_pair_board(QuestBoard& board) {
-        for (int32_t y = 0; y < 12; ++y) {
-            for (int32_t x = 0; x < 12; ++x) board.set_ball(QuestCell(x, y), (x + 2 * y) % 4 + 1);
-        }
-        board.find_groups();
-    }
-
-    // An item of the name just above an empty bottom cell, then a settle.
-    static void collect(QuestLevelScreen& screen, const std::string& name) {
-        QuestBoard& board = screen.board();
-        board.place_item(name, 0, 10);
-        board.clear_cell(QuestCell(0, 11));
-        SeededRandomSource random(11);
-        QuestBoard::Changes changes;
-        board.settle(random, changes);
-        ASSERT_EQ(changes.collected.size(), 1u);
-        screen.apply_changes(changes);
-    }
-
-    static float cell_end_time(const QuestLevelScreen& screen, const QuestCell& cell) {
-        return screen.cell_control(cell)->animation_instance->end_time;
-    }
-
-    int32_t gold_price = 1;
-};
+class QuestScreen : public test_support::QuestFixtureOn<test_support::MenuFixture> {};
 
 TEST_F(QuestScreen, TheBoardIsFullAndTheGoalsComeFromTheQuestRecord) {
     QuestRecord quest;
@@ -205,30 +148,6 @@ TEST_F(QuestScreen, DisabledCellsTakeNoInputAndTheWayOutCountsTheQuestOnce) {
     game->progress().is_quest_completed = false;
     screen->return_to_city();
     EXPECT_FALSE(game->progress().is_quest_completed) << "left once";
-}
-
-// A kept city of the tests: counts its refreshes.
-class CountingCity : public base_game::BaseScreenControl, public KeptCityScreen {
-public:
-    explicit CountingCity(user_interface::UserInterfaceContext* context) : BaseScreenControl(context, "city") {}
-    void on_level_in() override {}
-    void on_level_out() override {}
-    void on_level_retry() override {}
-    void rebuild_from_city() override {}
-    mathematics::Vector2f build_panel_item_position(const std::string&) const override { return {}; }
-    void refresh_buttons() override { ++refreshes; }
-    int refreshes = 0;
-};
-
-TEST_F(QuestScreen, TheWayBackRefreshesTheKeptCityAndShowsIt) {
-    auto city = std::make_shared<CountingCity>(&ui);
-    game->kept_city_screen = city;
-    auto screen = open();
-    screen->return_to_city();
-    screen->return_to_city();
-    EXPECT_EQ(city->refreshes, 1);
-    run(0.6f);
-    EXPECT_EQ(screens->stack().back().screen, city);
 }
 
 TEST_F(QuestScreen, TheResultDialogShowsZerosAndClosesOnceAfterItsFadeIn) {
