@@ -426,8 +426,6 @@ TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         put_document("tooltip_hints.xml", std::string("<root><more_shop_silver ") + c.entry + "/></root>");
-        resource_manager::resource_context_manager()->unload(
-            resource_manager::ResourceId("tooltip_hints.xml", resource_manager::CommonXml, 0));
         ShopTooltipHint hint(game.get());
         EXPECT_EQ(hint.name(), "building_hint");
         EXPECT_FLOAT_EQ(at(hint).x, c.x);

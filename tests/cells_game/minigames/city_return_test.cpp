@@ -43,9 +43,9 @@ protected:
         MinigameFlowFixture::SetUp();
         put_animation("mahjong_slot", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}, {0.6f, 0.0f}}));
         put_document("mahjong.xml", "<mahjong><groups/><layout lx='2' ly='1' lz='1'><layer><column data='1'/>"
-                                         "<column data='1'/></layer></layout></mahjong>");
+                     "<column data='1'/></layer></layout></mahjong>");
         put_document("scenario.xml",
-                      "<root><scenarios><s><phases><a><offer answer='false'/><after/></a></phases></s></scenarios></root>");
+                     "<root><scenarios><s><phases><a><offer answer='false'/><after/></a></phases></s></scenarios></root>");
         city = std::make_shared<WaitingCity>(game.get(), &trace);
         game->kept_city_screen = city;
         city->create_scenario_layer();

@@ -58,7 +58,7 @@ TEST_F(LinesFlow, AGameThatScoredNothingEntersNoBestScore) {
 
 TEST_F(LinesFlow, StepsComeFromLinesXmlAndMainMenuLeavesForTheCabinet) {
     put_document("lines.xml", "<root><steps><a index='0' colors='3' min_spaces='10' max_spaces='100' "
-                                   "min_cells='1' max_cells='5'/></steps></root>");
+                 "min_cells='1' max_cells='5'/></steps></root>");
     auto screen = open();
     EXPECT_EQ(screen->game().colors_count(), 3);
     for (int i = 0; i < 144; ++i) EXPECT_LE(screen->game().board().value(LinesCell(i % 12, i / 12)), 3);

@@ -37,13 +37,13 @@ protected:
                      "<step name='puzzle_0'><text resource='second'/></step>"
                      "<step name='available_mill'><text/></step></root>");
         put_document("available_buildings.xml",
-                      "<root><mill/><farm face='face5' resource='farm_text'/><architect_trees/>"
-                      "<architect_workers face=''/></root>");
+                     "<root><mill/><farm face='face5' resource='farm_text'/><architect_trees/>"
+                     "<architect_workers face=''/></root>");
         put_document("tooltip_hints.xml",
-                      "<root><more_gold x='100' y='50' ox='1' oy='0.5'/><more_silver x='7'/>"
-                      "<more_building_well x='3' y='4'/><more_building_well_rev x='9'/>"
-                      "<more_building_upgrade x='11'/><more_peoples_res x='1'/><more_trees_res x='2'/>"
-                      "<more_building_house x='5'/></root>");
+                     "<root><more_gold x='100' y='50' ox='1' oy='0.5'/><more_silver x='7'/>"
+                     "<more_building_well x='3' y='4'/><more_building_well_rev x='9'/>"
+                     "<more_building_upgrade x='11'/><more_peoples_res x='1'/><more_trees_res x='2'/>"
+                     "<more_building_house x='5'/></root>");
         game->hero()->city = std::shared_ptr<cells_game::City>(cells_game::test::make_city(cells_game::test::rules_city()));
         put_dialog_scenes();
     }
