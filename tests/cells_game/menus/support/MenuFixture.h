@@ -154,8 +154,8 @@ protected:
     std::vector<std::string> events;
 
 private:
-    // The player's files in "user" and "net" of the folder, the program's
-    // in "program"; the level and city files in "levels" and "city".
+    // The player's files go to the folder's "user" and "net", the program's
+    // to "program", the level files to "levels"; the rest stays in memory.
     void use_player_files() {
         for (const char* area : {"user", "net", "levels", "program"}) std::filesystem::create_directories(folder_.native(area));
         file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
@@ -167,23 +167,17 @@ private:
         paths.set_root(rm::LevelDescription, base + L"levels");
         for (int32_t type : {rm::Profile, rm::ProfilesList}) paths.set_root(type, base + L"user");
         for (int32_t type : {rm::Hiscores, rm::Hiscores2, rm::NetDataXml, rm::FriendsList}) paths.set_root(type, base + L"net");
-        disk_ = std::make_shared<rm::GameResourceStreamManager>(paths);
+        const auto disk = std::make_shared<rm::GameResourceStreamManager>(paths);
         for (int32_t type : {rm::Options, rm::ProgramFolderFile, rm::LevelDescription, rm::Profile, rm::ProfilesList,
                              rm::Hiscores, rm::Hiscores2, rm::NetDataXml, rm::FriendsList})
-            files->route(type, disk_);
-        manager->set_context(rm::Options, std::make_shared<base_game::OptionsResourceContext>(disk_));
-        manager->set_context(rm::NetDataXml, std::make_shared<xml_parser::XMLFileResourceContext>(disk_));
-        auto profiles = std::make_shared<base_game::ProfilesResourceContext>(disk_);
+            files->route(type, disk);
+        manager->set_context(rm::Options, std::make_shared<base_game::OptionsResourceContext>(files));
+        manager->set_context(rm::NetDataXml, std::make_shared<xml_parser::XMLFileResourceContext>(files));
+        auto profiles = std::make_shared<base_game::ProfilesResourceContext>(files);
         manager->set_context(rm::Profile, profiles);
         manager->set_context(rm::ProfilesList, profiles);
-        manager->set_context(rm::LevelDescription, std::make_shared<cells_game::CellsResourceContext>(disk_));
-        auto hiscores = std::make_shared<cells_game::HiscoresResourceContext>(disk_);
-        manager->set_context(rm::Hiscores, hiscores);
-        manager->set_context(rm::Hiscores2, hiscores);
-        manager->set_context(rm::FriendsList, std::make_shared<cells_game::FriendsListResourceContext>(disk_));
+        cells_game::register_game_contexts(*manager);
     }
-
-    std::shared_ptr<resource_manager::GameResourceStreamManager> disk_;
 };
 
 // Screens and dialogs over the stand-in run.
