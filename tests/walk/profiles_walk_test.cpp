@@ -167,7 +167,12 @@ std::vector<Step> profile_steps() {
              t.click(kIntroX, kIntroY);
          }},
         {"intro as the heroine",
-         [](const Turn& t) { return shown<kx::cells_game::IntroScreen>(t) && t.settled(); },
+         [](const Turn& t) {
+             // The story opens on an empty sky: wait until the heroine has walked in and her words show.
+             const auto intro = shown<kx::cells_game::IntroScreen>(t);
+             const auto story = intro ? intro->running_animation("intro") : nullptr;
+             return story && story->time >= 3.0f && t.settled();
+         },
          [](const Turn& t) {
              t.screenshot("intro_heroine");
              t.click(940, 722);  // "skip"
