@@ -76,6 +76,80 @@ bool fits(const City& city, const BuildingDescription& kind, int32_t o, int32_t 
     return true;
 }
 
+// What a building at a level adds to the city's free people and free trees:
+// what it houses or grows, less the workers and trees it takes.
+int64_t people_gain(const BuildingDescription& kind, int32_t level) {
+    return int64_t{kind.peoples_up_to(level)} - kind.cost_up_to(level).workers;
+}
+
+int64_t tree_gain(const BuildingDescription& kind, int32_t level) {
+    return int64_t{kind.trees_up_to(level)} - kind.cost_up_to(level).deptrees;
+}
+
+// The kind that gives the most at level 0 by `gain`; none when no kind gives any.
+const BuildingDescriptionEntry* best_giver(const City& city, int64_t (*gain)(const BuildingDescription&, int32_t)) {
+    const BuildingDescriptionEntry* best = nullptr;
+    for (const auto& kind : city.building_kinds()) {
+        const BuildingDescription& description = *kind.description;
+        if (!description.buildable || description.is_single || gain(description, 0) <= 0) continue;
+        if (!best || gain(description, 0) > gain(*best->description, 0)) best = &kind;
+    }
+    return best;
+}
+
+class CityFiller {
+public:
+    explicit CityFiller(City& city)
+        : city_(city), houses_(best_giver(city, people_gain)), trees_(best_giver(city, tree_gain)) {}
+
+    // Places one building of the kind, as a player could: the houses and trees
+    // its workers and its trees need come first, so that the city's free
+    // people and trees never drop below zero.
+    bool place(const BuildingDescriptionEntry& kind, int round, int depth = 0) {
+        const BuildingDescription& description = *kind.description;
+        if (!description.buildable || (description.is_single && placed_[kind.name] > 0)) return false;
+        const int32_t level =
+            description.levels > 0 ? static_cast<int32_t>((round + city_.buildings().size()) % description.levels) : 0;
+        if (!make_room(people_gain(description, level), &City::free_peoples, houses_, round, depth) ||
+            !make_room(tree_gain(description, level), &City::free_trees, trees_, round, depth))
+            return false;
+        const int32_t turns = description.orientations > 0 ? description.orientations : 1;
+        const int32_t first = round + placed_[kind.name];
+        for (int32_t r = 0; r <= -kLatticeFirst + 2; ++r)
+            for (int32_t x = kCentreX - r; x <= kCentreX + r; ++x)
+                for (int32_t y = kCentreY - r; y <= kCentreY + r; ++y)
+                    for (int32_t turn = 0; turn < turns; ++turn) {
+                        if (std::max(std::abs(x - kCentreX), std::abs(y - kCentreY)) != r) continue;
+                        const int32_t o = (first + turn) % turns;
+                        if (!fits(city_, description, o, x, y)) continue;
+                        auto state = std::make_shared<BuildingState>(kind.name);
+                        state->x = x;
+                        state->y = y;
+                        state->orientation = o;
+                        state->level = level;
+                        city_.mark_footprint(*state);
+                        city_.buildings().push_back(state);
+                        ++placed_[kind.name];
+                        return true;
+                    }
+        return false;
+    }
+
+private:
+    bool make_room(int64_t gain, int32_t (City::*free)() const, const BuildingDescriptionEntry* giver, int round,
+                   int depth) {
+        while (int64_t{(city_.*free)()} + gain < 0) {
+            if (!giver || depth > 1 || !place(*giver, round, depth + 1)) return false;
+        }
+        return true;
+    }
+
+    City& city_;
+    const BuildingDescriptionEntry* houses_;
+    const BuildingDescriptionEntry* trees_;
+    std::map<std::string, int> placed_;
+};
+
 } // namespace
 
 void fill_city(City& city, bool full) {
@@ -88,33 +162,9 @@ void fill_city(City& city, bool full) {
             city.add_road({kCentreX + b, kCentreY + a}, {kCentreX + b + kLatticeStep, kCentreY + a}, false);
         }
     // Kinds take turns, so that each shows up before the lattice fills.
-    std::map<std::string, int> placed;
-    for (int round = 0; round < kMostOfAKind; ++round) {
-        for (const auto& kind : city.building_kinds()) {
-            const BuildingDescription& description = *kind.description;
-            if (!description.buildable || (description.is_single && placed[kind.name] > 0)) continue;
-            const int32_t turns = description.orientations > 0 ? description.orientations : 1;
-            const int32_t first = round + placed[kind.name];
-            bool done = false;
-            for (int32_t r = 0; r <= -kLatticeFirst + 2 && !done; ++r)
-                for (int32_t x = kCentreX - r; x <= kCentreX + r && !done; ++x)
-                    for (int32_t y = kCentreY - r; y <= kCentreY + r && !done; ++y)
-                        for (int32_t turn = 0; turn < turns && !done; ++turn) {
-                            if (std::max(std::abs(x - kCentreX), std::abs(y - kCentreY)) != r) continue;
-                            const int32_t o = (first + turn) % turns;
-                            if (!fits(city, description, o, x, y)) continue;
-                            auto state = std::make_shared<BuildingState>(kind.name);
-                            state->x = x;
-                            state->y = y;
-                            state->orientation = o;
-                            state->level = description.levels > 0 ? (round + x) % description.levels : 0;
-                            city.mark_footprint(*state);
-                            city.buildings().push_back(state);
-                            ++placed[kind.name];
-                            done = true;
-                        }
-        }
-    }
+    CityFiller filler(city);
+    for (int round = 0; round < kMostOfAKind; ++round)
+        for (const auto& kind : city.building_kinds()) filler.place(kind, round);
 }
 
 CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : context_(context) {

@@ -15,6 +15,7 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/level_name_key.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/level_title.h"
 #include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
@@ -22,12 +23,10 @@
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
-#include "kx/render_system/TrueTypeFont.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/system_tools/random.h"
 #include "kx/user_interface/CursorManager.h"
-#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 #include "kx/xml_parser/XMLNode.h"
 
@@ -169,32 +168,9 @@ void BaseCellsLevelScreen::show_hud_names() {
     const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager();
     const int32_t chapter = levels ? levels->current_chapter() : 1;
     const int32_t number = levels ? levels->current_level_number() : 1;
-    auto make = [this, &host](const std::wstring& text, const image::Color4f& colour) {
-        auto label = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
-        label->alignment_flags = kAnchorLeft | kAnchorVerticalCentre;
-        label->set_colour(colour);
-        label->set_text(text);
-        host->add_child(label);
-        return label;
-    };
-    auto chapter_text = make(base_game::localized_text(base_game::global_dictionary(),
-                                                       "chapter_name_" + std::to_string(chapter - 1), 1),
-                             image::Color4f(1.0f / 255.0f, 1.0f / 255.0f, 105.0f / 255.0f, 1.0f));
-    auto level_text = make(base_game::localized_text(base_game::global_dictionary(),
-                                                     level_name_key(chapter, number), 1),
-                           image::Color4f(0, 0, 0, 1));
-    // Without a font (no graphics device) a letter counts 8 pixels.
-    auto width = [](const user_interface::TrueTypeTextControl& label, const std::wstring& text) {
-        return label.font ? label.font->text_width(text) : static_cast<float>(text.size()) * 8.0f;
-    };
-    const float wc = width(*chapter_text, chapter_text->text());
-    const float wl = width(*level_text, level_text->text());
-    const float ws = width(*chapter_text, L" ");
-    const float left = std::round((host->size().x - (wc + ws + wl)) / 2.0f);
-    chapter_text->set_size(mathematics::Vector2f(wc, host->size().y));
-    chapter_text->set_position(mathematics::Vector2f(left, 0.0f));
-    level_text->set_size(mathematics::Vector2f(wl, host->size().y));
-    level_text->set_position(mathematics::Vector2f(std::round(left + wc + ws), 0.0f));
+    const base_game::Dictionary& dictionary = base_game::global_dictionary();
+    show_level_title(*host, base_game::localized_text(dictionary, "chapter_name_" + std::to_string(chapter - 1), 1),
+                     base_game::localized_text(dictionary, level_name_key(chapter, number), 1), L" ");
 }
 
 void BaseCellsLevelScreen::load_effects() {

@@ -423,8 +423,10 @@ void CityScreen::refresh_stats_texts() {
     };
     set(gold_text, hero.gold);
     set(silver_text, hero.silver);
-    set(people_text, city().free_peoples());
-    set(trees_text, city().free_trees());
+    // A saved city may employ more people or trees than it has (the rules of
+    // building never let a played one): none are free then, and the bar says so.
+    set(people_text, std::max(city().free_peoples(), 0));
+    set(trees_text, std::max(city().free_trees(), 0));
 }
 
 void CityScreen::set_play_face(const std::string& name) {

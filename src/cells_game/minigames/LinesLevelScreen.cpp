@@ -427,6 +427,8 @@ void LinesLevelScreen::game_over() {
     over_ = true;
     const int32_t score = game_.score();
     const ScoreEntry entry = enter_score(game_screen(), best_rows_, "lines", score);
+    // The side's best reads as the best-scores table that follows does.
+    show_best();
     const int32_t row = entry.row;
     auto dialog = std::make_shared<LinesResultDialog>([this, row](bool play_again) { on_result_closed(play_again, row); },
                                                       game_screen(), score, row, entry.table_position);

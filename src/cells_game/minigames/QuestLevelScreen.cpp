@@ -9,6 +9,7 @@
 #include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/level_title.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
 #include "cells_game/minigames/ball_board.h"
@@ -25,11 +26,9 @@
 #include "cells_game/player/progression.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/sound_effects.h"
-#include "kx/render_system/TrueTypeFont.h"
 #include "kx/resource_manager/ResourceContextManager.h"
 #include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/system_tools/random.h"
-#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <algorithm>
@@ -176,29 +175,12 @@ void QuestLevelScreen::build_chapter_sign() {
     const std::shared_ptr<LevelsManager>& levels = game_screen()->levels_manager();
     const int32_t chapter = levels ? levels->current_chapter() : 1;
     const int32_t number = levels ? levels->current_level_number() : 1;
-    auto make = [this, &host](const std::string& key, const image::Color4f& colour) {
-        auto label = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
-        label->alignment_flags = kAnchorLeft | kAnchorVerticalCentre;
-        label->set_colour(colour);
-        label->set_enabled(false);
-        label->set_text(base_game::localized_text(base_game::global_dictionary(), key, 1));
-        host->add_child(label);
-        return label;
-    };
-    auto chapter_text = make("chapter_name_" + std::to_string(chapter - 1), rgb(1, 1, 105));
-    auto level_text = make(level_name_key(chapter, number), image::Color4f(0, 0, 0, 1));
-    // Without a font (no graphics device) a letter counts 8 pixels.
-    auto width = [](const user_interface::TrueTypeTextControl& label, const std::wstring& text) {
-        return label.font ? label.font->text_width(text) : static_cast<float>(text.size()) * 8.0f;
-    };
-    const float w1 = width(*chapter_text, chapter_text->text());
-    const float w2 = width(*level_text, level_text->text());
-    const float s = width(*chapter_text, L"  ");
-    const float left = (host->size().x - (w1 + w2 + s)) / 2.0f;
-    chapter_text->set_size(Vector2f(w1, host->size().y));
-    chapter_text->set_position(Vector2f(std::round(left), 0.0f));
-    level_text->set_size(Vector2f(w2, host->size().y));
-    level_text->set_position(Vector2f(std::round(s + w1 + left), 0.0f));
+    const base_game::Dictionary& dictionary = base_game::global_dictionary();
+    const LevelTitle title =
+        show_level_title(*host, base_game::localized_text(dictionary, "chapter_name_" + std::to_string(chapter - 1), 1),
+                         base_game::localized_text(dictionary, level_name_key(chapter, number), 1), L"  ");
+    title.chapter->set_enabled(false);
+    title.level->set_enabled(false);
 }
 
 std::shared_ptr<base_game::AnimatedControl> QuestLevelScreen::cell_control(const Cell& cell) const {

@@ -141,7 +141,7 @@ void RemoveEmLevelScreen::show_score(int32_t value, float seconds) {
 void RemoveEmLevelScreen::new_game() {
     over_ = false;
     show_score(0, -1.0f);
-    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero(), "removeem"), -1.0f);
+    show_best();
     for (auto& ball : balls_) {
         if (ball) user_interface::BaseControl::detach_from_parent(ball.get());
         ball.reset();
@@ -284,12 +284,18 @@ void RemoveEmLevelScreen::update_groups() {
     }
 }
 
+void RemoveEmLevelScreen::show_best() {
+    if (best_text_) best_text_->set_value(best_local_score(game_screen()->hero(), "removeem"), -1.0f);
+}
+
 void RemoveEmLevelScreen::game_over() {
     if (over_) return;
     over_ = true;
     game_.finish();
     const int32_t score = game_.score();
     const int32_t row = enter_score(game_screen(), best_rows_, "removeem", score).row;
+    // The side's best reads as the best-scores table that follows does.
+    show_best();
     auto dialog = std::make_shared<RemoveEmResultDialog>(
         [this, row](bool play_again) { on_result_closed(play_again, row); }, game_screen(), score, row);
     if (screens_manager()) screens_manager()->push_overlay(dialog);

@@ -75,6 +75,7 @@ private:
     int32_t place_index(const Cell& place) const { return static_cast<int32_t>(place.x + place.y * 12); }
     void play_place_marker(const Cell& place, bool forward, const char* marker);
     void show_score(int32_t value, float seconds);
+    void show_best();
     bool on_board(const Cell& place) const;
 
     RemoveEmGame game_;

@@ -8,6 +8,7 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/Road.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
@@ -67,6 +68,28 @@ TEST_F(CityScreenTest, BuildsTheCityOfTheModel) {
     city->rebuild_from_city();
     EXPECT_TRUE(inside(*city).building_views().empty());
     EXPECT_EQ(inside(*city).road_tile_layer()->children().size(), 11u);
+}
+
+// A saved city can employ more people and trees than it has (its kinds' needs
+// grew since, or the file was edited): the bar shows none free, never a
+// negative count, while the rules still see the shortage.
+TEST_F(CityScreenTest, TheBarShowsNoFreePeopleOrTreesWhenASavedCityUsesTooMany) {
+    City& model = *game->hero()->city;
+    BuildingLevelCost& needs = model.building_description_by_name("shed").description->costs.at(0);
+    needs.workers = 25;
+    needs.deptrees = 9;
+    test::place(model, "shed", 0, 20, 20);
+    ASSERT_EQ(model.free_peoples(), 10 - 25);
+    ASSERT_EQ(model.free_trees(), 4 - 9);
+    auto city = make_city();
+    city->refresh_stats_texts();
+    ASSERT_TRUE(inside(*city).people_text() && inside(*city).trees_text());
+    EXPECT_EQ(inside(*city).people_text()->text(), L"0");
+    EXPECT_EQ(inside(*city).trees_text()->text(), L"0");
+    model.buildings().clear();
+    city->refresh_stats_texts();
+    EXPECT_EQ(inside(*city).people_text()->text(), L"10");
+    EXPECT_EQ(inside(*city).trees_text()->text(), L"4");
 }
 
 TEST_F(CityScreenTest, ButtonsFollowTheLevelAndTheCity) {

@@ -24,9 +24,12 @@ TEST_F(LinesFlow, AFullBoardEndsTheGameWithTheResultThenTheBestScoresThenTheCabi
     auto screen = open();
     score_a_line(*screen);
     ASSERT_EQ(screen->score(), 20);
+    EXPECT_EQ(test_support::panel_text(*screen->board_scene(), "hiscores_bar -p"), L"0");
     auto dialog = fill_to_the_end(*screen);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(game->hero()->local_hiscores()->tables["lines"], std::vector<uint32_t>{20});
+    EXPECT_EQ(test_support::panel_text(*screen->board_scene(), "hiscores_bar -p"), L"20")
+        << "the side's best reads as the table that follows";
     ASSERT_EQ(screen->best_rows().size(), 1u);
     screen->on_cell_click(LinesCell(0, 0));
     EXPECT_EQ(screen->selected_cell().x, -1) << "the board takes no move after the end";

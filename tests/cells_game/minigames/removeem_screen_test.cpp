@@ -116,6 +116,8 @@ TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(screen->score(), 2) << "142 balls left: no bonus";
     EXPECT_EQ(game->hero()->local_hiscores()->tables["removeem"], std::vector<uint32_t>{2});
+    EXPECT_EQ(test_support::panel_text(*screen->board_scene(), "hiscores_bar -p"), L"2")
+        << "the side's best reads as the table that follows";
     ASSERT_EQ(screen->best_rows().size(), 1u);
     run(0.6f);
     dialog->answer(true);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -52,7 +53,7 @@ TEST(MoneyPictures, EveryCoinIsThePictureOfTheOneCoin) {
     // Pictures named after a metal that show no coin: bubbles, sparks, plates, captions.
     const std::set<std::string> no_coin = {"city_dialogs/hint_gold.png",   "city_dialogs/hint_silver.png",
                                            "city_screen/spark_gold.png",   "city_screen/glow_gold.png",
-                                           "quest/caption_coins.png",      "shop/silver_back.png",
+                                           "quest/caption_coins.png",
                                            "hints/more_silver.png"};
     const std::regex money_name("coin|gold|silver|money|treasure");
     const auto recipes = recipes_by_texture();
@@ -84,6 +85,48 @@ TEST(MoneyPictures, EveryCoinIsThePictureOfTheOneCoin) {
         }
     }
     EXPECT_GT(coins, 20u) << "the pictures that show a coin were not found";
+}
+
+// The hero's purses read the same wherever they are counted: each counter is
+// the one purse plate of its metal with the number's box in one place on it,
+// so a player never meets a second look for the same gold.
+TEST(MoneyPictures, EveryPurseCounterStandsOnTheOnePlateInOnePlace) {
+    const struct {
+        const char* scene;
+        const char* plate;
+        const char* number;
+        const char* texture;
+    } counters[] = {
+        {"city_stats", "gold_bar", "gold", "purse/gold.png"},
+        {"city_stats", "silver_bar", "silver", "purse/silver.png"},
+        {"level", "gold_plate", "gold", "purse/gold.png"},
+        {"level", "silver_plate", "silver", "purse/silver.png"},
+        {"quest_level", "gold_plate", "gold", "purse/gold.png"},
+        {"quest_level", "silver_plate", "silver", "purse/silver.png"},
+        {"base_shop", "silver_back", "silver", "purse/silver.png"},
+    };
+    // Where the number's box lies on the plate, as x, y, width, height.
+    std::vector<int> first_box;
+    for (const auto& counter : counters) {
+        SCOPED_TRACE(std::string(counter.scene) + ": " + counter.number);
+        const auto scene = read_source(test_support::data_sources() / "scenes" / (std::string(counter.scene) + ".xml"));
+        ASSERT_TRUE(scene);
+        std::shared_ptr<xml_parser::XMLNode> plate, number;
+        for (const auto& item : scene->children()) {
+            const std::string name = item->attribute_string("name", "");
+            if (name == counter.plate) plate = item;
+            if (name == counter.number) number = item;
+        }
+        ASSERT_TRUE(plate && number);
+        EXPECT_EQ(plate->attribute_string("texture", ""), counter.texture);
+        // The number's layer loses its picture; one of its own would show only until then.
+        EXPECT_EQ(number->attribute_string("texture", ""), "");
+        const std::vector<int> box = {number->attribute_int("x", 0) - plate->attribute_int("x", 0),
+                                      number->attribute_int("y", 0) - plate->attribute_int("y", 0),
+                                      number->attribute_int("w", 0), number->attribute_int("h", 0)};
+        if (first_box.empty()) first_box = box;
+        EXPECT_EQ(box, first_box);
+    }
 }
 
 } // namespace

@@ -357,5 +357,28 @@ TEST(CityLayout, PicturesOnTheirFootprintsInDepthOrderAndPeopleOnRoads) {
     }
 }
 
+// The demo cities are cities a player could have built: the houses and trees
+// each building's workers and trees need stand with it, so the bar never
+// counts below zero, and every kind one may build still shows up.
+TEST(CityLayout, TheDemoCitiesHaveThePeopleAndTreesTheirBuildingsUse) {
+    kx::test_support::GoldenApplication golden("city_layout_people");
+    ASSERT_TRUE(golden.started());
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "the full demo city" : "the start city");
+        City city;
+        city_demo::fill_city(city, full);
+        EXPECT_GE(city.free_peoples(), 0);
+        EXPECT_GE(city.free_trees(), 0);
+        if (!full) continue;
+        std::set<std::string> shown;
+        for (const auto& state : city.buildings()) shown.insert(state->name);
+        for (const auto& kind : city.building_kinds()) {
+            if (kind.description->buildable) {
+                EXPECT_TRUE(shown.count(kind.name)) << kind.name;
+            }
+        }
+    }
+}
+
 } // namespace
 

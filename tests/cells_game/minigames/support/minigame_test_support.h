@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,17 @@ inline void scenario_command(cells_game::BaseScreenWithScenario& screen, const s
     node->set_name(name);
     for (const auto& a : attributes) node->add_attribute(a.first, a.second);
     EXPECT_TRUE(screen.on_scenario_action(node));
+}
+
+// What the "text" child of a scene's panel reads; empty when it has none.
+inline std::wstring panel_text(const base_game::LayeredControls& scene, const std::string& panel) {
+    const auto layer = scene.find(panel);
+    if (!layer) return L"";
+    for (const auto& child : layer->children()) {
+        const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child);
+        if (text && child->name() == "text") return text->text();
+    }
+    return L"";
 }
 
 } // namespace test_support
