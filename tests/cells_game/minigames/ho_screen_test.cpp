@@ -163,7 +163,7 @@ TEST_F(HOScreen, ACountPicksCopiesTogetherAndTheLevelWrapsAround) {
 TEST_F(HOScreen, TheFirstGameShowsTheTutorialMessageAndPlayGoesOnOnceItIsClosed) {
     folder_.write("xml/scenario.xml", test_support::shipped_scenarios_text());
     manager_->unload(resource_manager::ResourceId("scenario.xml", resource_manager::CommonXml, 0));
-    put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"close -n", 690, 681, 100, 34}});
+    put_scene("tutorial_panel_side", {{"frame", 784, 100, 232, 456}, {"close -n", 902, 511, 100, 34}});
     auto screen = open(kAll);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);
