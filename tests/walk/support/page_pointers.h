@@ -8,8 +8,9 @@
 // points at (its picture over no more than a small part of it), and no text
 // or plate drawn above a board lies over the cell it points at. A page also leaves in view
 // what it talks about (the board of a ball game, the tiles, the pieces, the
-// wear list and the figure, the town, the cells its step enables), and a
-// building's menu leaves its building in view.
+// wear list and the figure, the trophies' shelves, the town, the cells its
+// step enables or a later step opens), a wardrobe arrow rests on no tab of a
+// group that is not open, and a building's menu leaves its building in view.
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
