@@ -149,7 +149,8 @@ void BaseHOLevelScreen::build() {
 }
 
 // A page over the room hides none of the things it lists (drawn at random):
-// it stands at its own place when that is clear, else above the list.
+// it stands at its own place when that is clear, else at an edge of the
+// room before its middle, where it hides the least of the search.
 void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>& dialog) {
     std::vector<PageShunned> named;
     for (const Item& item : stage_) named.push_back({control_position(*item) + control_position(*plane_), item->size()});
@@ -159,7 +160,7 @@ void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::s
     const float list_top = item_list_ ? control_position(*item_list_).y : 590.0f;
     std::vector<Vector2f> places;
     for (const float top : {10.0f, 90.0f, 170.0f, 250.0f, list_top - size.y})
-        for (const float left : {(1024.0f - size.x) / 2.0f, 12.0f, 1012.0f - size.x}) places.emplace_back(left, top);
+        for (const float left : {1012.0f - size.x, 12.0f, (1024.0f - size.x) / 2.0f}) places.emplace_back(left, top);
     place_page_clear_of(*dialog, named, places);
 }
 

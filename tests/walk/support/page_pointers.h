@@ -8,8 +8,9 @@
 // points at (its picture over no more than a small part of it), and no text
 // or plate drawn above a board lies over the cell it points at. A page also leaves in view
 // what it talks about (the board of a ball game, the tiles, the pieces, the
-// wear list and the figure, the town, the cells its step enables), and a
-// building's menu leaves its building in view.
+// wear list and the figure, the trophies' shelves, the town, the cells its
+// step enables or a later step opens), a wardrobe arrow rests on no tab of a
+// group that is not open, and a building's menu leaves its building in view.
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
@@ -231,15 +232,22 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
                 objects.push_back({"an object on the board", core_of(centred_screen_box(*cell->second), 0.2f)});
         }
         if (!screen.current_phase()) return objects;
-        const auto& actions = screen.current_phase()->children();
-        for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i) {
-            if (actions[i]->name() == "enable_all_cells") named.clear();
-            if (actions[i]->name() != "enable_cell") continue;
-            const int x = actions[i]->attribute_int("x", -1), y = actions[i]->attribute_int("y", -1);
+        const auto cell_named = [&](const kx::xml_parser::XMLNode& action) {
+            const int x = action.attribute_int("x", -1), y = action.attribute_int("y", -1);
             const auto found = board->cell_controls().find(x + y * 13);
             if (found != board->cell_controls().end())
                 named.push_back({"the cell " + std::to_string(x) + "_" + std::to_string(y), centred_screen_box(*found->second)});
+        };
+        const auto& actions = screen.current_phase()->children();
+        for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i) {
+            if (actions[i]->name() == "enable_all_cells") named.clear();
+            if (actions[i]->name() == "enable_cell") cell_named(*actions[i]);
         }
+        // The cells a later phase opens one by one are the move the page leads up to.
+        if (const auto phases = screen.scenario() ? screen.scenario()->child("phases") : nullptr)
+            for (size_t p = screen.current_phase_index() + 1; p < phases->children().size(); ++p)
+                for (const auto& action : phases->children()[p]->children())
+                    if (action->name() == "enable_cell") cell_named(*action);
         named.insert(named.end(), objects.begin(), objects.end());
     } else if (dynamic_cast<const LinesLevelScreen*>(&screen)) {
         const float step = LinesLevelScreen::kCellStep;
@@ -259,8 +267,13 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
                     for (const auto& piece : group->pieces)
                         if (piece->control) named.push_back({"a piece", core_of(screen_box(*piece->control), 0.2f)});
     } else if (const auto* shop = dynamic_cast<const ShopScreen*>(&screen)) {
-        // The wardrobe, not the trophy room laid over it.
+        // The trophy room: its page speaks of the shelves, every trophy's place on them.
         const bool trophies = shop->trophies_panel() && shop->trophies_panel()->is_visible();
+        if (trophies)
+            for (const auto& child : shop->trophies_panel()->children())
+                if (const std::string& n = child->name(); !n.empty() && n.find_first_not_of("0123456789") == std::string::npos)
+                    named.push_back({"the trophies' shelves", core_of(screen_box(*child), 0.2f)});
+        // The wardrobe, not the trophy room laid over it.
         if (shop->shop_panel() && shop->shop_panel()->is_visible() && !trophies) {
             for (const auto& page : shop->group_pages())
                 if (page.second->is_visible()) named.push_back({"the wear list", screen_box(*page.second)});
@@ -412,6 +425,13 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const std::string where = way + " at (" + std::to_string(int(tx)) + ", " + std::to_string(int(ty)) + ")";
         for (const ScreenBox& frame : frames)
             if (frame.contains(tx, ty)) faults.push_back("a page covers the " + where);
+        // A wardrobe arrow at a group's tab while another group is open points at the wrong wears.
+        if (const auto* shop = dynamic_cast<const kx::cells_game::ShopScreen*>(&root); shop && shop->wardrobe_layers())
+            for (const auto& group : shop->group_pages()) {
+                const auto tab = shop->wardrobe_layers()->find(group.first + " -n");
+                if (tab && !group.second->is_visible() && screen_box(*tab).contains(tx, ty))
+                    faults.push_back("an " + where + " at the tab of " + group.first + " while another group is open");
+            }
         // What the tip rests on: the box of what the step waits for, else the board cell there.
         const float dx = way == "arrow_left" ? -1.0f : way == "arrow_right" ? 1.0f : 0.0f;
         const float dy = way == "arrow_up" ? -1.0f : way == "arrow_down" ? 1.0f : 0.0f;

@@ -14,6 +14,7 @@
 #include "kx/user_interface_pc/Window.h"
 
 #include "golden_application.h"
+#include "../../../walk/support/page_pointers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     items.front()->cursor_enter_callback();
     for (int step = 0; step < 10; ++step) shop->update(0.05f);
     expect(shop, "bubble");
+    // The welcome's arrow follows the open group; the page leaves the figure and the list in view.
+    EXPECT_EQ(walk::page_pointer_faults(*shop), std::vector<std::string>());
     items.front()->cursor_leave_callback();
 
     auto question = std::make_shared<WearBuyConfirmation>(&game(), cheap);
@@ -111,6 +114,7 @@ TEST_F(ShopGolden, TrophiesRevealTheFirstArtefact) {
         if (levels.levels[i].name == "2_1") levels.set_current_index(static_cast<int32_t>(i));
     auto shop = open(true);
     expect(shop, "trophies");
+    EXPECT_EQ(walk::page_pointer_faults(*shop), std::vector<std::string>());
 }
 
 } // namespace
