@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,28 @@ TEST_F(MemoriesScreen, TheTutorialPageComesBackUntilClosedThenTheCardsPlay) {
     EXPECT_EQ(screen->game().first_card().y, card.second);
 
     EXPECT_EQ(tutorial_page(*open(kBoard)), nullptr);
+}
+
+// Face down a card shows the drawn back when the tile scene has one, else the
+// plain face; turned, its symbol lies on the plain face.
+TEST_F(MemoriesScreen, CardsShowTheirBackFaceDownAndTheirSymbolOnTheFace) {
+    const auto names = [](const user_interface::BaseControl& part) {
+        std::vector<std::string> found;
+        for (const auto& child : part.children()) found.push_back(child->name().substr(0, 2));
+        return found;
+    };
+    for (const bool drawn_back : {false, true}) {
+        if (drawn_back) {
+            put_scene("bricks", {{"-0", 0, 0, 46, 66}, {"-1", 0, 0, 46, 66}, {"card_back", 0, 0, 46, 66}}, 46, 66);
+        }
+        auto screen = open(kBoard);
+        ASSERT_EQ(screen->error(), "");
+        const auto& parts = screen->card(0, 0)->children();
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(names(*parts[0]), std::vector<std::string>{drawn_back ? "ca" : "-0"}) << drawn_back;
+        EXPECT_EQ(names(*parts[1]), drawn_back ? (std::vector<std::string>{"-0", "s0"}) : std::vector<std::string>{"s0"})
+            << drawn_back;
+    }
 }
 
 TEST_F(MemoriesScreen, GameFlowBuildsTheMemoryKind) {
