@@ -127,26 +127,28 @@ TEST_F(MemoriesScreen, TheTutorialPageComesBackUntilClosedThenTheCardsPlay) {
     EXPECT_EQ(tutorial_page(*open(kBoard)), nullptr);
 }
 
-// Face down a card shows the drawn back when the tile scene has one, else the
-// plain face; turned, its symbol lies on the plain face.
-TEST_F(MemoriesScreen, CardsShowTheirBackFaceDownAndTheirSymbolOnTheFace) {
-    const auto names = [](const user_interface::BaseControl& part) {
-        std::vector<std::string> found;
-        for (const auto& child : part.children()) found.push_back(child->name().substr(0, 2));
-        return found;
-    };
-    for (const bool drawn_back : {false, true}) {
-        if (drawn_back) {
-            put_scene("bricks", {{"-0", 0, 0, 46, 66}, {"-1", 0, 0, 46, 66}, {"card_back", 0, 0, 46, 66}}, 46, 66);
-        }
-        auto screen = open(kBoard);
-        ASSERT_EQ(screen->error(), "");
-        const auto& parts = screen->card(0, 0)->children();
-        ASSERT_EQ(parts.size(), 2u);
-        EXPECT_EQ(names(*parts[0]), std::vector<std::string>{drawn_back ? "ca" : "-0"}) << drawn_back;
-        EXPECT_EQ(names(*parts[1]), drawn_back ? (std::vector<std::string>{"-0", "s0"}) : std::vector<std::string>{"s0"})
-            << drawn_back;
+// What the card (0, 0) holds face down ("slot") and turned ("symbol"): the
+// first two letters of each picture's name.
+std::vector<std::vector<std::string>> memory_card_parts(const BaseMemoriesLevelScreen& screen) {
+    std::vector<std::vector<std::string>> parts;
+    for (const auto& part : screen.card(0, 0)->children()) {
+        parts.emplace_back();
+        for (const auto& child : part->children()) parts.back().push_back(child->name().substr(0, 2));
     }
+    return parts;
+}
+
+TEST_F(MemoriesScreen, ACardShowsTheDrawnBackFaceDownAndItsSymbolOnTheFaceTurned) {
+    put_scene("bricks", {{"-0", 0, 0, 46, 66}, {"-1", 0, 0, 46, 66}, {"card_back", 0, 0, 46, 66}}, 46, 66);
+    auto screen = open(kBoard);
+    ASSERT_EQ(screen->error(), "");
+    EXPECT_EQ(memory_card_parts(*screen), (std::vector<std::vector<std::string>>{{"ca"}, {"-0", "s0"}}));
+}
+
+TEST_F(MemoriesScreen, WithoutADrawnBackTheFaceIsTheBack) {
+    auto screen = open(kBoard);
+    ASSERT_EQ(screen->error(), "");
+    EXPECT_EQ(memory_card_parts(*screen), (std::vector<std::vector<std::string>>{{"-0"}, {"s0"}}));
 }
 
 TEST_F(MemoriesScreen, GameFlowBuildsTheMemoryKind) {
