@@ -256,7 +256,9 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
     bool band_passed = false;
     for (const auto& child : city->children()) {
         band_passed = band_passed || child == band;
-        if (child->name() == "level sign effect") EXPECT_FALSE(band_passed) << "a spark over the band";
+        if (child->name() == "level sign effect") {
+            EXPECT_FALSE(band_passed) << "a spark over the band";
+        }
     }
 }
 
