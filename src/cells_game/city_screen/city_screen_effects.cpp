@@ -81,10 +81,13 @@ void CityScreen::play_level_sign_effect() {
     const auto sign = CityEffectRules::earned_level_sign(game->levels_manager()->current_level_number());
     if (!sign || static_cast<size_t>(*sign) >= level_progress_sign_controls.size()) return;
     const Animated& control = level_progress_sign_controls[static_cast<size_t>(*sign)];
+    // Beneath the band the signs stand on: the sparks fly out from behind it
+    // and never cover the stars.
+    const Control band = stats_scene ? stats_scene->find("signs_band") : nullptr;
     ThreadRandomSource random;
     for (const auto& sparkle :
          CityEffectRules::level_sign_sparkles(control_position(*control), control->size(), random))
-        add_child(particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle));
+        add_child(particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle), band);
 }
 
 void CityScreen::play_chapter_out_effect(int32_t chapter) {

@@ -62,14 +62,20 @@ void BaseMemoriesLevelScreen::create_cards() {
     error_ = game_.deal(names, random);
     if (!error_.empty()) return;
     const Vector2f size(static_cast<float>(bricks.scene_width()), static_cast<float>(bricks.scene_height()));
-    const auto back = bricks.find("-0");
+    // The face "-0" lies beneath the symbol once the card is turned; a drawn
+    // "card_back" layer, when the data has one, is what a face-down card shows.
+    const auto face = bricks.find("-0");
+    const auto drawn_back = bricks.find("card_back");
+    const auto back = drawn_back ? drawn_back : face;
+    const auto plate = drawn_back ? face : nullptr;
     for (int32_t c = 0; c < game_.lx(); ++c) {
         for (int32_t r = 0; r < game_.ly(); ++r) {
             const int32_t symbol = game_.card(c, r)->symbol;
             const auto position = MemoriesGame::card_position(c, r, game_.lx(), game_.ly(),
                                                               GameRun::design_size().x, GameRun::design_size().y);
             auto container = make_symbol_tile(*plane_, size, Vector2f(position.x, position.y), back.get(),
-                                              symbols.controls()[static_cast<size_t>(symbol)].get(), "memories_slot");
+                                              symbols.controls()[static_cast<size_t>(symbol)].get(), "memories_slot",
+                                              plate.get());
             container->set_enabled(true);
             container->click_callback = [this, c, r] { on_pair(c, r); };
             cards_.push_back(container);

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -56,21 +57,23 @@ std::shared_ptr<base_game::AnimatedControl> make_symbol_tile(user_interface::Bas
                                                              const mathematics::Vector2f& position,
                                                              const user_interface::BaseControl* face,
                                                              const user_interface::BaseControl* picture,
-                                                             const std::string& animation) {
+                                                             const std::string& animation,
+                                                             const user_interface::BaseControl* plate) {
     auto container = std::make_shared<base_game::AnimatedControl>(plane.context(), "container");
     container->set_size(size);
     container->set_position(position);
     plane.add_child(container);
     auto slot = std::make_shared<base_game::AnimatedControl>(plane.context(), "slot");
     auto symbol = std::make_shared<base_game::AnimatedControl>(plane.context(), "symbol");
-    const std::pair<std::shared_ptr<base_game::AnimatedControl>, const user_interface::BaseControl*> parts[] = {
-        {slot, face}, {symbol, picture}};
+    const std::pair<std::shared_ptr<base_game::AnimatedControl>, std::vector<const user_interface::BaseControl*>>
+        parts[] = {{slot, {face}}, {symbol, {plate, picture}}};
     for (const auto& part : parts) {
         part.first->set_size(size);
         part.first->set_enabled(false);
         container->add_child(part.first);
-        if (part.second) {
-            auto copy = part.second->clone();
+        for (const user_interface::BaseControl* shown : part.second) {
+            if (!shown) continue;
+            auto copy = shown->clone();
             copy->set_visible(true);
             part.first->add_child(copy);
         }

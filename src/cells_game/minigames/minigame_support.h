@@ -36,14 +36,16 @@ MinigameBackdrop build_minigame_backdrop(base_game::BaseScreenControl& screen, c
                                          std::function<void()> on_skip);
 
 // A tile or card: "container" on the plane holding "slot" (a copy of the
-// face) and "symbol" (a copy of the picture), both disabled, with its
-// animation bound to them and applied; the container starts disabled.
+// face) and "symbol" (a copy of the picture, over a copy of the plate when
+// there is one), both disabled, with its animation bound to them and
+// applied; the container starts disabled.
 std::shared_ptr<base_game::AnimatedControl> make_symbol_tile(user_interface::BaseControl& plane,
                                                              const mathematics::Vector2f& size,
                                                              const mathematics::Vector2f& position,
                                                              const user_interface::BaseControl* face,
                                                              const user_interface::BaseControl* picture,
-                                                             const std::string& animation);
+                                                             const std::string& animation,
+                                                             const user_interface::BaseControl* plate = nullptr);
 // Plays towards the marker (the whole animation without one, or when the
 // animation lacks it).
 void play_towards(base_game::AnimationInstance& instance, const char* marker, bool reverse);

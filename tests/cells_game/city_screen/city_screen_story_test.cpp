@@ -250,6 +250,16 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
         EXPECT_LE(std::abs(p.x - 219.0f), 10.0f);
         EXPECT_LE(std::abs(p.y - 29.0f), 10.0f);
     }
+    // Drawn beneath the band, so that they never cover the stars on it.
+    const auto band = inside(*city).stats_scene()->find("signs_band");
+    ASSERT_TRUE(band);
+    bool band_passed = false;
+    for (const auto& child : city->children()) {
+        band_passed = band_passed || child == band;
+        if (child->name() == "level sign effect") {
+            EXPECT_FALSE(band_passed) << "a spark over the band";
+        }
+    }
 }
 
 // A mill that yields silver beside a well that yields nothing.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,30 @@ TEST_F(MemoriesScreen, TheTutorialPageComesBackUntilClosedThenTheCardsPlay) {
     EXPECT_EQ(screen->game().first_card().y, card.second);
 
     EXPECT_EQ(tutorial_page(*open(kBoard)), nullptr);
+}
+
+// What the card (0, 0) holds face down ("slot") and turned ("symbol"): the
+// first two letters of each picture's name.
+std::vector<std::vector<std::string>> memory_card_parts(const BaseMemoriesLevelScreen& screen) {
+    std::vector<std::vector<std::string>> parts;
+    for (const auto& part : screen.card(0, 0)->children()) {
+        parts.emplace_back();
+        for (const auto& child : part->children()) parts.back().push_back(child->name().substr(0, 2));
+    }
+    return parts;
+}
+
+TEST_F(MemoriesScreen, ACardShowsTheDrawnBackFaceDownAndItsSymbolOnTheFaceTurned) {
+    put_scene("bricks", {{"-0", 0, 0, 46, 66}, {"-1", 0, 0, 46, 66}, {"card_back", 0, 0, 46, 66}}, 46, 66);
+    auto screen = open(kBoard);
+    ASSERT_EQ(screen->error(), "");
+    EXPECT_EQ(memory_card_parts(*screen), (std::vector<std::vector<std::string>>{{"ca"}, {"-0", "s0"}}));
+}
+
+TEST_F(MemoriesScreen, WithoutADrawnBackTheFaceIsTheBack) {
+    auto screen = open(kBoard);
+    ASSERT_EQ(screen->error(), "");
+    EXPECT_EQ(memory_card_parts(*screen), (std::vector<std::vector<std::string>>{{"-0"}, {"s0"}}));
 }
 
 TEST_F(MemoriesScreen, GameFlowBuildsTheMemoryKind) {
