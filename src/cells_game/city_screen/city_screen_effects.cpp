@@ -82,9 +82,10 @@ void CityScreen::play_level_sign_effect() {
     if (!sign || static_cast<size_t>(*sign) >= level_progress_sign_controls.size()) return;
     const Animated& control = level_progress_sign_controls[static_cast<size_t>(*sign)];
     ThreadRandomSource random;
-    for (const auto& sparkle :
-         CityEffectRules::level_sign_sparkles(control_position(*control), control->size(), random))
-        add_child(particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle));
+    // Carried by the sign: they hide with the star bar and stay under the
+    // panels drawn over it.
+    for (const auto& sparkle : CityEffectRules::level_sign_sparkles(Vector2f(0.0f, 0.0f), control->size(), random))
+        control->add_child(particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle));
 }
 
 void CityScreen::play_chapter_out_effect(int32_t chapter) {

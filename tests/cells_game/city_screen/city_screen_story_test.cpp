@@ -244,12 +244,16 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
     EXPECT_TRUE(points(*city, "level sign effect").empty()) << "the first level earned no sign yet";
     game->levels_manager()->current_index = 1;  // "1_2": its sign 0 lit on winning "1_1"
     city->play_level_sign_effect();
-    const auto sparkles = points(*city, "level sign effect");
+    EXPECT_TRUE(points(*city, "level sign effect").empty()) << "not loose on the screen, over the panels";
+    const auto& sign = *inside(*city).level_progress_sign_controls().at(0);
+    const auto sparkles = points(sign, "level sign effect");
     ASSERT_EQ(sparkles.size(), 3u);
     for (const Vector2f& p : sparkles) {
-        EXPECT_LE(std::abs(p.x - 219.0f), 10.0f);
-        EXPECT_LE(std::abs(p.y - 29.0f), 10.0f);
+        EXPECT_LE(std::abs(control_position(sign).x + p.x - 219.0f), 10.0f);
+        EXPECT_LE(std::abs(control_position(sign).y + p.y - 29.0f), 10.0f);
     }
+    city->show_progress(false);
+    EXPECT_FALSE(sign.is_visible()) << "the sparkles hide with the star bar";
 }
 
 // A mill that yields silver beside a well that yields nothing.
