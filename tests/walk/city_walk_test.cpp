@@ -13,6 +13,7 @@
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
@@ -331,6 +332,22 @@ std::vector<Step> second_run_steps() {
         {"the same city", [](const Turn& t) { return city_ready(t, 80) && inside(*city_on_view(t)).movers().empty(); },
          [](const Turn& t) {
              t.screenshot("city_after_restart");
+             // The story page greets the player again over the town: the statue
+             // stands in the open part of the view, below the page.
+             const auto& city = *city_on_view(t);
+             const auto statue = city.city().find_building("statue");
+             std::shared_ptr<kx::user_interface::BaseControl> page;
+             for (const auto& dialog : city.dialogs())
+                 if (dialog.second->is_visible() && dialog.second->parent() && dialog.second->panel_layers())
+                     if (const auto frame = dialog.second->panel_layers()->find("frame")) page = frame;
+             const auto at = statue ? kx::cells_game::city_cell_position(statue->x, statue->y) +
+                                          kx::cells_game::control_position(*inside(city).ground())
+                                    : kx::mathematics::Vector2f(-1.0f, -1.0f);
+             const float page_bottom = page ? box_of(*page).bottom : 0.0f;
+             if (!statue || !page || at.x < 0.0f || at.x > city.size().x || at.y < page_bottom || at.y > city.size().y)
+                 t.application().fail(L"after the restart the statue is not in view below the page: (" +
+                                      std::to_wstring(int(at.x)) + L"," + std::to_wstring(int(at.y)) + L"), page to " +
+                                      std::to_wstring(int(page_bottom)));
              auto game = t.application().game_screen();
              kept = read_kept();
              const Kept now{game->hero()->gold, game->hero()->silver, game->levels_manager()->current_index,

@@ -7,6 +7,7 @@
 #include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityParticle.h"
 #include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/ChaptersDescription.h"
 #include "cells_game/city_screen/city_screen_rules.h"
@@ -199,6 +200,8 @@ void CityScreen::follow_button_arrows() {
 void CityScreen::on_update(float dt) {
     BaseScreenWithScenario::on_update(dt);
     follow_button_arrows();
+    // The cells to press while placing or laying a road lie under the clouds' layer.
+    if (clouds && marker_layer) clouds->set_visible(!marker_layer->is_enabled());
     if (!manual_scroll_disabled) scroll_by(scroll_velocity * dt);
     if (!scenario() && !editing) {
         new_mark_timer -= dt;
@@ -401,7 +404,11 @@ void CityScreen::scroll_to(const Vector2f& map_point, float seconds) {
     };
     target.x = std::trunc(clamp(target.x, origin.x + v.x - g.x, origin.x));
     target.y = std::trunc(clamp(target.y, origin.y + v.y - g.y, origin.y));
-    movers.push_back(std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds));
+    // Two scrolls at once would each set the ground every frame and the
+    // longer would win: the opening scroll outlasted a story page's.
+    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
+    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
+    movers.push_back(ground_scroll);
 }
 
 void CityScreen::keep_context_menu_on_screen() {

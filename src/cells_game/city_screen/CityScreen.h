@@ -229,6 +229,8 @@ private:
     Layers buttons_scene;
     Layers build_panel_scene;
     RunningMovers movers;
+    // The one scroll of the ground under way: a later scroll replaces it.
+    std::shared_ptr<base_game::MoveControlModifier> ground_scroll;
     std::map<std::string, Animated> level_selectors;
     std::vector<std::shared_ptr<BuildPanelItemControl>> kind_rows;
     std::shared_ptr<Building> prototype;

@@ -113,7 +113,8 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
                (l >= description.bonus_values.size() || description.bonus_values[l].empty());
     };
     // The picture, name and price layers shared by rows and level buttons.
-    const auto fill_item = [&](BuildPanelItemControl& item, LayeredControls& layers, const std::string& picture) {
+    const auto fill_item = [&](BuildPanelItemControl& item, LayeredControls& layers, const std::string& picture,
+                               const std::wstring& shown_name) {
         if (const auto preview = layers.find("item_preview -p")) {
             preview->set_renderable(nullptr);
             // A picture larger than the box stays inside it.
@@ -128,8 +129,8 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         }
         if (const auto name = layers.find("item_name -p")) {
             name->set_renderable(nullptr);
-            panel_text(*name, panel_name_font_size(title), image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f),
-                       title);
+            panel_text(*name, panel_name_font_size(shown_name),
+                       image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f), shown_name);
         }
         (void)item;
     };
@@ -178,7 +179,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     panel->second->add_child(row);
     build_items.push_back(row);
     kind_rows.push_back(row);
-    fill_item(*row, *row_layers, kind + " -0");
+    fill_item(*row, *row_layers, kind + " -0", title);
     if (!row_layers->find("item_price -p")) return;
     const auto tooltip = [&](BuildPanelItemControl& item, int32_t level, bool empty) {
         auto made = std::make_shared<BuildingBuyTooltipControl>(kind, building_previews, game, level, hint_anchor(), empty);
@@ -230,7 +231,12 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         fit_control_to_layers(layers, *button);
         disable_all_layers(layers);
         button->set_position(Vector2f(38.0f, 18.0f + static_cast<float>(level) * button->size().y));
-        fill_item(*button, layers, kind + " -" + std::to_string(level));
+        // Each level button names its level, or the three would read alike.
+        const std::wstring level_title =
+            level == 0 ? title
+                       : title + L", " + base_game::localized_text(base_game::global_dictionary(), "build_level", 1) +
+                             L" " + std::to_wstring(level + 1);
+        fill_item(*button, layers, kind + " -" + std::to_string(level), level_title);
         price_panel(layers, level, true);
         button->click_callback = [this, kind, level] { select_prototype(kind, level); };
         selector->add_child(button);

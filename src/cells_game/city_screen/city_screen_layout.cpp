@@ -178,6 +178,9 @@ void CityScreen::build_ui() {
     attach_control_animation(build_menu, "build_menu");
     build_panel_scene = scene_under(ui, build_menu.get(), "city_build_panel");
     fit_control_to_layers(*build_panel_scene, *build_menu);
+    // Below the purses: the player reads the prices against them.
+    if (const auto purse = stats_scene ? stats_scene->find("gold_bar") : nullptr)
+        build_menu->set_position(Vector2f(0.0f, std::ceil(control_position(*purse).y + purse->size().y) + 3.0f));
     disable_all_layers(*build_panel_scene);
     for (const char* group : {"group_0", "group_1", "group_2"}) add_build_group(*build_panel_scene, group);
     select_build_group("group_0");
@@ -288,6 +291,8 @@ void CityScreen::add_build_group(const LayeredControls& panel, const std::string
     auto control = std::make_shared<AnimatedControl>(context(), group);
     control->set_position(Vector2f(12.0f, 90.0f));
     control->set_size(Vector2f(340.0f, 526.0f));
+    // Only its rows take the pointer: its empty foot reaches over the road buttons.
+    control->hit_transparent = true;
     build_menu->add_child(control);
     group_panels[group] = control;
     group_active_tabs[group] = panel.find(group + " -a");

@@ -62,6 +62,9 @@ void CityScreen::show_progress(bool visible) {
     if (stats_scene)
         for (const char* backing : {"chapter_plate", "signs_band"})
             if (const auto layer = stats_scene->find(backing)) layer->set_visible(visible);
+    // A sign's sparks lie under the band: without it they would hang in the sky.
+    for (const auto& child : children())
+        if (child && child->name() == "level sign effect") child->set_visible(visible);
 }
 
 bool CityScreen::check_minigame(bool need_sync) {

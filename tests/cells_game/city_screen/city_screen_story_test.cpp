@@ -260,6 +260,9 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
             EXPECT_FALSE(band_passed) << "a spark over the band";
         }
     }
+    city->show_progress(false);
+    for (const auto& child : city->children())
+        if (child->name() == "level sign effect") EXPECT_FALSE(child->is_visible()) << "a spark left when the bar hides";
 }
 
 // A mill that yields silver beside a well that yields nothing.

@@ -370,6 +370,17 @@ TEST_F(CityScreenTest, ScrollingKeepsTheGroundOverTheView) {
     EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(1024 - 3600, 768 - 2000)) << "stops at the edge";
 }
 
+TEST_F(CityScreenTest, ALaterScrollReplacesOneUnderWay) {
+    // The screen opens with a two-second scroll; a story page's shorter one
+    // right after must be where the view ends.
+    auto city = make_city();
+    city->on_update(0.1f);
+    city->scroll_to(Vector2f(2090, 730), 1.0f);
+    for (int i = 0; i < 30; ++i) city->on_update(0.1f);
+    EXPECT_EQ(control_position(*inside(*city).ground()), Vector2f(512 - 2090, 384 - 730));
+    EXPECT_TRUE(inside(*city).movers().empty());
+}
+
 // The city's level phases: "level_out_1_1" waits for an event; its end moves
 // the campaign on once; a retry keeps the level.
 const char* const kScenario =
