@@ -136,7 +136,7 @@ std::vector<Step> profile_steps() {
          }},
         {"options for full screen", [](const Turn& t) { return shown<kx::cells_game::OptionsScreen>(t) && t.settled(); },
          [](const Turn& t) {
-             t.click(574, 244);  // "fs_check"
+             t.click(466, 244);  // "fs_check"
              t.click(512, 582);  // "close"
          }},
         {"full screen kept", [](const Turn& t) { return menu_on_view(t) && t.settled(); },

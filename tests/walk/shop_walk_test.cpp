@@ -145,7 +145,7 @@ std::vector<Step> shopping_steps() {
         {"face editor", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [](const Turn& t) {
              gold_before = hero_of(t).nose_index;
-             t.click(430, 302);  // the nose's right arrow
+             t.click(430, 342);  // the nose's right arrow
          }},
         {"nose turned",
          [](const Turn& t) {
@@ -155,7 +155,7 @@ std::vector<Step> shopping_steps() {
          [](const Turn& t) {
              require(t, hero_of(t).nose_index != gold_before, L"the nose did not change");
              t.screenshot("shop_face_editor");
-             t.click(375, 550);
+             t.click(375, 648);
          }},
         {"back", [](const Turn& t) { return shop_on_view(t) && t.settled(); }, [](const Turn& t) { t.click(kBackX, kBackY); }},
     };

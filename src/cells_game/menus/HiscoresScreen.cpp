@@ -84,7 +84,10 @@ HiscoresScreen::HiscoresScreen(GameRun* owner, std::function<void()> close_callb
         entry->set_size(mathematics::Vector2f(static_cast<float>(layers->scene_width()), height));
         entry->set_position(mathematics::Vector2f(0.0f, static_cast<float>(i) * height));
         holder->add_child(entry);
-        const int32_t font_size = static_cast<int>(i) == highlight ? kHighlightFontSize : kFontSize;
+        const bool lit = static_cast<int>(i) == highlight;
+        const int32_t font_size = lit ? kHighlightFontSize : kFontSize;
+        // The new score's larger letters stand on a lit band, so the row reads as the one just won.
+        if (const auto band = layers->find("row_lit"); band && lit) band->set_visible(true);
         if (highlight > 9 && i == 8) {
             auto dots = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro",
                                                                               font_size, false);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         std::vector<test_support::Layer> row = {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40},
-                                  {"photo_frame", 500, 0, 40, 40}};
+                                  {"photo_frame", 500, 0, 40, 40}, {"row_lit", 0, 0, 540, 40, true}};
         put_scene("best_scores_row", row, 540, 40);
         put_scene("best_scores", {{"frame", 200, 100, 600, 560}, {"entries -p", 240, 160, 540, 400},
                                   {"close -n", 470, 600, 80, 30}});
@@ -65,6 +65,11 @@ protected:
             return std::static_pointer_cast<user_interface::TrueTypeTextControl>(child->children().front());
         }
         return nullptr;
+    }
+    static bool lit(const HiscoresScreen& screen, size_t entry) {
+        for (const auto& child : screen.entries().at(entry)->children())
+            if (child->name() == "row_lit") return child->is_visible();
+        return false;
     }
     static int32_t number_in(const HiscoresScreen& screen, size_t entry, const std::string& layer) {
         auto text = text_in(screen, entry, layer);
@@ -93,6 +98,8 @@ TEST_F(HiscoresTest, TheHighlightEnlargesItsRowOrComesLastAfterAGap) {
     auto in_place = open(12, 3);
     EXPECT_EQ(in_place->entry_font_sizes()[3], HiscoresScreen::kHighlightFontSize);
     EXPECT_EQ(in_place->entry_font_sizes()[2], HiscoresScreen::kFontSize);
+    // The larger letters stand on the lit band, and only they.
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(lit(*in_place, i), i == 3) << "row " << i;
     auto last = open(10, 9);
     EXPECT_EQ(last->entry_font_sizes()[9], HiscoresScreen::kHighlightFontSize);
     EXPECT_EQ(number_in(*last, 8, "rank -p"), 9);
@@ -106,6 +113,7 @@ TEST_F(HiscoresTest, TheHighlightEnlargesItsRowOrComesLastAfterAGap) {
     EXPECT_EQ(number_in(*gap, 9, "rank -p"), 13);
     EXPECT_EQ(number_in(*gap, 9, "score -p"), 300);
     EXPECT_EQ(gap->entry_font_sizes()[9], HiscoresScreen::kFontSize);
+    EXPECT_FALSE(lit(*gap, 9)) << "a band under letters of the usual size would not read as the new score";
 }
 
 TEST_F(HiscoresTest, OnlyCloseClosesOnceAfterTheCallback) {

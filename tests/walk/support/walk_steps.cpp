@@ -150,8 +150,8 @@ std::vector<Step> first_player_steps() {
          },
          [](const Turn& t) {
              t.screenshot("options");
-             t.click(440 + 16 + 57, 454); // music: 57 of the slider's 228 units of travel
-             t.click(440 + 16 + 114, 404); // effects: half
+             t.click(452 + 16 + 57, 454); // music: 57 of the slider's 228 units of travel
+             t.click(452 + 16 + 114, 404); // effects: half
              t.click(512, 582);            // "close"
          }},
         {"menu after the options", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
