@@ -180,7 +180,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                                         state);
                    return std::make_shared<BuildingUpgradeDialog>(&g, &view);
                },
-               372, 470);
+               379, 512);
     add_dialog(steps, "msg_delete_road", "road_question",
                [](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }, 652, 470);
     add_dialog(steps, "CreditsDialog", "credits",

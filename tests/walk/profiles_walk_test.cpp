@@ -34,7 +34,7 @@ namespace {
 constexpr int kProfilesX = 800, kProfilesY = 575;  // "profiles -n" on the menu
 constexpr int kIntroX = 180, kIntroY = 547;        // "intro -n"
 constexpr int kCreateX = 512, kCreateY = 652;      // "create -n" on the profiles screen
-constexpr int kCloseX = 622, kCloseY = 600;        // "close -n" of the create dialog
+constexpr int kCloseX = 696, kCloseY = 502;        // "close -n" of the create dialog
 constexpr int kFemaleX = 326, kFemaleY = 304;      // "female_check"
 constexpr int kBackspace = 42;                     // SDL scancode
 

@@ -50,15 +50,6 @@ namespace {
 
 Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(0, 0); }
 
-// The copy's scene centre on the holder's centre, on whole pixels.
-void centre_scene_copy(BaseControl& holder, const BaseControl::Pointer& copy, const LayeredControls& scene) {
-    const Vector2f scene_half(static_cast<float>(scene.scene_width()) * 0.5f,
-                              static_cast<float>(scene.scene_height()) * 0.5f);
-    copy->set_position_rounded(control_position(*copy) - scene_half + holder.size() * 0.5f);
-    copy->set_visible(true);
-    holder.add_child(copy);
-}
-
 } // namespace
 
 CharacterDialog::CharacterDialog(GameRun* owner, const std::string& name, const std::string& scene,

@@ -55,6 +55,20 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     TextLook plain;
     plain.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
     text_over("item_name", plain, dictionary_text(building->state->name));
+    // The building as it will stand after the upgrade (as it stands now when
+    // it has no next level), so that the question says at a glance which
+    // building it is about.
+    if (const auto holder = empty_holder(scene, "building")) {
+        const auto previews = build_scene(context(), nullptr, "buildings_preview");
+        const std::string kind = building->state->name + " -";
+        auto picture = previews->find_or_suffixed(kind + std::to_string(next));
+        if (!picture) picture = previews->find_or_suffixed(kind + std::to_string(next - 1));
+        if (picture) {
+            centre_scene_copy(*holder, picture->clone(), *previews);
+        } else {
+            report_dialog_miss("\"buildings_preview\" lacks \"" + kind + std::to_string(next) + "\"");
+        }
+    }
     if (text_over("item_price", plain, decimal(price.gold > 0 ? price.gold : price.silver)))
         show_layer(scene, price.gold > 0 ? "gold_sign" : "silver_sign");
 

@@ -1,5 +1,6 @@
 #include "cells_game/city_dialogs/city_dialog_support.h"
 
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/shown_colour.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/Dictionary.h"
@@ -49,6 +50,15 @@ std::shared_ptr<base_game::MaskedControl> empty_holder(const base_game::LayeredC
     layer->set_visible(true);
     layer->set_renderable(nullptr);
     return layer;
+}
+
+void centre_scene_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
+                       const base_game::LayeredControls& scene) {
+    const mathematics::Vector2f scene_half(static_cast<float>(scene.scene_width()) * 0.5f,
+                                           static_cast<float>(scene.scene_height()) * 0.5f);
+    copy->set_position_rounded(control_position(*copy) - scene_half + holder.size() * 0.5f);
+    copy->set_visible(true);
+    holder.add_child(copy);
 }
 
 float text_width(const user_interface::TrueTypeTextControl& label, const std::wstring& text) {

@@ -47,6 +47,10 @@ void show_layer(const base_game::LayeredControls& layers, const std::string& nam
 std::shared_ptr<base_game::MaskedControl> empty_holder(const base_game::LayeredControls& layers,
                                                        const std::string& name);
 
+// The copy's scene centre on the holder's centre, on whole pixels.
+void centre_scene_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
+                       const base_game::LayeredControls& scene);
+
 // Width of the text in the label's font; 0 without a font.
 float text_width(const user_interface::TrueTypeTextControl& label, const std::wstring& text);
 std::wstring decimal(int64_t value);

@@ -1,11 +1,13 @@
 // The dialogs' plates against what stands on them: a plate taller than its
-// content shows an empty band a player reads as something missing, and the
-// buttons of a question stand evenly along its foot.
+// content shows an empty band a player reads as something missing, a plate
+// wider than it an empty corner, and the buttons of a question stand evenly
+// along its foot, each in a colour of its own.
 #include "support/art_sources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,28 +21,43 @@ struct PlateSpan {
     double top = 0.0, bottom = 0.0;
 };
 
+struct PlateArea {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
 struct PlateBox {
     std::string name;
     double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
 };
 
-// The vertical extent of a recipe's shape, in the picture's pixels.
-PlateSpan span_of_shape(const xml_parser::XMLNode& shape) {
+// The extent of a recipe's shape, in the picture's pixels.
+PlateArea area_of_shape(const xml_parser::XMLNode& shape) {
     const auto number = [&shape](const char* name) { return static_cast<double>(shape.attribute_float(name, 0.0f)); };
     const std::string kind = shape.name();
-    if (kind == "circle" || kind == "hexagon") return {number("cy") - number("r"), number("cy") + number("r")};
-    if (kind == "line") return {std::min(number("y1"), number("y2")), std::max(number("y1"), number("y2"))};
+    if (kind == "circle" || kind == "hexagon") {
+        return {number("cx") - number("r"), number("cy") - number("r"), number("cx") + number("r"),
+                number("cy") + number("r")};
+    }
+    if (kind == "line") {
+        return {std::min(number("x1"), number("x2")), std::min(number("y1"), number("y2")),
+                std::max(number("x1"), number("x2")), std::max(number("y1"), number("y2"))};
+    }
     if (kind == "polygon") {
-        PlateSpan span{1e9, -1e9};
+        PlateArea area{1e9, 1e9, -1e9, -1e9};
         std::istringstream points(shape.attribute_string("points", ""));
         for (std::string point; points >> point;) {
-            const double y = std::stod(point.substr(point.find(',') + 1));
-            span.top = std::min(span.top, y);
-            span.bottom = std::max(span.bottom, y);
+            const size_t comma = point.find(',');
+            const double x = std::stod(point.substr(0, comma)), y = std::stod(point.substr(comma + 1));
+            area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x), std::max(area.bottom, y)};
         }
-        return span;
+        return area;
     }
-    return {number("y"), number("y") + number("h")};
+    return {number("x"), number("y"), number("x") + number("w"), number("y") + number("h")};
+}
+
+PlateSpan span_of_shape(const xml_parser::XMLNode& shape) {
+    const PlateArea area = area_of_shape(shape);
+    return {area.top, area.bottom};
 }
 
 // The tallest band of the plate (scene item `plate`) that nothing drawn on it
@@ -69,6 +86,44 @@ std::pair<double, double> emptiest_band(const std::vector<PlateBox>& items, cons
         covered = std::max(covered, span.bottom);
     }
     if (plate.h - covered > widest.first) widest = {plate.h - covered, covered};
+    return widest;
+}
+
+// The side of the largest square of the plate that nothing drawn on it or
+// placed over it covers, and its top left corner, in the plate's pixels.
+// Items whose names hold `closed` belong to a part not yet open.
+std::pair<double, std::pair<double, double>> emptiest_square(const std::vector<PlateBox>& items, const PlateBox& plate,
+                                                             const xml_parser::XMLNode& recipe,
+                                                             const std::string& closed) {
+    constexpr int kCell = 2;
+    const double scale_x = plate.w / recipe.attribute_int("width", 1), scale_y = plate.h / recipe.attribute_int("height", 1);
+    std::vector<PlateArea> areas;
+    for (const auto& shape : recipe.children()) {
+        const PlateArea area = area_of_shape(*shape);
+        if (area.bottom - area.top >= 0.9 * recipe.attribute_int("height", 1)) continue;
+        areas.push_back({area.left * scale_x, area.top * scale_y, area.right * scale_x, area.bottom * scale_y});
+    }
+    for (const auto& item : items) {
+        if (item.name == plate.name || (!closed.empty() && item.name.find(closed) != std::string::npos)) continue;
+        areas.push_back({item.x - plate.x, item.y - plate.y, item.x + item.w - plate.x, item.y + item.h - plate.y});
+    }
+    const int columns = static_cast<int>(plate.w) / kCell, rows = static_cast<int>(plate.h) / kCell;
+    std::vector<int> side(static_cast<size_t>(columns * rows), 0);
+    std::pair<double, std::pair<double, double>> widest{0.0, {0.0, 0.0}};
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const double x = (column + 0.5) * kCell, y = (row + 0.5) * kCell;
+            const bool covered = std::any_of(areas.begin(), areas.end(), [x, y](const PlateArea& area) {
+                return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+            });
+            if (covered) continue;
+            const auto at = [&side, columns](int r, int c) { return r < 0 || c < 0 ? 0 : side[size_t(r * columns + c)]; };
+            const int here = 1 + std::min({at(row - 1, column), at(row, column - 1), at(row - 1, column - 1)});
+            side[size_t(row * columns + column)] = here;
+            if (here * kCell > widest.first)
+                widest = {double(here * kCell), {double((column - here + 1) * kCell), double((row - here + 1) * kCell)}};
+        }
+    }
     return widest;
 }
 
@@ -111,6 +166,59 @@ TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
         const auto [band, from] = emptiest_band(boxes, *plate, *recipe->second);
         EXPECT_LE(band, kWidestBand) << scene << " " << plate_name << ": " << band << " px empty from " << from
                                      << " px of " << plate->h;
+    }
+}
+
+std::string texture_of(const std::string& scene, const std::string& item_name) {
+    const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
+    if (!root) return {};
+    for (const auto& item : root->children()) {
+        if (item->attribute_string("name", "") == item_name) return item->attribute_string("texture", "");
+    }
+    return {};
+}
+
+// A plate wider than what stands on it leaves a corner or half empty beside
+// its content, which the band check across the whole width cannot see.
+TEST(DialogPlates, NoPlateShowsAnEmptyCorner) {
+    const struct {
+        const char* scene;
+        const char* plate;
+        const char* closed; // names of the layers of a part the player opens later
+    } plates[] = {{"msg_destroy_building", "panel", ""}, {"msg_delete_road", "panel", ""},
+                  {"msg_upgrade_building", "panel", ""}, {"msg_gift_bonuses", "panel", ""},
+                  {"new_profile", "panel", "custom"},   {"new_game_dialog", "panel", ""},
+                  {"msg_delete_profile", "panel", ""}};
+    constexpr double kWidestSquare = 150.0;
+    const auto recipes = test_support::recipes_by_texture();
+    for (const auto& plate_entry : plates) {
+        const auto boxes = boxes_of_scene(plate_entry.scene);
+        const PlateBox* plate = find_box(boxes, plate_entry.plate);
+        ASSERT_TRUE(plate) << plate_entry.scene;
+        const auto recipe = recipes.find(texture_of(plate_entry.scene, plate_entry.plate));
+        ASSERT_NE(recipe, recipes.end()) << plate_entry.scene;
+        const auto [side, corner] = emptiest_square(boxes, *plate, *recipe->second, plate_entry.closed);
+        EXPECT_LE(side, kWidestSquare) << plate_entry.scene << ": " << side << " px square empty at (" << corner.first
+                                       << ", " << corner.second << ") of " << plate->w << " x " << plate->h;
+    }
+}
+
+// "No" and "Cancel" side by side in one colour read as the same answer; the
+// main answer stands out from both.
+TEST(DialogPlates, AQuestionsThreeButtonsDifferInColourNotOnlyInWords) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const char* scene : {"msg_destroy_building", "msg_delete_road", "msg_upgrade_building", "new_game_dialog",
+                              "msg_delete_profile", "msg_conflict_item", "msg_buy_item_confirmation"}) {
+        std::set<std::string> bodies;
+        for (const char* button : {"yes -n", "no -n", "cancel -n"}) {
+            const auto recipe = recipes.find(texture_of(scene, button));
+            ASSERT_NE(recipe, recipes.end()) << scene << " " << button;
+            ASSERT_FALSE(recipe->second->children().empty()) << scene << " " << button;
+            const auto& body = *recipe->second->children().front();
+            bodies.insert(body.attribute_string("fill", "") + body.attribute_string("fill2", "") +
+                          body.attribute_string("stroke", ""));
+        }
+        EXPECT_EQ(bodies.size(), 3u) << scene << ": two of its answers share one colour";
     }
 }
 

@@ -94,8 +94,8 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.type("  Ada  ");
-             t.click(526, 304); // the hero's box
-             t.click(402, 600); // "personalize"
+             t.click(644, 424); // the hero's box
+             t.click(556, 502); // "personalize"
          }},
         {"face panel open",
          [](const Turn& t) {
@@ -105,9 +105,9 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.screenshot("create_face_panel");
-             t.click(745, 375); // nose right
-             t.click(555, 495); // eyes left
-             t.click(735, 536); // done
+             t.click(726, 350); // nose right
+             t.click(526, 454); // eyes left
+             t.click(709, 500); // done
          }},
         {"face chosen",
          [](const Turn& t) {
@@ -119,7 +119,7 @@ std::vector<Step> create_player_steps() {
              if (!dialog->male_check()->is_checked() || dialog->face().nose != 1 || dialog->face().eyes != 2) {
                  t.application().fail(L"the hero's box or face was not taken");
              }
-             t.click(622, 600); // "close" creates the profile
+             t.click(696, 502); // "close" creates the profile
          }},
         {"menu shows the new hero",
          [](const Turn& t) {
