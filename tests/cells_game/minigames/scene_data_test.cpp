@@ -284,13 +284,14 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
     EXPECT_EQ(busts.size(), 2u) << "one bust per gender for all three editors";
 }
 
-TEST(SceneData, TheHiddenObjectFrameShipsInTheMinigameBackHiddenForTheOtherGames) {
+// Each game shows its own frame; a second one peeking out behind it reads as a fault.
+TEST(SceneData, TheFramesShipInTheMinigameBackHiddenForTheGamesThatShowThem) {
     std::set<std::string> hidden;
     for (const auto& item : scene_items("common_minigames_back")) {
         if (item->attribute_string("hidden", "") == "true") hidden.insert(item->attribute_string("name", ""));
     }
-    for (const char* border : {"$hog_borders -0", "$hog_borders -1", "$hog_borders -2", "$hog_borders -3"})
-        EXPECT_TRUE(hidden.count(border)) << border;
+    for (const char* frame : {"$hog_borders -0", "$hog_borders -1", "$hog_borders -2", "$hog_borders -3", "$board"})
+        EXPECT_TRUE(hidden.count(frame)) << frame;
 }
 
 } // namespace
