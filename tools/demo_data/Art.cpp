@@ -220,9 +220,9 @@ void draw_puffs(cairo_t* cr, const XMLNode& shape) {
 std::string drawn_recipe_name;
 
 // Pictures whose captions are drawn over their symbols on purpose until the
-// tiles and temples get pictures of their own.
+// tiles get pictures of their own.
 bool awaits_picture_mend(const std::string& recipe) {
-    return recipe.rfind("minigames/symbols/", 0) == 0 || recipe.rfind("cells/temple_variant_", 0) == 0;
+    return recipe.rfind("minigames/symbols/", 0) == 0;
 }
 
 // The plate beneath a caption is plain for kCaptionRoom px around its letters:

@@ -36,6 +36,9 @@ MinigameBackdrop build_minigame_backdrop(base_game::BaseScreenControl& screen, c
     disable_all_layers(*backdrop.back);
     fit_control_to_layers(*backdrop.back, *backdrop.plane);
     setup_button(*backdrop.back, "skip", on_skip);
+    // Tiles, cards and pieces lie on a board; the framed pictures of the
+    // other games bring their own frame and leave it hidden.
+    if (const auto board = backdrop.back->find("$board")) board->set_visible(true);
     if (const auto back = backdrop.back->find("back")) {
         back->set_renderable(nullptr);
         back->set_visible(true);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -284,13 +285,38 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
     EXPECT_EQ(busts.size(), 2u) << "one bust per gender for all three editors";
 }
 
-TEST(SceneData, TheHiddenObjectFrameShipsInTheMinigameBackHiddenForTheOtherGames) {
+// Each game shows its own frame; a second one peeking out behind it reads as a fault.
+TEST(SceneData, TheFramesShipInTheMinigameBackHiddenForTheGamesThatShowThem) {
     std::set<std::string> hidden;
     for (const auto& item : scene_items("common_minigames_back")) {
         if (item->attribute_string("hidden", "") == "true") hidden.insert(item->attribute_string("name", ""));
     }
-    for (const char* border : {"$hog_borders -0", "$hog_borders -1", "$hog_borders -2", "$hog_borders -3"})
-        EXPECT_TRUE(hidden.count(border)) << border;
+    for (const char* frame : {"$hog_borders -0", "$hog_borders -1", "$hog_borders -2", "$hog_borders -3", "$board"})
+        EXPECT_TRUE(hidden.count(frame)) << frame;
+}
+
+// A button, clock or count that hangs over the panel's border looks dropped
+// there rather than part of the bar.
+TEST(SceneData, TheHintPanelsHoldTheirPiecesInside) {
+    for (const char* scene : {"hog_back", "differences_back"}) {
+        const auto items = scene_items(scene);
+        ASSERT_FALSE(items.empty()) << scene;
+        const auto box = [](const xml_parser::XMLNode& item) {
+            const int x = item.attribute_int("x", 0), y = item.attribute_int("y", 0);
+            return std::array<int, 4>{x, y, x + item.attribute_int("w", 0), y + item.attribute_int("h", 0)};
+        };
+        std::array<int, 4> panel{};
+        for (const auto& item : items)
+            if (item->attribute_string("name", "") == "panel") panel = box(*item);
+        ASSERT_LT(panel[0], panel[2]) << scene;
+        for (const auto& item : items) {
+            const std::array<int, 4> b = box(*item);
+            const int border = item->attribute_string("name", "") == "panel" ? 0 : 4;
+            EXPECT_TRUE(b[0] >= panel[0] + border && b[1] >= panel[1] + border && b[2] <= panel[2] - border &&
+                        b[3] <= panel[3] - border)
+                << scene << ": " << item->attribute_string("name", "");
+        }
+    }
 }
 
 } // namespace
