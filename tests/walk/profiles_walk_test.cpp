@@ -34,7 +34,7 @@ namespace {
 constexpr int kProfilesX = 800, kProfilesY = 575;  // "profiles -n" on the menu
 constexpr int kIntroX = 180, kIntroY = 547;        // "intro -n"
 constexpr int kCreateX = 512, kCreateY = 652;      // "create -n" on the profiles screen
-constexpr int kCloseX = 696, kCloseY = 502;        // "close -n" of the create dialog
+constexpr int kCloseX = 706, kCloseY = 542;        // "close -n" of the create dialog
 constexpr int kFemaleX = 326, kFemaleY = 304;      // "female_check"
 constexpr int kBackspace = 42;                     // SDL scancode
 
@@ -136,8 +136,8 @@ std::vector<Step> profile_steps() {
          }},
         {"options for full screen", [](const Turn& t) { return shown<kx::cells_game::OptionsScreen>(t) && t.settled(); },
          [](const Turn& t) {
-             t.click(466, 244);  // "fs_check"
-             t.click(512, 582);  // "close"
+             t.click(466, 277);  // "fs_check"
+             t.click(512, 549);  // "close"
          }},
         {"full screen kept", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -238,7 +239,7 @@ TEST(SceneData, EveryScenePutIntoAHostLayerFitsTheHostOrIsScaledToItsShape) {
 }
 
 // The three face editors (new player, cabinet, wardrobe) are one editor: the
-// same arrows and busts, on a board of their own under every control. Where
+// same arrows, buttons and busts, on a board of their own under every control. Where
 // the screen takes the picture of the editor's panel away ("dummy_custom"),
 // the board is a layer of its own named "custom..." so that it moves with them.
 TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
@@ -253,6 +254,7 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
                    {"edit_face", "board", "custom_male", "custom_female", false},
                    {"base_shop", "custom_panel", "custom_male", "custom_female", true}};
     std::set<std::string> arrows, busts;
+    std::map<std::string, std::set<std::string>> buttons; // a look: picture and size
     for (const auto& editor : editors) {
         SCOPED_TRACE(editor.scene);
         const auto scene = shipped.scene(editor.scene);
@@ -274,6 +276,10 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
             EXPECT_LE(item.placement.y1 + item.placement.height(), bottom) << item.name;
             if (item.name.find("_left -n") != std::string::npos || item.name.find("_right -n") != std::string::npos)
                 arrows.insert(item.texture_name);
+            for (const char* button : {"custom_random -n", "custom_reset -n", "custom_done -n"})
+                if (item.name == button)
+                    buttons[button].insert(item.texture_name + " " + std::to_string(item.placement.width()) + " x " +
+                                           std::to_string(item.placement.height()));
         }
         for (const char* bust : {editor.male_bust, editor.female_bust}) {
             const base_game::UISceneItem* item = shipped.item(*scene, bust);
@@ -283,6 +289,8 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
     }
     EXPECT_EQ(arrows.size(), 2u) << "one left and one right arrow for all three editors";
     EXPECT_EQ(busts.size(), 2u) << "one bust per gender for all three editors";
+    for (const char* button : {"custom_random -n", "custom_reset -n", "custom_done -n"})
+        EXPECT_EQ(buttons[button].size(), 1u) << button << " looks different in the three editors";
 }
 
 // Each game shows its own frame; a second one peeking out behind it reads as a fault.

@@ -21,39 +21,13 @@ struct PlateSpan {
     double top = 0.0, bottom = 0.0;
 };
 
-struct PlateArea {
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-};
+using PlateArea = test_support::ArtArea;
+using test_support::area_of_shape;
 
 struct PlateBox {
     std::string name;
     double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
 };
-
-// The extent of a recipe's shape, in the picture's pixels.
-PlateArea area_of_shape(const xml_parser::XMLNode& shape) {
-    const auto number = [&shape](const char* name) { return static_cast<double>(shape.attribute_float(name, 0.0f)); };
-    const std::string kind = shape.name();
-    if (kind == "circle" || kind == "hexagon") {
-        return {number("cx") - number("r"), number("cy") - number("r"), number("cx") + number("r"),
-                number("cy") + number("r")};
-    }
-    if (kind == "line") {
-        return {std::min(number("x1"), number("x2")), std::min(number("y1"), number("y2")),
-                std::max(number("x1"), number("x2")), std::max(number("y1"), number("y2"))};
-    }
-    if (kind == "polygon") {
-        PlateArea area{1e9, 1e9, -1e9, -1e9};
-        std::istringstream points(shape.attribute_string("points", ""));
-        for (std::string point; points >> point;) {
-            const size_t comma = point.find(',');
-            const double x = std::stod(point.substr(0, comma)), y = std::stod(point.substr(comma + 1));
-            area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x), std::max(area.bottom, y)};
-        }
-        return area;
-    }
-    return {number("x"), number("y"), number("x") + number("w"), number("y") + number("h")};
-}
 
 PlateSpan span_of_shape(const xml_parser::XMLNode& shape) {
     const PlateArea area = area_of_shape(shape);
@@ -62,8 +36,9 @@ PlateSpan span_of_shape(const xml_parser::XMLNode& shape) {
 
 // The tallest band of the plate (scene item `plate`) that nothing drawn on it
 // or placed over it covers, with where it starts, in the plate's pixels.
+// Items whose names hold `optional` may stay empty, so they fill no band.
 std::pair<double, double> emptiest_band(const std::vector<PlateBox>& items, const PlateBox& plate,
-                                        const xml_parser::XMLNode& recipe) {
+                                        const xml_parser::XMLNode& recipe, const std::string& optional) {
     const double scale = plate.h / recipe.attribute_int("height", 1);
     std::vector<PlateSpan> spans;
     for (const auto& shape : recipe.children()) {
@@ -73,7 +48,8 @@ std::pair<double, double> emptiest_band(const std::vector<PlateBox>& items, cons
         spans.push_back({span.top * scale, span.bottom * scale});
     }
     for (const auto& item : items) {
-        if (item.name == plate.name || item.x < plate.x || item.x + item.w > plate.x + plate.w || item.y < plate.y ||
+        if (item.name == plate.name || (!optional.empty() && item.name.find(optional) != std::string::npos) ||
+            item.x < plate.x || item.x + item.w > plate.x + plate.w || item.y < plate.y ||
             item.y + item.h > plate.y + plate.h)
             continue;
         spans.push_back({item.y - plate.y, item.y + item.h - plate.y});
@@ -145,14 +121,25 @@ const PlateBox* find_box(const std::vector<PlateBox>& boxes, const std::string& 
 }
 
 TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
-    // The questions, the gift and every result dialog, by scene and plate layer.
-    const std::pair<const char*, const char*> plates[] = {
-        {"msg_destroy_building", "panel"},  {"msg_delete_road", "panel"},    {"msg_upgrade_building", "panel"},
-        {"msg_gift_bonuses", "panel"},      {"result_level_minigame", "panel"}, {"result_level_quest", "panel"},
-        {"result_ilines_removem", "panel"}, {"result_level_campaign", "res_0"}, {"result_level_campaign", "res_1"}};
+    // The questions, the gift and every result dialog, by scene and plate
+    // layer, with the layers that stay empty for some of what they show.
+    const struct {
+        const char* scene;
+        const char* plate;
+        const char* optional;
+    } plates[] = {{"msg_destroy_building", "panel", ""},      {"msg_delete_road", "panel", ""},
+                  {"msg_upgrade_building", "panel", ""},      {"msg_gift_bonuses", "panel", ""},
+                  {"result_level_minigame", "panel", ""},     {"result_level_quest", "panel", ""},
+                  {"result_ilines_removem", "panel", ""},     {"result_level_campaign", "res_0", ""},
+                  {"result_level_campaign", "res_1", ""},     {"msg_buy_item_confirmation", "panel", "bonus"},
+                  {"msg_conflict_item", "panel", ""},         {"msg_delete_profile", "panel", ""},
+                  {"msg_restart_level", "panel", ""},         {"msg_same_profile", "panel", ""},
+                  {"new_game_dialog", "panel", ""},           {"new_profile", "panel", "custom"},
+                  {"best_scores", "panel", ""},               {"options", "panel", ""},
+                  {"all_minigames_dialog", "panel", ""}};
     constexpr double kWidestBand = 40.0;
     const auto recipes = test_support::recipes_by_texture();
-    for (const auto& [scene, plate_name] : plates) {
+    for (const auto& [scene, plate_name, optional] : plates) {
         const auto boxes = boxes_of_scene(scene);
         const PlateBox* plate = find_box(boxes, plate_name);
         ASSERT_TRUE(plate) << scene << " has no " << plate_name;
@@ -163,7 +150,7 @@ TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
         }
         const auto recipe = recipes.find(texture);
         ASSERT_NE(recipe, recipes.end()) << scene << ": no recipe for " << texture;
-        const auto [band, from] = emptiest_band(boxes, *plate, *recipe->second);
+        const auto [band, from] = emptiest_band(boxes, *plate, *recipe->second, optional);
         EXPECT_LE(band, kWidestBand) << scene << " " << plate_name << ": " << band << " px empty from " << from
                                      << " px of " << plate->h;
     }

@@ -94,8 +94,8 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.type("  Ada  ");
-             t.click(644, 424); // the hero's box
-             t.click(556, 502); // "personalize"
+             t.click(632, 435); // the hero's box
+             t.click(546, 542); // "personalize"
          }},
         {"face panel open",
          [](const Turn& t) {
@@ -105,9 +105,9 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.screenshot("create_face_panel");
-             t.click(726, 350); // nose right
-             t.click(526, 454); // eyes left
-             t.click(709, 500); // done
+             t.click(690, 342); // nose right
+             t.click(564, 466); // eyes left
+             t.click(760, 534); // done
          }},
         {"face chosen",
          [](const Turn& t) {
@@ -119,7 +119,7 @@ std::vector<Step> create_player_steps() {
              if (!dialog->male_check()->is_checked() || dialog->face().nose != 1 || dialog->face().eyes != 2) {
                  t.application().fail(L"the hero's box or face was not taken");
              }
-             t.click(696, 502); // "close" creates the profile
+             t.click(706, 542); // "close" creates the profile
          }},
         {"menu shows the new hero",
          [](const Turn& t) {
@@ -150,9 +150,9 @@ std::vector<Step> first_player_steps() {
          },
          [](const Turn& t) {
              t.screenshot("options");
-             t.click(452 + 16 + 57, 454); // music: 57 of the slider's 228 units of travel
-             t.click(452 + 16 + 114, 404); // effects: half
-             t.click(512, 582);            // "close"
+             t.click(452 + 16 + 57, 487); // music: 57 of the slider's 228 units of travel
+             t.click(452 + 16 + 114, 437); // effects: half
+             t.click(512, 549);            // "close"
          }},
         {"menu after the options", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) {

@@ -6,6 +6,7 @@
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +39,36 @@ inline std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> recipes_by_te
         for (const auto& texture : root->children()) recipes[texture->attribute_string("name", "")] = texture;
     }
     return recipes;
+}
+
+// A rectangle of a picture or of the design area: left, top, right, bottom.
+struct ArtArea {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
+// The extent of a recipe's shape, in the picture's pixels.
+inline ArtArea area_of_shape(const xml_parser::XMLNode& shape) {
+    const auto number = [&shape](const char* name) { return static_cast<double>(shape.attribute_float(name, 0.0f)); };
+    const std::string kind = shape.name();
+    if (kind == "circle" || kind == "hexagon") {
+        return {number("cx") - number("r"), number("cy") - number("r"), number("cx") + number("r"),
+                number("cy") + number("r")};
+    }
+    if (kind == "line") {
+        return {std::min(number("x1"), number("x2")), std::min(number("y1"), number("y2")),
+                std::max(number("x1"), number("x2")), std::max(number("y1"), number("y2"))};
+    }
+    if (kind == "polygon") {
+        ArtArea area{1e9, 1e9, -1e9, -1e9};
+        std::istringstream points(shape.attribute_string("points", ""));
+        for (std::string point; points >> point;) {
+            const size_t comma = point.find(',');
+            const double x = std::stod(point.substr(0, comma)), y = std::stod(point.substr(comma + 1));
+            area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x), std::max(area.bottom, y)};
+        }
+        return area;
+    }
+    return {number("x"), number("y"), number("x") + number("w"), number("y") + number("h")};
 }
 
 } // namespace test_support
