@@ -5,6 +5,7 @@
 #include "kx/image/Image.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -317,6 +318,18 @@ void check_caption_fit(const Canvas& canvas, const XMLNode& shape) {
     }
 }
 
+// A caption that ends a sentence reads as one: it begins with a capital,
+// unless the caption before it in the same picture left its sentence open
+// ("Take off what clashes" / "and put this on?"). Returns whether it ends one.
+bool check_caption_sentence(const XMLNode& shape, bool sentence_open) {
+    const std::string text = shape.attribute_string("text", "");
+    const bool ends_sentence = !text.empty() && std::strchr(".!?", text.back()) != nullptr;
+    if (ends_sentence && !sentence_open && std::islower(static_cast<unsigned char>(text.front()))) {
+        throw DataError("the caption \"" + text + "\" ends a sentence it does not begin with a capital");
+    }
+    return ends_sentence;
+}
+
 } // namespace
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -361,6 +374,7 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) 
     cairo_t* cr = canvas.cairo();
     const std::string outer_recipe_name = drawn_recipe_name;
     if (!recipe.attribute_string("name", "").empty()) drawn_recipe_name = recipe.attribute_string("name", "");
+    bool sentence_open = false;
     for (const auto& shape : recipe.children()) {
         const std::string& kind = shape->name();
         if (kind == "fill") {
@@ -409,6 +423,7 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) 
         } else if (kind == "text") {
             check_caption_contrast(canvas, *shape);
             check_caption_fit(canvas, *shape);
+            sentence_open = !check_caption_sentence(*shape, sentence_open);
             draw_text(cr, *shape);
         } else {
             throw DataError("unknown shape <" + kind + ">");

@@ -238,6 +238,41 @@ TEST(SceneData, EveryScenePutIntoAHostLayerFitsTheHostOrIsScaledToItsShape) {
     }
 }
 
+// The story's words come one caption at a time: two read at once run into
+// each other. Every layer of the intro but its scenery and its figure is a
+// caption; a track's visibility holds from its key to the next one.
+TEST(SceneData, TheIntroShowsOneCaptionAtATime) {
+    ShippedScenes shipped;
+    const auto scene = shipped.scene("intro");
+    const auto animation = source_without_remarks("animations/intro.xml");
+    ASSERT_TRUE(scene && animation);
+    std::set<std::string> captions;
+    for (const auto& item : scene->items())
+        if (item.name != "background" && item.name != "king") captions.insert(item.name);
+    std::vector<std::vector<std::pair<float, bool>>> shows;  // per caption track: (time, visible) keys
+    std::set<float> times;
+    for (const auto& track : animation->children()) {
+        if (track->name() != "track" || !captions.count(track->attribute_string("name", ""))) continue;
+        shows.emplace_back();
+        for (const auto& key : track->children()) {
+            if (key->attribute_string("visible", "").empty()) continue;
+            shows.back().emplace_back(key->attribute_float("t", 0.0f), key->attribute_bool("visible", false));
+            times.insert(shows.back().back().first);
+        }
+    }
+    ASSERT_GE(shows.size(), 2u);
+    for (const float t : times) {
+        int shown = 0;
+        for (const auto& keys : shows) {
+            bool visible = false;
+            for (const auto& [at, value] : keys)
+                if (at <= t) visible = value;
+            shown += visible ? 1 : 0;
+        }
+        EXPECT_LE(shown, 1) << "captions shown together at " << t << " s";
+    }
+}
+
 // The three face editors (new player, cabinet, wardrobe) are one editor: the
 // same arrows, buttons and busts, on a board of their own under every control. Where
 // the screen takes the picture of the editor's panel away ("dummy_custom"),
