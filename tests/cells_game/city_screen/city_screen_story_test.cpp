@@ -261,8 +261,11 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
         }
     }
     city->show_progress(false);
-    for (const auto& child : city->children())
-        if (child->name() == "level sign effect") EXPECT_FALSE(child->is_visible()) << "a spark left when the bar hides";
+    for (const auto& child : city->children()) {
+        if (child->name() == "level sign effect") {
+            EXPECT_FALSE(child->is_visible()) << "a spark left when the bar hides";
+        }
+    }
 }
 
 // A mill that yields silver beside a well that yields nothing.
