@@ -58,6 +58,9 @@ TEST(PictureGamesGolden, JigsawAndDifferencesStart) {
     auto mahjong = std::make_shared<kx::cells_game::BaseMahjongLevelScreen>("mahjong", game.get(), 0);
     ASSERT_EQ(mahjong->error(), "");
     settle(mahjong);
+    // A free tile brightens from the blocked look within 0.15 s; a player sees
+    // the board after that, free tiles bright and blocked ones dim.
+    mahjong->update(0.2f);
     expect_golden(window->render_to_image(mahjong), "mahjong_start");
     EXPECT_EQ(kx::test_support::unreadable_texts(*window, mahjong), std::vector<std::string>());
     // The numerals as seen: the parts other tiles cover are not theirs, a
