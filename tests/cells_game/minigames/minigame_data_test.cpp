@@ -77,7 +77,7 @@ TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {
 TEST(MinigameData, EveryShippedMemoriesBoardDeals) {
     const auto root = test_support::data_source_xml("xml/common/memories.xml");
     const auto names = shipped_symbols();
-    const int sizes[][2] = {{9, 4}, {10, 5}, {11, 6}};
+    const int sizes[][2] = {{9, 4}, {10, 5}, {10, 6}};
     for (uint32_t level = 0; level < 3; ++level) {
         MemoriesGame game;
         ASSERT_EQ(game.read_level(*root, level), "") << level;
