@@ -55,6 +55,8 @@ TEST(PictureGamesGolden, JigsawAndDifferencesStart) {
     EXPECT_EQ(kx::test_support::unreadable_texts(*window, differences), std::vector<std::string>());
 
     kx::system_tools::seed_random(20261215);
+    // The tutorial is behind the player: its page would lie over the tiles.
+    game->set_scenario_phase("mahjong", "mahjong_tutorial", "played");
     auto mahjong = std::make_shared<kx::cells_game::BaseMahjongLevelScreen>("mahjong", game.get(), 0);
     ASSERT_EQ(mahjong->error(), "");
     settle(mahjong);
