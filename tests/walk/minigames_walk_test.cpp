@@ -62,7 +62,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     steps.push_back({"mahjong shown", [](const Turn& t) { return mahjong_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = mahjong_on_view(t);
-                         if (!screen->error().empty() || screen->board().slot_count() != 36) {
+                         if (!screen->error().empty() || screen->board().slot_count() != 100) {
                              t.application().fail(L"the first mahjong layout was not dealt");
                          }
                          if (!tutorial_over<BaseMahjongLevelScreen>(t)) t.application().fail(L"the mahjong tutorial did not end");
@@ -82,7 +82,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = memories_on_view(t);
-                         if (!screen->error().empty() || screen->game().lx() != 4 || screen->game().ly() != 3) {
+                         if (!screen->error().empty() || screen->game().lx() != 9 || screen->game().ly() != 4) {
                              t.application().fail(L"the first memories board was not dealt");
                          }
                          if (!tutorial_over<kx::cells_game::BaseMemoriesLevelScreen>(t)) {
