@@ -154,7 +154,7 @@ std::vector<Step> story_steps() {
         close_tutorial_page<kx::cells_game::BaseMahjongLevelScreen>("city_offer_tutorial"),
     };
     // The offered board cleared tile by tile, as a player wins it.
-    for (const Step& step : clear_mahjong_steps("offered mahjong", 60)) steps.push_back(step);
+    for (const Step& step : clear_mahjong_steps("offered mahjong", 130)) steps.push_back(step);
     const std::vector<Step> after_the_offer = {
         {"mahjong result",
          [](const Turn& t) {

@@ -62,14 +62,14 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     steps.push_back({"mahjong shown", [](const Turn& t) { return mahjong_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = mahjong_on_view(t);
-                         if (!screen->error().empty() || screen->board().slot_count() != 36) {
+                         if (!screen->error().empty() || screen->board().slot_count() != 100) {
                              t.application().fail(L"the first mahjong layout was not dealt");
                          }
                          if (!tutorial_over<BaseMahjongLevelScreen>(t)) t.application().fail(L"the mahjong tutorial did not end");
                          t.screenshot("mahjong_start");
                      }});
     // 36 tiles and the reshuffle messages the greedy player runs into.
-    for (const Step& step : clear_mahjong_steps("mahjong", 60, "mahjong_reshuffle")) steps.push_back(step);
+    for (const Step& step : clear_mahjong_steps("mahjong", 130, "mahjong_reshuffle")) steps.push_back(step);
     steps.push_back({"mahjong result", [](const Turn& t) { return minigame_result_shown(t) && t.settled(); },
                      [](const Turn& t) {
                          t.screenshot("mahjong_result");
@@ -82,7 +82,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
     steps.push_back({"memories shown", [](const Turn& t) { return memories_on_view(t) && t.settled(); },
                      [](const Turn& t) {
                          auto screen = memories_on_view(t);
-                         if (!screen->error().empty() || screen->game().lx() != 4 || screen->game().ly() != 3) {
+                         if (!screen->error().empty() || screen->game().lx() != 9 || screen->game().ly() != 4) {
                              t.application().fail(L"the first memories board was not dealt");
                          }
                          if (!tutorial_over<kx::cells_game::BaseMemoriesLevelScreen>(t)) {
@@ -90,7 +90,7 @@ TEST_F(WalkTest, MahjongAndMemoriesArePlayedToTheResultAndBack) {
                          }
                          t.screenshot("memories_start");
                      }});
-    for (int click = 0; click < 12; ++click) {
+    for (int click = 0; click < 9 * 4; ++click) { // every card of the first board, 9 x 4
         steps.push_back({"memories click " + std::to_string(click),
                          [](const Turn& t) { return memories_on_view(t) && t.settled() && t.turns_in_step() > 12 /* the cards turn */; },
                          [](const Turn& t) {

@@ -22,7 +22,6 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "cells_game/player/level_name_key.h"
 #include "cells_game/player/progression.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/sound_effects.h"
@@ -176,9 +175,10 @@ void QuestLevelScreen::build_chapter_sign() {
     const int32_t chapter = levels ? levels->current_chapter() : 1;
     const int32_t number = levels ? levels->current_level_number() : 1;
     const base_game::Dictionary& dictionary = base_game::global_dictionary();
+    // The short key names the quest of the board, not the board itself.
     const LevelTitle title =
         show_level_title(*host, base_game::localized_text(dictionary, "chapter_name_" + std::to_string(chapter - 1), 1),
-                         base_game::localized_text(dictionary, level_name_key(chapter, number), 1), L"  ");
+                         base_game::localized_text(dictionary, "level_name_" + std::to_string(number - 1), 1), L"  ");
     title.chapter->set_enabled(false);
     title.level->set_enabled(false);
 }

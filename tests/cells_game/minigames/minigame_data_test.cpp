@@ -25,6 +25,12 @@ std::vector<std::string> shipped_symbols() {
     return names;
 }
 
+// The tiles and cards stand at a fixed pitch; a board of the shipped data should
+// cover at least half of the green table (976 x 600) each way.
+bool fills_the_table(int width, int height) {
+    return 2 * width >= 976 && 2 * height >= 600;
+}
+
 TEST(MinigameData, EveryShippedMahjongLayoutDealsAndItsRemovalOrderClearsTheBoard) {
     const auto root = test_support::data_source_xml("xml/common/mahjong.xml");
     const auto names = shipped_symbols();
@@ -32,7 +38,7 @@ TEST(MinigameData, EveryShippedMahjongLayoutDealsAndItsRemovalOrderClearsTheBoar
         int slots;
         int layers;
         int never_locked;
-    } expected[] = {{36, 2, 0}, {72, 3, 2}, {108, 4, 4}};
+    } expected[] = {{100, 3, 0}, {128, 3, 2}, {132, 4, 4}};
     for (uint32_t level = 0; level < 3; ++level) {
         SCOPED_TRACE(level);
         MahjongBoard probe;
@@ -40,6 +46,7 @@ TEST(MinigameData, EveryShippedMahjongLayoutDealsAndItsRemovalOrderClearsTheBoar
         EXPECT_EQ(probe.slot_count(), expected[level].slots);
         EXPECT_EQ(probe.lz(), expected[level].layers);
         EXPECT_EQ(probe.never_locked(), expected[level].never_locked);
+        EXPECT_TRUE(fills_the_table(41 * probe.lx(), 61 * probe.ly())) << "a small heap in the middle of the table";
         ASSERT_EQ(probe.check_deal(names), "");
         for (uint32_t seed = 1; seed <= KX_MINIGAME_SEEDS; ++seed) {
             MahjongBoard board;
@@ -70,12 +77,13 @@ TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {
 TEST(MinigameData, EveryShippedMemoriesBoardDeals) {
     const auto root = test_support::data_source_xml("xml/common/memories.xml");
     const auto names = shipped_symbols();
-    const int sizes[][2] = {{4, 3}, {5, 4}, {6, 4}};
+    const int sizes[][2] = {{9, 4}, {10, 5}, {10, 6}};
     for (uint32_t level = 0; level < 3; ++level) {
         MemoriesGame game;
         ASSERT_EQ(game.read_level(*root, level), "") << level;
         EXPECT_EQ(game.lx(), sizes[level][0]);
         EXPECT_EQ(game.ly(), sizes[level][1]);
+        EXPECT_TRUE(fills_the_table(60 * game.lx() - 20, 80 * game.ly() - 20)) << "a few cards lost on the table";
         SeededRandomSource random(level + 7);
         ASSERT_EQ(game.deal(names, random), "") << level;
         std::map<int32_t, int> per_symbol;

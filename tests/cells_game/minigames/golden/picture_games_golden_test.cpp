@@ -55,9 +55,14 @@ TEST(PictureGamesGolden, JigsawAndDifferencesStart) {
     EXPECT_EQ(kx::test_support::unreadable_texts(*window, differences), std::vector<std::string>());
 
     kx::system_tools::seed_random(20261215);
+    // The tutorial is behind the player: its page would lie over the tiles.
+    game->set_scenario_phase("mahjong", "mahjong_tutorial", "played");
     auto mahjong = std::make_shared<kx::cells_game::BaseMahjongLevelScreen>("mahjong", game.get(), 0);
     ASSERT_EQ(mahjong->error(), "");
     settle(mahjong);
+    // A free tile brightens from the blocked look within 0.15 s; a player sees
+    // the board after that, free tiles bright and blocked ones dim.
+    mahjong->update(0.2f);
     expect_golden(window->render_to_image(mahjong), "mahjong_start");
     EXPECT_EQ(kx::test_support::unreadable_texts(*window, mahjong), std::vector<std::string>());
     // The numerals as seen: the parts other tiles cover are not theirs, a
