@@ -624,9 +624,9 @@ std::string write_levels_dictionary(const Campaign& campaign) {
         if (!word.empty()) out << "<chapter_word_" << c + 1 << ">\n" << word << "\n" << word << "\n";
     }
     // The short keys name a chapter's quests by the board they belong to: the
-    // quest title reads "<chapter>  quest <n>". Every level has its own key.
+    // quest title reads "<chapter>  Quest <n>". Every level has its own key.
     for (const BuiltLevel& l : campaign.levels) {
-        if (l.chapter == 1) out << "[level_name_" << l.number - 1 << "]\nquest " << l.number << "\n";
+        if (l.chapter == 1) out << "[level_name_" << l.number - 1 << "]\nQuest " << l.number << "\n";
     }
     for (const BuiltLevel& l : campaign.levels) out << "[" << campaign_level_name_key(l.chapter, l.number) << "]\n" << l.title << "\n";
     return out.str();
