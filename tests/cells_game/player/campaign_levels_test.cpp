@@ -153,7 +153,7 @@ TEST(CampaignRecipes, BuildTheBoardTheyDescribe) {
     EXPECT_NE(names.find("[chapter_name_0]\nTest\n"), std::string::npos);
     EXPECT_NE(names.find("<chapter_word_1>\nTESTWORD\nTESTWORD\n"), std::string::npos);
     EXPECT_NE(names.find("[level_name_1_1]\nGate\n"), std::string::npos);
-    EXPECT_NE(names.find("[level_name_0]\nquest 1\n"), std::string::npos);
+    EXPECT_NE(names.find("[level_name_0]\nQuest 1\n"), std::string::npos);
 }
 
 // Placements follow the name; a renamed level that keeps its old name as its
