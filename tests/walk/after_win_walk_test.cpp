@@ -51,13 +51,14 @@ bool story_shown(const Turn& t) {
     return story != city->dialogs().end() && story->second->is_visible() && story->second->parent();
 }
 
-// Ready once the city's story has been up for 40 turns (faded in).
+// Ready once the city's story has been up for 80 turns: faded in, and the
+// second's scroll that brings what it talks about into view has ended.
 std::function<bool(const Turn&)> story_up() {
     auto since = std::make_shared<long>(-1);
     return [since](const Turn& t) {
         if (!story_shown(t)) *since = -1;
         else if (*since < 0) *since = t.turns_in_step();
-        return *since >= 0 && t.turns_in_step() - *since > 40;
+        return *since >= 0 && t.turns_in_step() - *since > 80;
     };
 }
 
