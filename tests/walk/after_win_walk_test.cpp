@@ -14,6 +14,7 @@
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/player/WearItem.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -50,13 +51,14 @@ bool story_shown(const Turn& t) {
     return story != city->dialogs().end() && story->second->is_visible() && story->second->parent();
 }
 
-// Ready once the city's story has been up for 40 turns (faded in).
+// Ready once the city's story has been up for 80 turns: faded in, and the
+// second's scroll that brings what it talks about into view has ended.
 std::function<bool(const Turn&)> story_up() {
     auto since = std::make_shared<long>(-1);
     return [since](const Turn& t) {
         if (!story_shown(t)) *since = -1;
         else if (*since < 0) *since = t.turns_in_step();
-        return *since >= 0 && t.turns_in_step() - *since > 40;
+        return *since >= 0 && t.turns_in_step() - *since > 80;
     };
 }
 
@@ -71,7 +73,9 @@ bool button_shown(const Turn& t, const char* button) {
            kx::cells_game::is_button_visible(*inside(*city).buttons_scene(), button);
 }
 
-// The game as the levels handler leaves it after a won level of that index.
+// The game as the levels handler leaves it after a won level of that index,
+// the board's pay in the purse: the story tells the player it is there, and the
+// counters are photographed with it.
 Step level_won(const std::string& what, int32_t index) {
     return {what, [](const Turn& t) { return city_on_view(t) && t.settled(); },
             [index](const Turn& t) {
@@ -79,7 +83,11 @@ Step level_won(const std::string& what, int32_t index) {
                 if (city->scenario()) city->end_scenario();
                 GameScreen& game = game_of(t);
                 game.levels_manager()->current_index = index;
-                game.progress().set_phase(GamePhase::level_out);
+                kx::cells_game::LevelWin win;
+                win.reward = kx::cells_game::Money{12, 70};
+                kx::cells_game::win_level(*game.hero(), game.progress(), win);
+                // A level's screen gives the city its turn to appear again; here it never left.
+                city->refresh_stats_texts();
                 game.dispatch_game_phase();
             }};
 }

@@ -31,6 +31,18 @@ bool on_ground(int32_t x, int32_t y) {
            centre.y + 17.0f <= kDemoGroundHeight;
 }
 
+// The cell's diamond touches a lake's sandy shore, an ellipse in the picture (centre (183, 87), half axes
+// 175 x 81), widened by half a diamond.
+bool under_a_lake(int32_t x, int32_t y) {
+    const mathematics::Vector2f centre = city_cell_position(x, y);
+    for (const DemoLake& lake : kDemoLakes) {
+        const float dx = (centre.x - lake.x - 183.0f) / (175.0f + 22.0f);
+        const float dy = (centre.y - lake.y - 87.0f) / (81.0f + 8.0f);
+        if (dx * dx + dy * dy <= 1.0f) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<CityMap> make_default_city_map() {
@@ -49,6 +61,7 @@ std::shared_ptr<CityMap> make_default_city_map() {
                     value = kDemoRockLand;
                 }
             }
+            if (under_a_lake(x, y)) value = kDemoWaterLand;
             if (!on_ground(x, y)) value = kDemoBorderLand;
             grid->at(x, y) = value;
         }

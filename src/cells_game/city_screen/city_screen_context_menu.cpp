@@ -188,7 +188,14 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
                 words->update_world_colours();
             }
         } else if (const auto back = layers->find("back")) {
+            const float lost = back->size().y - control_position(*price).y;
             back->set_size(Vector2f(back->size().x, control_position(*price).y));
+            // The tail keeps hanging from the plate's lower edge, and the menu comes down by as much,
+            // so the tail's tip stays just above the building.
+            if (const auto tail = layers->find("tail")) {
+                tail->set_position(control_position(*tail) - Vector2f(0.0f, lost));
+                context_menu_anchor.y += lost;
+            }
         }
     }
 

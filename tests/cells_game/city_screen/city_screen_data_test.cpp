@@ -96,15 +96,20 @@ TEST_F(ShippedCityScreenData, HousesHaveADoorTowardEachSideOfTheirCells) {
     EXPECT_EQ(sides, (std::set<std::string>{"+x", "+y", "-x", "-y"}));
 }
 
-// The drawn ground's size, from its scene.
-mathematics::Vector2f ground_size() {
+// The scene of the drawn ground and its lakes.
+std::shared_ptr<xml_parser::XMLNode> ground_scene() {
     std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/scenes/city_back.xml", std::ios::binary);
     std::stringstream read;
     read << file.rdbuf();
     std::string text = read.str();
     for (size_t start = text.find("<!--"); start != std::string::npos; start = text.find("<!--", start))
         text.erase(start, text.find("-->", start) + 3 - start);
-    const auto scene = xml_parser::try_read_xml(text);
+    return xml_parser::try_read_xml(text);
+}
+
+// The drawn ground's size, from its scene.
+mathematics::Vector2f ground_size() {
+    const auto scene = ground_scene();
     return scene ? mathematics::Vector2f(scene->attribute_float("width", 0.0f), scene->attribute_float("height", 0.0f))
                  : mathematics::Vector2f();
 }
@@ -133,6 +138,34 @@ TEST_F(ShippedCityScreenData, EveryBuildableCellLiesOnTheGround) {
         }
     }
     EXPECT_GT(on_ground_count, 2000) << "most of the ground stays buildable";
+}
+
+// A road or a building is never laid on water: no cell whose centre lies on a lake's sandy shore (an ellipse
+// in the lake's picture, centre (183, 87), half axes 175 x 81) may take one, and none of the start city's
+// roads runs there.
+TEST_F(ShippedCityScreenData, NoRoadOrBuildingGoesOnALake) {
+    const auto scene = ground_scene();
+    ASSERT_TRUE(scene);
+    std::set<int32_t> buildable = {CityMap::kFreeLand, CityMap::kRoad};
+    for (const BuildingDescriptionEntry& entry : city->building_kinds()) buildable.insert(entry.description->native_cell);
+    const CityMap& grid = *city->grid();
+    int32_t lakes = 0;
+    for (const auto& item : scene->children()) {
+        if (item->attribute_string("texture", "") != "previews/water.png") continue;
+        ++lakes;
+        const mathematics::Vector2f centre(item->attribute_float("x", 0.0f) + 183.0f,
+                                           item->attribute_float("y", 0.0f) + 87.0f);
+        for (int32_t y = 0; y < grid.height; ++y) {
+            for (int32_t x = 0; x < grid.width; ++x) {
+                const mathematics::Vector2f d = city_cell_position(x, y) - centre;
+                if ((d.x / 175.0f) * (d.x / 175.0f) + (d.y / 81.0f) * (d.y / 81.0f) > 1.0f) continue;
+                EXPECT_FALSE(buildable.count(grid.at(x, y)))
+                    << "cell (" << x << ", " << y << ") on " << item->attribute_string("name", "") << " holds "
+                    << grid.at(x, y);
+            }
+        }
+    }
+    EXPECT_GT(lakes, 0);
 }
 
 // Traders and the festival walk and stand on the trade roads: every cell of
