@@ -63,6 +63,25 @@ void set_required_visible(const LayeredControls& layers, const std::string& name
 
 City* city_of(GameRun* owner) { return owner && owner->hero() ? owner->hero()->city.get() : nullptr; }
 
+// A need of nothing is not listed: a "0" with a tick reads as a count to reach.
+bool need_listed(int32_t need) { return need > 0; }
+
+// With no need listed the yield rises into the empty row and the tooltip
+// sheds the row's height, so that no blank band stands at its top.
+void close_empty_needs_row(const LayeredControls& layers, BaseControl& tooltip) {
+    const auto icon = layers.find("peoples_icon");
+    const auto plate = layers.find("yield_plate");
+    if (!icon || !plate) return;
+    const float top = control_position(*plate).y;
+    const float rise = top - control_position(*icon).y;
+    if (rise <= 0.0f) return;
+    for (const auto& layer : layers.controls()) {
+        if (layer->name() == "back") layer->set_size(layer->size() - Vector2f(0.0f, rise));
+        else if (control_position(*layer).y >= top) layer->set_position(control_position(*layer) - Vector2f(0.0f, rise));
+    }
+    tooltip.set_size(tooltip.size() - Vector2f(0.0f, rise));
+}
+
 } // namespace
 
 void fill_building_yield(const LayeredControls& layers, const BuildingDescription& description, int32_t level,
@@ -132,15 +151,23 @@ BuildingLevelCost BuildingNeedsTooltip::needs() const {
 void BuildingNeedsTooltip::build_scene_content() {
     layers = build_scene(context(), this, "building_buy_tooltip");
     set_size(Vector2f(static_cast<float>(layers->scene_width()), static_cast<float>(layers->scene_height())));
-    flip = true;
-    offset = Vector2f(32.0f, -size().y);
     const BuildingLevelCost cost = needs();
     TextLook look;
     look.pixel_size = 25;
     look.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
     look.red = 199, look.green = 16, look.blue = 73;
-    fill_placeholder(*layers, "peoples_count", look, decimal(cost.workers));
-    fill_placeholder(*layers, "trees_count", look, decimal(cost.deptrees));
+    const struct {
+        const char* count;
+        const char* icon;
+        int32_t need;
+    } rows[] = {{"peoples_count", "peoples_icon", cost.workers}, {"trees_count", "trees_icon", cost.deptrees}};
+    for (const auto& row : rows) {
+        if (need_listed(row.need)) fill_placeholder(*layers, row.count, look, decimal(row.need));
+        else if (const auto icon = layers->find(row.icon)) icon->set_visible(false);
+    }
+    if (!need_listed(cost.workers) && !need_listed(cost.deptrees)) close_empty_needs_row(*layers, *this);
+    flip = true;
+    offset = Vector2f(32.0f, -size().y);
     if (description) fill_building_yield(*layers, *description, level, "res", "res", "\"building_buy_tooltip\"");
 }
 
@@ -164,10 +191,11 @@ void BuildingNeedsTooltip::refresh() {
     const int32_t free_trees = city->free_trees();
     if (layers) {
         const std::string scene = "\"building_buy_tooltip\"";
-        set_required_visible(*layers, "peoples -yes", free_peoples >= cost.workers, scene);
-        set_required_visible(*layers, "peoples -no", free_peoples < cost.workers, scene);
-        set_required_visible(*layers, "trees -yes", free_trees >= cost.deptrees, scene);
-        set_required_visible(*layers, "trees -no", free_trees < cost.deptrees, scene);
+        const bool peoples = need_listed(cost.workers), trees = need_listed(cost.deptrees);
+        set_required_visible(*layers, "peoples -yes", peoples && free_peoples >= cost.workers, scene);
+        set_required_visible(*layers, "peoples -no", peoples && free_peoples < cost.workers, scene);
+        set_required_visible(*layers, "trees -yes", trees && free_trees >= cost.deptrees, scene);
+        set_required_visible(*layers, "trees -no", trees && free_trees < cost.deptrees, scene);
         colour_need_count(*layers, "peoples_count", free_peoples >= cost.workers);
         colour_need_count(*layers, "trees_count", free_trees >= cost.deptrees);
     }

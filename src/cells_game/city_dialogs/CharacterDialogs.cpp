@@ -224,6 +224,8 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
         }
     }
     yield_lines(building);
+    if (owner_ && owner_->hero() && owner_->hero()->city)
+        price_tag(owner_->hero()->city->cumulative_level_cost(building, 0));
 
     if (entry) {
         const std::string key = available_building_text_key(*entry, "available_" + building);
@@ -231,6 +233,19 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
     } else {
         rich_text_block(nullptr);
     }
+}
+
+void CharacterDialog::price_tag(const BuildingLevelCost& price) {
+    TextLook plain;
+    plain.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    const bool gold = price.gold > 0;
+    if (!fill_placeholder(*own_layers_, "price", plain, decimal(gold ? price.gold : price.silver))) return;
+    show_layer(*own_layers_, "price_tag");
+    show_layer(*own_layers_, gold ? "price_gold_sign" : "price_silver_sign");
+    if (!gold || price.silver <= 0) return;
+    show_layer(*own_layers_, "price_more_tag");
+    fill_placeholder(*own_layers_, "price_more", plain, decimal(price.silver));
+    show_layer(*own_layers_, "price_more_sign");
 }
 
 void AvailableBuildingDialog::on_accept() { answer(1, false); }

@@ -20,6 +20,7 @@ class LayeredControls;
 namespace cells_game {
 
 class GameRun;
+struct BuildingLevelCost;
 
 // The first step of the rich-text document whose "name" is exactly the name.
 std::shared_ptr<xml_parser::XMLNode> find_dialog_step(const xml_parser::XMLFile& document, const std::string& name);
@@ -48,6 +49,9 @@ protected:
     // The sound, then the result and the pop in the dialog's order; an empty
     // callback is skipped.
     void answer(int result, bool pop_first);
+    // What the "build" answer pays, on the scene's price tag: the gold when
+    // there is any, and then the silver on a tag of its own.
+    void price_tag(const BuildingLevelCost& price);
 
     GameRun* owner_;
     std::shared_ptr<base_game::LayeredControls> own_layers_;
@@ -97,6 +101,8 @@ public:
     NeedBuildResourcesDialog(GameRun* owner, const std::string& kind, std::function<void(int)> on_result);
     void on_accept();
     void on_close();
+    // What the architect's work would cost: only the city screen knows the amount.
+    void show_price(const BuildingLevelCost& price) { price_tag(price); }
 };
 
 // The text "items_msg" shows for a bonus that comes every step levels.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 namespace kx {
 namespace cells_game {
@@ -122,6 +123,63 @@ int32_t CityArchitect::build_trees(const City& city, ArchitectSite& site, int32_
         }
     }
     return static_cast<int32_t>(std::min<int64_t>(provided, INT32_MAX));
+}
+
+namespace {
+
+// Places nothing: each placement is paid from a purse of its own and counted
+// as standing, with the residents and trees it takes and gives, so that the
+// run makes the choices the real one will.
+class ArchitectQuoteSite : public ArchitectSite {
+public:
+    ArchitectQuoteSite(const City& city, int64_t gold, int64_t silver)
+        : city_(city), gold_(gold), silver_(silver), peoples_(city.free_peoples()), trees_(city.free_trees()) {}
+    bool can_build(const std::string& kind, int32_t level) override {
+        if (!city_.dependencies_met(kind, level)) return false;
+        const BuildingDescription& description = *city_.building_description_by_name(kind).description;
+        if (description.count != 0 && int64_t{city_.building_count(kind)} + quoted_[kind] >= description.count)
+            return false;
+        const BuildingLevelCost price = city_.cumulative_level_cost(kind, level);
+        return gold_ >= price.gold && silver_ >= price.silver && trees_ >= price.deptrees && peoples_ >= price.workers;
+    }
+    bool build_near_statue(const std::string& kind, int32_t level) override {
+        const BuildingDescription& description = *city_.building_description_by_name(kind).description;
+        const BuildingLevelCost price = city_.cumulative_level_cost(kind, level);
+        gold_ -= price.gold;
+        silver_ -= price.silver;
+        peoples_ += description.peoples_up_to(level) - price.workers;
+        trees_ += description.trees_up_to(level) - price.deptrees;
+        ++quoted_[kind];
+        paid_gold_ += price.gold;
+        paid_silver_ += price.silver;
+        return true;
+    }
+    BuildingLevelCost paid() const {
+        BuildingLevelCost cost;
+        cost.gold = static_cast<int32_t>(std::min<int64_t>(paid_gold_, INT32_MAX));
+        cost.silver = static_cast<int32_t>(std::min<int64_t>(paid_silver_, INT32_MAX));
+        return cost;
+    }
+
+private:
+    const City& city_;
+    int64_t gold_, silver_, peoples_, trees_;
+    int64_t paid_gold_ = 0, paid_silver_ = 0;
+    std::map<std::string, int64_t> quoted_;
+};
+
+} // namespace
+
+BuildingLevelCost CityArchitect::quote(const City& city, const std::string& key, int32_t amount, int64_t gold,
+                                       int64_t silver) {
+    ArchitectQuoteSite site(city, gold, silver);
+    if (builds_houses(key)) {
+        build_houses(city, site, amount);
+    } else {
+        SeededRandomSource first_of_a_price(1);
+        build_trees(city, site, amount, first_of_a_price);
+    }
+    return site.paid();
 }
 
 namespace {

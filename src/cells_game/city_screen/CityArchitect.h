@@ -12,6 +12,7 @@ namespace cells_game {
 
 class BuildingDescription;
 class City;
+struct BuildingLevelCost;
 class RandomSource;
 
 // What the architect asks of the screen it builds on.
@@ -51,6 +52,11 @@ public:
     // adds nothing; without the kinds it builds nothing.
     static int32_t build_houses(const City& city, ArchitectSite& site, int32_t amount);
     static int32_t build_trees(const City& city, ArchitectSite& site, int32_t amount, RandomSource& random);
+    // What the run for the key and amount would pay from the purse: its own
+    // choices, each placement taken as made and paid. Trees of one price are
+    // alike to it, so the pick among them does not change the sum.
+    static BuildingLevelCost quote(const City& city, const std::string& key, int32_t amount, int64_t gold,
+                                   int64_t silver);
 
     // Cells where the kind may stand now, x outer and y inner: near a building
     // (the trees of a run) or clear of buildings (houses, an announced kind).

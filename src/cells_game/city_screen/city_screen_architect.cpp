@@ -2,6 +2,7 @@
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
@@ -105,6 +106,7 @@ void CityScreen::open_build_resources_dialog(const std::string& key, int32_t amo
     if (!manager) return on_build_resources_result(0, key, amount);
     auto dialog = std::make_shared<NeedBuildResourcesDialog>(
         game, key, [this, key, amount](int result) { on_build_resources_result(result, key, amount); });
+    dialog->show_price(CityArchitect::quote(city(), key, amount, game->hero()->gold, game->hero()->silver));
     manager->push_overlay(dialog);
 }
 

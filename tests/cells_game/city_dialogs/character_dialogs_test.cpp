@@ -1,6 +1,7 @@
 #include "support/CityDialogFixture.h"
 
 #include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/xml_parser/XMLFile.h"
@@ -261,6 +262,44 @@ TEST_F(CharacterDialogs, NeedResourcesPictureFaceAndStep) {
         EXPECT_EQ(descendant(dialog, "architect_workers")->is_visible(), c.workers) << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "name")), c.name) << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "base")), c.text) << c.kind;
+    }
+}
+
+// Every offer to build shows on its tag what "build" pays: the gold first when
+// there is any, the silver beside it on a tag of its own.
+TEST_F(CharacterDialogs, EveryBuildOfferShowsItsPrice) {
+    const std::vector<const char*> tag_layers = {"price_tag",      "price_gold_sign", "price_silver_sign",
+                                                 "price_more_tag", "price_more",      "price_more_sign"};
+    auto shown = [&](const base_game::BaseScreenControl& dialog) {
+        std::vector<std::string> names;
+        for (const char* layer : tag_layers)
+            if (descendant(dialog, layer)->is_visible()) names.push_back(layer);
+        return names;
+    };
+    base_game::LayeredControls pictures(&ui, nullptr, base_game::get_ui_scene_description("buildings_preview"));
+    AvailableBuildingDialog well(game.get(), pictures, "well", nullptr);
+    EXPECT_EQ(texts_under(*descendant(well, "price")), std::vector<std::wstring>{L"5"});
+    EXPECT_EQ(shown(well), (std::vector<std::string>{"price_tag", "price_silver_sign"}));
+
+    const struct {
+        int32_t gold, silver;
+        std::vector<std::wstring> price, more;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {0, 40, {L"40"}, {}, {"price_tag", "price_silver_sign"}},
+        {3, 0, {L"3"}, {}, {"price_tag", "price_gold_sign"}},
+        {3, 120, {L"3"}, {L"120"}, {"price_tag", "price_gold_sign", "price_more_tag", "price_more", "price_more_sign"}},
+    };
+    for (const auto& c : cases) {
+        NeedBuildResourcesDialog dialog(game.get(), "architect_trees", nullptr);
+        EXPECT_TRUE(shown(dialog).empty()) << "no price before the screen gives it";
+        BuildingLevelCost price;
+        price.gold = c.gold;
+        price.silver = c.silver;
+        dialog.show_price(price);
+        EXPECT_EQ(texts_under(*descendant(dialog, "price")), c.price) << c.gold << " " << c.silver;
+        EXPECT_EQ(texts_under(*descendant(dialog, "price_more")), c.more) << c.gold << " " << c.silver;
+        EXPECT_EQ(shown(dialog), c.shown) << c.gold << " " << c.silver;
     }
 }
 

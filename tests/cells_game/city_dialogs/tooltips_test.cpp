@@ -215,9 +215,9 @@ TEST_F(Tooltips, BuildingTooltipNameAndYield) {
 
 TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
     auto hint = make_hint_control(&ui);
-    // Level 2 of "house" needs the workers of levels 0..2 (none) and the deptrees (1).
+    // Level 2 of "house" needs the deptrees of levels 0..2 (1) and no workers, which go unlisted.
     BuildingBuyTooltipControl house(std::string("house"), previews, game.get(), 2, hint, false);
-    EXPECT_EQ(texts_under(house), (std::vector<std::wstring>{L"0", L"1", L"+10"}));
+    EXPECT_EQ(texts_under(house), (std::vector<std::wstring>{L"1", L"+10"}));
     EXPECT_TRUE(house.flip);
     EXPECT_EQ(house.offset, Vector2f(32, -120));
     const struct {
@@ -234,13 +234,61 @@ TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
             EXPECT_EQ(house.layers->find(corner)->is_visible(), std::string(corner) == c.corner) << c.corner;
     }
     BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
-    EXPECT_EQ(texts_under(mill), (std::vector<std::wstring>{L"4", L"0", L"+10", L"3"}));
+    EXPECT_EQ(texts_under(mill), (std::vector<std::wstring>{L"4", L"+10", L"3"}));
     EXPECT_TRUE(mill.layers->find("msg_1")->is_visible());
     BuildingBuyTooltipControl empty(std::string("well"), previews, game.get(), 0, hint, true);
     EXPECT_EQ(empty.layers, nullptr);
     EXPECT_EQ(empty.size(), Vector2f());
     EXPECT_EQ(empty.offset, Vector2f(32, 32));
     EXPECT_FALSE(empty.flip);
+}
+
+// A need of nothing is not listed: no "0" with a tick beside its icon. With no
+// need at all the yield takes the needs' row and the tooltip loses its height.
+TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
+    std::vector<test_support::Layer> buy = {
+        {"back", 0, 0, 160, 120},
+        {"peoples_icon", 0, 10, 10, 10},        {"peoples_count", 10, 10, 40, 30, true},
+        {"peoples -yes", 50, 10, 10, 10, true}, {"peoples -no", 50, 10, 10, 10, true},
+        {"trees_icon", 60, 10, 10, 10},         {"trees_count", 70, 10, 40, 30, true},
+        {"trees -yes", 110, 10, 10, 10, true},  {"trees -no", 110, 10, 10, 10, true},
+        {"yield_plate", 10, 50, 60, 40, true},  {"res", 10, 50, 60, 40, true},
+        {"peoples", 80, 50, 30, 30, true},      {"trees", 80, 50, 30, 30, true},
+        {"silver", 80, 50, 30, 30, true},       {"levels_count", 120, 50, 30, 30, true},
+        {"msg_0", 10, 90, 100, 20, true},       {"msg_1", 10, 90, 100, 20, true},
+        {"t_l", 0, 0, 10, 10, true},            {"b_l", 0, 110, 10, 10, true},
+        {"t_r", 150, 0, 10, 10, true},          {"b_r", 150, 110, 10, 10, true}};
+    put_scene("building_buy_tooltip", buy, 160, 120);
+    auto hint = make_hint_control(&ui);
+    const struct {
+        const char* kind;
+        std::vector<std::wstring> texts;
+        bool peoples, trees;
+        float height;
+    } cases[] = {
+        {"mill", {L"4", L"+10", L"3"}, true, false, 120},
+        {"house", {L"1", L"+5"}, false, true, 120},
+        {"tree_palm", {L"+2"}, false, false, 80},
+    };
+    for (const auto& c : cases) {
+        BuildingBuyTooltipControl tip(std::string(c.kind), previews, game.get(), 0, hint, false);
+        tip.refresh();
+        EXPECT_EQ(texts_under(tip), c.texts) << c.kind;
+        EXPECT_EQ(tip.layers->find("peoples_icon")->is_visible(), c.peoples) << c.kind;
+        EXPECT_EQ(tip.layers->find("trees_icon")->is_visible(), c.trees) << c.kind;
+        const bool peoples_mark =
+            tip.layers->find("peoples -yes")->is_visible() || tip.layers->find("peoples -no")->is_visible();
+        const bool trees_mark = tip.layers->find("trees -yes")->is_visible() || tip.layers->find("trees -no")->is_visible();
+        EXPECT_EQ(peoples_mark, c.peoples) << c.kind;
+        EXPECT_EQ(trees_mark, c.trees) << c.kind;
+        EXPECT_EQ(tip.size(), Vector2f(160, c.height)) << c.kind;
+        EXPECT_EQ(tip.layers->find("back")->size(), Vector2f(160, c.height)) << c.kind;
+        EXPECT_EQ(tip.offset, Vector2f(32, -c.height)) << c.kind;
+        const float rise = 120 - c.height;
+        EXPECT_EQ(control_position(*tip.layers->find("res")), Vector2f(10, 50 - rise)) << c.kind;
+        EXPECT_EQ(control_position(*tip.layers->find("b_l")), Vector2f(0, 110 - rise)) << c.kind;
+        EXPECT_EQ(control_position(*tip.layers->find("t_l")), Vector2f(0, 0)) << c.kind;
+    }
 }
 
 TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
@@ -302,8 +350,12 @@ TEST_F(Tooltips, TooFewPeopleGivesThePeoplePageAndTheHousePage) {
     };
     // (Colours hold blue first: "b" is the red shown.)
     EXPECT_GT(count_colour("peoples_count").b, count_colour("peoples_count").g);
-    ASSERT_TRUE(mill.layers->find("trees -yes")->is_visible());
-    EXPECT_GT(count_colour("trees_count").g, count_colour("trees_count").b);
+    BuildingBuyTooltipControl house(std::string("house"), previews, game.get(), 0, hint, false);
+    house.refresh();
+    ASSERT_TRUE(house.layers->find("trees -yes")->is_visible());
+    const auto& trees_labels = house.layers->find("trees_count")->children();
+    ASSERT_FALSE(trees_labels.empty());
+    EXPECT_GT(trees_labels.front()->colour().g, trees_labels.front()->colour().b);
     // The upgrade tooltip takes its level alone and places its pages by the upgrade keys.
     auto upgrade_hint = make_hint_control(&ui);
     BuildingUpgradeTooltipControl upgrade(std::string("mill"), previews, game.get(), 1, upgrade_hint);

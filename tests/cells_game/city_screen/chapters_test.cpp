@@ -1,9 +1,11 @@
 #include "../city_model/support/city_fixtures.h"
+#include "../player/support/art_sources.h"
 #include "cells_game/city_screen/ChaptersDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -84,6 +86,42 @@ TEST(ChaptersDescriptionData, EveryLevelAndChapterIsDescribed) {
     EXPECT_TRUE(chapters.chapter_signs(1, second)) << "both chapters";
     EXPECT_TRUE(warnings.warnings.empty());
     EXPECT_TRUE(common_document("minigames.xml")) << "shipped with an empty root";
+}
+
+// The chapter's name is spelled a letter a level sign: the ten signs stand side
+// by side, and nothing of the stats bar but their common backing comes between
+// two of them, so the name reads as one word.
+TEST(ChaptersDescriptionData, TheLevelSignsSpellTheNameWithNothingBetweenThem) {
+    const auto scene = test_support::read_source(test_support::data_sources() / "scenes" / "city_stats.xml");
+    ASSERT_TRUE(scene);
+    struct Box {
+        std::string name;
+        int x, y, w, h;
+    };
+    std::vector<Box> signs(10), others;
+    for (const auto& item : scene->children()) {
+        const Box box{item->attribute_string("name", ""), item->attribute_int("x", 0), item->attribute_int("y", 0),
+                      item->attribute_int("w", 0), item->attribute_int("h", 0)};
+        const auto sign = box.name.rfind("level_", 0) == 0 ? std::stoul(box.name.substr(6)) : signs.size();
+        if (sign < signs.size()) signs[sign] = box;
+        else others.push_back(box);
+    }
+    for (size_t i = 1; i < signs.size(); ++i) {
+        const Box& left = signs[i - 1];
+        const Box& right = signs[i];
+        ASSERT_GT(right.w, 0) << right.name;
+        const int gap_left = left.x + left.w, gap_right = right.x;
+        EXPECT_GE(gap_right, gap_left) << left.name << " overlaps " << right.name;
+        EXPECT_LE(gap_right - gap_left, right.w / 4) << "a letter's room stands empty between " << left.name
+                                                     << " and " << right.name;
+        for (const Box& other : others) {
+            const bool backs_both = other.x <= left.x && other.x + other.w >= right.x + right.w;
+            const bool between = other.x < gap_right && other.x + other.w > gap_left && other.y < right.y + right.h &&
+                                 other.y + other.h > right.y;
+            EXPECT_FALSE(between && !backs_both) << other.name << " splits the name between " << left.name << " and "
+                                                 << right.name;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "cells_game/city_dialogs/CityQuestions.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/game_flow/GameScreen.h"
@@ -76,7 +77,12 @@ TEST_F(CityDialogsGolden, CharacterDialogs) {
            "architect");
     auto pictures = previews();
     expect(std::make_shared<AvailableBuildingDialog>(g, *pictures, "mill", nullptr), "available_building");
-    expect(std::make_shared<NeedBuildResourcesDialog>(g, "architect_trees", nullptr), "need_resources");
+    auto need = std::make_shared<NeedBuildResourcesDialog>(g, "architect_trees", nullptr);
+    // What the city would quote for two palms.
+    BuildingLevelCost two_palms;
+    two_palms.silver = 10;
+    need->show_price(two_palms);
+    expect(need, "need_resources");
 }
 
 TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {

@@ -59,18 +59,28 @@ protected:
             all.insert(all.end(), extra.begin(), extra.end());
             return all;
         };
+        // A build offer's price tag, hidden until the price is written on it.
+        const std::vector<Layer> price_tag = {
+            {"price_tag", 300, 500, 160, 40, true},        {"price", 370, 506, 50, 28, true},
+            {"price_gold_sign", 424, 506, 28, 28, true},   {"price_silver_sign", 424, 506, 28, 28, true},
+            {"price_more_tag", 464, 500, 76, 40, true},    {"price_more", 468, 506, 38, 28, true},
+            {"price_more_sign", 508, 506, 28, 28, true}};
+        auto priced = [&](std::vector<Layer> extra) {
+            extra.insert(extra.end(), price_tag.begin(), price_tag.end());
+            return with(extra);
+        };
         put_scene("minigame_dialog", with({{"play -n", 600, 500, 80, 30}, {"puzzle", 300, 400, 50, 50, true},
                                            {"hog", 300, 400, 50, 50, true}}));
         put_scene("architect_dialog", with({{"share -n", 600, 500, 80, 30}, {"fb_sign", 0, 0, 10, 10},
                                             {"vk_sign", 0, 0, 10, 10, true}, {"icons", 200, 400, 500, 60}}));
         put_scene("architect_icons", {{"gold", 0, 5, 40, 40}, {"paint", 0, 5, 40, 40}}, 40, 50);
         put_scene("available_building_dialog",
-                  with({{"build -n", 600, 500, 80, 30}, {"building_name", 300, 100, 300, 40},
+                  priced({{"build -n", 600, 500, 80, 30}, {"building_name", 300, 100, 300, 40},
                         {"building", 300, 200, 101, 100}, {"item_icon", 450, 200, 50, 50},
                         {"count_plate", 495, 195, 70, 60, true}, {"message_plate", 450, 260, 200, 30, true},
                         {"items_count", 500, 200, 60, 50}, {"items_msg", 450, 260, 200, 30}}));
         put_scene("building_resource_icons", {{"silver", 10, 10, 20, 20}, {"gold", 10, 10, 20, 20}}, 40, 40);
-        put_scene("build_resources_dialog", with({{"build -n", 600, 500, 80, 30},
+        put_scene("build_resources_dialog", priced({{"build -n", 600, 500, 80, 30},
                                                   {"architect_trees", 300, 400, 50, 50, true},
                                                   {"architect_workers", 300, 400, 50, 50, true}}));
         std::vector<Layer> previews;

@@ -12,9 +12,13 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
+#include "cells_game/city_model/CityParticle.h"
+#include "cells_game/screen_kit/FrameListControl.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/layered_buttons.h"
+#include "kx/base_game/LayeredControls.h"
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
 
@@ -36,6 +40,28 @@ using kx::mathematics::Vector2f;
 // Fixed steps from a fixed seed, so everyone stands where they stood.
 constexpr int kSteps = 200;
 
+// A firework bursting at the stats bar reads as a spark of the bar itself:
+// the festival's view keeps every burst clear of the bar.
+void expect_fireworks_clear_of_the_stats_bar(const CityScreen& city) {
+    auto meets = [&](kx::user_interface::BaseControl& part) {
+        const auto& world = part.world_transform();
+        const Vector2f at(world.m[12], world.m[13]), size = part.size();
+        for (const auto& layer : inside(city).stats_scene()->controls()) {
+            if (!layer->is_visible()) continue;
+            const Vector2f corner = kx::cells_game::control_position(*layer);
+            if (at.x < corner.x + layer->size().x && at.x + size.x > corner.x && at.y < corner.y + layer->size().y &&
+                at.y + size.y > corner.y)
+                return layer->name();
+        }
+        return std::string();
+    };
+    for (const auto& firework : inside(city).fireworks()) {
+        for (const auto& burst : firework->bursts) {
+            if (burst) EXPECT_EQ(meets(*burst), "") << "a firework's burst meets the stats bar";
+        }
+    }
+}
+
 TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     kx::test_support::GoldenApplication golden("city_screen_people_golden");
     ASSERT_TRUE(golden.started());
@@ -54,21 +80,23 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     for (int i = 0; i < 30; ++i) city->spawn_random_human();
     for (int i = 0; i < 3; ++i) city->spawn_trader();
     city->start_festival();
-    // The view over the city's centre, at once.
+    // The view over the city's centre with the festival's road below the stats bar, at once.
     inside(*city).movers().clear();
-    const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 140.0f);
+    const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     city->scroll_by({512.0f - centre.x, 384.0f - centre.y});
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
+    expect_fireworks_clear_of_the_stats_bar(*city);
     EXPECT_FALSE(inside(*city).walkers().empty());
     EXPECT_FALSE(inside(*city).effect_people().empty());
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people.png");
-    // The shipped trade road on the north-east edge of the ground.
+    // The shipped trade road on the north-east edge of the ground, its fireworks below the stats bar.
     const Vector2f trade_road = city_cell_position(kStartCityX + 6, 0);
-    city->scroll_by({centre.x - trade_road.x, centre.y - trade_road.y});
+    city->scroll_by({centre.x - trade_road.x, centre.y - trade_road.y + 140.0f});
     city->update(city_demo::kStep);
+    expect_fireworks_clear_of_the_stats_bar(*city);
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_trade_road.png",
