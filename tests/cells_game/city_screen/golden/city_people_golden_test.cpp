@@ -57,7 +57,9 @@ void expect_fireworks_clear_of_the_stats_bar(const CityScreen& city) {
     };
     for (const auto& firework : inside(city).fireworks()) {
         for (const auto& burst : firework->bursts) {
-            if (burst) EXPECT_EQ(meets(*burst), "") << "a firework's burst meets the stats bar";
+            if (burst) {
+                EXPECT_EQ(meets(*burst), "") << "a firework's burst meets the stats bar";
+            }
         }
     }
 }
