@@ -27,7 +27,7 @@ constexpr int kCabinetButtonX = 140, kCabinetLinesY = 333, kCabinetBackY = 713;
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
 // The result dialog's "quit" and the best-scores table's "close".
 // The tutorial message's "close": the narrow page stands left of the board.
-constexpr int kTutorialCloseX = 180, kTutorialCloseY = 712;
+constexpr int kTutorialCloseX = 180, kTutorialCloseY = 726;
 constexpr int kQuitResultX = 622, kQuitResultY = 505, kBestCloseX = 512, kBestCloseY = 622;
 
 std::shared_ptr<CabinetScreen> cabinet_on_view(const Turn& t) {

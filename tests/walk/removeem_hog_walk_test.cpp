@@ -33,7 +33,7 @@ constexpr int kRemoveEmX = 180, kRemoveEmY = 361;
 constexpr int kBoardMenuX = 905, kBoardMenuY = 584;
 constexpr int kSkipX = 944, kSkipY = 730;
 // The tutorial message's "close": the narrow page stands left of the board.
-constexpr int kTutorialCloseX = 180, kTutorialCloseY = 712;
+constexpr int kTutorialCloseX = 180, kTutorialCloseY = 726;
 
 std::shared_ptr<RemoveEmLevelScreen> removeem_on_view(const Turn& t) {
     auto screen = std::dynamic_pointer_cast<RemoveEmLevelScreen>(t.screen_on_view());

@@ -4,6 +4,7 @@
 #include "Generator.h"
 #include "Scenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -162,9 +163,11 @@ void make_differences_picture(const XMLNode& spec, DataSet& data) {
     scene->add_item(picture_item("board", folder + "picture_board.png", 0, 0, w, h));
     scene->add_item(picture_item("whole", folder + "picture_whole.png", whole_x, top, pw, ph));
     scene->add_item(picture_item("copy", folder + "picture_copy.png", copy_x, top, pw, ph));
-    std::vector<bg::UISceneItem> items;
-    int tray_x = margin + 12;
-    const int tray_y = top + ph + 24;
+    struct TrayObject {
+        std::string name, texture;
+        int w, h;
+    };
+    std::vector<TrayObject> tray;
     for (const XMLNode* object : objects) {
         const std::string target = object->attribute_string("name", "");
         const int x = object->attribute_int("x", 0), y = object->attribute_int("y", 0);
@@ -185,11 +188,30 @@ void make_differences_picture(const XMLNode& spec, DataSet& data) {
         Canvas item(ow, oh);
         draw_shapes(item, *object);
         data.add_archive_file(folders::kTextures + folder + "item_" + target + ".png", item.png());
-        if (tray_x + ow > w - margin - 12) throw DataError("the objects of " + name + " overflow the tray");
-        items.push_back(picture_item("!" + target, folder + "item_" + target + ".png", tray_x, tray_y + (h - tray_y - 20 - oh) / 2, ow, oh));
-        tray_x += ow + 16;
+        tray.push_back({"!" + target, folder + "item_" + target + ".png", ow, oh});
     }
-    for (const auto& item : items) scene->add_item(item);
+    // The objects stand in columns, small ones stacked, so the tray's far end
+    // stays free for a page.
+    const int tray_y = top + ph + 24, tray_h = h - tray_y - 20, stack_gap = 10;
+    int tray_x = margin + 12;
+    for (size_t first = 0; first < tray.size();) {
+        size_t end = first + 1;
+        int stack = tray[first].h, column_w = tray[first].w;
+        while (end < tray.size() && stack + stack_gap + tray[end].h <= tray_h) {
+            stack += stack_gap + tray[end].h;
+            column_w = std::max(column_w, tray[end].w);
+            ++end;
+        }
+        if (tray_x + column_w > w - margin - 12) throw DataError("the objects of " + name + " overflow the tray");
+        int y = tray_y + (tray_h - stack) / 2;
+        for (size_t i = first; i < end; ++i) {
+            const TrayObject& o = tray[i];
+            scene->add_item(picture_item(o.name, o.texture, tray_x + (column_w - o.w) / 2, y, o.w, o.h));
+            y += o.h + stack_gap;
+        }
+        tray_x += column_w + 16;
+        first = end;
+    }
     add_scene(name, scene, data);
 }
 

@@ -112,11 +112,15 @@ void BaseDifferencesLevelScreen::build() {
 }
 
 // A page hides none of what it talks about: the objects, their outlines,
-// the tray with the hint button. It keeps its own place when that is clear.
+// the bar with the hint button, nor the pictures searched. It keeps its own
+// place when that is clear.
 void BaseDifferencesLevelScreen::on_dialog_shown(const xml_parser::XMLNode&,
                                                  const std::shared_ptr<ScenarioDialogControl>& dialog) {
     std::vector<PageShunned> named;
     const Vector2f plane = control_position(*plane_);
+    if (resource_)
+        for (const char* picture : {"whole", "copy"})
+            if (const auto layer = resource_->find(picture)) named.push_back({plane + control_position(*layer), layer->size()});
     for (const auto& entry : holders_) {
         named.push_back({plane + control_position(*entry.second), entry.second->size()});
         if (const DifferencesItem* item = board_.item(entry.second->name()))

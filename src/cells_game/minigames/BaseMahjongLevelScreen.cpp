@@ -28,6 +28,8 @@ using mathematics::Vector2f;
 namespace {
 
 const char* const kMahjongFile = "mahjong.xml";
+// Longer than any money label's rise.
+const float kMahjongLabelsDone = 60.0f;
 
 AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
     return tile ? tile->animation_instance.get() : nullptr;
@@ -271,6 +273,11 @@ void BaseMahjongLevelScreen::show_restart_message() {
         if (const auto level_panel = layers->find("panel")) level_panel->set_visible(false);
         if (const auto shuffle_panel = layers->find("shuffle")) shuffle_panel->set_visible(true);
     }
+    // The note speaks of the tiles left: they stay in full light, and the
+    // rising labels of the last pairs end now rather than lie over them.
+    for (const auto& child : message->children())
+        if (child->name() == "background") child->set_visible(false);
+    update_running_movers(effect_moves_, kMahjongLabelsDone);
     message->close_callback = [this] { reshuffle(); };
     manager->push_overlay(message);
 }

@@ -74,8 +74,9 @@ void BasePuzzleLevelScreen::build() {
     start_scenario("puzzles_tutorial", false);
 }
 
-// The pieces a page talks about stay in view: a group the page would hide
-// is lifted above the page, else moved below it, inside the playfield.
+// The pieces a page talks about stay in view: the page takes a side of the
+// board and every group keeps its place relative to the others in what the
+// page leaves open.
 void BasePuzzleLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>& dialog) {
     const auto frame = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
     if (!frame || !frame->parent() || !plane_) return;
@@ -83,16 +84,34 @@ void BasePuzzleLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const st
     const Vector2f top_left = control_position(*frame->parent()) + control_position(*frame) - control_position(*plane_);
     const Vector2f bottom_right = top_left + frame->size();
     const float gap = 6.0f;
+    const PuzzleArea board = open_area();
+    if (bottom_right.x <= board.left || board.right <= top_left.x || bottom_right.y <= board.top ||
+        board.bottom <= top_left.y)
+        return;
+    const PuzzleArea sides[] = {{board.left, board.top, top_left.x - gap, board.bottom},
+                                {bottom_right.x + gap, board.top, board.right, board.bottom},
+                                {board.left, board.top, board.right, top_left.y - gap},
+                                {board.left, bottom_right.y + gap, board.right, board.bottom}};
+    const PuzzleArea* open = &sides[0];
+    for (const PuzzleArea& side : sides)
+        if ((side.right - side.left) * (side.bottom - side.top) > (open->right - open->left) * (open->bottom - open->top))
+            open = &side;
+    // Each group's box moves from its share of the board's travel to the same share of the open side's.
+    const auto squeeze = [](float low, float size, float from_low, float from_high, float to_low, float to_high) {
+        const float travel = from_high - from_low - size, room = std::max(0.0f, to_high - to_low - size);
+        return to_low + (travel > 0.0f ? (low - from_low) / travel * room : 0.0f);
+    };
     for (const auto& entry : groups_) {
         PhotoPiecesLayer& group = *entry.second;
         const Vector2f at = control_position(group);
-        const Vector2f low = at + Vector2f(group.min_x, group.min_y), high = at + Vector2f(group.max_x, group.max_y);
-        if (high.x <= top_left.x || bottom_right.x <= low.x || high.y <= top_left.y || bottom_right.y <= low.y) continue;
-        float y = top_left.y - gap - group.max_y;
-        if (y + group.min_y < 0.0f) y = bottom_right.y + gap - group.min_y;
-        if (y + group.max_y > plane_->size().y) continue;
-        group.set_position(Vector2f(at.x, y));
-        if (group.model) group.model->y = y;
+        const float w = group.max_x - group.min_x, h = group.max_y - group.min_y;
+        const float x = squeeze(at.x + group.min_x, w, board.left, board.right, open->left, open->right);
+        const float y = squeeze(at.y + group.min_y, h, board.top, board.bottom, open->top, open->bottom);
+        group.set_position(Vector2f(x - group.min_x, y - group.min_y));
+        if (group.model) {
+            group.model->x = x - group.min_x;
+            group.model->y = y - group.min_y;
+        }
     }
 }
 
@@ -137,10 +156,29 @@ std::string BasePuzzleLevelScreen::add_picture(const std::string& scene) {
     return {};
 }
 
+// The scatter spreads the groups over the whole plane, the title and Skip
+// included: each group then moves onto the board, where no control lies.
 void BasePuzzleLevelScreen::scatter_groups() {
     ThreadRandomSource random;
     board_.scatter(plane_->size().x, plane_->size().y, random);
-    for (const auto& entry : groups_) entry.second->set_position(Vector2f(entry.first->x, entry.first->y));
+    const PuzzleArea board = open_area();
+    for (const auto& entry : groups_) {
+        const PhotoPiecesLayer& group = *entry.second;
+        if (!group.model) continue;
+        PuzzleGroup& model = *group.model;
+        const Vector2f at(model.x, model.y);
+        const Vector2f move = PuzzleBoard::keep_inside(at + Vector2f(group.min_x, group.min_y),
+                                                       at + Vector2f(group.max_x, group.max_y), board.left, board.top,
+                                                       board.right, board.bottom);
+        model.x += move.x;
+        model.y += move.y;
+        entry.second->set_position(Vector2f(model.x, model.y));
+    }
+}
+
+// Inside the board drawn on the backdrop, clear of its rim.
+BasePuzzleLevelScreen::PuzzleArea BasePuzzleLevelScreen::open_area() {
+    return {30.0f, 86.0f, 994.0f, 674.0f};
 }
 
 std::vector<std::shared_ptr<PhotoPiecesLayer>> BasePuzzleLevelScreen::groups(const std::string& picture) const {

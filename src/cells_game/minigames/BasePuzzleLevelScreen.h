@@ -91,6 +91,10 @@ private:
     // An error text when the picture's scene is missing.
     std::string add_picture(const std::string& scene);
     void scatter_groups();
+    struct PuzzleArea {
+        float left, top, right, bottom;
+    };
+    static PuzzleArea open_area();
 
     uint32_t level_;
     PuzzleBoard board_;

@@ -163,14 +163,14 @@ TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
         const Node page = scenario->child("phases")->children().front()->child("show_dialog");
         EXPECT_EQ(page->find_attribute("pointer") != nullptr, has_cell) << level.name;
         // The page covers none of the new cells: the wide one (600 x 230) at
-        // the bottom or moved up, else the narrow one (232 x 456) moved left of
+        // the bottom or moved up, else the narrow one (232 x 470) moved left of
         // the board; the arrow's tip is in a new cell, off the page.
         const auto inside = [](const std::array<float, 4>& box, float x, float y) {
             return x >= box[0] && x < box[2] && y >= box[1] && y < box[3];
         };
         const float dx = page->attribute_float("x", 0.0f), dy = page->attribute_float("y", 0.0f);
         const bool narrow = page->attribute_string("panel", "") == "tutorial_panel_side";
-        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, 556.0f + dy}
+        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, 570.0f + dy}
                                   : std::array<float, 4>{212.0f + dx, 500.0f + dy, 812.0f + dx, 730.0f + dy};
         EXPECT_TRUE(frame[0] >= 0.0f && frame[1] >= 40.0f && frame[2] <= 1024.0f && frame[3] <= 768.0f)
             << level.name << ": the page leaves the window or covers the purses";

@@ -91,6 +91,27 @@ TEST_F(MahjongScreen, AStuckBoardsMessageOffersAShuffleAndItsClickDealsAgain) {
     for (int x = 0; x < 4; ++x) EXPECT_NE(screen->tile(at(x)), nullptr) << "the same tiles, dealt again";
 }
 
+// The note speaks of the tiles left: none lies dimmed under its shade or
+// under the rising label of a pair just taken.
+TEST_F(MahjongScreen, TheShuffleNoteLeavesTheTilesInFullLightAndEndsTheLabels) {
+    put_scene("msg_restart_level", {{"panel", 302, 284, 420, 200}, {"shuffle", 302, 284, 420, 200, true}});
+    auto screen = open(kRow);
+    screen->on_tile_click(at(0));
+    screen->on_tile_click(at(3));
+    ASSERT_FALSE(screen->effect_moves().empty());
+    screen->show_restart_message();
+    run(0.6f);
+    auto message = std::dynamic_pointer_cast<base_game::ClickDialogScreen>(top_overlay());
+    ASSERT_NE(message, nullptr);
+    for (const auto& child : message->children()) {
+        if (child->name() == "background") {
+            EXPECT_FALSE(child->is_visible()) << "a shade over the tiles";
+        }
+    }
+    for (const auto& child : screen->children())
+        EXPECT_FALSE(child->name() == "money effect" && child->is_visible()) << "a label over the tiles";
+}
+
 TEST_F(MahjongScreen, SkipPaysTheRunningScoreOnceAndStopsPlay) {
     auto screen = open(kRow);
     screen->on_skip_clicked();

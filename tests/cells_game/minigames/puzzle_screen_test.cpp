@@ -4,6 +4,7 @@
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
 #include "kx/base_game/MaskedControl.h"
+#include "kx/system_tools/random.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,23 @@ TEST_F(PuzzleScreen, PiecesAreCutIntoScatteredGroupsInsideThePlayfield) {
     bool sky_on_plane = false;
     for (const auto& child : screen->plane()->children()) sky_on_plane |= child->name() == "sky";
     EXPECT_TRUE(sky_on_plane);
+}
+
+// The plane reaches under the title and Skip; the pieces start on the board
+// drawn below the title and above Skip, whatever the scatter draws.
+TEST_F(PuzzleScreen, EveryScatterStartsThePiecesOnTheBoardClearOfTheControls) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        system_tools::seed_random(seed);
+        auto screen = open(kOnePicture);
+        for (const auto& group : screen->groups("strip")) {
+            const Vector2f at = control_position(*group);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", group " + group->name());
+            EXPECT_GE(at.x + group->min_x, 30.0f);
+            EXPECT_GE(at.y + group->min_y, 86.0f);
+            EXPECT_LE(at.x + group->max_x, 994.0f);
+            EXPECT_LE(at.y + group->max_y, 674.0f);
+        }
+    }
 }
 
 TEST_F(PuzzleScreen, JoinsWithinTwentyPixelsMovePiecesAndPayOnceAtTheEnd) {

@@ -159,13 +159,14 @@ TEST_F(ScenarioDialog, APageMovesOffWhatItNamesButNeverOverItsArrow) {
     }
 }
 
-TEST_F(ScenarioDialog, PreloadCachesTheSixScenes) {
+TEST_F(ScenarioDialog, PreloadCachesEveryPanelScene) {
     trace.clear();
     ScenarioDialogControl preload("preload", game.get());
     preload.preload_scenes();
     EXPECT_TRUE(trace.empty());
     for (const char* scene :
-         {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "scenario_panel_short", "pointers", "faces_full"})
+         {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "tutorial_panel_small", "scenario_panel_short",
+          "pointers", "faces_full"})
         EXPECT_TRUE(manager_->context_for_type(resource_manager::UiScene)->contains(
             resource_manager::ResourceId(scene, resource_manager::UiScene, 0)))
             << scene;

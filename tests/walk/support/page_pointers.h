@@ -8,9 +8,10 @@
 // points at (its picture over no more than a small part of it), and no text
 // or plate drawn above a board lies over the cell it points at. A page also leaves in view
 // what it talks about (the board of a ball game, the tiles, the pieces, the
-// wear list and the figure, the trophies' shelves, the town, the cells its
-// step enables or a later step opens), a wardrobe arrow rests on no tab of a
-// group that is not open, and a building's menu leaves its building in view.
+// pictures, objects, outlines and Hint of the differences, the wear list and
+// the figure, the trophies' shelves, the town, the cells its step enables or
+// a later step opens), a wardrobe arrow rests on no tab of a group that is
+// not open, and a building's menu leaves its building in view.
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
@@ -19,6 +20,7 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/menus/ShopScreen.h"
+#include "cells_game/minigames/BaseDifferencesLevelScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
@@ -260,6 +262,22 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
         for (const MahjongPosition& p : mahjong->board().slots())
             if (const auto tile = mahjong->tile(p); tile && tile->is_visible())
                 named.push_back({"a tile", core_of(screen_box(*tile), 0.2f)});
+    } else if (const auto* differences = dynamic_cast<const BaseDifferencesLevelScreen*>(&screen)) {
+        // The pictures searched, the objects still in the tray, their outlines and Hint.
+        if (differences->plane())
+            for (const auto& child : differences->plane()->children()) {
+                const std::string& n = child->name();
+                if (n == "whole" || n == "copy") named.push_back({"the pictures", core_of(screen_box(*child), 0.05f)});
+                const auto* item = differences->board().item(n);
+                if (!item || item->placed) continue;
+                named.push_back({"an object in the tray", core_of(screen_box(*child), 0.2f)});
+                const ScreenBox plane = screen_box(*differences->plane());
+                named.push_back({"an outline", core_of({plane.left + item->target.x, plane.top + item->target.y,
+                                                         plane.left + item->target.x + child->size().x,
+                                                         plane.top + item->target.y + child->size().y}, 0.2f)});
+            }
+        if (const auto hint = differences->panel() ? differences->panel()->find("hint -n") : nullptr)
+            named.push_back({"the Hint button", screen_box(*hint)});
     } else if (const auto* puzzle = dynamic_cast<const BasePuzzleLevelScreen*>(&screen)) {
         if (puzzle->plane())
             for (const auto& child : puzzle->plane()->children())

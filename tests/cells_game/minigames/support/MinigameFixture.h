@@ -56,6 +56,10 @@ protected:
                                           {"name", 798, 244, 150, 30}, {"base", 798, 282, 204, 220},
                                           {"close -p", 896, 506, 112, 44}, {"close -n", 902, 511, 100, 34},
                                           {"close -t", 912, 516, 80, 24}, {"skip -n", 798, 516, 70, 26}});
+        put_scene("tutorial_panel_small", {{"frame", 560, 396, 390, 208}, {"face", 574, 410, 124, 124},
+                                           {"name", 576, 540, 156, 30}, {"base", 710, 410, 226, 146},
+                                           {"close -p", 832, 556, 112, 44}, {"close -n", 838, 561, 100, 34},
+                                           {"close -t", 848, 566, 80, 24}, {"skip -n", 714, 572, 70, 26}});
         put_scene("faces_full", {{"mayor", 0, 0, 124, 124}}, 124, 124);
         put_animation("panel", fade_animation_bytes("control", {{0.0f, 0.0f}, {0.3f, 1.0f}}));
         put_animation("button_panel", fade_animation_bytes("control", {{0.0f, 0.0f}, {0.2f, 1.0f}}, {{"default_end", 0.2f}}));
