@@ -36,4 +36,24 @@ TEST(TextFitCrowding, ADrawingWithinTheRoomBesideTheLettersCountsAndOneFurtherDo
     }
 }
 
+TEST(TextFitCrowding, TallLettersNeedRoomInStepWithTheirHeight) {
+    // A rim 4 px past the letters: beside a small label it is room enough,
+    // beside a big number (as a bonus on its dark plate) it touches.
+    struct Case {
+        kx::test_support::ScreenBox letters;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {{30, 14, 50, 26}, false}, // 12 px tall
+        {{30, 4, 50, 36}, true},   // 32 px tall
+    };
+    const kx::image::Image picture = plate_with_stroke(54);
+    for (const Case& c : cases) {
+        const int room = kx::test_support::room_for(c.letters);
+        EXPECT_EQ(kx::test_support::crowding_pixels(picture, c.letters, room) >= kx::test_support::kCrowdedPixels,
+                  c.crowded)
+            << "letters " << c.letters.y1 - c.letters.y0 << " px tall";
+    }
+}
+
 } // namespace
