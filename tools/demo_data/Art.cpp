@@ -113,22 +113,43 @@ void paint_path(cairo_t* cr, const XMLNode& shape, double top, double bottom) {
     cairo_new_path(cr);
 }
 
-void draw_text(cairo_t* cr, const XMLNode& shape) {
+// Where a caption's pen starts, and the box its letters take. The baseline
+// centres the capitals in the box whatever the letters are, so "Play" sits
+// level with "Close" and "Tops" with "Shoes"; descenders hang below.
+struct CaptionPlace {
+    double left = 0, baseline = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+CaptionPlace place_caption(cairo_t* cr, const XMLNode& shape) {
     const std::string text = shape.attribute_string("text", "");
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            shape.attribute_bool("bold", false) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, number(shape, "size", 16));
-    cairo_text_extents_t extents;
+    cairo_text_extents_t extents, capital;
     cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_text_extents(cr, "H", &capital);
     const double x = number(shape, "x"), y = number(shape, "y");
     const double w = number(shape, "w"), h = number(shape, "h");
     const std::string align = shape.attribute_string("align", "left");
-    double left = x - extents.x_bearing;
-    if (align == "centre") left = x + (w - extents.width) / 2 - extents.x_bearing;
-    if (align == "right") left = x + w - extents.width - extents.x_bearing;
-    const double baseline = y + (h - extents.height) / 2 - extents.y_bearing;
-    cairo_move_to(cr, left, baseline);
+    CaptionPlace place;
+    place.left = x - extents.x_bearing;
+    if (align == "centre") place.left = x + (w - extents.width) / 2 - extents.x_bearing;
+    if (align == "right") place.left = x + w - extents.width - extents.x_bearing;
+    place.baseline = y + (h + capital.height) / 2;
+    place.x0 = place.left + extents.x_bearing;
+    place.x1 = place.x0 + extents.width;
+    place.y0 = place.baseline + extents.y_bearing;
+    place.y1 = place.y0 + extents.height;
+    return place;
+}
+
+void draw_text(cairo_t* cr, const XMLNode& shape) {
+    const std::string text = shape.attribute_string("text", "");
+    const CaptionPlace place = place_caption(cr, shape);
+    cairo_move_to(cr, place.left, place.baseline);
     cairo_text_path(cr, text.c_str());
+    const double y = number(shape, "y"), h = number(shape, "h");
     paint_path(cr, shape, y, y + h);
 }
 
@@ -270,26 +291,18 @@ void check_caption_fit(const Canvas& canvas, const XMLNode& shape) {
     cairo_t* cr = canvas.cairo();
     const std::string text = shape.attribute_string("text", "");
     cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           shape.attribute_bool("bold", false) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, number(shape, "size", 16));
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
+    const CaptionPlace place = place_caption(cr, shape);
     cairo_restore(cr);
     const double x = number(shape, "x"), y = number(shape, "y"), w = number(shape, "w"), h = number(shape, "h");
-    const std::string align = shape.attribute_string("align", "left");
-    double left = x;
-    if (align == "centre") left = x + (w - extents.width) / 2;
-    if (align == "right") left = x + w - extents.width;
-    const double top = y + (h - extents.height) / 2;
     auto fault = [&](const std::string& what) {
         std::ostringstream out;
-        out << "the caption \"" << text << "\" (" << extents.width << " x " << extents.height << " px) " << what;
+        out << "the caption \"" << text << "\" (" << place.x1 - place.x0 << " x " << place.y1 - place.y0 << " px) "
+            << what;
         throw DataError(out.str());
     };
-    if (extents.width > w + 0.5) fault("is wider than its box of " + std::to_string(int(w)) + " px");
-    double xs[4] = {left, left + extents.width, left, left + extents.width};
-    double ys[4] = {top, top, top + extents.height, top + extents.height};
+    if (place.x1 - place.x0 > w + 0.5) fault("is wider than its box of " + std::to_string(int(w)) + " px");
+    double xs[4] = {place.x0, place.x1, place.x0, place.x1};
+    double ys[4] = {place.y0, place.y0, place.y1, place.y1};
     for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
     const int x0 = int(std::floor(*std::min_element(xs, xs + 4))) - 1;
     const int y0 = int(std::floor(*std::min_element(ys, ys + 4))) - 1;

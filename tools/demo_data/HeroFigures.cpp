@@ -747,7 +747,8 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
 // on the bust's 140 px one at (40, 40): one look of the player everywhere.
 void make_bust(const std::string& texture, bool male, DataSet& data) {
     constexpr int kBustWidth = 220, kBustHeight = 272;
-    constexpr double kHostX = 40, kHostY = 40, kHostSize = 140;
+    // The face host stands 50 px down in the scenes, so the hair clears the frame.
+    constexpr double kHostX = 40, kHostY = 50, kHostSize = 140;
     constexpr double kFigureHostX = 74, kFigureHostY = 32, kFigureHostSize = 52;
     constexpr double kFrameInset = 5, kFrameRadius = 36, kFrameLine = 6;
     Canvas canvas(kBustWidth, kBustHeight);

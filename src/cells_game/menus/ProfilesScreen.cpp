@@ -67,9 +67,28 @@ void ProfilesScreen::select(int index) {
 
 void ProfilesScreen::ask_delete(int index) {
     if (!screens_manager()) return;
-    auto dialog = std::make_shared<YesNoCancelDialog>(context(), "msg_delete_profile", size(), mathematics::Vector2f());
+    auto dialog = delete_question(index);
     dialog->on_result = [this, index](int result) { on_delete_answer(index, result); };
     screens_manager()->push_overlay(dialog);
+}
+
+std::shared_ptr<YesNoCancelDialog> ProfilesScreen::delete_question(int index) {
+    auto dialog = std::make_shared<YesNoCancelDialog>(context(), "msg_delete_profile", size(), mathematics::Vector2f());
+    // The question names whom it deletes: a player picks the row's bin by eye.
+    const auto slot = dialog->layers() ? dialog->layers()->find("player_name") : nullptr;
+    base_game::ProfilesManager* profiles = profiles_manager();
+    if (slot && profiles && index >= 0 && static_cast<size_t>(index) < profiles->names().size()) {
+        slot->set_renderable(nullptr);
+        auto name = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 25, false);
+        name->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
+        // Blue first: the title's gold.
+        name->set_colour(image::Color4f(176.0f / 255.0f, 233.0f / 255.0f, 1.0f, 1.0f));
+        name->set_size(slot->size());
+        name->set_enabled(false);
+        name->set_text(profiles->profile_name(static_cast<size_t>(index)));
+        slot->add_child(name);
+    }
+    return dialog;
 }
 
 void ProfilesScreen::on_delete_answer(int index, int result) {

@@ -13,6 +13,7 @@ class AnimatedControl;
 namespace cells_game {
 
 class GameRun;
+class YesNoCancelDialog;
 
 // The list of players: one row per profile with "select" and "delete", and
 // "create". Left by selecting a profile.
@@ -29,6 +30,8 @@ public:
 
     void select(int index);
     void ask_delete(int index);
+    // The question ask_delete opens: it names the player of the row.
+    std::shared_ptr<YesNoCancelDialog> delete_question(int index);
     void on_delete_answer(int index, int result);
     void open_create_dialog();
 

@@ -49,8 +49,7 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
     ASSERT_EQ(list->rows().size(), 2u);
     expect_golden(window->render_to_image(list), "profiles");
 
-    auto question = std::make_shared<kx::cells_game::YesNoCancelDialog>(game->context(), "msg_delete_profile",
-                                                                        list->size(), kx::mathematics::Vector2f());
+    auto question = list->delete_question(1);
     settle(question);
     expect_golden(window->render_to_image(question), "delete_question");
 

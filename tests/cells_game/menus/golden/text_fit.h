@@ -195,12 +195,21 @@ constexpr float kTextMargin = 2.0f;
 // The room a text keeps from anything drawn beside it: an icon, a frame or a
 // box drawn into its plate's picture.
 constexpr int kTextRoom = 3;
+
+// Large letters need room at their sides in step with their size: a big
+// number 4 px from its plate's rim reads as touching it, where a small label
+// would not. The size is a line's, so a block of several lines asks no more.
+inline int side_room_for(const std::vector<ScreenBox>& glyphs) {
+    float line = 0.0f;
+    for (const ScreenBox& g : glyphs) line = std::max(line, g.y1 - g.y0);
+    return std::max(kTextRoom, int(std::lround(line / 7.0f)));
+}
 // Fewer such pixels are a stray speck (a bird, a spark), not a drawing's edge.
 constexpr int kCrowdedPixels = 8;
 
 // Pixels of the ring kTextRoom px wide around a box that stand out (a channel
 // by more than a quarter of the range) from the median colour under the box.
-inline int crowding_pixels(const image::Image& under, const ScreenBox& box) {
+inline int crowding_pixels(const image::Image& under, const ScreenBox& box, int side_room = kTextRoom) {
     const int w = under.width(), h = under.height();
     const int x0 = int(std::floor(box.x0)), y0 = int(std::floor(box.y0));
     const int x1 = int(std::ceil(box.x1)), y1 = int(std::ceil(box.y1));
@@ -217,7 +226,7 @@ inline int crowding_pixels(const image::Image& under, const ScreenBox& box) {
     }
     int stray = 0;
     for (int y = std::max(0, y0 - kTextRoom); y < std::min(h, y1 + kTextRoom); ++y) {
-        for (int x = std::max(0, x0 - kTextRoom); x < std::min(w, x1 + kTextRoom); ++x) {
+        for (int x = std::max(0, x0 - side_room); x < std::min(w, x1 + side_room); ++x) {
             if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
             for (int c = 0; c < 3; ++c) {
                 if (std::abs(pixel(x, y, c) - median[c]) > 64) {
@@ -321,8 +330,9 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
         }
         // A plain ground with a drawing close beside the letters: they touch it.
         if (!mixed_ground(*under, ink)) {
-            if (const int crowd = crowding_pixels(*still, ink); crowd >= kCrowdedPixels) {
-                faults.push_back(name_of(t) + " comes within " + std::to_string(kTextRoom) + " px of a drawing (" +
+            const int side_room = side_room_for(t.glyphs);
+            if (const int crowd = crowding_pixels(*still, ink, side_room); crowd >= kCrowdedPixels) {
+                faults.push_back(name_of(t) + " comes within " + std::to_string(side_room) + " px of a drawing (" +
                                  std::to_string(crowd) + " px) at " + describe(ink));
             }
         }

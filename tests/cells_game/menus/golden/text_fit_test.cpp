@@ -36,4 +36,28 @@ TEST(TextFitCrowding, ADrawingWithinTheRoomBesideTheLettersCountsAndOneFurtherDo
     }
 }
 
+TEST(TextFitCrowding, LargeLettersNeedRoomAtTheirSidesInStepWithTheirSize) {
+    // A rim 4 px past the letters' right side: beside a small label it is room
+    // enough, beside a big number (a bonus on its dark plate) it touches. A
+    // block of small lines is as small as one of them.
+    const kx::test_support::ScreenBox letters{30, 10, 50, 30};
+    struct Case {
+        const char* what;
+        std::vector<kx::test_support::ScreenBox> glyphs;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"small letters", {{30, 14, 40, 30}, {40, 14, 50, 30}}, false},
+        {"large letters", {{30, 0, 50, 40}}, true},
+        {"lines of small letters", {{30, 0, 50, 16}, {30, 12, 50, 28}, {30, 24, 50, 40}}, false},
+    };
+    const kx::image::Image picture = plate_with_stroke(54);
+    for (const Case& c : cases) {
+        const int room = kx::test_support::side_room_for(c.glyphs);
+        EXPECT_EQ(kx::test_support::crowding_pixels(picture, letters, room) >= kx::test_support::kCrowdedPixels,
+                  c.crowded)
+            << c.what;
+    }
+}
+
 } // namespace
