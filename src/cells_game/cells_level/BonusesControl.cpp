@@ -67,6 +67,8 @@ void BonusesControl::create_bonus(long id, const std::string& name, float length
     }
     record.button->set_position(mathematics::Vector2f(0.0f, record.button->size().y * static_cast<float>(bonuses_.size())));
     if (const auto picture = frame.find(name)) picture->set_visible(true);
+    record.ready_mark = frame.find("ready");
+    show_ready(record, false);
 
     auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("bonus"));
     instance->bind("control", record.button);
@@ -113,6 +115,7 @@ void BonusesControl::add_bonus(long id, const std::string& name, float length) {
         instance.end_callback = nullptr;
         play_to_marker(instance, "appear", true);
         record.button->set_enabled(false);
+        show_ready(record, false);
         record.counter = 0.0f;
         record.timer_text->set_value(static_cast<int32_t>(record.length), -1.0f);
     }
@@ -132,6 +135,7 @@ void BonusesControl::use_bonus(long id) {
     }
     record.counter = 0.0f;
     record.button->set_enabled(false);
+    show_ready(record, false);
     record.button->animation_instance->end_callback = nullptr;
     play_to_marker(*record.button->animation_instance, "appear", true);
     record.timer_text->set_value(static_cast<int32_t>(record.length), -1.0f);
@@ -163,6 +167,12 @@ void BonusesControl::charge(BonusDesc& record) {
     record.button->animation_instance->end_callback = nullptr;
     play_to_marker(*record.button->animation_instance, "enable", false);
     record.button->set_enabled(true);
+    show_ready(record, true);
+}
+
+void BonusesControl::show_ready(const BonusDesc& record, bool ready) {
+    // Set at once, not by the button's animation: a ready bonus must read as ready even while play waits.
+    if (record.ready_mark) record.ready_mark->set_visible(ready);
 }
 
 void BonusesControl::on_move() {

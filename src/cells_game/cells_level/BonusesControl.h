@@ -22,6 +22,8 @@ public:
         std::shared_ptr<base_game::AnimatedControl> particles;
         std::shared_ptr<NumericTextControl> quantity_text;
         std::shared_ptr<NumericTextControl> timer_text;
+        // Covers the count-down's well while the bonus can be used.
+        std::shared_ptr<user_interface::BaseControl> ready_mark;
         int32_t quantity = 0;
         float length = 0.0f;
         float counter = 0.0f;
@@ -46,6 +48,7 @@ private:
     void retire_bonus(const BonusDesc& record);
     void remove_bonus_button(const std::shared_ptr<base_game::AnimatedControl>& button);
     static void charge(BonusDesc& record);
+    static void show_ready(const BonusDesc& record, bool ready);
 
     std::map<long, BonusDesc> bonuses_;
     std::function<void(long)> callback_;
