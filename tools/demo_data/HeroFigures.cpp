@@ -414,8 +414,9 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         pen.box(cx - 26, 22, 52, 16, 4);
         pen.ellipse(cx, 22, 32, 8);
         pen.in(kNavy).box(cx - 26, 32, 52, 6, 2);
-        pen.in(kNavy).line(cx + 24, 36, cx + 34, 58, 3);
-        pen.in(kNavy).line(cx + 20, 36, cx + 26, 60, 3);
+        // The ribbons hang from the band's end beside the head, clear of the face.
+        pen.in(kNavy).line(cx + 28, 36, cx + 42, 58, 3);
+        pen.in(kNavy).line(cx + 26, 38, cx + 35, 62, 3);
     } else if (has(name, "goggle")) {
         pen.in(kLeather).box(cx - 33, 28, 66, 8, 3);
         for (double x : {cx - 14, cx + 14}) {

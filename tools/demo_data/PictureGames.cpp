@@ -191,8 +191,9 @@ void make_differences_picture(const XMLNode& spec, DataSet& data) {
         tray.push_back({"!" + target, folder + "item_" + target + ".png", ow, oh});
     }
     // The objects stand in columns, small ones stacked, so the tray's far end
-    // stays free for a page.
-    const int tray_y = top + ph + 24, tray_h = h - tray_y - 20, stack_gap = 10;
+    // stays free for a page; stacked ones keep a clear gap, or a balloon's
+    // string reads as the post of the sign below it.
+    const int tray_y = top + ph + 24, tray_h = h - tray_y - 20, stack_gap = 28;
     int tray_x = margin + 12;
     for (size_t first = 0; first < tray.size();) {
         size_t end = first + 1;

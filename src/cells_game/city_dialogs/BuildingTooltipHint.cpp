@@ -1,5 +1,7 @@
 #include "cells_game/city_dialogs/BuildingTooltipHint.h"
 
+#include <algorithm>
+
 #include "cells_game/city_dialogs/city_dialog_data.h"
 #include "cells_game/city_dialogs/city_dialog_support.h"
 #include "cells_game/city_model/City.h"
@@ -81,10 +83,12 @@ void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, c
     // One space's width: two read as a hole between the words.
     const float gap = text_width(*lead_label, L" ");
     const float height = holder->size().y;
+    // Centred as one line: flush left, a short line leaves the plate's far half empty.
+    const float left = std::max(0.0f, (holder->size().x - (lead_width + gap + value_width)) / 2.0f);
     lead_label->set_size(Vector2f(lead_width, height));
-    lead_label->set_position_rounded(Vector2f(0.0f, 0.0f));
+    lead_label->set_position_rounded(Vector2f(left, 0.0f));
     value_label->set_size(Vector2f(value_width, height));
-    value_label->set_position_rounded(Vector2f(lead_width + gap, 0.0f));
+    value_label->set_position_rounded(Vector2f(left + lead_width + gap, 0.0f));
 }
 
 void BuildingTooltipHint::text_page(const std::string& scene, const std::string& key, const std::string& lead_key,

@@ -11,6 +11,8 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimationInstance.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace kx {
@@ -377,10 +379,13 @@ TEST_F(Tooltips, HintPlacementTextGapAndPictureCentring) {
     unknown.show_more_building(*previews, "palace", 0, false, false);
     EXPECT_EQ(control_position(unknown), Vector2f(0, 0));
     EXPECT_TRUE(descendant(unknown, "building")->children().empty());
-    // Without a font the value starts at whole pixel 0 after the lead-in.
+    // Without a font the line is zero wide, so both parts meet at the holder's middle.
     const auto line = descendant(upgrade, "text");
     ASSERT_EQ(line->children().size(), 2u);
-    EXPECT_EQ(control_position(*line->children()[1]), Vector2f(0, 0));
+    const Vector2f middle(std::round(line->size().x / 2.0f), 0.0f);
+    EXPECT_GT(middle.x, 0.0f);
+    EXPECT_EQ(control_position(*line->children()[0]), middle);
+    EXPECT_EQ(control_position(*line->children()[1]), middle);
     EXPECT_EQ(line->children()[0]->colour().a, 0.75f);
     EXPECT_EQ(line->children()[1]->colour().a, 1.0f);
 }
