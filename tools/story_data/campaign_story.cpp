@@ -257,7 +257,7 @@ const float kCityPageTop = 105.0f;
 const char* const kTownBelowPage = "<scroll_city cx='2090' cy='730' time='1'/>\n";
 // A chapter's festival: the trade road, where its drummers and fireworks
 // stand, below the page that tells of them.
-const char* const kTradeRoadBelowPage = "<scroll_city cx='3173' cy='500' time='1'/>\n";
+const char* const kTradeRoadBelowPage = "<scroll_city cx='3173' cy='420' time='1'/>\n";
 
 class StoryWriter {
 public:
