@@ -9,6 +9,7 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -578,7 +579,10 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 const auto collection = recipe.chapter_collection.find(level.chapter);
                 if (collection != recipe.chapter_collection.end())
                     end += "<gift_collection collection='" + xml_escaped(collection->second) + "'/>\n";
-                end += spoken("story_chapter_out_" + std::to_string(level.chapter), text->second);
+                // Its page stays over the festival: no scroll back to the town first.
+                std::string page = spoken("story_chapter_out_" + std::to_string(level.chapter), text->second);
+                if (page.rfind(kTownBelowPage, 0) == 0) page.erase(0, std::strlen(kTownBelowPage));
+                end += page;
                 const auto bonuses = recipe.chapter_bonuses.find(level.chapter);
                 if (bonuses != recipe.chapter_bonuses.end() && !bonuses->second.empty()) {
                     end += "<gift_bonuses>\n";
