@@ -9,6 +9,7 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -255,6 +256,9 @@ const float kSidePageTop = 210.0f;
 const float kCityPageTop = 105.0f;
 // The first greeting's view: the statue and the first streets below the page.
 const char* const kTownBelowPage = "<scroll_city cx='2090' cy='730' time='1'/>\n";
+// A chapter's festival: the trade road, where its drummers and fireworks
+// stand, below the page that tells of them.
+const char* const kTradeRoadBelowPage = "<scroll_city cx='3173' cy='420' time='1'/>\n";
 
 class StoryWriter {
 public:
@@ -569,19 +573,23 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 if (text == recipe.chapter_out.end())
                     throw RecipeError(std::string(kRecipe) + ": no chapter_out " + std::to_string(level.chapter));
                 // The festival, the sign flying off, then the gifts.
-                std::string end = "<disable_manual_scroll_city/>\n<show_progress value='false'/>\n"
-                                  "<show_chapter_out_effect/>\n<show_progress/>\n<delay/>\n";
+                std::string end = std::string("<disable_manual_scroll_city/>\n") + kTradeRoadBelowPage +
+                                  "<show_progress value='false'/>\n<show_chapter_out_effect/>\n<show_progress/>\n"
+                                  "<delay/>\n";
                 const auto collection = recipe.chapter_collection.find(level.chapter);
                 if (collection != recipe.chapter_collection.end())
                     end += "<gift_collection collection='" + xml_escaped(collection->second) + "'/>\n";
-                end += spoken("story_chapter_out_" + std::to_string(level.chapter), text->second);
+                // Its page stays over the festival: no scroll back to the town first.
+                std::string page = spoken("story_chapter_out_" + std::to_string(level.chapter), text->second);
+                if (page.rfind(kTownBelowPage, 0) == 0) page.erase(0, std::strlen(kTownBelowPage));
+                end += page;
                 const auto bonuses = recipe.chapter_bonuses.find(level.chapter);
                 if (bonuses != recipe.chapter_bonuses.end() && !bonuses->second.empty()) {
                     end += "<gift_bonuses>\n";
                     for (const std::string& b : bonuses->second) end += "<bonus name='" + xml_escaped(b) + "'/>\n";
                     end += "</gift_bonuses>\n";
                 }
-                phases += phase("chapter_end", end + "<enable_manual_scroll_city/>\n");
+                phases += phase("chapter_end", end + kTownBelowPage + "<enable_manual_scroll_city/>\n");
             }
             phases += phase("minigame", kMinigameCheck);
             if (game_last) {

@@ -99,7 +99,7 @@ void QuestLevelScreen::build_scene() {
         return_to_city();
     });
 
-    loop_board_flares(*this, *level_scene_, "statues_flares");
+    loop_board_flares(*this, *level_scene_, "quest_statues_flares");
 
     ball_templates_ = std::make_shared<base_game::LayeredControls>(context(), nullptr,
                                                                    base_game::get_ui_scene_description("remove_balls"));
