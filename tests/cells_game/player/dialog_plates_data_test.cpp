@@ -1,12 +1,16 @@
 // The dialogs' plates against what stands on them: a plate taller than its
 // content shows an empty band a player reads as something missing, a plate
 // wider than it an empty corner, and the buttons of a question stand evenly
-// along its foot, each in a colour of its own.
+// along its foot, each in a colour of its own; a speaker's name stands on a
+// plate of one size and shape on every page that shows one, and buttons of
+// one look (one role) carry their words in one size on every screen.
 #include "support/art_sources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -226,6 +230,80 @@ TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
         EXPECT_DOUBLE_EQ(no->y, cancel->y) << scene;
         // As far from the plate's foot as the plate's side.
         EXPECT_NEAR(plate->y + plate->h - (yes->y + yes->h), gaps[0], 4.0) << scene;
+    }
+}
+
+// The plate drawn under a speaker's name: the smallest rectangle of a picture
+// (a layer of its own, or the page's picture) holding the "name" layer's box,
+// as size, corner and outline on the screen; its colour follows its page.
+std::string name_plate_of(const std::string& scene) {
+    const auto boxes = boxes_of_scene(scene);
+    const PlateBox* name = find_box(boxes, "name");
+    if (!name) return "no name";
+    const auto recipes = test_support::recipes_by_texture();
+    double smallest = 1e18;
+    std::string plate = "none";
+    for (const PlateBox& holder : boxes) {
+        const auto recipe = recipes.find(texture_of(scene, holder.name));
+        if (holder.name == "name" || recipe == recipes.end()) continue;
+        const double sx = holder.w / recipe->second->attribute_int("width", 1);
+        const double sy = holder.h / recipe->second->attribute_int("height", 1);
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() != "rect") continue;
+            const PlateArea a = area_of_shape(*shape);
+            const double left = holder.x + a.left * sx, top = holder.y + a.top * sy;
+            const double right = holder.x + a.right * sx, bottom = holder.y + a.bottom * sy;
+            if (left > name->x || top > name->y || right < name->x + name->w || bottom < name->y + name->h) continue;
+            if ((right - left) * (bottom - top) >= smallest) continue;
+            smallest = (right - left) * (bottom - top);
+            std::ostringstream look;
+            look << right - left << " x " << bottom - top << ", corner " << shape->attribute_string("radius", "0")
+                 << ", outline " << shape->attribute_string("stroke", "none") << " " << shape->attribute_string("line", "");
+            plate = look.str();
+        }
+    }
+    return plate;
+}
+
+TEST(DialogPlates, EverySpeakersNameStandsOnOnePlate) {
+    const char* pages[] = {"scenario_panel",   "scenario_panel_short", "tutorial_panel",
+                           "tutorial_panel_side", "tutorial_panel_small", "minigame_dialog",
+                           "architect_dialog", "available_building_dialog", "build_resources_dialog"};
+    const std::string first = name_plate_of(pages[0]);
+    EXPECT_EQ(first.rfind("no", 0), std::string::npos) << pages[0] << ": " << first;
+    for (const char* page : pages) EXPECT_EQ(name_plate_of(page), first) << page;
+}
+
+// A button's look is its size on the screen and its body's colours; buttons
+// that look alike do one kind of thing (answers, a screen's foot, leaving a
+// screen), and a word smaller on one of them reads as a lesser button.
+TEST(DialogPlates, ButtonsOfOneLookCarryTheirWordsInOneSize) {
+    const auto recipes = test_support::recipes_by_texture();
+    std::map<std::string, std::map<std::string, std::set<std::string>>> sizes_by_look;
+    for (const auto& file : std::filesystem::directory_iterator(test_support::data_sources() / "scenes")) {
+        const auto root = test_support::read_source(file.path());
+        if (!root) continue;
+        for (const auto& item : root->children()) {
+            const std::string name = item->attribute_string("name", "");
+            if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+            const auto recipe = recipes.find(item->attribute_string("texture", ""));
+            if (recipe == recipes.end() || recipe->second->children().empty()) continue;
+            const auto& body = *recipe->second->children().front();
+            if (body.name() != "rect") continue;
+            const std::string look = item->attribute_string("w", "") + " x " + item->attribute_string("h", "") + " " +
+                                     body.attribute_string("fill", "") + body.attribute_string("fill2", "") + " " +
+                                     body.attribute_string("stroke", "");
+            for (const auto& shape : recipe->second->children())
+                if (shape->name() == "text")
+                    sizes_by_look[look][shape->attribute_string("size", "")].insert(
+                            file.path().stem().string() + " " + recipe->first);
+        }
+    }
+    for (const auto& [look, sizes] : sizes_by_look) {
+        if (sizes.size() < 2) continue;
+        std::string where;
+        for (const auto& [size, buttons] : sizes) where += "\n  " + size + " px: " + *buttons.begin();
+        ADD_FAILURE() << "buttons of the look " << look << " carry words of " << sizes.size() << " sizes" << where;
     }
 }
 
