@@ -161,7 +161,7 @@ TEST_F(HOScreen, ACountPicksCopiesTogetherAndTheLevelWrapsAround) {
 
 TEST_F(HOScreen, TheFirstGameShowsTheTutorialMessageAndPlayGoesOnOnceItIsClosed) {
     put_document("scenario.xml", test_support::shipped_scenarios_text());
-    put_scene("tutorial_panel_side", {{"frame", 784, 100, 232, 456}, {"close -n", 902, 511, 100, 34}});
+    put_scene("tutorial_panel_small", {{"frame", 560, 396, 390, 208}, {"close -n", 838, 561, 100, 34}});
     auto screen = open(kAll);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);
