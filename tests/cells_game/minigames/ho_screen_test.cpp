@@ -89,8 +89,9 @@ TEST_F(HOScreen, TakeAllListsCopiesTogetherAndFindingEverythingPaysOnce) {
     EXPECT_FALSE(layer(*screen, "cup1 -shadow")->is_enabled());
     screen->on_scene_click(layer(*screen, "lamp"));
     screen->on_skip_clicked();
-    run(1.0f);
     ASSERT_NE(result(), nullptr);
+    EXPECT_FALSE(test_support::label_left_on(*screen)) << "the lamp's label rises under the result";
+    run(1.0f);
     EXPECT_EQ(game->hero()->gold, gold_before + 20 + 7);
     EXPECT_EQ(game->hero()->silver, silver_before + 3);
     EXPECT_TRUE(screen->level_completed);
