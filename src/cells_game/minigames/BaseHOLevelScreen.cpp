@@ -211,7 +211,7 @@ void BaseHOLevelScreen::on_scene_click(const Item& item) {
     score_ += item_scores_;
     errors_.found();
     error_click_ = false;
-    spawn_money_effect(*this, money_movers_, item_scores_, "gold",
+    spawn_money_effect(*this, effect_moves_, item_scores_, "gold",
                        control_position(*item) + control_position(*plane_) +
                            Vector2f(item->size().x / 2.0f, item->size().y / 2.0f));
     base_game::play_sound(base_game::sfx_volume(), "sfx/sfx_item_select.wav");
@@ -237,9 +237,7 @@ void BaseHOLevelScreen::finish(bool completed) {
     MinigamePayment payment;
     payment.gold = completed ? score_ + gold_bonus_ : score_;
     payment.silver = completed ? silver_bonus_ : 0;
-    pay_and_show_result(*this, game_screen(), payment, 0,
-                        completed ? minigame_result_name(name(), level_) : std::string(),
-                        [this] { on_result_closed(); }, completed);
+    show_result(payment, 0, completed ? minigame_result_name(name(), level_) : std::string(), completed);
 }
 
 void BaseHOLevelScreen::on_skip_clicked() { finish(false); }
@@ -268,7 +266,7 @@ void BaseHOLevelScreen::play_error_sound() {
 
 void BaseHOLevelScreen::on_update(float dt) {
     BaseGameLevelScreen::on_update(dt);
-    update_running_movers(money_movers_, dt);
+    update_running_movers(effect_moves_, dt);
     if (error_click_) {
         error_click_ = false;
         play_error_sound();
