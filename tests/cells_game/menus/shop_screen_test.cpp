@@ -154,6 +154,28 @@ TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
     EXPECT_TRUE(shop->wardrobe_layers()->find("hats -s")->is_visible());
 }
 
+// "New" is news of a wear that came while the player was away: never on what
+// the hero has on, whether worn when the shop opens or put on in it.
+TEST_F(ShopScreenTest, TheNewMarkLeavesWhatTheHeroWears) {
+    hero().dress_wear("cap");
+    auto shop = open(false);
+    auto mark = [&](const char* name) {
+        const auto item = shop->item_controls(name).front();
+        const auto found = child_named(*item, "new");
+        return found && found->is_visible();
+    };
+    EXPECT_FALSE(mark("cap"));
+    EXPECT_TRUE(mark("hat"));
+    EXPECT_TRUE(mark("boots"));
+    const auto hat = wear(hero(), "hat");
+    shop->on_buy_answer(hat, 1);
+    EXPECT_FALSE(mark("hat"));
+    EXPECT_FALSE(mark("cap"));
+    shop->take_off_wear(hat);
+    EXPECT_FALSE(mark("hat"));
+    EXPECT_TRUE(mark("boots"));
+}
+
 TEST_F(ShopScreenTest, LockedWearsFollowTheOfferedOnesAndTheLastIsMadeFirst) {
     hero().reset(); // only chapter 1: "hat" is locked, "boots" too
     auto shop = open(false);
