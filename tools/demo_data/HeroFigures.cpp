@@ -626,7 +626,45 @@ GroupLook look_of(const std::string& group, const std::string& name) {
     throw DataError("hero.xml: wear " + name + " of group \"" + group + "\" has no place on the figure");
 }
 
+// The wear alone, as the purchase question shows it: what the garment's own
+// drawing covers (a cap fills only the lower part of a hat's box), scaled to
+// fit the square and centred in it.
+constexpr int kPictureSize = 88;
+
+std::string wear_picture(const Garment& g, const std::string& name, const Colour& colour) {
+    constexpr int kRim = 12;
+    Canvas trial(g.w + 2 * kRim, g.h + 2 * kRim);
+    cairo_translate(trial.cairo(), kRim, kRim);
+    Pen trial_pen(trial, colour);
+    g.draw(trial_pen, name, g.w, g.h);
+    int x0 = trial.width(), y0 = trial.height(), x1 = 0, y1 = 0;
+    {
+        const Canvas::Pixels drawn = trial.pixels();
+        for (int y = 0; y < trial.height(); ++y) {
+            for (int x = 0; x < trial.width(); ++x) {
+                unsigned char rgba[4];
+                drawn.at(x, y, rgba);
+                if (rgba[3] < 16) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+        }
+    }
+    if (x1 <= x0 || y1 <= y0) throw DataError("hero.xml: wear " + name + " draws nothing");
+    constexpr double kMargin = 6;
+    Canvas canvas(kPictureSize, kPictureSize);
+    const double room = kPictureSize - 2 * kMargin;
+    const double w = x1 - x0, h = y1 - y0, scale = std::min(room / w, room / h);
+    cairo_translate(canvas.cairo(), (kPictureSize - w * scale) / 2, (kPictureSize - h * scale) / 2);
+    cairo_scale(canvas.cairo(), scale, scale);
+    cairo_translate(canvas.cairo(), kRim - x0, kRim - y0);
+    Pen pen(canvas, colour);
+    g.draw(pen, name, g.w, g.h);
+    return canvas.png();
+}
+
 void make_figure(const std::string& scene_name, const XMLNode& section, bool male, DataSet& data) {
+    auto pictures = std::make_shared<bg::UISceneDescription>();
+    pictures->set_dimensions(kPictureSize, kPictureSize);
     auto scene = std::make_shared<bg::UISceneDescription>();
     scene->set_dimensions(kWidth, kHeight);
     const std::string folder = "hero/" + scene_name + "/";
@@ -678,10 +716,14 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
         data.add_archive_file(folders::kTextures + item.mask_name, alpha_mask(png, item));
         data.add_archive_file(folders::kTextures + texture, png);
         wears.emplace_back(look.rank, item);
+        const std::string picture = folder + "pictures/" + name + ".png";
+        data.add_archive_file(folders::kTextures + picture, wear_picture(g, name, colour));
+        pictures->add_item(picture_item(name, picture, 0, 0, kPictureSize, kPictureSize));
     }
     std::stable_sort(wears.begin(), wears.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& wear : wears) scene->add_item(wear.second);
     add_scene(scene_name, scene, data);
+    add_scene(std::string(male ? "male" : "female") + "_wear_pictures", pictures, data);
 }
 
 // The recipe of an art texture of data_src/art, found by its name.
