@@ -156,8 +156,8 @@ bool collection_colour(const std::string& collection, const std::string& group, 
 
 // The two characters told apart at a glance, on every screen: the hero
 // broad-shouldered with short dark hair and a blue shirt over brown shorts,
-// the heroine slimmer with long copper hair, a bow, and a rose blouse over a
-// pleated skirt.
+// the heroine slimmer with long honey-blonde hair, a bow, and a rose blouse
+// over a pleated skirt.
 struct Build {
     double shoulder, waist, hip;  // half widths of the torso
     double arm, leg;              // limb widths
@@ -167,7 +167,7 @@ struct Build {
 
 Build build_of(bool male) {
     if (male) return {36, 29, 30, 16, 24, 30, {0.27, 0.17, 0.09}, {0.26, 0.46, 0.8}, {0.45, 0.32, 0.2}, {0.16, 0.28, 0.52}};
-    return {31, 22, 29, 13, 20, 28, {0.66, 0.32, 0.12}, {0.88, 0.42, 0.6}, {0.96, 0.8, 0.86}, {0.98, 0.95, 0.9}};
+    return {31, 22, 29, 13, 20, 28, {0.86, 0.64, 0.26}, {0.88, 0.42, 0.6}, {0.96, 0.8, 0.86}, {0.98, 0.95, 0.9}};
 }
 
 // A piece of cloth: a polygon lit from the front, its sides in shade.
@@ -318,9 +318,9 @@ void draw_hair(Canvas& canvas, bool male) {
         streak.line(110, 24, 122, 34, 1.5);
         // A bow tying the right lock, below where any hat reaches.
         Pen bow = pen.in({0.9, 0.3, 0.5});
-        bow.polygon({128, 84, 119, 78, 119, 90});
-        bow.polygon({128, 84, 137, 78, 137, 90});
-        bow.ellipse(128, 84, 2.5, 2.5);
+        bow.polygon({127, 84, 120, 79, 120, 89});
+        bow.polygon({127, 84, 134, 79, 134, 89});
+        bow.ellipse(127, 84, 2.5, 2.5);
     }
 }
 
