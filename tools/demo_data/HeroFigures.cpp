@@ -158,20 +158,22 @@ bool collection_colour(const std::string& collection, const std::string& group, 
 // broad-shouldered with short dark hair and a blue shirt over brown shorts,
 // the heroine slimmer with long honey-blonde hair, a bow, and a rose blouse
 // over a pleated skirt.
-struct Build {
+struct FigureBuild {
     double shoulder, waist, hip;  // half widths of the torso
     double arm, leg;              // limb widths
     double head_rx;
     Colour hair, shirt, shorts, trim;
 };
 
-Build build_of(bool male) {
-    if (male) return {36, 29, 30, 16, 24, 30, {0.27, 0.17, 0.09}, {0.26, 0.46, 0.8}, {0.45, 0.32, 0.2}, {0.16, 0.28, 0.52}};
+FigureBuild figure_build(bool male) {
+    if (male) {
+        return {36, 29, 30, 16, 24, 30, {0.27, 0.17, 0.09}, {0.26, 0.46, 0.8}, {0.45, 0.32, 0.2}, {0.16, 0.28, 0.52}};
+    }
     return {31, 22, 29, 13, 20, 28, {0.86, 0.64, 0.26}, {0.88, 0.42, 0.6}, {0.96, 0.8, 0.86}, {0.98, 0.95, 0.9}};
 }
 
 // A piece of cloth: a polygon lit from the front, its sides in shade.
-void cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) {
+void figure_cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) {
     cairo_t* cr = canvas.cairo();
     double left = xy[0], right = xy[0];
     for (size_t i = 0; i < xy.size(); i += 2) left = std::min(left, xy[i]), right = std::max(right, xy[i]);
@@ -198,13 +200,13 @@ void cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) {
 // What the figure wears under every wear: a shirt with shoulders, sleeves and
 // a neckline, and shorts or a skirt.
 void draw_underwear(Canvas& canvas, bool male) {
-    const Build b = build_of(male);
+    const FigureBuild b = figure_build(male);
     Pen pen(canvas, b.shirt);
     const double l = 100 - b.shoulder, r = 100 + b.shoulder;
     // Sleeves first, so the body of the shirt laps over their seams.
     if (male) {
-        cloth(canvas, b.shirt, {l + 2, 100, l - 8, 142, l + 8, 148, l + 14, 118});
-        cloth(canvas, b.shirt, {r - 2, 100, r + 8, 142, r - 8, 148, r - 14, 118});
+        figure_cloth(canvas, b.shirt, {l + 2, 100, l - 8, 142, l + 8, 148, l + 14, 118});
+        figure_cloth(canvas, b.shirt, {r - 2, 100, r + 8, 142, r - 8, 148, r - 14, 118});
     } else {
         pen.ellipse(l + 3, 110, 11, 13);  // puffed sleeves
         pen.ellipse(r - 3, 110, 11, 13);
@@ -213,18 +215,21 @@ void draw_underwear(Canvas& canvas, bool male) {
     }
     // Shorts or skirt under the shirt's hem.
     if (male) {
-        cloth(canvas, b.shorts, {100 - b.hip, 198, 100 + b.hip, 198, 100 + b.hip, 244, 103, 244, 100, 222, 97, 244,
-                                 100 - b.hip, 244});
+        figure_cloth(canvas, b.shorts,
+                     {100 - b.hip, 198, 100 + b.hip, 198, 100 + b.hip, 244, 103, 244, 100, 222, 97, 244,
+                      100 - b.hip, 244});
         pen.in(b.shorts).line(100, 204, 100, 222, 1.2);
     } else {
-        cloth(canvas, b.shorts, {100 - b.waist, 192, 100 + b.waist, 192, 100 + b.hip + 1, 246, 100 - b.hip - 1, 246});
+        figure_cloth(canvas, b.shorts,
+                     {100 - b.waist, 192, 100 + b.waist, 192, 100 + b.hip + 1, 246, 100 - b.hip - 1, 246});
         for (double x : {-16.0, -6.0, 6.0, 16.0}) pen.in(b.shorts).line(100 + x * 0.7, 196, 100 + x * 1.15, 244, 1.1);
     }
     // The shirt: shoulders sloping from the neck, drawn in at the waist.
     const double hem = male ? 206 : 196;
-    cloth(canvas, b.shirt, {l + 6, 96, 88, 92, 112, 92, r - 6, 96, r, 104, r - 4, 130, 100 + b.waist, 166,
-                            100 + b.waist + (male ? 1 : 4), hem, 100 - b.waist - (male ? 1 : 4), hem, 100 - b.waist, 166,
-                            l + 4, 130, l, 104});
+    const double flare = male ? 1 : 4;
+    figure_cloth(canvas, b.shirt,
+                 {l + 6, 96, 88, 92, 112, 92, r - 6, 96, r, 104, r - 4, 130, 100 + b.waist, 166, 100 + b.waist + flare,
+                  hem, 100 - b.waist - flare, hem, 100 - b.waist, 166, l + 4, 130, l, 104});
     Pen fold = pen.in(b.shirt);
     fold.line(100 - b.waist + 6, 150, 100 - b.waist + 10, hem - 4, 1);
     fold.line(100 + b.waist - 6, 150, 100 + b.waist - 10, hem - 4, 1);
@@ -244,7 +249,7 @@ void draw_underwear(Canvas& canvas, bool male) {
 }
 
 void draw_body(Canvas& canvas, bool male) {
-    const Build b = build_of(male);
+    const FigureBuild b = figure_build(male);
     Pen skin(canvas, kSkin);
     if (!male) {
         // Long hair falling behind the shoulders in waves.
@@ -290,7 +295,7 @@ void draw_body(Canvas& canvas, bool male) {
 constexpr int kHairX = 60, kHairY = 6, kHairW = 80, kHairH = 88;
 
 void draw_hair(Canvas& canvas, bool male) {
-    const Build b = build_of(male);
+    const FigureBuild b = figure_build(male);
     Pen pen(canvas, b.hair);
     std::vector<double> xy;
     const double rx = b.head_rx + 3;
