@@ -51,7 +51,10 @@ std::string city_buttons_under_dialog(const Turn& t) {
         const std::string& name = layer->name();
         if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
         const std::string button = name.substr(0, name.size() - 3);
-        if (!kx::cells_game::is_button_visible(scene, button)) continue;
+        // Drawn: the layer and all that holds it shown, whatever its panel's flag says.
+        bool drawn = true;
+        for (const kx::user_interface::BaseControl* c = layer.get(); c && drawn; c = c->parent()) drawn = c->is_visible();
+        if (!drawn || layer->world_colour().a <= 0.0f) continue;
         const auto b = box(*layer);
         if (f[0] < b[2] && b[0] < f[2] && f[1] < b[3] && b[1] < f[3]) covered += (covered.empty() ? "" : ", ") + button;
     }
