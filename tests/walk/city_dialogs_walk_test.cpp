@@ -104,7 +104,7 @@ void build_everything(GameScreen& game) {
 }
 
 // The city the dialogs open over: the bottom of the screen stack.
-std::shared_ptr<kx::cells_game::CityScreen> city_beneath(const Turn& t) {
+std::shared_ptr<kx::cells_game::CityScreen> city_beneath_dialog(const Turn& t) {
     const auto& stack = t.application().screens_manager()->stack();
     return stack.empty() ? nullptr : std::dynamic_pointer_cast<kx::cells_game::CityScreen>(stack.back().screen);
 }
@@ -124,21 +124,21 @@ void push(const Turn& t, const std::shared_ptr<kx::base_game::BaseScreenControl>
     t.application().screens_manager()->push_overlay(dialog);
 }
 
-using Opener = std::function<void(const Turn&)>;
+using DialogOpener = std::function<void(const Turn&)>;
 
-Opener pushed(const std::function<std::shared_ptr<kx::base_game::BaseScreenControl>(GameScreen&)>& make) {
+DialogOpener dialog_pushed(const std::function<std::shared_ptr<kx::base_game::BaseScreenControl>(GameScreen&)>& make) {
     return [make](const Turn& t) { push(t, make(*t.application().game_screen())); };
 }
 
 // A dialog opened over the city as a player meets it there, pictured,
 // answered by a click at the point and closed; `look` checks what the
 // picture must show.
-void add_dialog(std::vector<Step>& steps, const std::string& name, const std::string& picture, const Opener& open,
+void add_dialog(std::vector<Step>& steps, const std::string& name, const std::string& picture, const DialogOpener& open,
                 int x, int y, const std::function<void(const Turn&)>& look = nullptr) {
     steps.push_back({"open " + picture, [](const Turn& t) { return city_on_view(t) && t.settled(); }, open});
     steps.push_back({picture + " on view", [name](const Turn& t) { return on_view(t, name); },
                      [name, picture, x, y, look](const Turn& t) {
-                         require(city_beneath(t) != nullptr, name + " opened with no city behind it");
+                         require(city_beneath_dialog(t) != nullptr, name + " opened with no city behind it");
                          // The character dialogs a story opens over the city (the architect's place is settled elsewhere).
                          if (name == "StartMinigameDialog" || name == "AvailableBuildingDialog" ||
                              name == "NeedBuildResourcesDialog") {
@@ -153,7 +153,7 @@ void add_dialog(std::vector<Step>& steps, const std::string& name, const std::st
 }
 
 // The layer of the dialog on view, shown, with that name.
-bool shown_layer(const Turn& t, const std::string& layer) {
+bool dialog_layer_shown(const Turn& t, const std::string& layer) {
     const auto screen = t.screen_on_view();
     std::function<bool(const kx::user_interface::BaseControl&)> find = [&](const kx::user_interface::BaseControl& c) {
         if (c.name() == layer && c.is_visible()) return true;
@@ -184,10 +184,10 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                      [](const Turn& t) { build_everything(*t.application().game_screen()); }});
     static std::vector<std::string> choices;
     add_dialog(steps, "StartMinigameDialog", "start_minigame",
-               pushed([](GameScreen& g) { return std::make_shared<StartMinigameDialog>(&g, "puzzle", "face5", 0, nullptr); }),
+               dialog_pushed([](GameScreen& g) { return std::make_shared<StartMinigameDialog>(&g, "puzzle", "face5", 0, nullptr); }),
                650, 570);
     add_dialog(steps, "ArchitectDialog", "architect",
-               pushed([](GameScreen& g) {
+               dialog_pushed([](GameScreen& g) {
                    return std::make_shared<ArchitectDialog>(
                        &g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}}, "architect_reward",
                        nullptr);
@@ -199,21 +199,21 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
     add_dialog(steps, "NeedBuildResourcesDialog", "need_resources",
                [](const Turn& t) { city_on_view(t)->open_build_resources_dialog("architect_trees", 2); }, 800, 570,
                [](const Turn& t) {
-                   require(shown_layer(t, "price_tag") && shown_layer(t, "price"),
+                   require(dialog_layer_shown(t, "price_tag") && dialog_layer_shown(t, "price"),
                            "the architect asks to plant trees with no price shown");
                });
     add_dialog(steps, "msg_gift_bonuses", "gift_bonus",
-               pushed([](GameScreen& g) { return std::make_shared<GiftBonusDialog>(&g, std::vector<std::string>{"3 paint"}); }),
+               dialog_pushed([](GameScreen& g) { return std::make_shared<GiftBonusDialog>(&g, std::vector<std::string>{"3 paint"}); }),
                512, 100);
     add_dialog(steps, "MinigamesDialog", "minigame_chooser",
-               pushed([](GameScreen& g) {
+               dialog_pushed([](GameScreen& g) {
                    return std::make_shared<MinigamesDialog>(
                        [](const std::string& kind, uint32_t level) { choices.push_back(kind + std::to_string(level)); },
                        &g);
                }),
                507, 459);
     add_dialog(steps, "msg_upgrade_building", "upgrade_question",
-               pushed([](GameScreen& g) {
+               dialog_pushed([](GameScreen& g) {
                    static auto state = std::make_shared<BuildingState>("mill");
                    static Building view(g.context(), g.hero()->city->building_description_by_name("mill").description,
                                         state);
@@ -221,14 +221,14 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                }),
                379, 512);
     add_dialog(steps, "msg_delete_road", "road_question",
-               pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 652, 470);
+               dialog_pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 652, 470);
     add_dialog(steps, "CreditsDialog", "credits",
-               pushed([](GameScreen& g) { return std::make_shared<CreditsDialog>(g.context(), g.size()); }), 940, 720);
+               dialog_pushed([](GameScreen& g) { return std::make_shared<CreditsDialog>(g.context(), g.size()); }), 940, 720);
     steps.push_back({"artefact asked", [](const Turn& t) { return city_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.application().game_screen()->show_artefact_description(9, false); }});
     steps.push_back({"artefact page on view", [](const Turn& t) { return on_view(t, "ArtefactDescriptionDialog"); },
                      [](const Turn& t) {
-                         require(city_beneath(t) != nullptr, "the artefact's page opened with no city behind it");
+                         require(city_beneath_dialog(t) != nullptr, "the artefact's page opened with no city behind it");
                          t.screenshot("city_dialogs_artefact_10");
                          t.click(782, 600);
                      }});

@@ -74,7 +74,7 @@ std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityS
 
 // A point in the open part of the view: inside the window, below the stats
 // bar, above the buttons, off the tutorial's page.
-bool open_point(const CityScreen& city, float x, float y) {
+bool open_city_point(const CityScreen& city, float x, float y) {
     if (x < 40 || x > 984 || y < 110 || y > 640) return false;
     const auto page = tutorial_page(city);
     const auto frame = page ? page->panel_layers()->find("frame") : nullptr;
@@ -85,15 +85,15 @@ bool open_point(const CityScreen& city, float x, float y) {
 }
 
 // A visible marker whose centre lies in the open part of the view.
-bool in_open_view(const CityScreen& city, kx::user_interface::BaseControl& control) {
+bool marker_in_open_view(const CityScreen& city, kx::user_interface::BaseControl& control) {
     if (!control.is_visible()) return false;
     const auto& m = control.world_transform();
-    return open_point(city, m(3, 0) + control.size().x / 2, m(3, 1) + control.size().y / 2);
+    return open_city_point(city, m(3, 0) + control.size().x / 2, m(3, 1) + control.size().y / 2);
 }
 
 std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
     for (const auto& marker : inside(city).marker_layer()->children())
-        if (in_open_view(city, *marker)) return marker;
+        if (marker_in_open_view(city, *marker)) return marker;
     return nullptr;
 }
 
@@ -103,7 +103,7 @@ void town_in_view(const Turn& t, const CityScreen& city, const std::string& wher
     for (const auto& state : city.city().buildings()) {
         if (state->name != "statue" && state->name != "house") continue;
         const auto at = kx::cells_game::city_cell_position(state->x, state->y) + ground;
-        if (!open_point(city, at.x, at.y))
+        if (!open_city_point(city, at.x, at.y))
             t.application().fail(std::wstring(where.begin(), where.end()) + L": the " +
                                  std::wstring(state->name.begin(), state->name.end()) + L" is out of the open view at (" +
                                  std::to_wstring(int(at.x)) + L"," + std::to_wstring(int(at.y)) + L")");
@@ -307,7 +307,7 @@ std::vector<Step> city_steps() {
          [](const Turn& t) {
              auto city = city_on_view(t);
              size_t open = 0;
-             for (const auto& marker : inside(*city).marker_layer()->children()) open += in_open_view(*city, *marker);
+             for (const auto& marker : inside(*city).marker_layer()->children()) open += marker_in_open_view(*city, *marker);
              if (open < 3)
                  t.application().fail(L"the pressed yellow cell shows " + std::to_wstring(open) +
                                       L" blue cells in the open part of the view");
