@@ -82,6 +82,20 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
     }
 }
 
+// The price is right-aligned in its box: a four-digit price fills the box, so
+// the box itself must leave a gap before the coin and after the NEW mark.
+TEST_F(ShopData, TheRowsPriceBoxStandsApartFromItsCoinAndTheNewMark) {
+    const auto row = scene("shop_item_back");
+    const auto mark = scene("shop_item_new");
+    ASSERT_TRUE(row.count("item_price") && mark.count("new"));
+    const auto& price = row.at("item_price").placement;
+    for (const char* coin : {"gold", "silver"}) {
+        ASSERT_TRUE(row.count(coin)) << coin;
+        EXPECT_GE(row.at(coin).placement.x1 - price.x2, 3) << coin;
+    }
+    EXPECT_GE(price.x1, mark.at("new").placement.x2);
+}
+
 TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
     const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
     const auto icons = scene("shop_bonus_icons");
