@@ -248,7 +248,7 @@ void draw_underwear(Canvas& canvas, bool male) {
     }
 }
 
-void draw_body(Canvas& canvas, bool male) {
+void draw_body(Canvas& canvas, bool male, Colour hair) {
     const FigureBuild b = figure_build(male);
     Pen skin(canvas, kSkin);
     if (!male) {
@@ -259,7 +259,7 @@ void draw_body(Canvas& canvas, bool male) {
             xy.push_back(i % 2 ? 138 : 130);
         }
         xy.insert(xy.end(), {68, 90});
-        skin.in(b.hair).polygon(xy);
+        skin.in(hair).polygon(xy);
     }
     const double l = 100 - b.shoulder, r = 100 + b.shoulder;
     skin.limb(l + 2, 108, l - 12, 226, b.arm);
@@ -294,9 +294,12 @@ void draw_body(Canvas& canvas, bool male) {
 // forehead, well above the brows that come with the eyes.
 constexpr int kHairX = 60, kHairY = 6, kHairW = 80, kHairH = 88;
 
-void draw_hair(Canvas& canvas, bool male) {
+void draw_body(Canvas& canvas, bool male) { draw_body(canvas, male, figure_build(male).hair); }
+
+// The bow is the heroine's own: other women drawn on her figure go without it.
+void draw_hair(Canvas& canvas, bool male, Colour hair, bool bow) {
     const FigureBuild b = figure_build(male);
-    Pen pen(canvas, b.hair);
+    Pen pen(canvas, hair);
     std::vector<double> xy;
     const double rx = b.head_rx + 3;
     for (int i = 0; i <= 16; ++i) {
@@ -314,20 +317,24 @@ void draw_hair(Canvas& canvas, bool male) {
                              70, 80, 68, 60});
     }
     pen.polygon(xy);
-    Pen streak = pen.in(b.hair.scaled(1.35));
+    Pen streak = pen.in(hair.scaled(1.35));
     if (male) {
         streak.line(92, 24, 110, 30, 1.5);
         streak.line(84, 28, 96, 32, 1.5);
     } else {
         streak.line(88, 24, 108, 28, 1.5);
         streak.line(110, 24, 122, 34, 1.5);
-        // A bow tying the right lock, below where any hat reaches.
-        Pen bow = pen.in({0.9, 0.3, 0.5});
-        bow.polygon({127, 84, 120, 79, 120, 89});
-        bow.polygon({127, 84, 134, 79, 134, 89});
-        bow.ellipse(127, 84, 2.5, 2.5);
+        if (bow) {
+            // A bow tying the right lock, below where any hat reaches.
+            Pen ribbon = pen.in({0.9, 0.3, 0.5});
+            ribbon.polygon({127, 84, 120, 79, 120, 89});
+            ribbon.polygon({127, 84, 134, 79, 134, 89});
+            ribbon.ellipse(127, 84, 2.5, 2.5);
+        }
     }
 }
+
+void draw_hair(Canvas& canvas, bool male) { draw_hair(canvas, male, figure_build(male).hair, true); }
 
 void draw_face(Canvas& canvas) {
     Pen dark(canvas, {0.2, 0.15, 0.12});
@@ -918,18 +925,21 @@ void draw_first_face(Canvas& canvas, const std::string& sources, const std::stri
 // The intro's ruler is the hero's or heroine's figure in a long robe with a
 // crown sitting on the hair, so the first figure a player meets has a face
 // and looks as the figure does in the wardrobe.
+// The king or queen who calls the builder: the figure's frame, but white hair
+// (and a beard for the king), a gold crown and an ermine mantle, so the monarch
+// never reads as the player's own hero.
 void make_intro_figure(const std::string& sources, const std::string& texture, bool male, DataSet& data) {
     constexpr int kWide = 300, kHigh = 450;
-    // Room above for the king's crown, which stands above the head.
+    // Room above for the crown, which stands above the head.
     constexpr double kScale = 1.08, kTop = 10;
+    const Colour white_hair{0.88, 0.88, 0.9};
     Canvas canvas(kWide, kHigh);
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);
     cairo_translate(cr, (kWide - kWidth * kScale) / 2, kTop);
     cairo_scale(cr, kScale, kScale);
-    draw_body(canvas, male);
-    draw_hair(canvas, male);
-    draw_first_face(canvas, sources, male ? "tarvo_face" : "tarvina_face");
+    draw_body(canvas, male, white_hair);
+    draw_hair(canvas, male, white_hair, false);
     const Colour robe = male ? Colour{0.62, 0.14, 0.2} : Colour{0.45, 0.16, 0.58};
     cairo_save(cr);
     cairo_translate(cr, 38, 94);
@@ -937,10 +947,22 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
     dress(pen, "", 124, 290);
     pen.in(kGold).line(62, 30, 62, 110, 3);
     cairo_restore(cr);
+    // The mantle rounds the robe's shoulders and hides the shirt's neckline.
+    const double l = 100 - figure_build(male).shoulder, r = 100 + figure_build(male).shoulder;
+    Pen ermine(canvas, kWhite);
+    ermine.polygon({86, male ? 90.0 : 86.0, 114, male ? 90.0 : 86.0, r + 6, 96, r + 12, 112, r + 12, 128, 100, 138,
+                    l - 12, 128, l - 12, 112, l - 6, 98});
+    Pen spots = ermine.in({0.12, 0.1, 0.1});
+    for (const auto& at : {std::make_pair(l - 2, 116.0), std::make_pair(l + 14, 126.0), std::make_pair(86.0, 112.0),
+                           std::make_pair(114.0, 112.0), std::make_pair(r - 14, 126.0), std::make_pair(r + 2, 116.0)})
+        spots.box(at.first - 1.5, at.second - 3, 3, 6, 1.5);
+    if (male) Pen(canvas, white_hair).polygon({74, 60, 80, 74, 92, 82, 108, 82, 120, 74, 126, 60, 124, 84, 112, 102,
+                                                100, 108, 88, 102, 76, 84});
+    draw_first_face(canvas, sources, male ? "tarvo_face" : "tarvina_face");
     cairo_save(cr);
-    cairo_translate(cr, 54, male ? -6 : -2);
+    cairo_translate(cr, 54, male ? -6 : -4);
     Pen crown(canvas, kGold);
-    hat(crown, male ? "royal" : "tiara", 92, 62);
+    hat(crown, "royal", 92, 62);
     cairo_restore(cr);
     cairo_restore(cr);
     data.add_archive_file(folders::kTextures + texture, canvas.png());
