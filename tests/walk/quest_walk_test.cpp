@@ -101,7 +101,7 @@ QuestBoard::Cell best_click(const QuestBoard& board) {
 } // namespace
 
 // The quest level from the game flow: groups under the
-// items are clicked until both goals are collected, then the result closes
+// items are clicked until the goal is collected, then the result closes
 // and the way back ends in the city, then the main menu.
 TEST_F(WalkTest, QuestLevelIsWonByClicks) {
     Settings settings;
@@ -126,6 +126,13 @@ TEST_F(WalkTest, QuestLevelIsWonByClicks) {
                          t.screenshot("quest_start");
                          if (screen->goals_list()->goals().empty()) {
                              t.application().fail(L"the quest level has no goals");
+                         }
+                         // The first quest's list asks only for what its board already shows.
+                         for (const auto& goal : screen->goals_list()->goals()) {
+                             const auto& items = screen->board().items();
+                             if (std::none_of(items.begin(), items.end(), [&](const auto& item) { return item.name == goal.name; }))
+                                 t.application().fail(L"the list asks for a treasure the board does not show: " +
+                                                      std::wstring(goal.name.begin(), goal.name.end()));
                          }
                      }});
     for (int i = 0; i < kClickBudget; ++i) {

@@ -22,6 +22,10 @@
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/graphics/BaseTexture.h"
+#include "kx/base_game/MaskedControlRenderable.h"
+#include "kx/base_game/MaskedControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/user_interface/CursorManager.h"
@@ -95,6 +99,43 @@ void BaseCellsLevelScreen::reset_bonus_timer(const std::string& bonus) {
     bonuses_panel_->create_bonus(bonus_id_by_name(bonus), bonus, length, count);
 }
 
+namespace {
+
+// Shows a paper's picture only down to `height`, closed by the picture's own bottom
+// edge hung below it, so that a paper drawn for a full column holds just the rows it has.
+void bonus_paper_fit(base_game::MaskedControl& paper, float height) {
+    const auto drawn = paper.masked_renderable();
+    if (!drawn || !drawn->picture() || paper.size().x <= 0.0f) return;
+    constexpr float kEdge = 14.0f;
+    // Texture pixels per screen pixel: the width is never cut.
+    const float scale = drawn->source_size.x / paper.size().x;
+    const float full = (static_cast<float>(drawn->picture()->height()) - drawn->source_position.y) / scale;
+    height = std::max(2.0f * kEdge, std::min(height, full));
+    std::shared_ptr<base_game::MaskedControl> edge;
+    for (const auto& child : paper.children())
+        if (child->name() == "paper edge") edge = std::dynamic_pointer_cast<base_game::MaskedControl>(child);
+    if (!edge) {
+        edge = std::dynamic_pointer_cast<base_game::MaskedControl>(paper.clone());
+        if (!edge) return;
+        edge->set_name("paper edge");
+        edge->hit_transparent = true;
+        paper.add_child(edge);
+    }
+    const auto bottom = edge->masked_renderable();
+    if (!bottom) return;
+    const float width = paper.size().x;
+    drawn->source_size.y = (height - kEdge) * scale;
+    paper.set_size(mathematics::Vector2f(width, height - kEdge));
+    bottom->source_position.y = drawn->source_position.y + (full - kEdge) * scale;
+    bottom->source_size.y = kEdge * scale;
+    edge->set_position(mathematics::Vector2f(0.0f, height - kEdge));
+    edge->set_size(mathematics::Vector2f(width, kEdge));
+    drawn->rebuild();
+    bottom->rebuild();
+}
+
+} // namespace
+
 void BaseCellsLevelScreen::update_bonus_panel() {
     if (!level_scene_) return;
     const int32_t kinds = bonuses_panel_ ? bonuses_panel_->available_count() : 0;
@@ -105,8 +146,15 @@ void BaseCellsLevelScreen::update_bonus_panel() {
                   {"bonus_back", kinds > 0},
                   {"bonus_papyrus", kinds > 0 && kinds < 5},
                   {"bonus_papyrus_big", kinds >= 5}};
+    // The papers end a margin below the last row: no empty slot below the bonuses held.
+    constexpr float kRow = 56.0f, kMargin = 13.0f;
     for (const auto& entry : layers) {
-        if (const auto layer = level_scene_->find(entry.layer)) layer->set_visible(entry.shown);
+        const auto layer = level_scene_->find(entry.layer);
+        if (!layer) continue;
+        layer->set_visible(entry.shown);
+        if (!entry.shown || !bonuses_panel_ || std::string(entry.layer) == "bonus_text") continue;
+        const float top = bonuses_panel_position().y - control_position(*layer).y;
+        bonus_paper_fit(*layer, top + kRow * static_cast<float>(kinds) + kMargin);
     }
 }
 

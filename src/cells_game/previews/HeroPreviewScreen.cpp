@@ -6,16 +6,12 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/player/hero_face.h"
 #include "cells_game/screen_kit/menu_support.h"
-#include "cells_game/screen_kit/shown_colour.h"
-#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/previews/CityScreenShotControl.h"
 #include "cells_game/previews/saved_hero_look.h"
 #include "cells_game/previews/wallpaper_file.h"
 #include "kx/base_game/BaseScreensManager.h"
-#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <algorithm>
@@ -87,19 +83,10 @@ HeroPreviewScreen::HeroPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser
     portrait_layers = made.portrait_layers;
     hero_layers = made.hero_layers;
     face_layers = made.face_layers;
-    auto title = make_shop_label(context(), 34, kAnchorHorizontalCentre | kAnchorVerticalCentre,
-                                 shown_colour(1.0f, 224.0f / 255.0f, 138.0f / 255.0f, 1.0f));
-    title->set_name("title");
-    title->set_position(Vector2f(0.0f, 40.0f));
-    title->set_size(Vector2f(size().x, 60.0f));
-    title->set_text(base_game::localized_text(base_game::global_dictionary(),
-                                              read_saved_hero_look(*saved_hero, owner->levels_manager().get()).is_male
-                                                  ? "hero_preview_title"
-                                                  : "heroine_preview_title",
-                                              1));
-    background->add_child(title);
     buttons = scene_under(*this, "hero_preview_buttons");
     disable_all_layers(*buttons);
+    make_visible(*buttons, read_saved_hero_look(*saved_hero, owner->levels_manager().get()).is_male ? "title_hero"
+                                                                                                     : "title_heroine");
     setup_button(*buttons, "back", [this] { on_back(); });
     setup_button(*buttons, "wallpaper", [this] { on_wallpaper(); });
     create_side_panels(*this, *this);

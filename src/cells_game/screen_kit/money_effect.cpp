@@ -1,6 +1,7 @@
 #include "cells_game/screen_kit/money_effect.h"
 
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/number_label.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -9,6 +10,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MoveControlModifier.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "kx/render_system/TrueTypeFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,9 +63,18 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     fit_control_to_layers(scene, *effect);
 
     if (const auto price = scene.find("price")) {
-        attach_number_label(*price, 41, true, user_interface::BaseControl::kAnchorRight |
-                                                  user_interface::BaseControl::kAnchorVerticalCentre,
-                            image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), amount);
+        const auto label = attach_number_label(*price, 41, true, user_interface::BaseControl::kAnchorRight |
+                                                                     user_interface::BaseControl::kAnchorVerticalCentre,
+                                               image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), amount);
+        // A gain reads as one: the plus sign stands just left of the digits.
+        const auto plus = scene.find("plus");
+        if (plus && amount > 0) {
+            const float digits = label && label->font ? label->font->text_width(label->text()) : 0.0f;
+            const Vector2f at = control_position(*price);
+            plus->set_position(Vector2f(std::round(at.x + price->size().x - digits - plus->size().x),
+                                        control_position(*plus).y));
+            plus->set_visible(true);
+        }
     }
     if (const auto icon = scene.find(currency)) icon->set_visible(true);
 

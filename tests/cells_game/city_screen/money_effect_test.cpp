@@ -6,7 +6,11 @@
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/MoveControlModifier.h"
 
+#include "kx/render_system/TrueTypeFont.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -18,8 +22,8 @@ class MoneyEffect : public test_support::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true},
-                                     {"silver", 80, 0, 40, 40, true}}, 120, 40);
+        put_scene("building_money", {{"plus", 0, 0, 20, 40, true}, {"price", 0, 0, 80, 40, true},
+                                     {"gold", 80, 0, 40, 40, true}, {"silver", 80, 0, 40, 40, true}}, 120, 40);
         put_animation("building_money", test_support::fade_animation_bytes(
                                             "control", {{0.0f, 1.0f}, {1.0f, 0.0f}}, {{"default_end", 1.0f}}));
         screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
@@ -38,11 +42,13 @@ protected:
 };
 
 TEST_F(MoneyEffect, ShowsSignedAmountAndIconCentredOnThePoint) {
+    // A gain carries its plus sign (a layer of its own left of the digits); a cost its minus.
     const struct {
         int32_t amount;
         const char* currency;
         const wchar_t* text;
-    } cases[] = {{-120, "gold", L"-120"}, {0, "gold", L"0"}, {35, "silver", L"35"}};
+        bool plus;
+    } cases[] = {{-120, "gold", L"-120", false}, {0, "gold", L"0", false}, {35, "silver", L"35", true}};
     for (const auto& c : cases) {
         screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
         spawn_money_effect(*screen, movers, c.amount, c.currency, Vector2f(500.4f, 300.0f));
@@ -53,14 +59,23 @@ TEST_F(MoneyEffect, ShowsSignedAmountAndIconCentredOnThePoint) {
         EXPECT_EQ(control_position(*effect), Vector2f(440, 280));
         bool icon_shown = false, other_shown = false;
         const NumericTextControl* text = nullptr;
+        const user_interface::BaseControl* plus = nullptr;
         for (const auto& layer : effect->children()) {
             if (layer->name() == "price" && !layer->children().empty())
                 text = dynamic_cast<const NumericTextControl*>(layer->children().front().get());
-            if (layer->name() == c.currency) icon_shown = layer->is_visible();
+            if (layer->name() == "plus") plus = layer.get();
+            else if (layer->name() == c.currency) icon_shown = layer->is_visible();
             else if (layer->name() != "price") other_shown = other_shown || layer->is_visible();
         }
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), c.text);
+        ASSERT_NE(plus, nullptr);
+        EXPECT_EQ(plus->is_visible(), c.plus) << c.amount;
+        // Right against the digits, which end at the price box's right side.
+        if (c.plus) {
+            const float digits = text->font ? text->font->text_width(text->text()) : 0.0f;
+            EXPECT_FLOAT_EQ(control_position(*plus).x + plus->size().x, std::round(80.0f - digits));
+        }
         EXPECT_TRUE(icon_shown) << c.currency;
         EXPECT_FALSE(other_shown) << c.currency;
     }

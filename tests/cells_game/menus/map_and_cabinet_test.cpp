@@ -12,13 +12,17 @@
 #include "kx/system_tools/random.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <sstream>
 #include <thread>
 #include <filesystem>
+#include <fstream>
 
 namespace kx {
 namespace cells_game {
@@ -502,6 +506,59 @@ TEST_F(MapAndCabinet, TheFlowRowsSwitchToTheMapAndTheCabinet) {
     map->on_close();
     finish_change();
     EXPECT_EQ(top_name(), "CabinetScreen");
+}
+
+// The map's painted landmarks (the pyramids drawn into its tiles) keep clear of every
+// place's disc and of the label over it: one under a label or touching a disc reads as
+// part of that place.
+TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
+    struct Box {
+        float left, top, right, bottom;
+        bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    };
+    // The sources as the data tool reads them: without their comments.
+    const auto read = [](const std::string& path) {
+        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string text = all.str();
+        for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+            text.erase(open, text.find("-->", open) + 3 - open);
+        return xml_parser::read_xml(text);
+    };
+    const auto art = read("art/cabinet.xml");
+    const auto scene = read("scenes/tarvo_interactive_map_done.xml");
+    ASSERT_TRUE(art && scene);
+    // The first tile lies at the map's origin: its shapes are in map coordinates.
+    std::vector<Box> landmarks;
+    for (const auto& texture : art->children()) {
+        if (texture->attribute_string("name", "") != "map/tile_0.png") continue;
+        for (const auto& shape : texture->children()) {
+            if (shape->name() != "polygon") continue;
+            std::istringstream points(shape->attribute_string("points", ""));
+            std::vector<float> xy;
+            for (std::string pair; points >> pair;) {
+                const size_t comma = pair.find(',');
+                xy.push_back(std::stof(pair.substr(0, comma)));
+                xy.push_back(std::stof(pair.substr(comma + 1)));
+            }
+            if (xy.size() != 6) continue;  // the river is no landmark
+            landmarks.push_back({std::min({xy[0], xy[2], xy[4]}), std::min({xy[1], xy[3], xy[5]}),
+                                 std::max({xy[0], xy[2], xy[4]}), std::max({xy[1], xy[3], xy[5]})});
+        }
+    }
+    ASSERT_FALSE(landmarks.empty());
+    constexpr float kClear = 8.0f;
+    for (const auto& item : scene->children()) {
+        const std::string name = item->attribute_string("name", "");
+        if (name.size() < 3 || (name.compare(name.size() - 3, 3, " -n") != 0 && name.compare(name.size() - 3, 3, " -o") != 0))
+            continue;
+        const float x = item->attribute_float("x", 0.0f), y = item->attribute_float("y", 0.0f);
+        const Box place{x - kClear, y - kClear, x + item->attribute_float("w", 0.0f) + kClear,
+                        y + item->attribute_float("h", 0.0f) + kClear};
+        for (const Box& landmark : landmarks)
+            EXPECT_FALSE(place.meets(landmark)) << name << " meets the landmark at " << landmark.left << ", " << landmark.top;
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -222,6 +223,47 @@ TEST_F(PictureGamesData, EachKindsTutorialIsOneClosedPageWhoseTextsAndFaceExist)
             EXPECT_TRUE(shown.empty()) << "a page left on screen after its phase";
         }
         EXPECT_EQ(pages, 1u);
+    }
+}
+
+// The lines under a dictionary source's "[key]" or "<key>" heading, up to the next heading.
+std::vector<std::string> picture_games_entry_lines(const std::string& source, const std::string& heading) {
+    std::vector<std::string> lines;
+    std::istringstream in(source);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && (line[0] == '[' || line[0] == '<')) {
+            inside = line == heading;
+            continue;
+        }
+        if (inside && !line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// One name for one game: the tutorial page's title is the name the architect's offers use.
+TEST(PictureGamesNames, EachTutorialTitleIsTheNameItsOffersUse) {
+    const std::string pages = test_support::data_source_text("dictionaries/scenario.dictionary.txt");
+    const std::string offers = test_support::data_source_text("dictionaries/architect.dictionary.txt");
+    const struct {
+        const char* tutorial;
+        const char* offer;
+    } games[] = {{"puzzles", "puzzle"}, {"memories", "memory"}, {"differences", "differences"},
+                 {"mahjong", "mahjong"}, {"hog", "hog"}};
+    for (const auto& game : games) {
+        const auto title = picture_games_entry_lines(pages, "[" + std::string(game.tutorial) + "_tutorial_title]");
+        ASSERT_EQ(title.size(), 1u) << game.tutorial;
+        std::string name = title.front();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (int level = 0; level < 3; ++level) {
+            const std::string key = std::string(game.offer) + "_" + std::to_string(level);
+            const auto lines = picture_games_entry_lines(offers, "<" + key + ">");
+            ASSERT_FALSE(lines.empty()) << key;
+            for (const std::string& line : lines)
+                EXPECT_NE(line.find("my " + name + " game"), std::string::npos) << key << ": " << line << " / " << title.front();
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 // pictures, objects, outlines and Hint of the differences, the objects still
 // hidden in a room with their list and Hint, the wear list and
 // the figure, the trophies' shelves, the town, the cells its step enables or
-// a later step opens), a wardrobe arrow rests on no tab of a group that is
+// a later step opens) and the screen's buttons, a wardrobe arrow rests on no tab of a group that is
 // not open, and a building's menu leaves its building in view.
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
@@ -296,11 +296,19 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
                         if (piece->control) named.push_back({"a piece", core_of(screen_box(*piece->control), 0.2f)});
     } else if (const auto* shop = dynamic_cast<const ShopScreen*>(&screen)) {
         // The trophy room: its page speaks of the shelves, every trophy's place on them.
-        const bool trophies = shop->trophies_panel() && shop->trophies_panel()->is_visible();
-        if (trophies)
-            for (const auto& child : shop->trophies_panel()->children())
-                if (const std::string& n = child->name(); !n.empty() && n.find_first_not_of("0123456789") == std::string::npos)
+        // The page not in use is parked, still visible, out of the way and disabled.
+        const bool trophies = shop->trophies_panel() && shop->trophies_panel()->is_visible() && shop->trophies_panel()->is_enabled();
+        if (trophies) {
+            for (const auto& child : shop->trophies_panel()->children()) {
+                if (const std::string& n = child->name(); !n.empty() && n.find_first_not_of("0123456789") == std::string::npos) {
                     named.push_back({"the trophies' shelves", core_of(screen_box(*child), 0.2f)});
+                } else if (n.rfind("shelf", 0) == 0 && child->is_visible()) {
+                    // A page flush against a plank reads as lying on that shelf.
+                    const ScreenBox b = screen_box(*child);
+                    named.push_back({"the trophies' shelves", {b.left, b.top - 12.0f, b.right, b.bottom + 12.0f}});
+                }
+            }
+        }
         // The wardrobe, not the trophy room laid over it.
         if (shop->shop_panel() && shop->shop_panel()->is_visible() && !trophies) {
             for (const auto& page : shop->group_pages())
@@ -442,6 +450,17 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
             std::string list;
             for (const std::string& what : covered) list += (list.empty() ? "" : ", ") + what;
             if (!list.empty()) faults.push_back("a page covers what it talks about (" + list + ")");
+            // Nor does it lie over a button of the screen: the player could not reach it. A
+            // disabled panel is one put away (the build menu, the wardrobe behind the trophies).
+            std::function<void(const BaseControl&)> buttons = [&](const BaseControl& c) {
+                if (!c.is_visible() || !c.is_enabled() || dynamic_cast<const ScenarioDialogControl*>(&c)) return;
+                const std::string& n = c.name();
+                if (n.size() > 3 && n.compare(n.size() - 3, 3, " -n") == 0 && takes_input(c) &&
+                    page.meets(core_of(screen_box(c), 0.1f)))
+                    faults.push_back("a page covers the button " + n.substr(0, n.size() - 3));
+                for (const auto& child : c.children()) buttons(*child);
+            };
+            buttons(*screen);
         }
         if (!arrow || !dialog->panel_layers()) continue;
         const ScreenBox a = screen_box(*arrow);

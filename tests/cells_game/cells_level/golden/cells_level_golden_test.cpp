@@ -2,6 +2,7 @@
 // the program's data: the first level at its start against a reference picture,
 // and the eight cell pictures told apart by their symbols alone.
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/cells_level/BonusesControl.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/CellsLevelDescription.h"
 #include "cells_game/player/game_resources.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -120,6 +122,11 @@ std::shared_ptr<BaseCellsLevelScreen> first_level(kx::cells_game::GameScreen& ga
     return screen;
 }
 
+// Where a control's box ends on the screen.
+float drawn_bottom(const kx::user_interface::BaseControl& control) {
+    return const_cast<kx::user_interface::BaseControl&>(control).world_transform()(3, 1) + control.size().y;
+}
+
 void expect_golden(kx::test_support::GoldenApplication& golden, const std::shared_ptr<BaseCellsLevelScreen>& screen,
                    const std::string& name) {
     kx::test_support::expect_golden_picture(
@@ -157,6 +164,18 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
     expect_golden(golden, screen, "level_1_1_paint_panel");
     // The bonus panel's counts and timers too.
     EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), screen), std::vector<std::string>());
+    // The papers end just below the last bonus held: no empty slot under it.
+    float rows_bottom = 0.0f;
+    for (const auto& entry : screen->bonuses_panel()->bonuses())
+        rows_bottom = std::max(rows_bottom, drawn_bottom(*entry.second.button));
+    ASSERT_GT(rows_bottom, 0.0f);
+    for (const char* name : {"bonus_back", "bonus_papyrus", "bonus_papyrus_big"}) {
+        const auto paper = screen->level_scene()->find(name);
+        if (!paper || !paper->is_visible()) continue;
+        float bottom = drawn_bottom(*paper);
+        for (const auto& child : paper->children()) bottom = std::max(bottom, drawn_bottom(*child));
+        EXPECT_LE(bottom, rows_bottom + 20.0f) << name << " runs on below the last bonus";
+    }
 }
 
 // The first gate level with a temple of every other kind set on its board: each

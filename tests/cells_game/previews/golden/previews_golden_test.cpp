@@ -6,6 +6,7 @@
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
 #include "cells_game/previews/wallpaper_file.h"
+#include "kx/base_game/LayeredControls.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -78,13 +81,60 @@ TEST_F(PreviewsGolden, CityPreviewAfterItsScrollAndItsWallpaper) {
     expect_golden(wallpaper_picture(), "city_wallpaper");
 }
 
+// The figure's surroundings as drawn: no shelf plank shows just beside the figure at
+// the plank's height (a plank there runs through the figure), and below its feet a
+// stand stands out from the backdrop beside it.
+kx::mathematics::Vector2f drawn_at(const kx::user_interface::BaseControl& control) {
+    const auto& m = const_cast<kx::user_interface::BaseControl&>(control).world_transform();
+    return kx::mathematics::Vector2f(m(3, 0), m(3, 1));
+}
+
+void expect_figure_stands_clear(const HeroPreviewScreen& preview, const kx::image::Image& picture) {
+    const auto host = preview.portrait_layers ? preview.portrait_layers->find("hero -c") : nullptr;
+    ASSERT_TRUE(host);
+    const float left = drawn_at(*host).x, top = drawn_at(*host).y;
+    const int centre = static_cast<int>(left + host->size().x / 2.0f);
+    const int feet = static_cast<int>(top + host->size().y);
+    auto at = [&](int x, int y) {
+        return &picture.pixels()[static_cast<size_t>(((picture.height() - 1 - y) * picture.width() + x) * 4)];
+    };
+    auto lum = [](const uint8_t* p) {
+        auto c = [](uint8_t v) {
+            const float f = v / 255.0f;
+            return f <= 0.03928f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * c(p[0]) + 0.7152f * c(p[1]) + 0.0722f * c(p[2]);
+    };
+    auto apart = [](const uint8_t* a, const uint8_t* b) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
+        return d;
+    };
+    for (const auto& child : preview.background->children()) {
+        if (child->name().rfind("shelf", 0) != 0 || !child->is_visible()) continue;
+        const int row = static_cast<int>(drawn_at(*child).y + child->size().y / 2.0f);
+        if (row < top || row >= feet) continue;
+        // The figure reaches some 62 pixels either side of its middle; there, a plank would
+        // show as a band set off from what lies just above it.
+        const int above = row - static_cast<int>(child->size().y);
+        for (const int x : {centre - 68, centre + 68})
+            EXPECT_LT(apart(at(x, row), at(x, above)), 16) << child->name() << " shows beside the figure at " << x << ", " << row;
+    }
+    const float stand = lum(at(centre, feet + 4)), beside = lum(at(centre - 150, feet + 4));
+    const float ratio = (std::max(stand, beside) + 0.05f) / (std::min(stand, beside) + 0.05f);
+    EXPECT_GT(ratio, 2.0f) << "the stand under the feet hardly shows";
+}
+
 TEST_F(PreviewsGolden, HeroAndHeroinePreviewsAndTheirWallpapers) {
     ASSERT_TRUE(golden.started());
     for (const bool male : {true, false}) {
         const std::string who = male ? "hero" : "heroine";
         auto preview = std::make_shared<HeroPreviewScreen>(&game(), snapshot(male));
         preview->update(0.0f);
-        expect_golden(window().render_to_image(preview), who + "_preview");
+        const auto picture = window().render_to_image(preview);
+        ASSERT_TRUE(picture);
+        expect_figure_stands_clear(*preview, *picture);
+        expect_golden(picture, who + "_preview");
         preview->on_wallpaper();
         expect_golden(wallpaper_picture(), who + "_wallpaper");
     }
