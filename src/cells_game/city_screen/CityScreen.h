@@ -224,6 +224,8 @@ private:
     std::shared_ptr<CloudsControl> clouds;
     std::shared_ptr<base_game::ScrollingControl> view;
     Control open_context_menu;
+    // The building whose menu is open: it stays lit as the chosen one.
+    std::weak_ptr<Building> menu_building;
     Layers building_previews;
     Layers road_tiles;
     Layers buttons_scene;
