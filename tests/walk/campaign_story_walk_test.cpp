@@ -11,6 +11,8 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_screen/city_screen_particles.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/game_flow/GameScreen.h"
@@ -18,7 +20,9 @@
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +147,22 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
                  t.application().fail(L"the reward's page speaks of the purse, but the counters read " +
                                       (gold ? gold->text() : L"?") + L" / " + (silver ? silver->text() : L"?"));
              t.screenshot("city_generated_reward");
+             // The sparks of the signs at the screen's top stay on the screen over their whole flight.
+             auto city = city_on_view(t);
+             const auto inside_screen = [&](const kx::user_interface::BaseControl& parent,
+                                            const kx::mathematics::Vector2f& origin) {
+                 for (const auto& child : parent.children()) {
+                     auto effect = std::dynamic_pointer_cast<kx::base_game::AnimatedControl>(child);
+                     if (!effect || (child->name() != "level sign effect" && child->name() != "chapter sign effect"))
+                         continue;
+                     const auto extent = kx::cells_game::particle_effect_extent(*effect);
+                     if (origin.x + extent.low.x < 0 || origin.y + extent.low.y < 0 ||
+                         origin.x + extent.high.x > city->size().x || origin.y + extent.high.y > city->size().y)
+                         t.application().fail(L"a sign's sparkle leaves the screen");
+                 }
+             };
+             inside_screen(*city, {0, 0});
+             if (const auto sign = inside(*city).chapter_sign()) inside_screen(*sign, kx::cells_game::control_position(*sign));
              const auto story = city_on_view(t)->dialogs().at("story");
              if (const auto close = story->panel_layers()->find("close -n")) click_centre(t, *close);
          }},

@@ -20,9 +20,11 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_screen/city_screen_particles.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 
@@ -185,11 +187,42 @@ std::vector<Step> menu_steps() {
          [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
          [](const Turn& t) {
              t.screenshot("city_menu");
+             // Chosen reads lighter than standing: a darker tint reads as ruined or disabled.
+             const auto view = house_view(*city_on_view(t));
+             const auto& layer = view ? view->diffuse_layer : nullptr;
+             if (!layer || layer->additive_colour.r + layer->additive_colour.g + layer->additive_colour.b < 0.3f ||
+                 layer->colour().r < 0.99f || layer->colour().g < 0.99f || layer->colour().b < 0.99f)
+                 t.application().fail(L"the house whose menu is open does not look chosen");
              click_menu_button(t, "move");
          }},
         {"moving", [](const Turn& t) { return city_ready(t, 30) && inside(*city_on_view(t)).moving_building(); },
          [](const Turn& t) {
              t.screenshot("city_move");
+             // The dust of the lifted house stays over the house's own picture, clear of its neighbours.
+             auto city = city_on_view(t);
+             const auto& lifted = inside(*city).prototype() ? inside(*city).prototype()->diffuse_layer : nullptr;
+             if (!lifted) {
+                 t.application().fail(L"the lifted house has no picture");
+                 return;
+             }
+             if (lifted->frames().empty()) {
+                 t.application().fail(L"the lifted house has no picture");
+                 return;
+             }
+             const auto& picture = lifted->frames()[lifted->shown_frame()];
+             const kx::mathematics::Vector2f low =
+                 kx::cells_game::control_position(*lifted) + picture.offset - kx::mathematics::Vector2f(4, 4);
+             const kx::mathematics::Vector2f high = low + picture.size + kx::mathematics::Vector2f(8, 8);
+             bool dust = false;
+             for (const auto& child : inside(*city).effects_layer()->children()) {
+                 auto effect = std::dynamic_pointer_cast<kx::base_game::AnimatedControl>(child);
+                 if (!effect || child->name() != "building destroy partcle") continue;
+                 dust = true;
+                 const auto extent = kx::cells_game::particle_effect_extent(*effect);
+                 if (extent.low.x < low.x || extent.low.y < low.y || extent.high.x > high.x || extent.high.y > high.y)
+                     t.application().fail(L"the dust spreads past the lifted house: " + std::to_wstring(extent.low.x) + L"," + std::to_wstring(extent.low.y) + L" " + std::to_wstring(extent.high.x) + L"," + std::to_wstring(extent.high.y) + L" box " + std::to_wstring(low.x) + L"," + std::to_wstring(low.y) + L" " + std::to_wstring(high.x) + L"," + std::to_wstring(high.y));
+             }
+             if (!dust) t.application().fail(L"no dust where the house was lifted");
              click_city_button(t, "cancel_move");
          }},
         {"move cancelled", [](const Turn& t) { return city_ready(t, 40); },

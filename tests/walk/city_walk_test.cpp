@@ -12,6 +12,9 @@
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/city_cell_position.h"
@@ -271,6 +274,16 @@ std::vector<Step> city_steps() {
              kept.silver = t.application().game_screen()->hero()->silver;
              auto city = city_on_view(t);
              if (inside(*city).marker_layer()->children().size() != 1) return;
+             // The ghost stands on marked cells only: every cell of its footprint is marked under it.
+             const auto& ghost = inside(*city).prototype();
+             if (ghost) {
+                 const auto o = static_cast<size_t>(ghost->state->orientation);
+                 const auto& size = ghost->description->dimensions.at(o);
+                 int64_t marked = 1;
+                 for (const auto& mark : inside(*city).marker_layer()->children().front()->children())
+                     marked += mark->name() == "footprint" ? 1 : 0;
+                 if (marked != size.x * size.y) t.application().fail(L"the ghost covers cells that are not marked");
+             }
              const Box cell = box_of(*inside(*city).marker_layer()->children().front());
              t.click(static_cast<int>((cell.left + cell.right) / 2), static_cast<int>((cell.top + cell.bottom) / 2));
          }},

@@ -153,6 +153,13 @@ std::shared_ptr<bg::HierarchyAnimationTrack> make_track(const XMLNode& spec, con
                 parse_colour(colour, c);
                 track->add_colour_multiply_key(kx::image::Color4f(float(c[0]), float(c[1]), float(c[2]), float(c[3])), t);
             }
+            // Added on top of the picture: the only way a tint can make it lighter.
+            const std::string lighten = child->attribute_string("add", "");
+            if (!lighten.empty()) {
+                double c[4];
+                parse_colour(lighten, c);
+                track->add_colour_add_key(kx::image::Color4f(float(c[0]), float(c[1]), float(c[2]), float(c[3])), t);
+            }
         } else if (child->name() == "track") {
             if (!track->add_child(make_track(*child, nullptr, where), child->attribute_float("offset", 0.0f))) {
                 throw DataError(where + ": a child track that cannot be added");

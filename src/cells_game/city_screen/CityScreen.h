@@ -122,6 +122,7 @@ public:
     void show_placement_grid();
     void follow_pointer(const mathematics::Vector2f& point);
     void preview_at_cell(int32_t x, int32_t y, int32_t orientation);
+    void mark_ghost_footprint(int32_t x, int32_t y);
     void commit_placement(int32_t x, int32_t y, int32_t orientation, bool finish);
     void commit_pending_placement();
     void register_building(const std::shared_ptr<Building>& view, bool add_to_city);
@@ -224,6 +225,8 @@ private:
     std::shared_ptr<CloudsControl> clouds;
     std::shared_ptr<base_game::ScrollingControl> view;
     Control open_context_menu;
+    // The building whose menu is open: it stays lit as the chosen one.
+    std::weak_ptr<Building> menu_building;
     Layers building_previews;
     Layers road_tiles;
     Layers buttons_scene;

@@ -431,6 +431,37 @@ void CityScreen::preview_at_cell(int32_t x, int32_t y, int32_t orientation) {
         prototype->set_level_and_orientation(prototype->state->level, orientation);
     prototype->set_cell(x, y);
     prototype->add_to_containers(placement_container.get(), nullptr);
+    mark_ghost_footprint(x, y);
+}
+
+void CityScreen::mark_ghost_footprint(int32_t x, int32_t y) {
+    std::shared_ptr<user_interface::BaseControl> hovered;
+    for (const auto& marker : marker_layer->children()) {
+        const auto marks = marker->children();
+        for (const auto& mark : marks)
+            if (mark->name() == "footprint") marker->remove_child(mark.get());
+        if (control_position(*marker) == city_cell_position(x, y) - marker->size() * 0.5f) hovered = marker;
+    }
+    const BuildingDescription& kind = *prototype->description;
+    const auto o = static_cast<size_t>(prototype->state->orientation);
+    if (!hovered || o >= kind.origins.size() || o >= kind.dimensions.size()) return;
+    // The ghost covers every cell of the footprint: each is marked under it, not only the one the pointer is on.
+    // The marked cell without a door arrow: the door is the hovered cell's.
+    const auto description = base_game::get_ui_scene_description("city_cell");
+    const Vector2f centre = city_cell_position(x, y);
+    for (int64_t i = 0; i < kind.dimensions[o].x; ++i) {
+        for (int64_t j = 0; j < kind.dimensions[o].y; ++j) {
+            const auto cx = static_cast<int32_t>(x - kind.origins[o].x + i);
+            const auto cy = static_cast<int32_t>(y - kind.origins[o].y + j);
+            if (cx == x && cy == y) continue;
+            auto mark = std::make_shared<AnimatedControl>(context(), "footprint");
+            LayeredControls layers(context(), mark.get(), description);
+            fit_control_to_layers(layers, *mark);
+            mark->disable();
+            mark->set_position(city_cell_position(cx, cy) - centre);
+            hovered->add_child(mark);
+        }
+    }
 }
 
 void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, bool finish) {

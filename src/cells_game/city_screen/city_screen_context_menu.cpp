@@ -29,6 +29,8 @@
 #include "kx/user_interface/BaseButtonControl.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
+#include <algorithm>
+
 
 namespace kx {
 namespace cells_game {
@@ -87,7 +89,7 @@ void CityScreen::on_building_pointer_enter(const std::shared_ptr<Building>& view
 
 void CityScreen::on_building_pointer_leave(const std::shared_ptr<Building>& view) {
     const auto& instance = view->diffuse_layer ? view->diffuse_layer->animation_instance : nullptr;
-    if (!instance) return;
+    if (!instance || menu_building.lock() == view) return;
     instance->reverse = true;
     // Back to the standing pose, not to the start (the building's appearing).
     instance->end_time = instance->animation && instance->animation->has_marker("appear")
@@ -123,6 +125,8 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     if (build_menu && build_menu->is_enabled()) hide_build_menu();
     auto menu = std::make_shared<AnimatedControl>(context(), "building context menu");
     open_context_menu = menu;
+    menu_building = view;
+    on_building_pointer_enter(view);
     const auto description = base_game::get_ui_scene_description(scene);
     const auto layers = std::make_shared<LayeredControls>(context(), menu.get(), description);
     register_scenario_layers("context_menu", layers);
@@ -226,6 +230,11 @@ void CityScreen::close_context_menu() {
     context_menu_layer->clear_pressed();
     context_menu_layer->remove_all_children();
     open_context_menu.reset();
+    // A building taken down or lifted plays its own way out.
+    if (const auto chosen = menu_building.lock()) {
+        menu_building.reset();
+        if (building_still_standing(chosen)) on_building_pointer_leave(chosen);
+    }
     if (context_menu_hint) user_interface::BaseControl::detach_from_parent(context_menu_hint.get());
     context_menu_hint.reset();
 }
@@ -273,12 +282,20 @@ void CityScreen::on_destroy_clicked(const std::shared_ptr<Building>& view) {
 
 namespace {
 
+// The middle of the picture the layer shows: its frames stand off the layer's
+// own corner, by the picture's place in its scene.
+Vector2f vanish_picture_centre(const CityItemLayer& layer) {
+    if (layer.frames().empty()) return control_position(layer) + layer.size() * 0.5f;
+    const auto& frame = layer.frames()[std::min(layer.shown_frame(), layer.frames().size() - 1)];
+    return control_position(layer) + frame.offset + frame.size * 0.5f;
+}
+
 // The view plays back to its start and takes no clicks meanwhile; without an
 // animation it leaves at once.
 void vanish(CityScreen& screen, const std::shared_ptr<Building>& view) {
     const auto& main = view->diffuse_layer;
     if (main) {
-        screen.spawn_destroy_particles(control_position(*main) + main->size() * 0.5f);
+        screen.spawn_destroy_particles(vanish_picture_centre(*main));
         main->click_callback = nullptr;
         main->cursor_enter_callback = nullptr;
         main->cursor_leave_callback = nullptr;
@@ -294,6 +311,9 @@ void vanish(CityScreen& screen, const std::shared_ptr<Building>& view) {
     instance->end_callback = [owner, weak] {
         if (const auto building = weak.lock()) owner->remove_vanished_building(building);
     };
+    // The highlight of the chosen building goes first: it fades from its standing look.
+    if (instance->animation->has_marker("appear"))
+        instance->time = std::min(instance->time, instance->animation->marker_time("appear"));
     instance->end_time = -1.0f;
     instance->reverse = true;
     instance->playing = true;

@@ -49,6 +49,43 @@ std::shared_ptr<base_game::AnimatedControl> particle_effect(user_interface::User
     return effect;
 }
 
+EffectExtent particle_effect_extent(base_game::AnimatedControl& effect) {
+    const Vector2f at = control_position(effect);
+    EffectExtent extent{at, at};
+    const auto& instance = effect.animation_instance;
+    const float length = instance && instance->animation ? instance->animation->length() : 0.0f;
+    constexpr int kSamples = 24;
+    bool any = false;
+    for (int i = 0; i <= kSamples; ++i) {
+        if (instance) instance->apply_at(length * static_cast<float>(i) / kSamples);
+        for (const auto& layer : effect.children()) {
+            if (!layer->is_visible()) continue;
+            const auto& m = layer->local_transform();
+            const Vector2f a(at.x + m(3, 0), at.y + m(3, 1));
+            const Vector2f b(a.x + layer->size().x * m(0, 0), a.y + layer->size().y * m(1, 1));
+            const Vector2f low(std::min(a.x, b.x), std::min(a.y, b.y)), high(std::max(a.x, b.x), std::max(a.y, b.y));
+            extent.low = any ? Vector2f(std::min(extent.low.x, low.x), std::min(extent.low.y, low.y)) : low;
+            extent.high = any ? Vector2f(std::max(extent.high.x, high.x), std::max(extent.high.y, high.y)) : high;
+            any = true;
+        }
+    }
+    if (instance) instance->apply_at(-1.0f);
+    return extent;
+}
+
+void keep_particle_effect_on_screen(base_game::AnimatedControl& effect, const Vector2f& origin, const Vector2f& screen) {
+    const EffectExtent extent = particle_effect_extent(effect);
+    const auto shift = [](float low, float high, float size) {
+        if (high - low > size) return 0.0f;
+        if (low < 0.0f) return -low;
+        if (high > size) return size - high;
+        return 0.0f;
+    };
+    const Vector2f by(shift(origin.x + extent.low.x, origin.x + extent.high.x, screen.x),
+                      shift(origin.y + extent.low.y, origin.y + extent.high.y, screen.y));
+    effect.set_position(CityEffectRules::rounded(control_position(effect) + by));
+}
+
 namespace {
 
 std::shared_ptr<xml_parser::XMLNode> chapters_root() {
@@ -65,16 +102,21 @@ void CityScreen::play_new_mark_effects() {
 }
 
 void CityScreen::spawn_new_icon_effect(const Vector2f& point) {
-    add_child(particle_effect(context(), "new icon effect", "particles_new1", "common_effect",
-                              CityEffectRules::Sparkle{point, 0.0f}));
+    auto effect = particle_effect(context(), "new icon effect", "particles_new1", "common_effect",
+                                  CityEffectRules::Sparkle{point, 0.0f});
+    keep_particle_effect_on_screen(*effect, Vector2f(0.0f, 0.0f), size());
+    add_child(effect);
 }
 
 void CityScreen::play_chapter_sign_effect() {
     if (!chapter_sign) return;
     ThreadRandomSource random;
     for (const auto& sparkle : CityEffectRules::chapter_start_sparkles(chapter_sign->size(), random))
-        chapter_sign->add_child(
-            particle_effect(context(), "chapter sign effect", "particles_new1", "common_effect", sparkle));
+    {
+        auto effect = particle_effect(context(), "chapter sign effect", "particles_new1", "common_effect", sparkle);
+        keep_particle_effect_on_screen(*effect, control_position(*chapter_sign), size());
+        chapter_sign->add_child(effect);
+    }
 }
 
 void CityScreen::play_level_sign_effect() {
@@ -87,7 +129,12 @@ void CityScreen::play_level_sign_effect() {
     ThreadRandomSource random;
     for (const auto& sparkle :
          CityEffectRules::level_sign_sparkles(control_position(*control), control->size(), random))
-        add_child(particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle), band);
+    {
+        // The signs stand at the screen's top: the sparks that would rise past it start lower.
+        auto effect = particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle);
+        keep_particle_effect_on_screen(*effect, Vector2f(0.0f, 0.0f), size());
+        add_child(effect, band);
+    }
 }
 
 void CityScreen::play_chapter_out_effect(int32_t chapter) {
@@ -120,7 +167,11 @@ void CityScreen::play_chapter_out_effect(int32_t chapter) {
 
     ThreadRandomSource random;
     for (const auto& sparkle : CityEffectRules::chapter_out_sparkles(random))
-        add_child(particle_effect(context(), "chapter sign effect", "particles_new1", "common_effect2", sparkle));
+    {
+        auto effect = particle_effect(context(), "chapter sign effect", "particles_new1", "common_effect2", sparkle);
+        keep_particle_effect_on_screen(*effect, Vector2f(0.0f, 0.0f), size());
+        add_child(effect);
+    }
 }
 
 void CityScreen::on_chapter_sign_arrived(const Control& sign) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells_game/city_screen/CityEffectRules.h"
+#include "kx/mathematics/Vector2.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,18 @@ std::shared_ptr<base_game::AnimatedControl> particle_effect(user_interface::User
                                                             const std::string& name, const std::string& scene,
                                                             const std::string& animation,
                                                             const CityEffectRules::Sparkle& sparkle);
+
+// The box that an effect's pictures cover over its whole course, in its parent's coordinates.
+struct EffectExtent {
+    mathematics::Vector2f low;
+    mathematics::Vector2f high;
+};
+EffectExtent particle_effect_extent(base_game::AnimatedControl& effect);
+
+// Moves the effect as little as it takes for that box to stay within the
+// screen; `origin` is where the effect's parent stands on the screen.
+void keep_particle_effect_on_screen(base_game::AnimatedControl& effect, const mathematics::Vector2f& origin,
+                                    const mathematics::Vector2f& screen);
 
 } // namespace cells_game
 } // namespace kx

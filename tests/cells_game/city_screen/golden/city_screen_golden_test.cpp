@@ -2,6 +2,7 @@
 // the program's data against reference pictures: built from a prepared city,
 // never from the campaign, so the tutorials may change without moving them.
 #include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityItemLayer.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,32 @@ using Cell = CityScreen::Cell;
 const Cell kHouse(kStartCityX - 3, kStartCityY - 1);
 const Cell kRoadStart(kStartCityX - 6, kStartCityY);
 const Cell kRoadEnd(kStartCityX - 6, kStartCityY + 4);
+
+// The ghost's picture stands on the diamond of the cells the building would
+// take: its sides at the footprint's left and right corners, its foot at the
+// footprint's front corner, so the player sees where it will stand.
+void expect_ghost_on_its_footprint(const Building& ghost) {
+    ASSERT_TRUE(ghost.diffuse_layer && !ghost.diffuse_layer->frames().empty());
+    const auto& kind = *ghost.description;
+    const auto o = static_cast<size_t>(ghost.state->orientation);
+    ASSERT_LT(o, kind.dimensions.size());
+    float left = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (int64_t i = 0; i < kind.dimensions[o].x; ++i)
+        for (int64_t j = 0; j < kind.dimensions[o].y; ++j) {
+            const auto centre = city_cell_position(static_cast<int32_t>(ghost.state->x - kind.origins[o].x + i),
+                                                   static_cast<int32_t>(ghost.state->y - kind.origins[o].y + j));
+            left = std::min(left, centre.x - 44.0f);
+            right = std::max(right, centre.x + 44.0f);
+            bottom = std::max(bottom, centre.y + 17.0f);
+        }
+    const auto& layer = *ghost.diffuse_layer;
+    const auto& frame = layer.frames()[layer.shown_frame()];
+    const auto& m = layer.local_transform();
+    const float x = m(3, 0) + frame.offset.x, y = m(3, 1) + frame.offset.y;
+    EXPECT_NEAR(x, left, 1.0f);
+    EXPECT_NEAR(x + frame.size.x, right, 1.0f);
+    EXPECT_NEAR(y + frame.size.y, bottom, 1.0f);
+}
 
 class CityScreenPictures : public ::testing::Test {
 protected:
@@ -111,6 +139,7 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     city->preview_at_cell(kHouse.x, kHouse.y,
                           city->fitting_orientation(*inside(*city).prototype()->description, kHouse));
     run(*city, 0.2f);
+    expect_ghost_on_its_footprint(*inside(*city).prototype());
     expect_golden(city, "placement_grid");
 
     city->hide_build_menu();
