@@ -148,7 +148,6 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
                                       (gold ? gold->text() : L"?") + L" / " + (silver ? silver->text() : L"?"));
              t.screenshot("city_generated_reward");
              // The sparks of the signs at the screen's top stay on the screen over their whole flight.
-             auto city = city_on_view(t);
              const auto inside_screen = [&](const kx::user_interface::BaseControl& parent,
                                             const kx::mathematics::Vector2f& origin) {
                  for (const auto& child : parent.children()) {
