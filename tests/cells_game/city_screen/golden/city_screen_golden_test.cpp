@@ -16,6 +16,7 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "../../menus/golden/text_contrast.h"
 #include "../support/city_screen_access.h"
 #include "default_city_map.h"
 
@@ -23,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +138,23 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
     ASSERT_TRUE(inside(*city).open_context_menu());
     run(*city, 1.0f);
     expect_golden(city, "context_menu");
+}
+
+// What a placed house cost rises from it in a label the player reads over the
+// grass, as it fades too: it goes only in the last moments of its rise.
+TEST_F(CityScreenPictures, TheCostOfAPlacedHouseReadsOverTheGrassWhileItRises) {
+    auto city = open_city(2.5f);
+    look_at_start_city(*city);
+    place_house(*city);
+    for (int step = 1; step <= 6; ++step) {
+        run(*city, 0.15f);
+        SCOPED_TRACE("after " + std::to_string(0.15f * static_cast<float>(step)) + " s");
+        bool shown = false;
+        for (const auto& child : city->children()) shown = shown || child->name() == "money effect";
+        ASSERT_TRUE(shown) << "no cost label rising";
+        EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), city, true),
+                  std::vector<std::string>());
+    }
 }
 
 // The architect's houses around the statue, with the view on the statue.
