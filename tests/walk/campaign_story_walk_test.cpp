@@ -7,6 +7,7 @@
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
+#include "../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -15,6 +16,7 @@
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/progression.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/LayeredControls.h"
 
@@ -40,6 +42,9 @@ bool page_up(const Turn& t, const std::string& dialog) {
     const auto found = level->dialogs().find(dialog);
     return found != level->dialogs().end() && found->second->is_visible() && found->second->parent();
 }
+
+// The purse before the win the walk plays.
+std::pair<int32_t, int32_t> start_purse;
 
 Settings fresh_settings(const std::string& folder) {
     Settings settings;
@@ -112,8 +117,12 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
              house->y = 5;
              game.hero()->city->buildings().push_back(house);
              game.levels_manager()->current_index = 22;
-             game.progress().levels_since_minigame = 2;
-             game.progress().set_phase(GamePhase::level_out);
+             game.progress().levels_since_minigame = 1;
+             // Won as the board wins it: the level's reward goes into the purse.
+             const auto& level = game.levels_manager()->current_level();
+             start_purse = {game.hero()->gold, game.hero()->silver};
+             kx::cells_game::win_level(*game.hero(), game.progress(),
+                                       kx::cells_game::LevelWin{kx::cells_game::Money{level.gold, level.silver}, {}, {}, {}, {}});
              game.dispatch_game_phase();
          }},
         {"the reward's page",
@@ -124,6 +133,15 @@ TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
              return story != city->dialogs().end() && story->second->is_visible();
          },
          [](const Turn& t) {
+             // The page says the reward is in the purse: the counters show it there.
+             auto city = city_on_view(t);
+             const auto& hero = *t.application().game_screen()->hero();
+             const auto& gold = inside(*city).gold_text();
+             const auto& silver = inside(*city).silver_text();
+             if (hero.gold + hero.silver <= start_purse.first + start_purse.second || !gold || !silver ||
+                 gold->text() != std::to_wstring(hero.gold) || silver->text() != std::to_wstring(hero.silver))
+                 t.application().fail(L"the reward's page speaks of the purse, but the counters read " +
+                                      (gold ? gold->text() : L"?") + L" / " + (silver ? silver->text() : L"?"));
              t.screenshot("city_generated_reward");
              const auto story = city_on_view(t)->dialogs().at("story");
              if (const auto close = story->panel_layers()->find("close -n")) click_centre(t, *close);

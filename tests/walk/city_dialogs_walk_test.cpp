@@ -1,3 +1,4 @@
+#include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
 #include "WindowApplication.h"
@@ -12,6 +13,7 @@
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/menu_support.h"
@@ -101,6 +103,12 @@ void build_everything(GameScreen& game) {
     set_menu_event_sink(nullptr);
 }
 
+// The city the dialogs open over: the bottom of the screen stack.
+std::shared_ptr<kx::cells_game::CityScreen> city_beneath_dialog(const Turn& t) {
+    const auto& stack = t.application().screens_manager()->stack();
+    return stack.empty() ? nullptr : std::dynamic_pointer_cast<kx::cells_game::CityScreen>(stack.back().screen);
+}
+
 bool on_view(const Turn& t, const std::string& name) {
     const auto screen = t.screen_on_view();
     return screen && screen->name() == name && screen->is_shown() && t.settled();
@@ -116,79 +124,111 @@ void push(const Turn& t, const std::shared_ptr<kx::base_game::BaseScreenControl>
     t.application().screens_manager()->push_overlay(dialog);
 }
 
-// A dialog opened, pictured, answered by a click at the point and closed.
-void add_dialog(std::vector<Step>& steps, const std::string& name, const std::string& picture,
-                const std::function<std::shared_ptr<kx::base_game::BaseScreenControl>(GameScreen&)>& make, int x,
-                int y) {
-    steps.push_back({"open " + picture, [](const Turn&) { return true; },
-                     [make](const Turn& t) { push(t, make(*t.application().game_screen())); }});
+using DialogOpener = std::function<void(const Turn&)>;
+
+DialogOpener dialog_pushed(const std::function<std::shared_ptr<kx::base_game::BaseScreenControl>(GameScreen&)>& make) {
+    return [make](const Turn& t) { push(t, make(*t.application().game_screen())); };
+}
+
+// A dialog opened over the city as a player meets it there, pictured,
+// answered by a click at the point and closed; `look` checks what the
+// picture must show.
+void add_dialog(std::vector<Step>& steps, const std::string& name, const std::string& picture, const DialogOpener& open,
+                int x, int y, const std::function<void(const Turn&)>& look = nullptr) {
+    steps.push_back({"open " + picture, [](const Turn& t) { return city_on_view(t) && t.settled(); }, open});
     steps.push_back({picture + " on view", [name](const Turn& t) { return on_view(t, name); },
-                     [picture, x, y](const Turn& t) {
+                     [name, picture, x, y, look](const Turn& t) {
+                         require(city_beneath_dialog(t) != nullptr, name + " opened with no city behind it");
+                         // The character dialogs a story opens over the city (the architect's place is settled elsewhere).
+                         if (name == "StartMinigameDialog" || name == "AvailableBuildingDialog" ||
+                             name == "NeedBuildResourcesDialog") {
+                             const std::string covered = city_buttons_under_dialog(t);
+                             require(covered.empty(), name + " covers the city's " + covered);
+                         }
+                         if (look) look(t);
                          t.screenshot("city_dialogs_" + picture);
                          t.click(x, y);
                      }});
     steps.push_back({picture + " closed", [name](const Turn& t) { return gone(t, name); }, [](const Turn&) {}});
 }
 
+// The layer of the dialog on view, shown, with that name.
+bool dialog_layer_shown(const Turn& t, const std::string& layer) {
+    const auto screen = t.screen_on_view();
+    std::function<bool(const kx::user_interface::BaseControl&)> find = [&](const kx::user_interface::BaseControl& c) {
+        if (c.name() == layer && c.is_visible()) return true;
+        for (const auto& child : c.children())
+            if (child->is_visible() && find(*child)) return true;
+        return false;
+    };
+    return screen && find(*screen);
+}
+
 } // namespace
 
-// The city's dialogs over the menu, built from the program's own data: each
-// opened, pictured and answered the way a player would.
+// The city's dialogs over the city of a new game, built from the program's own
+// data: each opened the way the city opens it, pictured and answered the way a
+// player would.
 TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
     Settings settings;
     settings.folder = folder();
     settings.output = folder() + "/screenshots";
     std::filesystem::remove_all(settings.folder);
     std::vector<Step> steps = start_up_steps();
-    steps.push_back({"create dialog over the menu", [](const Turn& t) { return create_dialog_on_view(t) != nullptr; },
+    for (const auto& list : {create_player_steps(), new_game_from_the_menu_steps()})
+        steps.insert(steps.end(), list.begin(), list.end());
+    steps.push_back(close_city_dialog("the city's greeting", "story"));
+    steps.push_back(close_city_dialog("the page at the quest button", "story"));
+    steps.push_back({"every dialog built in the city",
+                     [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
                      [](const Turn& t) { build_everything(*t.application().game_screen()); }});
     static std::vector<std::string> choices;
     add_dialog(steps, "StartMinigameDialog", "start_minigame",
-               [](GameScreen& g) { return std::make_shared<StartMinigameDialog>(&g, "puzzle", "face5", 0, nullptr); },
+               dialog_pushed([](GameScreen& g) { return std::make_shared<StartMinigameDialog>(&g, "puzzle", "face5", 0, nullptr); }),
                650, 570);
     add_dialog(steps, "ArchitectDialog", "architect",
-               [](GameScreen& g) {
+               dialog_pushed([](GameScreen& g) {
                    return std::make_shared<ArchitectDialog>(
                        &g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}}, "architect_reward",
                        nullptr);
-               },
+               }),
                800, 570);
     add_dialog(steps, "AvailableBuildingDialog", "available_building",
-               [](GameScreen& g) {
-                   static kx::base_game::LayeredControls previews(
-                       g.context(), nullptr, kx::base_game::get_ui_scene_description("buildings_preview"));
-                   return std::make_shared<AvailableBuildingDialog>(&g, previews, "mill", nullptr);
-               },
-               650, 570);
+               [](const Turn& t) { city_on_view(t)->open_available_building_dialog("mill"); }, 800, 570);
+    // As the city asks when a building lacks trees: the architect's price on its tag.
     add_dialog(steps, "NeedBuildResourcesDialog", "need_resources",
-               [](GameScreen& g) { return std::make_shared<NeedBuildResourcesDialog>(&g, "architect_trees", nullptr); },
-               800, 570);
+               [](const Turn& t) { city_on_view(t)->open_build_resources_dialog("architect_trees", 2); }, 800, 570,
+               [](const Turn& t) {
+                   require(dialog_layer_shown(t, "price_tag") && dialog_layer_shown(t, "price"),
+                           "the architect asks to plant trees with no price shown");
+               });
     add_dialog(steps, "msg_gift_bonuses", "gift_bonus",
-               [](GameScreen& g) { return std::make_shared<GiftBonusDialog>(&g, std::vector<std::string>{"3 paint"}); },
+               dialog_pushed([](GameScreen& g) { return std::make_shared<GiftBonusDialog>(&g, std::vector<std::string>{"3 paint"}); }),
                512, 100);
     add_dialog(steps, "MinigamesDialog", "minigame_chooser",
-               [](GameScreen& g) {
+               dialog_pushed([](GameScreen& g) {
                    return std::make_shared<MinigamesDialog>(
                        [](const std::string& kind, uint32_t level) { choices.push_back(kind + std::to_string(level)); },
                        &g);
-               },
+               }),
                507, 459);
     add_dialog(steps, "msg_upgrade_building", "upgrade_question",
-               [](GameScreen& g) {
+               dialog_pushed([](GameScreen& g) {
                    static auto state = std::make_shared<BuildingState>("mill");
                    static Building view(g.context(), g.hero()->city->building_description_by_name("mill").description,
                                         state);
                    return std::make_shared<BuildingUpgradeDialog>(&g, &view);
-               },
+               }),
                379, 512);
     add_dialog(steps, "msg_delete_road", "road_question",
-               [](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }, 652, 470);
+               dialog_pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 652, 470);
     add_dialog(steps, "CreditsDialog", "credits",
-               [](GameScreen& g) { return std::make_shared<CreditsDialog>(g.context(), g.size()); }, 940, 720);
-    steps.push_back({"artefact asked", [](const Turn&) { return true; },
+               dialog_pushed([](GameScreen& g) { return std::make_shared<CreditsDialog>(g.context(), g.size()); }), 940, 720);
+    steps.push_back({"artefact asked", [](const Turn& t) { return city_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.application().game_screen()->show_artefact_description(9, false); }});
     steps.push_back({"artefact page on view", [](const Turn& t) { return on_view(t, "ArtefactDescriptionDialog"); },
                      [](const Turn& t) {
+                         require(city_beneath_dialog(t) != nullptr, "the artefact's page opened with no city behind it");
                          t.screenshot("city_dialogs_artefact_10");
                          t.click(782, 600);
                      }});

@@ -1,7 +1,8 @@
 // The building context menu on a new game's city: the architect puts a well
 // and a house by the statue, then the house's menu upgrades it, a move is
-// cancelled and the house is taken down; with the build menu open the well's
-// menu offers no move, and "hide" leaves the city's buttons shown. The
+// cancelled and the house is taken down; the well's menu takes the build
+// menu's place, says why it offers no upgrade, and its move begins and is
+// cancelled, leaving the city's buttons shown. The
 // buildings, the menus, the questions and the city buttons are clicked on the
 // screen. No look-up misses.
 #include "support/city_walk_steps.h"
@@ -12,6 +13,7 @@
 
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
@@ -90,6 +92,26 @@ void click_menu_button(const Turn& t, const std::string& button) {
         return;
     }
     click_centre(t, *hit);
+}
+
+// The tooltip holder of that name in the open building menu.
+std::shared_ptr<kx::cells_game::TooltipHolderControl> menu_tooltip_holder(const Turn& t, const std::string& name) {
+    auto city = city_on_view(t);
+    const auto& menu = city ? inside(*city).open_context_menu() : nullptr;
+    if (!menu) return nullptr;
+    for (const auto& child : menu->children())
+        if (child->name() == name) return std::dynamic_pointer_cast<kx::cells_game::TooltipHolderControl>(child);
+    return nullptr;
+}
+
+// The menu's button takes no click, is drawn faded and holds a tooltip that says why.
+void look_off_with_reason(const Turn& t, const std::string& button, const std::string& tooltip) {
+    auto city = city_on_view(t);
+    const auto layers = city ? city->find_scenario_layers("context_menu") : nullptr;
+    const auto layer = layers ? layers->find(button + " -n") : nullptr;
+    if (!layer || layer->is_enabled() || layer->colour().a >= 0.9f || !menu_tooltip_holder(t, tooltip))
+        t.application().fail(L"the menu's " + std::wstring(button.begin(), button.end()) +
+                             L" cannot act, but looks as if it could or says not why");
 }
 
 std::shared_ptr<kx::cells_game::YesNoCancelDialog> question_on_view(const Turn& t) {
@@ -195,28 +217,44 @@ std::vector<Step> menu_steps() {
          }},
         {"build menu", [](const Turn& t) { return city_ready(t, 40) && inside(*city_on_view(t)).editing(); },
          [](const Turn& t) { click_building(t, view_of(*city_on_view(t), "well")); }},
-        {"the well's menu over the build menu",
+        // One menu at a time: the well's menu takes the build menu's place; its
+        // upgrade, with no level above, looks off and says why under the pointer.
+        {"the well's menu instead of the build menu",
          [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
          [](const Turn& t) {
-             t.screenshot("city_move_refused");
+             auto city = city_on_view(t);
+             if (inside(*city).build_menu()->is_enabled() || inside(*city).editing())
+                 t.application().fail(L"the well's menu opened over the open build menu");
+             look_off_with_reason(t, "upgrade", "building_upgrade_tooltip_max");
+             const auto layers = city->find_scenario_layers("context_menu");
+             if (const auto upgrade = layers ? layers->find("upgrade -n") : nullptr) {
+                 const auto& m = upgrade->world_transform();
+                 const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+                 t.move_to(static_cast<int>(m(3, 0) - origin.x + upgrade->size().x / 2),
+                           static_cast<int>(m(3, 1) - origin.y + upgrade->size().y / 2));
+             }
+         }},
+        {"why no upgrade", [](const Turn& t) { return city_ready(t, 90); },
+         [](const Turn& t) {
+             const auto holder = menu_tooltip_holder(t, "building_upgrade_tooltip_max");
+             const auto tip = holder ? holder->tooltip_control() : nullptr;
+             if (!tip || !tip->is_visible()) t.application().fail(L"the pointer on the upgrade that cannot be shows no reason");
+             t.screenshot("city_well_menu");
+             // With the build menu gone, the move the menu offers begins.
              click_menu_button(t, "move");
          }},
-        {"no move while building", [](const Turn& t) { return city_ready(t, 20); },
+        {"the well lifted", [](const Turn& t) { return city_ready(t, 30) && inside(*city_on_view(t)).moving_building(); },
          [](const Turn& t) {
-             auto city = city_on_view(t);
-             if (inside(*city).moving_building() || city->city().buildings().size() != house.buildings - 1)
-                 t.application().fail(L"a move began with the build menu open");
-             // The click on the offered-no-more button fell on the menu's background, which closes it.
-             if (inside(*city).open_context_menu()) click_menu_button(t, "close");
+             t.screenshot("city_well_lifted");
+             click_city_button(t, "cancel_move");
          }},
-        {"menu closed",
-         [](const Turn& t) { return city_ready(t, 20) && !inside(*city_on_view(t)).open_context_menu(); },
-         [](const Turn& t) { click_city_button(t, "hide"); }},
         {"buttons back", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
              auto city = city_on_view(t);
              if (inside(*city).editing() || !buttons_shown(*city))
                  t.application().fail(L"the city's buttons are not back");
+             if (inside(*city).moving_building() || city->city().buildings().size() != house.buildings - 1)
+                 t.application().fail(L"the cancelled move lost the well");
              t.screenshot("city_buttons_back");
          }},
     };
@@ -237,6 +275,6 @@ TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
     steps.push_back({"quit", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
-    for (const char* shot : {"city_menu", "city_move", "city_move_refused", "city_buttons_back"})
+    for (const char* shot : {"city_menu", "city_move", "city_well_menu", "city_well_lifted", "city_buttons_back"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

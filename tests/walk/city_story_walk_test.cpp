@@ -148,6 +148,9 @@ std::vector<Step> story_steps() {
         {"mahjong offered", [](const Turn& t) { return on_view(t, "StartMinigameDialog"); },
          [](const Turn& t) {
              t.screenshot("city_offer");
+             const std::string covered = city_buttons_under_dialog(t);
+             if (!covered.empty())
+                 t.application().fail(L"the offer covers the city's " + std::wstring(covered.begin(), covered.end()));
              gold_before_offer = t.application().game_screen()->hero()->gold;
              t.click(650, 570);
          }},

@@ -13,6 +13,7 @@
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
@@ -71,26 +72,42 @@ void click_cell(const Turn& t, long x, long y) {
 
 std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityScreen& city);
 
-// The first visible marker whose centre lies in the open part of the view:
-// inside the window, above the buttons, off the tutorial's page.
-std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
+// A point in the open part of the view: inside the window, below the stats
+// bar, above the buttons, off the tutorial's page.
+bool open_city_point(const CityScreen& city, float x, float y) {
+    if (x < 40 || x > 984 || y < 110 || y > 640) return false;
     const auto page = tutorial_page(city);
     const auto frame = page ? page->panel_layers()->find("frame") : nullptr;
-    for (const auto& marker : inside(city).marker_layer()->children()) {
-        auto& control = *marker;
-        if (!control.is_visible()) continue;
-        const auto& m = control.world_transform();
-        const float x = m(3, 0) + control.size().x / 2;
-        const float y = m(3, 1) + control.size().y / 2;
-        if (x < 40 || x > 984 || y < 110 || y > 640) continue;
-        if (frame) {
-            const auto& f = frame->world_transform();
-            if (x > f(3, 0) - 10 && x < f(3, 0) + frame->size().x + 10 && y > f(3, 1) - 10 && y < f(3, 1) + frame->size().y + 10)
-                continue;
-        }
-        return marker;
-    }
+    if (!frame) return true;
+    const auto& f = frame->world_transform();
+    return !(x > f(3, 0) - 10 && x < f(3, 0) + frame->size().x + 10 && y > f(3, 1) - 10 &&
+             y < f(3, 1) + frame->size().y + 10);
+}
+
+// A visible marker whose centre lies in the open part of the view.
+bool marker_in_open_view(const CityScreen& city, kx::user_interface::BaseControl& control) {
+    if (!control.is_visible()) return false;
+    const auto& m = control.world_transform();
+    return open_city_point(city, m(3, 0) + control.size().x / 2, m(3, 1) + control.size().y / 2);
+}
+
+std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
+    for (const auto& marker : inside(city).marker_layer()->children())
+        if (marker_in_open_view(city, *marker)) return marker;
     return nullptr;
+}
+
+// The statue and every house stand in the open part of the view.
+void town_in_view(const Turn& t, const CityScreen& city, const std::string& where) {
+    const auto ground = kx::cells_game::control_position(*inside(city).ground());
+    for (const auto& state : city.city().buildings()) {
+        if (state->name != "statue" && state->name != "house") continue;
+        const auto at = kx::cells_game::city_cell_position(state->x, state->y) + ground;
+        if (!open_city_point(city, at.x, at.y))
+            t.application().fail(std::wstring(where.begin(), where.end()) + L": the " +
+                                 std::wstring(state->name.begin(), state->name.end()) + L" is out of the open view at (" +
+                                 std::to_wstring(int(at.x)) + L"," + std::to_wstring(int(at.y)) + L")");
+    }
 }
 
 void click_marker(const Turn& t, bool hover_only) {
@@ -270,24 +287,32 @@ std::vector<Step> city_steps() {
              const auto road = inside(*city_on_view(t)).build_panel_scene()->find("road -n");
              if (road) click_centre(t, *road);
          }},
-        {"the roads brought into view", [](const Turn& t) { return city_ready(t, 40); },
-         [](const Turn& t) {
-             auto city = city_on_view(t);
-             if (inside(*city).marker_layer()->children().empty()) return;
-             const auto& marker = *inside(*city).marker_layer()->children().front();
-             const auto at = kx::cells_game::control_position(marker) + marker.size() * 0.5f;
-             city->scroll_to(at - kx::mathematics::Vector2f(0.0f, 100.0f), 0.3f);
-         }},
-        // As the page says: press on a yellow cell, hold, let go on a blue one.
-        {"the road page", [](const Turn& t) { return city_ready(t, 40) && tutorial_page(*city_on_view(t)); },
+        // As the page says: press on the yellow cell, hold, let go on a blue one.
+        // The town and the cells the page talks about stay in the open part of
+        // the view, off the page, without the walk scrolling to them.
+        {"the road page", [](const Turn& t) { return city_ready(t, 60) && tutorial_page(*city_on_view(t)); },
          [](const Turn& t) {
              t.screenshot("city_road_page");
+             auto city = city_on_view(t);
+             const auto& markers = inside(*city).marker_layer()->children();
+             if (markers.size() != 1 || !marker_in_view(*city))
+                 t.application().fail(L"the road page speaks of the yellow cell, but " + std::to_wstring(markers.size()) +
+                                      L" are marked and none lies in the open part of the view");
+             town_in_view(t, *city, "the road page");
              kept.roads = city_model(t).roads().size();
-             ground_at_press = kx::cells_game::control_position(*inside(*city_on_view(t)).ground());
+             ground_at_press = kx::cells_game::control_position(*inside(*city).ground());
              press_marker(t, true);
          }},
         {"dragged to an end marker", [](const Turn& t) { return city_ready(t, 10); },
-         [](const Turn& t) { click_marker(t, true); }},
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             size_t open = 0;
+             for (const auto& marker : inside(*city).marker_layer()->children()) open += marker_in_open_view(*city, *marker);
+             if (open < 3)
+                 t.application().fail(L"the pressed yellow cell shows " + std::to_wstring(open) +
+                                      L" blue cells in the open part of the view");
+             click_marker(t, true);
+         }},
         {"road previewed", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {
              t.screenshot("city_road_preview");

@@ -129,6 +129,10 @@ struct StoryPlayer {
             const Control* game = find_visible(*offer, {"puzzle", "memory", "differences", "mahjong", "hog"});
             const std::string name = game ? game->name() : "unknown";
             if (offers_seen.insert(name).second) t.screenshot("story_offer_" + name);
+            const std::string covered = city_buttons_under_dialog(t);
+            if (!covered.empty())
+                t.application().fail(L"the " + std::wstring(name.begin(), name.end()) + L" offer covers the city's " +
+                                     std::wstring(covered.begin(), covered.end()));
             offer->on_close();
             return;
         }

@@ -167,3 +167,36 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
 }
+
+// The first hidden-object game's page, whatever objects the draw hides: the
+// page stands clear of every wanted object, the list and Hint (the page check
+// of every screenshot), for draws of both levels' sizes.
+TEST_F(WalkTest, HiddenObjectTutorialPageLeavesEveryDrawInView) {
+    const struct {
+        const char* seed;
+        int level;
+    } draws[] = {{"2", 0}, {"5", 0}, {"3", 1}};
+    for (const auto& draw : draws) {
+        SCOPED_TRACE(std::string("seed ") + draw.seed + ", level " + std::to_string(draw.level));
+        Settings settings;
+        settings.folder = folder() + "/seed_" + draw.seed;
+        settings.output = settings.folder + "/screenshots";
+        settings.random_seed = draw.seed;
+        std::filesystem::remove_all(settings.folder);
+        std::vector<Step> steps = start_up_steps();
+        const std::vector<Step> player = create_player_steps();
+        steps.insert(steps.end(), player.begin(), player.end());
+        const int level = draw.level;
+        steps.push_back({"hidden objects from the menu", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
+                         [level](const Turn& t) { t.application().game_screen()->go_to_minigame("hog", level); }});
+        steps.push_back(close_tutorial_page<BaseHOLevelScreen>("hog_tutorial"));
+        steps.push_back({"hidden objects tutorial closed", tutorial_closed<BaseHOLevelScreen>,
+                         [](const Turn& t) { t.click(kSkipX, kSkipY); }});
+        steps.push_back({"hidden objects result", [](const Turn& t) { return result_shown(t) && t.settled(); },
+                         [](const Turn& t) { t.click(512, 700); }});
+        for (const Step& step : city_to_menu_steps("city after the hidden objects")) steps.push_back(step);
+        steps.push_back({"menu after the hidden objects", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
+                         [](const Turn& t) { t.click(kQuitX, kQuitY); }});
+        expect_clean(run(settings, steps));
+    }
+}

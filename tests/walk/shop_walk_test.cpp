@@ -40,7 +40,7 @@ kx::cells_game::Hero& hero_of(const Turn& t) { return *t.application().game_scre
 constexpr int kHatsX = 665, kTrousersX = 763, kGroupY = 220;
 constexpr int kItemX = 630;
 constexpr int item_y(int slot) { return 272 + 41 * slot + 19; }
-constexpr int kYesX = 382, kBuyYesY = 434, kQuestionYesY = 444;
+constexpr int kYesX = 382, kBuyYesY = 444, kQuestionYesY = 444;
 constexpr int kBackX = 110, kBackY = 735;
 
 void require(const Turn& t, bool good, const wchar_t* what) {

@@ -19,6 +19,8 @@ using kx::xml_parser::XMLNode;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 400;
+// Where the face scene lies on the head.
+constexpr int kFaceX = 74, kFaceY = 32, kFaceSize = 52;
 
 struct Colour {
     double r, g, b;
@@ -124,7 +126,6 @@ private:
 
 const Colour kSkin{0.96, 0.8, 0.66};
 const Colour kWhite{0.96, 0.95, 0.9};
-const Colour kUnder{0.72, 0.72, 0.74};
 const Colour kGold{0.9, 0.75, 0.25};
 const Colour kSilver{0.82, 0.84, 0.88};
 const Colour kIron{0.45, 0.47, 0.5};
@@ -153,34 +154,188 @@ bool collection_colour(const std::string& collection, const std::string& group, 
     return false;
 }
 
+// The two characters told apart at a glance, on every screen: the hero
+// broad-shouldered with short dark hair and a blue shirt over brown shorts,
+// the heroine slimmer with long honey-blonde hair, a bow, and a rose blouse
+// over a pleated skirt.
+struct FigureBuild {
+    double shoulder, waist, hip;  // half widths of the torso
+    double arm, leg;              // limb widths
+    double head_rx;
+    Colour hair, shirt, shorts, trim;
+};
+
+FigureBuild figure_build(bool male) {
+    if (male) {
+        return {36, 29, 30, 16, 24, 30, {0.27, 0.17, 0.09}, {0.26, 0.46, 0.8}, {0.45, 0.32, 0.2}, {0.16, 0.28, 0.52}};
+    }
+    return {31, 22, 29, 13, 20, 28, {0.86, 0.64, 0.26}, {0.88, 0.42, 0.6}, {0.96, 0.8, 0.86}, {0.98, 0.95, 0.9}};
+}
+
+// A piece of cloth: a polygon lit from the front, its sides in shade.
+void figure_cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) {
+    cairo_t* cr = canvas.cairo();
+    double left = xy[0], right = xy[0];
+    for (size_t i = 0; i < xy.size(); i += 2) left = std::min(left, xy[i]), right = std::max(right, xy[i]);
+    cairo_move_to(cr, xy[0], xy[1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr, xy[i], xy[i + 1]);
+    cairo_close_path(cr);
+    cairo_pattern_t* light = cairo_pattern_create_linear(left, 0, right, 0);
+    const Colour shade = colour.scaled(0.72), lit = colour.scaled(1.08);
+    cairo_pattern_add_color_stop_rgb(light, 0, shade.r, shade.g, shade.b);
+    cairo_pattern_add_color_stop_rgb(light, 0.3, colour.r, colour.g, colour.b);
+    cairo_pattern_add_color_stop_rgb(light, 0.45, lit.r, lit.g, lit.b);
+    cairo_pattern_add_color_stop_rgb(light, 0.75, colour.r, colour.g, colour.b);
+    cairo_pattern_add_color_stop_rgb(light, 1, shade.r, shade.g, shade.b);
+    cairo_set_source(cr, light);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(light);
+    const Colour edge = colour.scaled(0.5);
+    cairo_set_source_rgb(cr, edge.r, edge.g, edge.b);
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// What the figure wears under every wear: a shirt with shoulders, sleeves and
+// a neckline, and shorts or a skirt.
+void draw_underwear(Canvas& canvas, bool male) {
+    const FigureBuild b = figure_build(male);
+    Pen pen(canvas, b.shirt);
+    const double l = 100 - b.shoulder, r = 100 + b.shoulder;
+    // Sleeves first, so the body of the shirt laps over their seams.
+    if (male) {
+        figure_cloth(canvas, b.shirt, {l + 2, 100, l - 8, 142, l + 8, 148, l + 14, 118});
+        figure_cloth(canvas, b.shirt, {r - 2, 100, r + 8, 142, r - 8, 148, r - 14, 118});
+    } else {
+        pen.ellipse(l + 3, 110, 11, 13);  // puffed sleeves
+        pen.ellipse(r - 3, 110, 11, 13);
+        pen.in(b.trim).box(l - 8, 118, 20, 5, 2);
+        pen.in(b.trim).box(r - 12, 118, 20, 5, 2);
+    }
+    // Shorts or skirt under the shirt's hem.
+    if (male) {
+        figure_cloth(canvas, b.shorts,
+                     {100 - b.hip, 198, 100 + b.hip, 198, 100 + b.hip, 244, 103, 244, 100, 222, 97, 244,
+                      100 - b.hip, 244});
+        pen.in(b.shorts).line(100, 204, 100, 222, 1.2);
+    } else {
+        figure_cloth(canvas, b.shorts,
+                     {100 - b.waist, 192, 100 + b.waist, 192, 100 + b.hip + 1, 246, 100 - b.hip - 1, 246});
+        for (double x : {-16.0, -6.0, 6.0, 16.0}) pen.in(b.shorts).line(100 + x * 0.7, 196, 100 + x * 1.15, 244, 1.1);
+    }
+    // The shirt: shoulders sloping from the neck, drawn in at the waist.
+    const double hem = male ? 206 : 196;
+    const double flare = male ? 1 : 4;
+    figure_cloth(canvas, b.shirt,
+                 {l + 6, 96, 88, 92, 112, 92, r - 6, 96, r, 104, r - 4, 130, 100 + b.waist, 166, 100 + b.waist + flare,
+                  hem, 100 - b.waist - flare, hem, 100 - b.waist, 166, l + 4, 130, l, 104});
+    Pen fold = pen.in(b.shirt);
+    fold.line(100 - b.waist + 6, 150, 100 - b.waist + 10, hem - 4, 1);
+    fold.line(100 + b.waist - 6, 150, 100 + b.waist - 10, hem - 4, 1);
+    if (male) {
+        // A round ribbed collar and a short button placket.
+        pen.in(b.trim).arc(100, 88, 11, 0.15 * M_PI, 0.85 * M_PI, 5);
+        pen.in(b.trim).line(100, 99, 100, 116, 1.5);
+        for (double y : {104.0, 112.0}) pen.in(kWhite).ellipse(100, y, 1.6, 1.6);
+    } else {
+        // A scooped neckline edged in lace, a sash and its bow.
+        pen.in(kSkin).ellipse(100, 94, 12, 10, 0, M_PI);
+        pen.in(b.trim).arc(100, 94, 12, 0, M_PI, 4);
+        pen.in(b.trim).box(100 - b.waist - 1, 164, 2 * b.waist + 2, 6, 2);
+        pen.in(b.trim).polygon({100, 167, 90, 161, 90, 173});
+        pen.in(b.trim).polygon({100, 167, 110, 161, 110, 173});
+    }
+}
+
 void draw_body(Canvas& canvas, bool male) {
+    const FigureBuild b = figure_build(male);
     Pen skin(canvas, kSkin);
-    if (!male) skin.in({0.45, 0.28, 0.16}).box(66, 20, 68, 100, 30);  // long hair behind
-    skin.limb(60, 108, 46, 226, 16);
-    skin.limb(140, 108, 154, 226, 16);
-    skin.ellipse(46, 232, 8, 8);
-    skin.ellipse(154, 232, 8, 8);
-    skin.limb(86, 205, 86, 380, 24);
-    skin.limb(114, 205, 114, 380, 24);
-    skin.ellipse(82, 388, 14, 8);
-    skin.ellipse(118, 388, 14, 8);
-    skin.box(92, 74, 16, 30, 4);
-    skin.polygon({64, 100, 136, 100, 130, 212, 70, 212});
-    Pen under = skin.in(kUnder);
-    under.polygon({72, 116, 128, 116, 128, 206, 72, 206});
-    under.polygon({70, 200, 130, 200, 130, 236, 102, 236, 100, 222, 98, 236, 70, 236});
-    skin.ellipse(100, 52, 30, 31);
-    const Colour hair = male ? Colour{0.35, 0.22, 0.12} : Colour{0.45, 0.28, 0.16};
-    skin.in(hair).ellipse(100, 46, 31, 26, M_PI, 2 * M_PI);
+    if (!male) {
+        // Long hair falling behind the shoulders in waves.
+        std::vector<double> xy = {70, 40, 130, 40, 134, 90, 132, 128};
+        for (int i = 0; i <= 8; ++i) {
+            xy.push_back(130 - i * 7.5);
+            xy.push_back(i % 2 ? 138 : 130);
+        }
+        xy.insert(xy.end(), {68, 90});
+        skin.in(b.hair).polygon(xy);
+    }
+    const double l = 100 - b.shoulder, r = 100 + b.shoulder;
+    skin.limb(l + 2, 108, l - 12, 226, b.arm);
+    skin.limb(r - 2, 108, r + 12, 226, b.arm);
+    skin.ellipse(l - 12, 232, b.arm / 2, b.arm / 2);
+    skin.ellipse(r + 12, 232, b.arm / 2, b.arm / 2);
+    const double knee = male ? 14 : 12;
+    skin.limb(100 - knee, 205, 100 - knee, 380, b.leg);
+    skin.limb(100 + knee, 205, 100 + knee, 380, b.leg);
+    skin.ellipse(100 - knee - 4, 388, male ? 14 : 11, male ? 8 : 6);
+    skin.ellipse(100 + knee + 4, 388, male ? 14 : 11, male ? 8 : 6);
+    skin.box(male ? 91 : 94, 74, male ? 18 : 12, 30, 4);
+    draw_underwear(canvas, male);
+    if (male) {
+        skin.ellipse(70, 56, 5, 8);
+        skin.ellipse(130, 56, 5, 8);
+    }
+    skin.ellipse(100, 52, b.head_rx, 31);
+    if (!male) {
+        // Rosy cheeks.
+        cairo_t* cr = canvas.cairo();
+        for (double x : {84.0, 116.0}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, 66, 4.5, 0, 2 * M_PI);
+        }
+        cairo_set_source_rgba(cr, 0.95, 0.45, 0.5, 0.35);
+        cairo_fill(cr);
+    }
+}
+
+// The hair over the head: a cap of hair whose fringe ends high on the
+// forehead, well above the brows that come with the eyes.
+constexpr int kHairX = 60, kHairY = 6, kHairW = 80, kHairH = 88;
+
+void draw_hair(Canvas& canvas, bool male) {
+    const FigureBuild b = figure_build(male);
+    Pen pen(canvas, b.hair);
+    std::vector<double> xy;
+    const double rx = b.head_rx + 3;
+    for (int i = 0; i <= 16; ++i) {
+        const double a = M_PI + M_PI * i / 16;
+        xy.push_back(100 + rx * std::cos(a));
+        xy.push_back(49 + 31 * std::sin(a));
+    }
+    if (male) {
+        // Sideburns by the ears and a fringe swept to the right from a parting.
+        xy.insert(xy.end(), {133, 52, 131, 60, 127, 60, 126, 44, 118, 38, 108, 40, 98, 35, 90, 39, 80, 37, 75, 44,
+                             73, 60, 69, 60, 67, 52});
+    } else {
+        // Locks down both cheeks and a fringe parted to the left.
+        xy.insert(xy.end(), {132, 60, 130, 80, 124, 86, 125, 46, 116, 36, 104, 40, 92, 35, 84, 40, 76, 38, 75, 86,
+                             70, 80, 68, 60});
+    }
+    pen.polygon(xy);
+    Pen streak = pen.in(b.hair.scaled(1.35));
+    if (male) {
+        streak.line(92, 24, 110, 30, 1.5);
+        streak.line(84, 28, 96, 32, 1.5);
+    } else {
+        streak.line(88, 24, 108, 28, 1.5);
+        streak.line(110, 24, 122, 34, 1.5);
+        // A bow tying the right lock, below where any hat reaches.
+        Pen bow = pen.in({0.9, 0.3, 0.5});
+        bow.polygon({127, 84, 120, 79, 120, 89});
+        bow.polygon({127, 84, 134, 79, 134, 89});
+        bow.ellipse(127, 84, 2.5, 2.5);
+    }
 }
 
 void draw_face(Canvas& canvas) {
     Pen dark(canvas, {0.2, 0.15, 0.12});
-    dark.ellipse(17, 22, 3.5, 4);
-    dark.ellipse(35, 22, 3.5, 4);
-    dark.line(26, 26, 24, 33, 2);
+    dark.ellipse(18.5, 21, 3, 3);
+    dark.ellipse(33.5, 21, 3, 3);
+    dark.line(26, 26, 25, 32, 2);
     cairo_t* cr = canvas.cairo();
-    cairo_arc(cr, 26, 34, 9, 0.25 * M_PI, 0.75 * M_PI);
+    cairo_arc(cr, 26, 36, 6, 0.25 * M_PI, 0.75 * M_PI);
     cairo_set_source_rgb(cr, 0.7, 0.25, 0.25);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
@@ -394,9 +549,8 @@ void coat(Pen& pen, const std::string&, int, int h) {
 void hat(Pen& pen, const std::string& name, int w, int h) {
     const double cx = w / 2.0;
     if (has(name, "helmet")) {
-        pen.ellipse(cx, 40, 31, 32, M_PI, 2 * M_PI);
-        pen.box(cx - 33, 36, 66, 8, 3);
-        pen.box(cx - 3, 40, 6, 16, 2);
+        pen.ellipse(cx, 38, 31, 32, M_PI, 2 * M_PI);
+        pen.box(cx - 33, 34, 66, 8, 3);
         pen.in(kRed).ellipse(cx, 11, 7, 9);
     } else if (has(name, "beret")) {
         pen.ellipse(cx - 4, 30, 34, 13);
@@ -425,7 +579,7 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         }
     } else if (has(name, "captain")) {
         pen.box(cx - 30, 14, 60, 24, 8);
-        pen.in({0.12, 0.12, 0.15}).ellipse(cx, 40, 32, 6, 0, M_PI);
+        pen.in({0.12, 0.12, 0.15}).ellipse(cx, 37, 32, 6, 0, M_PI);
         pen.in(kWhite).box(cx - 30, 30, 60, 6, 2);
         pen.in(kGold).star(cx, 22, 7);
     } else if (has(name, "tiara")) {
@@ -448,7 +602,8 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         pen.ellipse(cx, 37, 36, 5);
     } else if (has(name, "bonnet")) {
         pen.arc(cx, 52, 36, M_PI, 2 * M_PI, 14);  // a ring round the face, which stays seen
-        pen.in(kWhite).line(cx - 36, 52, cx - 10, h - 2.0, 3);
+        // The ribbon hangs by the cheek, clear of the eyes.
+        pen.in(kWhite).line(cx - 36, 52, cx - 26, h - 2.0, 3);
     } else if (has(name, "crown")) {
         const Colour petals[] = {{0.95, 0.5, 0.6}, {0.98, 0.9, 0.4}, {0.6, 0.6, 0.98}};
         for (int i = 0; i < 7; ++i) {
@@ -582,7 +737,7 @@ Garment accessory(const std::string& name) {
                 }};
     }
     if (has(name, "monocle")) {
-        return {99, 38, 22, 40, [](Pen& p, const std::string&, int, int) {
+        return {99, 43, 22, 40, [](Pen& p, const std::string&, int, int) {
                     p.line(11, 18, 16, 38, 1);
                     p.in({0.9, 0.78, 0.3}).ellipse(10, 10, 8, 8);
                     p.in({0.85, 0.95, 1.0}).ellipse(10, 10, 5.5, 5.5);
@@ -626,7 +781,45 @@ GroupLook look_of(const std::string& group, const std::string& name) {
     throw DataError("hero.xml: wear " + name + " of group \"" + group + "\" has no place on the figure");
 }
 
+// The wear alone, as the purchase question shows it: what the garment's own
+// drawing covers (a cap fills only the lower part of a hat's box), scaled to
+// fit the square and centred in it.
+constexpr int kPictureSize = 88;
+
+std::string wear_picture(const Garment& g, const std::string& name, const Colour& colour) {
+    constexpr int kRim = 12;
+    Canvas trial(g.w + 2 * kRim, g.h + 2 * kRim);
+    cairo_translate(trial.cairo(), kRim, kRim);
+    Pen trial_pen(trial, colour);
+    g.draw(trial_pen, name, g.w, g.h);
+    int x0 = trial.width(), y0 = trial.height(), x1 = 0, y1 = 0;
+    {
+        const Canvas::Pixels drawn = trial.pixels();
+        for (int y = 0; y < trial.height(); ++y) {
+            for (int x = 0; x < trial.width(); ++x) {
+                unsigned char rgba[4];
+                drawn.at(x, y, rgba);
+                if (rgba[3] < 16) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+        }
+    }
+    if (x1 <= x0 || y1 <= y0) throw DataError("hero.xml: wear " + name + " draws nothing");
+    constexpr double kMargin = 6;
+    Canvas canvas(kPictureSize, kPictureSize);
+    const double room = kPictureSize - 2 * kMargin;
+    const double w = x1 - x0, h = y1 - y0, scale = std::min(room / w, room / h);
+    cairo_translate(canvas.cairo(), (kPictureSize - w * scale) / 2, (kPictureSize - h * scale) / 2);
+    cairo_scale(canvas.cairo(), scale, scale);
+    cairo_translate(canvas.cairo(), kRim - x0, kRim - y0);
+    Pen pen(canvas, colour);
+    g.draw(pen, name, g.w, g.h);
+    return canvas.png();
+}
+
 void make_figure(const std::string& scene_name, const XMLNode& section, bool male, DataSet& data) {
+    auto pictures = std::make_shared<bg::UISceneDescription>();
+    pictures->set_dimensions(kPictureSize, kPictureSize);
     auto scene = std::make_shared<bg::UISceneDescription>();
     scene->set_dimensions(kWidth, kHeight);
     const std::string folder = "hero/" + scene_name + "/";
@@ -636,11 +829,16 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
     data.add_archive_file(folders::kTextures + folder + "body.png", body.png());
     scene->add_item(picture_item("body", folder + "body.png", 0, 0, kWidth, kHeight));
 
+    Canvas hair(kHairW, kHairH);
+    cairo_translate(hair.cairo(), -kHairX, -kHairY);
+    draw_hair(hair, male);
+    data.add_archive_file(folders::kTextures + folder + "hair.png", hair.png());
+    scene->add_item(picture_item("hair", folder + "hair.png", kHairX, kHairY, kHairW, kHairH));
+
     Canvas face(52, 52);
     draw_face(face);
     data.add_archive_file(folders::kTextures + folder + "face.png", face.png());
-    // Below the hair line, so the eyes show under the fringe.
-    scene->add_item(picture_item("face", folder + "face.png", 74, 32, 52, 52));
+    scene->add_item(picture_item("face", folder + "face.png", kFaceX, kFaceY, kFaceSize, kFaceSize));
 
     std::vector<std::pair<int, bg::UISceneItem>> wears;
     const std::shared_ptr<XMLNode> list = section.child("wears");
@@ -678,10 +876,14 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
         data.add_archive_file(folders::kTextures + item.mask_name, alpha_mask(png, item));
         data.add_archive_file(folders::kTextures + texture, png);
         wears.emplace_back(look.rank, item);
+        const std::string picture = folder + "pictures/" + name + ".png";
+        data.add_archive_file(folders::kTextures + picture, wear_picture(g, name, colour));
+        pictures->add_item(picture_item(name, picture, 0, 0, kPictureSize, kPictureSize));
     }
     std::stable_sort(wears.begin(), wears.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& wear : wears) scene->add_item(wear.second);
     add_scene(scene_name, scene, data);
+    add_scene(std::string(male ? "male" : "female") + "_wear_pictures", pictures, data);
 }
 
 // The recipe of an art texture of data_src/art, found by its name.
@@ -699,7 +901,7 @@ std::shared_ptr<XMLNode> art_recipe(const std::string& sources, const std::strin
 void draw_first_face(Canvas& canvas, const std::string& sources, const std::string& face_scene) {
     const auto scene = read_source_xml(sources + "/scenes/" + face_scene + ".xml");
     if (!scene) throw DataError("no scene " + face_scene);
-    const double host_x = 74, host_y = 32, host_size = 52;
+    const double host_x = kFaceX, host_y = kFaceY, host_size = kFaceSize;
     const double scale = host_size / scene->attribute_int("width", 140);
     cairo_t* cr = canvas.cairo();
     for (const auto& item : scene->children()) {
@@ -726,6 +928,7 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
     cairo_translate(cr, (kWide - kWidth * kScale) / 2, kTop);
     cairo_scale(cr, kScale, kScale);
     draw_body(canvas, male);
+    draw_hair(canvas, male);
     draw_first_face(canvas, sources, male ? "tarvo_face" : "tarvina_face");
     const Colour robe = male ? Colour{0.62, 0.14, 0.2} : Colour{0.45, 0.16, 0.58};
     cairo_save(cr);
@@ -744,13 +947,13 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
 }
 
 // The editors' and the main menu's bust is the figure's own head and
-// shoulders in a plain shirt, enlarged so that the figure's face host lands
+// shoulders in its own shirt, enlarged so that the figure's face host lands
 // on the bust's 140 px one at (40, 40): one look of the player everywhere.
 void make_bust(const std::string& texture, bool male, DataSet& data) {
     constexpr int kBustWidth = 220, kBustHeight = 272;
     // The face host stands 50 px down in the scenes, so the hair clears the frame.
     constexpr double kHostX = 40, kHostY = 50, kHostSize = 140;
-    constexpr double kFigureHostX = 74, kFigureHostY = 32, kFigureHostSize = 52;
+    constexpr double kFigureHostX = kFaceX, kFigureHostY = kFaceY, kFigureHostSize = kFaceSize;
     constexpr double kFrameInset = 5, kFrameRadius = 36, kFrameLine = 6;
     Canvas canvas(kBustWidth, kBustHeight);
     cairo_t* cr = canvas.cairo();
@@ -770,9 +973,7 @@ void make_bust(const std::string& texture, bool male, DataSet& data) {
     cairo_translate(cr, kHostX - kFigureHostX * scale, kHostY - kFigureHostY * scale);
     cairo_scale(cr, scale, scale);
     draw_body(canvas, male);
-    cairo_translate(cr, 38, 94);
-    Pen shirt(canvas, male ? Colour{0.24, 0.48, 0.85} : Colour{0.85, 0.3, 0.56});
-    top(shirt, "", 124, 126);
+    draw_hair(canvas, male);
     cairo_restore(cr);
     rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, kBustHeight - 2 * kFrameInset,
                  kFrameRadius);

@@ -45,7 +45,9 @@ std::string alpha_mask(const std::string& png, const kx::base_game::UISceneItem&
 // The figures of the hero and the heroine, "tarvo" and "tarvina", drawn from
 // the wear catalogue of data_src/xml/common/hero.xml: "body", "face" (hosts
 // the face scene), and one hidden layer with its mask per wear, stacked legs
-// and feet, tops and dresses, coats, hats, accessories.
+// and feet, tops and dresses, coats, hats, accessories. Beside them
+// "male_wear_pictures" and "female_wear_pictures": each wear alone, one
+// 88 x 88 layer named after it.
 void make_hero_figures(const std::string& sources, DataSet& data);
 
 // The scenes made so far, by name.

@@ -156,6 +156,10 @@ void BaseCellsLevelScreen::show_hud_names() {
         text->set_size(host->size());
         text->set_value(value, -1.0f);
         host->add_child(text);
+        // Over the board's layers: a coin flying home to its icon never hides the number.
+        const std::shared_ptr<user_interface::BaseControl> keep = host;
+        user_interface::BaseControl::detach_from_parent(keep.get());
+        board_area_->add_child(keep);
         return text;
     };
     gold_counter_ = counter("gold", hero.gold);

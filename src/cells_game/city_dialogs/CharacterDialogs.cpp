@@ -53,17 +53,21 @@ Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset()
 } // namespace
 
 CharacterDialog::CharacterDialog(GameRun* owner, const std::string& name, const std::string& scene,
-                                 std::function<void(int)> callback)
+                                 std::function<void(int)> callback, bool clear_of_right_buttons)
     : BaseScreenControl(owner ? owner->interface_context() : nullptr, name), on_result(std::move(callback)), owner_(owner) {
     rich_text_document = xml_parser::localized_xml_file("scenario_rtd.xml");
     const Vector2f size = owner ? owner->window_size() : GameRun::design_size();
     set_size(size);
     add_back_shade(*this);
+    // The city's quest and play buttons stand at the right edge below the
+    // middle: a dialog opened over the city stands a little to the left of
+    // the centre so that its frame covers neither.
+    const Vector2f offset = offset_of(owner) + Vector2f(clear_of_right_buttons ? -24.0f : 0.0f, 0.0f);
     const auto frame = build_scene(context(), this, "common_dialog");
-    offset_all_layers(*frame, offset_of(owner));
+    offset_all_layers(*frame, offset);
     disable_all_layers(*frame);
     own_layers_ = build_scene(context(), this, scene);
-    offset_all_layers(*own_layers_, offset_of(owner));
+    offset_all_layers(*own_layers_, offset);
     disable_all_layers(*own_layers_);
 }
 
@@ -124,7 +128,7 @@ void CharacterDialog::answer(int result, bool pop_first) {
 
 StartMinigameDialog::StartMinigameDialog(GameRun* owner, const std::string& minigame, const std::string& face,
                                          int32_t level, std::function<void(int)> callback)
-    : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback)) {
+    : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback), true) {
     wire_buttons([this] { on_close(); }, "play", [this] { on_accept(); });
     show_layer(*own_layers_, minigame);
     character_block(face);
@@ -137,7 +141,7 @@ void StartMinigameDialog::on_close() { answer(0, false); }
 
 ArchitectDialog::ArchitectDialog(GameRun* owner, const std::vector<BonusIcon>& icons, const std::string& step,
                                  std::function<void(int)> callback)
-    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback)) {
+    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback), true) {
     wire_buttons([this] { on_close(); }, "share", [this] { on_share(); });
     network_signs();
     reward_row(icons);
@@ -199,7 +203,7 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
 
 AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredControls& building_pictures,
                                                  const std::string& building, std::function<void(int)> callback)
-    : CharacterDialog(owner, "AvailableBuildingDialog", "available_building_dialog", std::move(callback)) {
+    : CharacterDialog(owner, "AvailableBuildingDialog", "available_building_dialog", std::move(callback), true) {
     wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
     xml_parser::common_xml_file("available_buildings.xml");
     if (building.empty()) return;
@@ -285,7 +289,7 @@ void AvailableBuildingDialog::yield_lines(const std::string& building) {
 
 NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameRun* owner, const std::string& kind,
                                                    std::function<void(int)> callback)
-    : CharacterDialog(owner, "NeedBuildResourcesDialog", "build_resources_dialog", std::move(callback)) {
+    : CharacterDialog(owner, "NeedBuildResourcesDialog", "build_resources_dialog", std::move(callback), true) {
     wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
     xml_parser::common_xml_file("available_buildings.xml");
     if (kind.empty()) return;

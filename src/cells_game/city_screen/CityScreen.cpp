@@ -164,6 +164,9 @@ void CityScreen::on_level_in() {
 void CityScreen::on_level_out() {
     const LevelsManager& levels = *game->levels_manager();
     play_blocked = false;
+    // The way-out story speaks of the reward in the purse: the counters show it
+    // however the city came back on view.
+    refresh_stats_texts();
     refresh_level_signs(true, levels.current_level_number() == 1);
     add_delayed_action([this] { play_level_sign_effect(); }, 0.0f);
     start_scenario("level_out_" + levels.current_level().name, false);
@@ -267,6 +270,8 @@ void CityScreen::on_scenario_end() {
         portrait->animation_instance->playing = true;
     }
     manual_scroll_disabled = false;
+    // A tutorial skipped halfway holds no cell: else no road or building could go elsewhere.
+    exclusive_cell = Cell(-1, -1);
     for (const auto& character : scenario_characters) character.second->hide();
     place_landmark_characters();
     show_progress(true);

@@ -51,6 +51,17 @@ std::shared_ptr<TooltipHolderControl> menu_tooltip(CityScreen& screen, user_inte
     return holder;
 }
 
+// A button that cannot act now looks off, as a build row the purse cannot pay;
+// its tooltip says why.
+void context_menu_look_off(const LayeredControls& layers, const std::string& button) {
+    disable_button(layers, button);
+    for (const auto& layer : layers.controls()) {
+        if (layer->name().rfind(button + " -", 0) != 0) continue;
+        layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 0.5f));
+        layer->update_world_colours();
+    }
+}
+
 } // namespace
 
 void CityScreen::bind_building_handlers(const std::shared_ptr<Building>& view) {
@@ -107,6 +118,9 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     const BuildingDescription& kind = *view->description;
     const std::string scene = CityBuildingMenu::scene_for(kind.name);
     if (scene.empty()) return;
+    // One menu at a time: the build menu goes as the building's opens, as by
+    // its own "Close", and a move can then begin from it.
+    if (build_menu && build_menu->is_enabled()) hide_build_menu();
     auto menu = std::make_shared<AnimatedControl>(context(), "building context menu");
     open_context_menu = menu;
     const auto description = base_game::get_ui_scene_description(scene);
@@ -126,26 +140,21 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     // One editing mode at a time: no move while the build menu or a road mode is
     // open. The button looks off, as a build row the purse cannot pay, and says why.
     if (editing) {
-        disable_button(*layers, "move");
-        for (const auto& layer : layers->controls()) {
-            if (layer->name().rfind("move -", 0) != 0) continue;
-            layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 0.5f));
-            layer->update_world_colours();
-        }
+        context_menu_look_off(*layers, "move");
         if (const auto button = layers->find("move -n"))
             menu_tooltip(*this, *menu, *button, "building_move_tooltip_busy",
                          std::make_shared<SimpleTooltipControl>(context(), "building_move_tooltip_busy"));
     }
 
     if (!city().can_remove_building(*view) || !kind.destroyable) {
-        disable_button(*layers, "destroy");
+        context_menu_look_off(*layers, "destroy");
         if (const auto button = layers->find("destroy -n"))
             menu_tooltip(*this, *menu, *button, "building_destroy_tooltip",
                          std::make_shared<SimpleTooltipControl>(context(), "building_destroy_tooltip"));
     }
     const int32_t next = view->state->level + 1;
     if (next >= kind.levels) {
-        disable_button(*layers, "upgrade");
+        context_menu_look_off(*layers, "upgrade");
         if (const auto button = layers->find("upgrade -n"))
             menu_tooltip(*this, *menu, *button, "building_upgrade_tooltip_max",
                          std::make_shared<SimpleTooltipControl>(context(), "building_upgrade_tooltip_max"));

@@ -172,6 +172,8 @@ private:
     WearGroups locked_wears_;
     std::map<std::string, std::shared_ptr<user_interface::BaseControl>> group_pages_;
     std::map<std::string, ItemControls> item_controls_;
+    // The "new" marks of the wears that came while the player was away.
+    std::map<std::string, std::vector<user_interface::BaseControl::Pointer>> new_marks_;
     std::map<base_game::AnimatedControl*, int> item_silver_prices_;
 
     // The figure.

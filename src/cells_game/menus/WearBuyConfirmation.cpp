@@ -30,13 +30,33 @@ void add_text(user_interface::BaseControl& dialog, const base_game::LayeredContr
     dialog.add_child(label);
 }
 
+// The picture named so in the scene, centred on the layer, as a child of the
+// dialog; false when the scene has no such picture.
+bool add_centred_picture(user_interface::BaseControl& dialog, const std::string& scene, const std::string& name,
+                         const user_interface::BaseControl& place) {
+    base_game::LayeredControls pictures(dialog.context(), nullptr, base_game::get_ui_scene_description(scene));
+    const auto source = pictures.find(name);
+    if (!source) return false;
+    const user_interface::BaseControl::Pointer picture = source->clone();
+    const mathematics::Vector2f at = control_position(place);
+    picture->set_position(mathematics::Vector2f(at.x + (place.size().x - picture->size().x) / 2.0f,
+                                                at.y + (place.size().y - picture->size().y) / 2.0f));
+    dialog.add_child(picture);
+    return true;
+}
+
 } // namespace
 
 WearBuyConfirmation::WearBuyConfirmation(GameRun* owner, const std::shared_ptr<WearItem>& wear)
     : YesNoCancelDialog(owner->interface_context(), "msg_buy_item_confirmation", owner->window_size(), mathematics::Vector2f(0, 0)) {
     const base_game::LayeredControls& scene = *layers();
     const image::Color4f black = shown_colour(0.0f, 0.0f, 0.0f, 1.0f);
-    const std::string key = (owner->hero()->is_male ? "male_" : "female_") + wear->name;
+    const std::string gender = owner->hero()->is_male ? "male" : "female";
+    const std::string key = gender + "_" + wear->name;
+    // What is bought, on its plate; a wear without a picture leaves no empty plate.
+    if (const auto plate = scene.find("item_picture")) {
+        if (!add_centred_picture(*this, gender + "_wear_pictures", wear->name, *plate)) plate->hide();
+    }
     add_text(*this, scene, "item_name", 17, shown_colour(84.0f / 255.0f, 13.0f / 255.0f, 13.0f / 255.0f, 1.0f),
              base_game::localized_text(base_game::global_dictionary(), key, 1));
     const PriceTag price = price_tag(*wear);
@@ -50,16 +70,7 @@ WearBuyConfirmation::WearBuyConfirmation(GameRun* owner, const std::shared_ptr<W
     add_text(*this, scene, "bonus_0", 20, black, L"+" + std::to_wstring(bonus.count));
     add_text(*this, scene, "bonus_2", 17, black,
              base_game::localized_text(base_game::global_dictionary(), "per level", 1));
-    const auto place = scene.find("bonus_1");
-    if (!place) return;
-    base_game::LayeredControls icons(context(), nullptr, base_game::get_ui_scene_description("shop_bonus_icons"));
-    const auto source = icons.find(bonus.name);
-    if (!source) return;
-    const user_interface::BaseControl::Pointer icon = source->clone();
-    const mathematics::Vector2f at = control_position(*place);
-    icon->set_position(mathematics::Vector2f(at.x + (place->size().x - icon->size().x) / 2.0f,
-                                             at.y + (place->size().y - icon->size().y) / 2.0f));
-    add_child(icon);
+    if (const auto place = scene.find("bonus_1")) add_centred_picture(*this, "shop_bonus_icons", bonus.name, *place);
 }
 
 WearBuyConfirmation::~WearBuyConfirmation() = default;

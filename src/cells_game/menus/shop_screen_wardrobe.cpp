@@ -161,6 +161,8 @@ void ShopScreen::create_item(const std::shared_ptr<WearItem>& wear, unsigned col
     if (wear->is_new) {
         base_game::LayeredControls mark(context(), item.get(), shop_screen::scene("shop_item_new"));
         disable_all_layers(mark);
+        auto& marks = new_marks_[wear->name];
+        marks.insert(marks.end(), mark.controls().begin(), mark.controls().end());
     }
     auto state = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("shop_item"));
     for (const auto& layer : back->controls()) state->bind(layer->name(), layer);
@@ -226,7 +228,11 @@ void ShopScreen::init_item_states() {
 
 void ShopScreen::play_item_state(const std::string& wear, WearState state) {
     switch (state) {
-    case WearState::worn: play_items_forward(wear, "dress"); break;
+    case WearState::worn:
+        // What the hero has on is no news: its mark goes, and stays gone when it comes off.
+        for (const auto& mark : new_marks_[wear]) mark->hide();
+        play_items_forward(wear, "dress");
+        break;
     case WearState::bought: play_item_undress(wear); break;
     case WearState::for_sale: play_items_forward(wear, "buy"); break;
     case WearState::locked: break;

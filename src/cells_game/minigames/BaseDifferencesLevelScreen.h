@@ -56,7 +56,6 @@ public:
     const std::shared_ptr<NumericTextControl>& items_count_text() const { return items_count_text_; }
     const std::shared_ptr<NumericTextControl>& time_text() const { return time_text_; }
     const std::string& error() const { return error_; }
-    RunningMovers& effect_moves() { return effect_moves_; }
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
@@ -86,7 +85,6 @@ private:
     std::shared_ptr<NumericTextControl> items_count_text_;
     std::shared_ptr<NumericTextControl> time_text_;
     bool hint_available_ = false;
-    RunningMovers effect_moves_;
 };
 
 } // namespace cells_game

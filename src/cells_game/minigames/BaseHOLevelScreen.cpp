@@ -148,19 +148,30 @@ void BaseHOLevelScreen::build() {
     start_scenario("hog_tutorial", false);
 }
 
-// A page over the room hides none of the things it lists (drawn at random):
-// it stands at its own place when that is clear, else at an edge of the
-// room before its middle, where it hides the least of the search.
-void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+// A page over the room hides none of the objects still wanted (drawn at
+// random), nor the list and Hint it talks about: it keeps its own place when
+// that is clear, else takes the clear place furthest from what its arrow
+// points at, else the one that hides the least.
+void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) {
     std::vector<PageShunned> named;
-    for (const Item& item : stage_) named.push_back({control_position(*item) + control_position(*plane_), item->size()});
+    for (const Item& item : stage_)
+        if (item->is_visible()) named.push_back({control_position(*item) + control_position(*plane_), item->size()});
+    if (const auto panel = panel_scene_ ? panel_scene_->find("panel") : nullptr)
+        named.push_back({control_position(*panel), panel->size()});
     const auto frame = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
     if (!frame) return;
-    const Vector2f size = frame->size();
-    const float list_top = item_list_ ? control_position(*item_list_).y : 590.0f;
+    constexpr float kMargin = 8.0f;
+    const Vector2f size = frame->size(), screen = GameRun::design_size();
     std::vector<Vector2f> places;
-    for (const float top : {10.0f, 90.0f, 170.0f, 250.0f, list_top - size.y})
-        for (const float left : {1012.0f - size.x, 12.0f, (1024.0f - size.x) / 2.0f}) places.emplace_back(left, top);
+    for (float top = kMargin; top + size.y + kMargin <= screen.y; top += kMargin)
+        for (float left = kMargin; left + size.x + kMargin <= screen.x; left += kMargin) places.emplace_back(left, top);
+    const Vector2f pointed(step.attribute_float("px", screen.x / 2.0f), step.attribute_float("py", screen.y / 2.0f));
+    const auto distance = [&pointed, &size](const Vector2f& place) {
+        const Vector2f d = place + size * 0.5f - pointed;
+        return d.x * d.x + d.y * d.y;
+    };
+    std::stable_sort(places.begin(), places.end(),
+                     [&distance](const Vector2f& a, const Vector2f& b) { return distance(a) > distance(b); });
     place_page_clear_of(*dialog, named, places);
 }
 
@@ -200,7 +211,7 @@ void BaseHOLevelScreen::on_scene_click(const Item& item) {
     score_ += item_scores_;
     errors_.found();
     error_click_ = false;
-    spawn_money_effect(*this, money_movers_, item_scores_, "gold",
+    spawn_money_effect(*this, effect_moves_, item_scores_, "gold",
                        control_position(*item) + control_position(*plane_) +
                            Vector2f(item->size().x / 2.0f, item->size().y / 2.0f));
     base_game::play_sound(base_game::sfx_volume(), "sfx/sfx_item_select.wav");
@@ -226,9 +237,7 @@ void BaseHOLevelScreen::finish(bool completed) {
     MinigamePayment payment;
     payment.gold = completed ? score_ + gold_bonus_ : score_;
     payment.silver = completed ? silver_bonus_ : 0;
-    pay_and_show_result(*this, game_screen(), payment, 0,
-                        completed ? minigame_result_name(name(), level_) : std::string(),
-                        [this] { on_result_closed(); }, completed);
+    show_result(payment, 0, completed ? minigame_result_name(name(), level_) : std::string(), completed);
 }
 
 void BaseHOLevelScreen::on_skip_clicked() { finish(false); }
@@ -257,7 +266,7 @@ void BaseHOLevelScreen::play_error_sound() {
 
 void BaseHOLevelScreen::on_update(float dt) {
     BaseGameLevelScreen::on_update(dt);
-    update_running_movers(money_movers_, dt);
+    update_running_movers(effect_moves_, dt);
     if (error_click_) {
         error_click_ = false;
         play_error_sound();

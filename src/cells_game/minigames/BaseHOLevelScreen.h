@@ -90,7 +90,6 @@ private:
     int32_t gold_bonus_ = 10;
     int32_t silver_bonus_ = 10;
     int32_t item_scores_ = 2;
-    RunningMovers money_movers_;
 };
 
 } // namespace cells_game

@@ -28,8 +28,6 @@ using mathematics::Vector2f;
 namespace {
 
 const char* const kMahjongFile = "mahjong.xml";
-// Longer than any money label's rise.
-const float kMahjongLabelsDone = 60.0f;
 
 AnimationInstance* look(const std::shared_ptr<AnimatedControl>& tile) {
     return tile ? tile->animation_instance.get() : nullptr;
@@ -277,7 +275,7 @@ void BaseMahjongLevelScreen::show_restart_message() {
     // rising labels of the last pairs end now rather than lie over them.
     for (const auto& child : message->children())
         if (child->name() == "background") child->set_visible(false);
-    update_running_movers(effect_moves_, kMahjongLabelsDone);
+    end_running_movers(effect_moves_);
     message->close_callback = [this] { reshuffle(); };
     manager->push_overlay(message);
 }

@@ -55,7 +55,6 @@ public:
     const std::string& error() const { return error_; }
     const std::shared_ptr<NumericTextControl>& scores_text() const { return scores_text_; }
     const std::shared_ptr<base_game::LayeredControls>& back_layers() const { return back_; }
-    RunningMovers& effect_moves() { return effect_moves_; }
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
@@ -88,7 +87,6 @@ private:
     std::shared_ptr<base_game::AnimatedControl> plane_;
     std::shared_ptr<NumericTextControl> scores_text_;
     std::vector<std::shared_ptr<base_game::AnimatedControl>> tiles_;
-    RunningMovers effect_moves_;
 };
 
 } // namespace cells_game

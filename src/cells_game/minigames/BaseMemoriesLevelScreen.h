@@ -42,7 +42,6 @@ public:
     mathematics::Vector2f card_centre(int32_t c, int32_t r) const;
     const std::string& error() const { return error_; }
     const std::shared_ptr<NumericTextControl>& scores_text() const { return scores_text_; }
-    RunningMovers& effect_moves() { return effect_moves_; }
 
 private:
     void build();
@@ -56,7 +55,6 @@ private:
     std::shared_ptr<base_game::AnimatedControl> plane_;
     std::shared_ptr<NumericTextControl> scores_text_;
     std::vector<std::shared_ptr<base_game::AnimatedControl>> cards_;
-    RunningMovers effect_moves_;
 };
 
 } // namespace cells_game

@@ -23,6 +23,8 @@ using mathematics::Vector2f;
 namespace {
 
 const char* const kPuzzleFile = "puzzles.xml";
+// Board showing between two scattered groups.
+const float kPuzzleScatterGap = 12.0f;
 
 } // namespace
 
@@ -113,6 +115,15 @@ void BasePuzzleLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const st
             group.model->y = y - group.min_y;
         }
     }
+    // Squeezed closer, groups may lie on each other again.
+    lay_groups_apart(*open);
+}
+
+void BasePuzzleLevelScreen::lay_groups_apart(const PuzzleArea& area) {
+    board_.lay_apart(area.left, area.top, area.right, area.bottom, kPuzzleScatterGap);
+    for (const auto& entry : groups_) {
+        if (entry.second->model) entry.second->set_position(Vector2f(entry.second->model->x, entry.second->model->y));
+    }
 }
 
 std::string BasePuzzleLevelScreen::add_picture(const std::string& scene) {
@@ -157,23 +168,12 @@ std::string BasePuzzleLevelScreen::add_picture(const std::string& scene) {
 }
 
 // The scatter spreads the groups over the whole plane, the title and Skip
-// included: each group then moves onto the board, where no control lies.
+// included, and heaps some on others: each group then moves onto the board,
+// where no control lies, and off the groups before it, so every piece shows.
 void BasePuzzleLevelScreen::scatter_groups() {
     ThreadRandomSource random;
     board_.scatter(plane_->size().x, plane_->size().y, random);
-    const PuzzleArea board = open_area();
-    for (const auto& entry : groups_) {
-        const PhotoPiecesLayer& group = *entry.second;
-        if (!group.model) continue;
-        PuzzleGroup& model = *group.model;
-        const Vector2f at(model.x, model.y);
-        const Vector2f move = PuzzleBoard::keep_inside(at + Vector2f(group.min_x, group.min_y),
-                                                       at + Vector2f(group.max_x, group.max_y), board.left, board.top,
-                                                       board.right, board.bottom);
-        model.x += move.x;
-        model.y += move.y;
-        entry.second->set_position(Vector2f(model.x, model.y));
-    }
+    lay_groups_apart(open_area());
 }
 
 // Inside the board drawn on the backdrop, clear of its rim.

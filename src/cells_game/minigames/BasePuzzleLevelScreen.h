@@ -46,8 +46,9 @@ public:
     // The pieces' box in the group's coordinates.
     float min_x = 10000.0f;
     float min_y = 10000.0f;
-    float max_x = 0.0f;
-    float max_y = 0.0f;
+    // Pieces left of or above the origin end below 0: the box starts empty.
+    float max_x = -10000.0f;
+    float max_y = -10000.0f;
     // The rules' twin of this group.
     std::shared_ptr<PuzzleGroup> model;
 };
@@ -81,7 +82,6 @@ public:
     std::vector<std::shared_ptr<PhotoPiecesLayer>> groups(const std::string& picture) const;
     const std::shared_ptr<user_interface::BaseControl>& plane() const { return plane_; }
     const std::string& error() const { return error_; }
-    RunningMovers& effect_moves() { return effect_moves_; }
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
@@ -95,6 +95,7 @@ private:
         float left, top, right, bottom;
     };
     static PuzzleArea open_area();
+    void lay_groups_apart(const PuzzleArea& area);
 
     uint32_t level_;
     PuzzleBoard board_;
@@ -103,7 +104,6 @@ private:
     std::shared_ptr<user_interface::BaseControl> plane_;
     std::vector<std::shared_ptr<base_game::LayeredControls>> pictures_;
     std::map<const PuzzleGroup*, std::shared_ptr<PhotoPiecesLayer>> groups_;
-    RunningMovers effect_moves_;
 };
 
 } // namespace cells_game

@@ -4,15 +4,12 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
 #include "cells_game/screen_kit/menu_support.h"
-#include "cells_game/screen_kit/shown_colour.h"
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BackShadeRenderable.h"
 #include "kx/base_game/BaseScreensManager.h"
-#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 
 #include <utility>
@@ -48,18 +45,8 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
         context(), this, base_game::get_ui_scene_description("result_level_minigame"));
     disable_all_layers(*scene_);
 
-    if (const auto title = scene_->find("title")) {
-        title->set_renderable(nullptr);
-        title->set_visible(true);
-        auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 34, false);
-        text->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
-        text->set_colour(shown_colour(107.0f / 255.0f, 42.0f / 255.0f, 16.0f / 255.0f, 1.0f));
-        text->set_size(title->size());
-        text->set_text(base_game::localized_text(base_game::global_dictionary(),
-                                                 won ? "minigame_result_won" : "minigame_result_given_up", 1));
-        title->add_child(text);
-        text->update_world_colours();
-    }
+    // Drawn as the other result dialogs draw theirs: no praise for a game given up.
+    if (const auto title = scene_->find(won ? "title_won" : "title_given_up")) title->set_visible(true);
     const uint8_t right = kAnchorRight | kAnchorVerticalCentre;
     if (const auto panel = scene_->find("gold")) attach_number_label(*panel, 50, true, right, kNumberColour, gold);
     if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kNumberColour, silver);

@@ -32,16 +32,20 @@ bool PictureGameScreen::finish_game(MinigameScore& score, bool completed, int32_
     MinigamePayment payment;
     if (!score.finish(completed, &payment)) return false;
     level_completed = completed;
-    auto show = [this, payment, third, result_name, completed] {
-        pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); },
-                            completed);
-    };
+    auto show = [this, payment, third, result_name, completed] { show_result(payment, third, result_name, completed); };
     if (delay > 0.0f) {
         add_running_delayed_action(show, delay);
     } else {
         show();
     }
     return true;
+}
+
+void PictureGameScreen::show_result(const MinigamePayment& payment, int32_t third, const std::string& result_name,
+                                    bool completed) {
+    // No label is left to rise dimmed under the dialog's shade.
+    end_running_movers(effect_moves_);
+    pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); }, completed);
 }
 
 void PictureGameScreen::on_result_closed() {

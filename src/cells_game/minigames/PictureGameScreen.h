@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells_game/screen_kit/BaseGameLevelScreen.h"
+#include "cells_game/screen_kit/money_effect.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@ namespace cells_game {
 
 class GameRun;
 class MinigameScore;
+struct MinigamePayment;
 
 // Base of the picture mini-games: built inside a resource group named after
 // the screen (dropped with it), paid and shown once, and the way back to the
@@ -26,6 +28,8 @@ public:
     void on_result_closed();
     // Saves the players, goes on with the city's scenario and shows the city.
     void back_to_city();
+    // The rising score labels.
+    RunningMovers& effect_moves() { return effect_moves_; }
 
 protected:
     PictureGameScreen(const std::string& kind, GameRun* game_screen);
@@ -39,6 +43,10 @@ protected:
     // when the game had already ended.
     bool finish_game(MinigameScore& score, bool completed, int32_t third, const std::string& result_name,
                      float delay);
+    // Pays and shows the result dialog, the rising labels ended first.
+    void show_result(const MinigamePayment& payment, int32_t third, const std::string& result_name, bool completed);
+
+    RunningMovers effect_moves_;
 
 private:
     GameRun* game_screen_;

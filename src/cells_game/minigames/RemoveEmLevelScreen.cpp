@@ -291,6 +291,11 @@ void RemoveEmLevelScreen::show_best() {
 void RemoveEmLevelScreen::game_over() {
     if (over_) return;
     over_ = true;
+    // The last group's points would stay dimmed under the dialog.
+    for (const auto& holder : holders_) {
+        holder->fade_out_tooltip();
+        holder->hide_tooltip();
+    }
     game_.finish();
     const int32_t score = game_.score();
     const int32_t row = enter_score(game_screen(), best_rows_, "removeem", score).row;

@@ -26,6 +26,7 @@ public:
     float elapsed() const { return elapsed_; }
     float duration() const { return duration_; }
     size_t point_count() const { return points_.size(); }
+    const std::vector<mathematics::Vector2f>& points() const { return points_; }
     const std::shared_ptr<user_interface::BaseControl>& control() const { return control_; }
 
 private:

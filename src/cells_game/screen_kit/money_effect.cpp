@@ -93,5 +93,10 @@ void update_running_movers(RunningMovers& movers, float dt) {
                  movers.end());
 }
 
+void end_running_movers(RunningMovers& movers) {
+    // Longer than any label's rise.
+    update_running_movers(movers, 60.0f);
+}
+
 } // namespace cells_game
 } // namespace kx

@@ -29,5 +29,8 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
 // Advances each mover and drops those that are done.
 void update_running_movers(RunningMovers& movers, float dt);
 
+// Ends every mover now, its label gone with it.
+void end_running_movers(RunningMovers& movers);
+
 } // namespace cells_game
 } // namespace kx

@@ -183,6 +183,10 @@ TEST_F(CityContextMenuTest, EachKindGetsItsMenu) {
         EXPECT_EQ(static_cast<bool>(layers->find("move -n")), c.has_move) << "the palace's own scene";
         EXPECT_EQ(is_button_enabled(*layers, "upgrade"), c.upgrade);
         EXPECT_EQ(is_button_enabled(*layers, "destroy"), c.destroy);
+        // A button that cannot act looks off, as a build row the purse cannot pay.
+        for (const std::string button : {"upgrade", "destroy"})
+            EXPECT_EQ(layers->find(button + " -n")->world_colour().a,
+                      is_button_enabled(*layers, button) ? 1.0f : 0.5f) << button;
         if (c.has_move) {
             EXPECT_TRUE(is_button_enabled(*layers, "move"));
             EXPECT_EQ(layers->find("move -n")->world_colour().a, 1.0f);
@@ -434,9 +438,9 @@ int32_t count_of(const City& city, const std::string& kind) {
                                               [&](const auto& state) { return state->name == kind; }));
 }
 
-// One editing mode at a time: a move is refused while the build menu or a
-// road mode is open, and opening one of them during a move puts the lifted
-// building back first. Nothing is free, nothing is lost, saving comes back.
+// One editing mode at a time: a building's menu takes the open build menu's
+// place, a move is refused while a road mode is open, and opening one of them
+// during a move puts the lifted building back first. Nothing is free, nothing is lost, saving comes back.
 TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
     struct Mode {
         const char* name;
@@ -455,19 +459,31 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         auto city = make_shown_city();
         const auto house = view_of(*city, "house");
 
-        // The mode first: the house's menu offers no move and a move asked for anyway is refused.
         city->show_build_menu();
-        if (mode.open != &CityScreen::show_build_menu) (city.get()->*mode.open)();
-        city->on_building_clicked(house);
-        ASSERT_TRUE(menu_layers(*city));
-        EXPECT_FALSE(is_button_enabled(*menu_layers(*city), "move"));
-        // It looks off, as a build row the purse cannot pay, and its tooltip says why.
-        EXPECT_EQ(menu_layers(*city)->find("move -n")->world_colour().a, 0.5f);
-        EXPECT_TRUE(has_holder(*city, "building_move_tooltip_busy"));
-        city->on_move_clicked(house);
-        EXPECT_FALSE(inside(*city).moving_building());
-        EXPECT_TRUE(saving_on());
-        city->close_context_menu();
+        if (mode.open == &CityScreen::show_build_menu) {
+            // One menu at a time: the house's menu takes the build menu's place and offers its move.
+            city->on_building_clicked(house);
+            ASSERT_TRUE(menu_layers(*city));
+            EXPECT_FALSE(inside(*city).build_menu()->is_enabled());
+            EXPECT_FALSE(inside(*city).editing());
+            EXPECT_TRUE(is_button_enabled(*menu_layers(*city), "move"));
+            EXPECT_EQ(menu_layers(*city)->find("move -n")->world_colour().a, 1.0f);
+            city->close_context_menu();
+            city->show_build_menu();
+        } else {
+            // The road mode first: the house's menu offers no move and a move asked for anyway is refused.
+            (city.get()->*mode.open)();
+            city->on_building_clicked(house);
+            ASSERT_TRUE(menu_layers(*city));
+            EXPECT_FALSE(is_button_enabled(*menu_layers(*city), "move"));
+            // It looks off, as a build row the purse cannot pay, and its tooltip says why.
+            EXPECT_EQ(menu_layers(*city)->find("move -n")->world_colour().a, 0.5f);
+            EXPECT_TRUE(has_holder(*city, "building_move_tooltip_busy"));
+            city->on_move_clicked(house);
+            EXPECT_FALSE(inside(*city).moving_building());
+            EXPECT_TRUE(saving_on());
+            city->close_context_menu();
+        }
         // A kind chosen now is a new building and is paid; the house stays.
         city->select_prototype("house", 0);
         city->commit_placement(8, 9, 0, false);

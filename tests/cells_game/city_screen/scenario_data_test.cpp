@@ -6,6 +6,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
+#include "cells_game/city_screen/CityRoadGraph.h"
 #include "cells_game/city_screen/CityScenarioCommands.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -230,8 +231,10 @@ TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
     }
 }
 
-// The house tutorial offers one cell: a house must fit there in a new game.
-TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
+// The house tutorial offers one cell: a house must fit there in a new game;
+// the road tutorial then offers one road cell, from which a new road may
+// leave beside that house.
+TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouseAndTheRoadsCellLeavesTheRoad) {
     city->reset();
     using Cell = mathematics::Vector2l;
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
@@ -245,10 +248,17 @@ TEST_F(ShippedScenarioData, TheHouseTutorialsCellTakesAHouse) {
                 cells.emplace_back(action->attribute_int("x", -1), action->attribute_int("y", -1));
         }
     }
-    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_EQ(cells.size(), 2u);
     const auto& house = *city->building_description_by_name("house").description;
     SeededRandomSource random(1);
-    EXPECT_GE(CityBuildRules(*city).fitting_orientation(house, cells.front(), random), 0);
+    const int32_t orientation = CityBuildRules(*city).fitting_orientation(house, cells.front(), random);
+    ASSERT_GE(orientation, 0);
+    city->mark_footprint(*test::place(*city, "house", 0, cells.front().x, cells.front().y, orientation));
+    CityRoadGraph roads(*city);
+    const auto starts = roads.start_road_cells(cells.back());
+    ASSERT_EQ(starts.size(), 1u) << "the road tutorial's page speaks of one yellow cell";
+    EXPECT_EQ(starts.front().first, cells.back());
+    EXPECT_NE(starts.front().second, 0u);
 }
 
 

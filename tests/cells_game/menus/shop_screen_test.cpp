@@ -154,6 +154,28 @@ TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
     EXPECT_TRUE(shop->wardrobe_layers()->find("hats -s")->is_visible());
 }
 
+// "New" is news of a wear that came while the player was away: never on what
+// the hero has on, whether worn when the shop opens or put on in it.
+TEST_F(ShopScreenTest, TheNewMarkLeavesWhatTheHeroWears) {
+    hero().dress_wear("cap");
+    auto shop = open(false);
+    auto mark = [&](const char* name) {
+        const auto item = shop->item_controls(name).front();
+        const auto found = child_named(*item, "new");
+        return found && found->is_visible();
+    };
+    EXPECT_FALSE(mark("cap"));
+    EXPECT_TRUE(mark("hat"));
+    EXPECT_TRUE(mark("boots"));
+    const auto hat = wear(hero(), "hat");
+    shop->on_buy_answer(hat, 1);
+    EXPECT_FALSE(mark("hat"));
+    EXPECT_FALSE(mark("cap"));
+    shop->take_off_wear(hat);
+    EXPECT_FALSE(mark("hat"));
+    EXPECT_TRUE(mark("boots"));
+}
+
 TEST_F(ShopScreenTest, LockedWearsFollowTheOfferedOnesAndTheLastIsMadeFirst) {
     hero().reset(); // only chapter 1: "hat" is locked, "boots" too
     auto shop = open(false);
@@ -355,8 +377,10 @@ protected:
                   {{"yes -n", 300, 400, 80, 30}, {"no -n", 400, 400, 80, 30}, {"cancel -n", 500, 400, 80, 30},
                    {"item_name", 300, 300, 200, 30}, {"item_price", 400, 340, 80, 30}, {"gold", 480, 340, 22, 22, true},
                    {"silver", 480, 340, 22, 22, true}, {"bonus_0", 300, 380, 60, 36}, {"bonus_1", 360, 380, 36, 36},
-                   {"bonus_2", 400, 380, 200, 36}});
+                   {"bonus_2", 400, 380, 200, 36}, {"item_picture", 180, 300, 100, 100}});
         put_scene("shop_bonus_icons", {{"paint", 0, 0, 20, 24}}, 32, 32);
+        put_scene("male_wear_pictures", {{"hat", 0, 0, 60, 40}}, 88, 88);
+        put_scene("female_wear_pictures", {{"skirt", 0, 0, 60, 40}}, 88, 88);
         hero().reset();
     }
     Hero& hero() { return *game->hero(); }
@@ -412,6 +436,28 @@ TEST_F(WearDialogs, PriceCoinAndBonusOfThePurchaseQuestion) {
             EXPECT_FLOAT_EQ(at(*icon).x, 360.0f + 8.0f);
             EXPECT_FLOAT_EQ(at(*icon).y, 380.0f + 6.0f);
         }
+    }
+}
+
+// The question shows what is bought, centred on its plate; a wear drawn for
+// the other sex only leaves no empty plate.
+TEST_F(WearDialogs, ThePurchaseQuestionShowsTheWearOnItsPlate) {
+    auto wear = std::make_shared<WearItem>();
+    wear->name = "hat";
+    wear->silver = 10;
+    for (const bool male : {true, false}) {
+        SCOPED_TRACE(male);
+        hero().is_male = male;
+        WearBuyConfirmation dialog(game.get(), wear);
+        const auto picture = child_named(dialog, "hat");
+        const auto plate = dialog.layers()->find("item_picture");
+        ASSERT_TRUE(plate);
+        EXPECT_EQ(plate->is_visible(), male);
+        ASSERT_EQ(picture != nullptr, male);
+        if (!picture) continue;
+        EXPECT_FLOAT_EQ(at(*picture).x, 180.0f + 20.0f);
+        EXPECT_FLOAT_EQ(at(*picture).y, 300.0f + 30.0f);
+        EXPECT_TRUE(picture->is_visible());
     }
 }
 

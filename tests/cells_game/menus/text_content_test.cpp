@@ -2,6 +2,9 @@
 // name, no placeholder left unfilled and no hole where a value went missing.
 #include "golden/text_content.h"
 
+#include "../player/support/art_sources.h"
+#include "kx/system_tools/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -32,6 +35,7 @@ TEST(TextContent, NamesWhatAPlayerWouldStumbleOver) {
         {L"Will you help me with a hidden objects game?", false},
         {L"+10", false},
         {L"Mayor Brandt", false},
+        {L"The TARVO engine group", true},                    // the program's own name in a credit
     };
     for (const auto& c : cases) {
         EXPECT_EQ(!text_fault(c.text, dictionary).empty(), c.faulty)
@@ -72,6 +76,24 @@ TEST(TextContent, EveryShownTextComesFromADictionary) {
         EXPECT_EQ(kx::test_support::made_of_dictionary_texts(c.text, pieces, names), c.made)
             << std::string(c.text, c.text + std::wcslen(c.text));
     }
+}
+
+// The words drawn into pictures (credits, captions, signs) are judged as the
+// shown texts are; a name that is a logo (the game's title, a network's
+// sign) stands alone on its logo only.
+TEST(TextContent, NoCaptionDrawnIntoAPictureNamesACodeName) {
+    const kx::base_game::Dictionary no_keys;
+    size_t captions = 0;
+    for (const auto& [texture, recipe] : kx::test_support::recipes_by_texture()) {
+        for (const auto& shape : recipe->children()) {
+            if (shape->name() != "text") continue;
+            const std::string words = shape->attribute_string("text", "");
+            ++captions;
+            if (words == "TARVO" || words == "vk") continue;
+            EXPECT_EQ(text_fault(kx::system_tools::from_utf8(words), no_keys), "") << texture << ": " << words;
+        }
+    }
+    EXPECT_GT(captions, 0u) << "no caption read from the art";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
                            {"cup1 -shadow", 12, 12, 30, 30}, {"lamp", 300, 10, 30, 30}, {"$decor", 0, 0, 10, 10},
                            {"door_x", 400, 10, 30, 30}},
                   900, 700);
-        put_scene("result_level_minigame", {{"title", 300, 200, 400, 50}, {"gold", 400, 300, 200, 50, true}, {"silver", 400, 380, 200, 50, true},
+        put_scene("result_level_minigame", {{"title_won", 262, 200, 500, 64, true}, {"title_given_up", 262, 200, 500, 64, true}, {"gold", 400, 300, 200, 50, true}, {"silver", 400, 380, 200, 50, true},
                                             {"data_0", 400, 460, 200, 40, true}, {"txt_4", 200, 460, 150, 40}});
         put_scene("chapters_signs", {{"sign"}});
         put_scene("building_money", {{"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true}}, 120, 40);
@@ -50,13 +50,15 @@ protected:
     std::shared_ptr<MinigameResultDialog> result() const {
         return std::dynamic_pointer_cast<MinigameResultDialog>(top_overlay());
     }
-    // The result's title, by its dictionary key (the fixture has no dictionary).
-    std::wstring result_title() const {
+    // The result's title, by the one title layer shown.
+    std::string result_title() const {
         const auto dialog = result();
-        const auto title = dialog ? dialog->scene()->find("title") : nullptr;
-        if (!title || title->children().empty()) return {};
-        const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(title->children().front().get());
-        return text ? text->text() : std::wstring();
+        std::string shown;
+        for (const char* name : {"title_won", "title_given_up"}) {
+            const auto title = dialog ? dialog->scene()->find(name) : nullptr;
+            if (title && title->is_visible()) shown += name;
+        }
+        return shown;
     }
     static std::shared_ptr<base_game::MaskedControl> layer(const BaseHOLevelScreen& screen, const std::string& name) {
         return screen.picture()->find(name);
@@ -89,12 +91,13 @@ TEST_F(HOScreen, TakeAllListsCopiesTogetherAndFindingEverythingPaysOnce) {
     EXPECT_FALSE(layer(*screen, "cup1 -shadow")->is_enabled());
     screen->on_scene_click(layer(*screen, "lamp"));
     screen->on_skip_clicked();
-    run(1.0f);
     ASSERT_NE(result(), nullptr);
+    EXPECT_FALSE(test_support::label_left_on(*screen)) << "the lamp's label rises under the result";
+    run(1.0f);
     EXPECT_EQ(game->hero()->gold, gold_before + 20 + 7);
     EXPECT_EQ(game->hero()->silver, silver_before + 3);
     EXPECT_TRUE(screen->level_completed);
-    EXPECT_EQ(result_title(), L"minigame_result_won");
+    EXPECT_EQ(result_title(), "title_won");
 }
 
 TEST_F(HOScreen, MissesClimbThroughTheErrorSoundsAndAFindStartsOver) {
@@ -137,7 +140,7 @@ TEST_F(HOScreen, SkipPaysTheScoreOnlyAndABrokenFileLeavesOnlySkip) {
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(game->hero()->gold, gold_before);
     EXPECT_EQ(game->hero()->silver, silver_before);
-    EXPECT_EQ(result_title(), L"minigame_result_given_up") << "a game given up is not praised";
+    EXPECT_EQ(result_title(), "title_given_up") << "a game given up is not praised";
 
     for (const char* file : {"<hogs/>", "<hogs><level resource='missing'/></hogs>", "not xml <"}) {
         auto broken = open(file);
@@ -161,7 +164,7 @@ TEST_F(HOScreen, ACountPicksCopiesTogetherAndTheLevelWrapsAround) {
 
 TEST_F(HOScreen, TheFirstGameShowsTheTutorialMessageAndPlayGoesOnOnceItIsClosed) {
     put_document("scenario.xml", test_support::shipped_scenarios_text());
-    put_scene("tutorial_panel_side", {{"frame", 784, 100, 232, 456}, {"close -n", 902, 511, 100, 34}});
+    put_scene("tutorial_panel_small", {{"frame", 560, 396, 390, 208}, {"close -n", 838, 561, 100, 34}});
     auto screen = open(kAll);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->dialogs().count("tutorial"), 1u);

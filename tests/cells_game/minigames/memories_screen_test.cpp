@@ -80,6 +80,7 @@ TEST_F(MemoriesScreen, MissIsFinedPairsPayAndTheResultComesOnceAfterTheDelay) {
     screens->update(0.1f);
     screens->update(0.15f);
     ASSERT_NE(result(), nullptr);
+    EXPECT_FALSE(test_support::label_left_on(*screen)) << "a pair's label rises under the result";
     EXPECT_EQ(game->hero()->gold, gold_before + 117);
     EXPECT_EQ(game->hero()->silver, silver_before + 3);
     EXPECT_TRUE(result()->scene()->find("data_0")->is_visible()) << "the best streak";

@@ -57,8 +57,15 @@ TEST_F(PuzzleScreen, PiecesAreCutIntoScatteredGroupsInsideThePlayfield) {
     ASSERT_EQ(groups[1]->pieces.size(), 1u);
     EXPECT_EQ(groups[1]->pieces[0]->key, "strip2");
     EXPECT_EQ(groups[1]->pieces[0]->neighbour_keys, (std::vector<std::string>{"strip1", "strip3"}));
-    // Each piece keeps its picture place around the group's centred origin.
+    // Each piece keeps its picture place around the group's centred origin,
+    // and its group's box is the piece's, left of the origin as well.
     EXPECT_EQ(control_position(*groups[1]->pieces[0]->control), Vector2f(-50.0f, -50.0f));
+    for (const auto& group : groups) {
+        EXPECT_FLOAT_EQ(group->max_x - group->min_x, 100.0f) << group->name();
+        EXPECT_FLOAT_EQ(group->max_y - group->min_y, 100.0f) << group->name();
+        ASSERT_TRUE(group->model);
+        EXPECT_FLOAT_EQ(group->model->max_x - group->model->min_x, 100.0f) << group->name();
+    }
     EXPECT_EQ(groups[1]->pieces[0]->control->parent(), groups[1].get());
     for (const auto& group : groups) {
         EXPECT_EQ(group->parent(), screen->plane().get());
@@ -74,18 +81,40 @@ TEST_F(PuzzleScreen, PiecesAreCutIntoScatteredGroupsInsideThePlayfield) {
 }
 
 // The plane reaches under the title and Skip; the pieces start on the board
-// drawn below the title and above Skip, whatever the scatter draws.
+// drawn below the title and above Skip, whatever the scatter draws, and no
+// group lies on another: every piece shows, with board between them, also
+// when the first play's page takes a side of the board.
 TEST_F(PuzzleScreen, EveryScatterStartsThePiecesOnTheBoardClearOfTheControls) {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
-        system_tools::seed_random(seed);
-        auto screen = open(kOnePicture);
-        for (const auto& group : screen->groups("strip")) {
-            const Vector2f at = control_position(*group);
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", group " + group->name());
-            EXPECT_GE(at.x + group->min_x, 30.0f);
-            EXPECT_GE(at.y + group->min_y, 86.0f);
-            EXPECT_LE(at.x + group->max_x, 994.0f);
-            EXPECT_LE(at.y + group->max_y, 674.0f);
+    use_shipped_tutorials();
+    for (const bool page : {false, true}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(std::string(page ? "with" : "without") + " the page, seed " + std::to_string(seed));
+            game->set_scenario_phase("puzzle", "puzzles_tutorial", page ? "" : "played");
+            system_tools::seed_random(seed);
+            auto screen = open(kTwoPictures, 2);
+            ASSERT_EQ(tutorial_page(*screen) != nullptr, page);
+            std::vector<std::shared_ptr<PhotoPiecesLayer>> all;
+            for (const char* picture : {"strip", "pair"}) {
+                for (const auto& group : screen->groups(picture)) all.push_back(group);
+            }
+            ASSERT_EQ(all.size(), 5u);
+            for (size_t i = 0; i < all.size(); ++i) {
+                const PhotoPiecesLayer& group = *all[i];
+                const Vector2f at = control_position(group);
+                SCOPED_TRACE("group " + group.name());
+                EXPECT_GE(at.x + group.min_x, 30.0f);
+                EXPECT_GE(at.y + group.min_y, 86.0f);
+                EXPECT_LE(at.x + group.max_x, 994.0f);
+                EXPECT_LE(at.y + group.max_y, 674.0f);
+                for (size_t j = 0; j < i; ++j) {
+                    const PhotoPiecesLayer& other = *all[j];
+                    const Vector2f there = control_position(other);
+                    const bool apart =
+                        at.x + group.max_x < there.x + other.min_x || there.x + other.max_x < at.x + group.min_x ||
+                        at.y + group.max_y < there.y + other.min_y || there.y + other.max_y < at.y + group.min_y;
+                    EXPECT_TRUE(apart) << "lies on " << other.name();
+                }
+            }
         }
     }
 }
@@ -118,6 +147,7 @@ TEST_F(PuzzleScreen, JoinsWithinTwentyPixelsMovePiecesAndPayOnceAtTheEnd) {
     screens->update(0.1f);
     screens->update(0.15f);
     ASSERT_NE(result(), nullptr);
+    EXPECT_FALSE(test_support::label_left_on(*screen)) << "a join's label rises under the result";
     EXPECT_EQ(result()->dialog_name(), "puzzle_2");
     EXPECT_EQ(game->hero()->gold, gold_before + 4 + 7);
     EXPECT_EQ(game->hero()->silver, silver_before + 3);

@@ -111,9 +111,15 @@ TEST_F(RemoveEmScreen, AGroupGoesWithItsPointsAndASingleBallStays) {
 TEST_F(RemoveEmScreen, TheLastPairEndsTheGameWithTheBestScoresAfterTheDialog) {
     auto screen = open();
     one_pair_board(*screen);
+    // The pair's points show while the cursor is on it.
+    const auto holder = screen->tooltip_holders()[static_cast<size_t>(
+        screen->game().group_of_place()[static_cast<size_t>(RemoveEmCell(0, 11).x + 12 * RemoveEmCell(0, 11).y)])];
+    holder->show_tooltip();
+    ASSERT_TRUE(holder->tooltip_control()->is_visible());
     screen->on_group_click(RemoveEmCell(0, 11));
     auto dialog = std::dynamic_pointer_cast<RemoveEmResultDialog>(top_overlay());
     ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(holder->tooltip_control()->is_visible()) << "the pair's points stay under the result";
     EXPECT_EQ(screen->score(), 2) << "142 balls left: no bonus";
     EXPECT_EQ(game->hero()->local_hiscores()->tables["removeem"], std::vector<uint32_t>{2});
     EXPECT_EQ(test_support::panel_text(*screen->board_scene(), "hiscores_bar -p"), L"2")

@@ -6,14 +6,18 @@
 #include "kx/base_game/SelectionMask.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/image/Image.h"
 #include "kx/system_tools/text.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 namespace kx {
 namespace cells_game {
@@ -90,6 +94,79 @@ TEST(DemoData, EveryWearHasAHiddenMaskedLayerOnItsFigureStackedByGroup) {
                     EXPECT_LT(position[name], position[other->attribute_string("name", "")]);
                 }
             }
+        }
+    }
+}
+
+// The heads of the figures in the built archive: over every eyes variant
+// (the brows are drawn with the eyes), the fringe ends with a forehead's
+// width to spare, and no hat comes down over the brows.
+TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    auto open = [&archive](const std::string& path) { return archive.open_input_stream(system_tools::from_utf8(path)); };
+    auto scene_of = [&open](const std::string& name, base_game::UISceneDescription& scene) {
+        const auto stream = open("pc/en/scenes/" + name);
+        ASSERT_TRUE(stream) << name;
+        scene.load(*stream);
+        ASSERT_TRUE(scene.readable()) << name;
+    };
+    // Every drawn pixel of a layer in the figure's pixels: offset, then scale.
+    struct Place {
+        double x, y, scale;
+    };
+    auto each_pixel = [&open](const base_game::UISceneItem& item, Place place,
+                              const std::function<void(double left, double right, double top, double bottom)>& seen) {
+        const auto stream = open("pc/en/textures/" + item.texture_name);
+        ASSERT_TRUE(stream) << item.texture_name;
+        image::Image picture;
+        picture.load(*stream, image::ImageType::Png);
+        ASSERT_GT(picture.width(), 0) << item.texture_name;
+        const double sx = double(item.placement.x2 - item.placement.x1) / picture.width() * place.scale;
+        const double sy = double(item.placement.y2 - item.placement.y1) / picture.height() * place.scale;
+        const double x0 = place.x + item.placement.x1 * place.scale, y0 = place.y + item.placement.y1 * place.scale;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] >= 128)
+                    seen(x0 + x * sx, x0 + (x + 1) * sx, y0 + y * sy, y0 + (y + 1) * sy);
+    };
+    std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
+    const std::tuple<std::string, std::string, std::string> figures[] = {{"male", "tarvo", "tarvo_face"},
+                                                                        {"female", "tarvina", "tarvina_face"}};
+    for (const auto& [section, figure_name, face_name] : figures) {
+        SCOPED_TRACE(figure_name);
+        base_game::UISceneDescription figure, face;
+        scene_of(figure_name, figure);
+        scene_of(face_name, face);
+        std::map<std::string, const base_game::UISceneItem*> layer;
+        for (const auto& item : figure.items()) layer[item.name] = &item;
+        ASSERT_TRUE(layer.count("face") && layer.count("hair"));
+        const base_game::UISceneRect host = layer["face"]->placement;
+        const Place on_face{double(host.x1), double(host.y1), double(host.x2 - host.x1) / face.width()};
+
+        double top = 1e9, left = 1e9, right = -1e9;
+        int variants = 0;
+        for (const auto& item : face.items()) {
+            if (item.name.rfind("eyes_", 0) != 0) continue;
+            ++variants;
+            each_pixel(item, on_face, [&](double l, double r, double t, double) {
+                top = std::min(top, t), left = std::min(left, l), right = std::max(right, r);
+            });
+        }
+        ASSERT_GE(variants, 3);
+        // The lowest drawn row of a figure layer over the eyes' columns.
+        auto lowest = [&](const base_game::UISceneItem& item) {
+            double bottom = -1e9;
+            each_pixel(item, {0, 0, 1}, [&](double l, double r, double, double b) {
+                if (r > left && l < right) bottom = std::max(bottom, b);
+            });
+            return bottom;
+        };
+        EXPECT_LE(lowest(*layer["hair"]), top - 3) << "the fringe ends on the brows or eyes";
+        for (const auto& wear : hero->child(section)->child("wears")->children()) {
+            if (wear->attribute_string("group", "") != "hats") continue;
+            const std::string name = wear->attribute_string("name", "");
+            ASSERT_TRUE(layer.count(name)) << name;
+            EXPECT_LE(lowest(*layer[name]), top) << name << " comes down over the brows or eyes";
         }
     }
 }

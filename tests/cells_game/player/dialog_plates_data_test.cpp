@@ -1,12 +1,16 @@
 // The dialogs' plates against what stands on them: a plate taller than its
 // content shows an empty band a player reads as something missing, a plate
 // wider than it an empty corner, and the buttons of a question stand evenly
-// along its foot, each in a colour of its own.
+// along its foot, each in a colour of its own; a speaker's name stands on a
+// plate of one size and shape on every page that shows one, and buttons of
+// one look (one role) carry their words in one size on every screen.
 #include "support/art_sources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -156,6 +160,101 @@ TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
     }
 }
 
+// What a player compares between two result dialogs, in the plate's pixels.
+struct ResultLayout {
+    double plate_x = 0.0, plate_w = 0.0;
+    std::vector<std::string> titles;    // box, size, weight and colour of each title
+    std::vector<std::string> captions;  // right edge, size, weight and colour of each caption
+    std::vector<double> amount_boxes;   // left and right of each amount's or score's box
+    std::vector<double> figure_boxes;   // left of each figure's box
+    double foot = 0.0;                  // from the lowest line or button to the plate's foot
+};
+
+ResultLayout result_layout(const std::string& scene, const std::string& plate_name, const std::string& other_plate) {
+    ResultLayout layout;
+    const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
+    if (!root) return layout;
+    const auto recipes = test_support::recipes_by_texture();
+    std::shared_ptr<xml_parser::XMLNode> plate;
+    for (const auto& item : root->children())
+        if (item->attribute_string("name", "") == plate_name) plate = item;
+    if (!plate) return layout;
+    const double px = plate->attribute_float("x", 0.0f), py = plate->attribute_float("y", 0.0f);
+    layout.plate_x = px;
+    layout.plate_w = plate->attribute_float("w", 0.0f);
+    double lowest = 0.0;
+    for (const auto& item : root->children()) {
+        const std::string name = item->attribute_string("name", "");
+        if (name == other_plate) continue;
+        const double x = item->attribute_float("x", 0.0f) - px, y = item->attribute_float("y", 0.0f) - py;
+        const double w = item->attribute_float("w", 0.0f), h = item->attribute_float("h", 0.0f);
+        const bool amount = name.rfind("gold", 0) == 0 || name.rfind("silver", 0) == 0 || name == "scores";
+        if (amount && name.find("icon") == std::string::npos) {
+            layout.amount_boxes.push_back(x);
+            layout.amount_boxes.push_back(x + w);
+        }
+        if (name.rfind("data_", 0) == 0) layout.figure_boxes.push_back(x);
+        if (name == "play -n" || name == "quit -n") lowest = std::max(lowest, y + h);
+        const auto recipe = recipes.find(item->attribute_string("texture", ""));
+        if (recipe == recipes.end()) continue;
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() != "text") continue;
+            const double tx = x + shape->attribute_float("x", 0.0f), ty = y + shape->attribute_float("y", 0.0f);
+            const double tw = shape->attribute_float("w", 0.0f), th = shape->attribute_float("h", 0.0f);
+            const int size = shape->attribute_int("size", 16);
+            const std::string look = std::to_string(size) + (shape->attribute_bool("bold", false) ? " bold " : " plain ") +
+                                     shape->attribute_string("fill", "");
+            std::ostringstream line;
+            if (size >= 30) {
+                line << tx << "," << ty << " " << tw << "x" << th << " " << look;
+                layout.titles.push_back(line.str());
+            } else if (size >= 20 && item->attribute_string("name", "").rfind("msg", 0) != 0 &&
+                       item->attribute_string("name", "").find(" -") == std::string::npos) {
+                line << "right " << tx + tw << " " << look;
+                layout.captions.push_back(line.str());
+            }
+            if (shape->attribute_string("text", "") == "Click to go on") lowest = std::max(lowest, ty + th);
+        }
+    }
+    layout.foot = plate->attribute_float("h", 0.0f) - lowest;
+    return layout;
+}
+
+// The result dialogs come in one look: one plate, the title in one place,
+// the captions of their rows in one style ending at one edge, the amounts
+// and the figures in one column each, and the foot (the closing line or the
+// answers) as far from the plate's edge, whichever game they close.
+TEST(DialogPlates, EveryResultDialogHasTheOneLayout) {
+    const struct {
+        const char* scene;
+        const char* plate;
+        const char* other;
+    } dialogs[] = {{"result_level_campaign", "res_1", "res_0"},
+                   {"result_level_campaign", "res_0", "res_1"},
+                   {"result_level_minigame", "panel", ""},
+                   {"result_level_quest", "panel", ""},
+                   {"result_ilines_removem", "panel", ""}};
+    const ResultLayout first = result_layout(dialogs[0].scene, dialogs[0].plate, dialogs[0].other);
+    ASSERT_FALSE(first.titles.empty());
+    ASSERT_FALSE(first.captions.empty());
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(std::string(dialog.scene) + " " + dialog.plate);
+        const ResultLayout layout = result_layout(dialog.scene, dialog.plate, dialog.other);
+        EXPECT_EQ(layout.plate_x, first.plate_x);
+        EXPECT_EQ(layout.plate_w, first.plate_w);
+        ASSERT_FALSE(layout.titles.empty()) << "no title drawn like the others";
+        for (const auto& title : layout.titles) EXPECT_EQ(title, first.titles.front());
+        ASSERT_FALSE(layout.captions.empty());
+        for (const auto& caption : layout.captions) EXPECT_EQ(caption, first.captions.front());
+        ASSERT_FALSE(layout.amount_boxes.empty());
+        for (size_t i = 0; i < layout.amount_boxes.size(); ++i)
+            EXPECT_EQ(layout.amount_boxes[i], first.amount_boxes[i % 2]) << "amount box edge " << i;
+        for (const double left : layout.figure_boxes) EXPECT_EQ(left, first.figure_boxes.front());
+        EXPECT_GT(layout.foot, 0.0) << "the foot lies off the plate";
+        EXPECT_EQ(layout.foot, first.foot);
+    }
+}
+
 std::string texture_of(const std::string& scene, const std::string& item_name) {
     const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
     if (!root) return {};
@@ -226,6 +325,80 @@ TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
         EXPECT_DOUBLE_EQ(no->y, cancel->y) << scene;
         // As far from the plate's foot as the plate's side.
         EXPECT_NEAR(plate->y + plate->h - (yes->y + yes->h), gaps[0], 4.0) << scene;
+    }
+}
+
+// The plate drawn under a speaker's name: the smallest rectangle of a picture
+// (a layer of its own, or the page's picture) holding the "name" layer's box,
+// as size, corner and outline on the screen; its colour follows its page.
+std::string name_plate_of(const std::string& scene) {
+    const auto boxes = boxes_of_scene(scene);
+    const PlateBox* name = find_box(boxes, "name");
+    if (!name) return "no name";
+    const auto recipes = test_support::recipes_by_texture();
+    double smallest = 1e18;
+    std::string plate = "none";
+    for (const PlateBox& holder : boxes) {
+        const auto recipe = recipes.find(texture_of(scene, holder.name));
+        if (holder.name == "name" || recipe == recipes.end()) continue;
+        const double sx = holder.w / recipe->second->attribute_int("width", 1);
+        const double sy = holder.h / recipe->second->attribute_int("height", 1);
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() != "rect") continue;
+            const PlateArea a = area_of_shape(*shape);
+            const double left = holder.x + a.left * sx, top = holder.y + a.top * sy;
+            const double right = holder.x + a.right * sx, bottom = holder.y + a.bottom * sy;
+            if (left > name->x || top > name->y || right < name->x + name->w || bottom < name->y + name->h) continue;
+            if ((right - left) * (bottom - top) >= smallest) continue;
+            smallest = (right - left) * (bottom - top);
+            std::ostringstream look;
+            look << right - left << " x " << bottom - top << ", corner " << shape->attribute_string("radius", "0")
+                 << ", outline " << shape->attribute_string("stroke", "none") << " " << shape->attribute_string("line", "");
+            plate = look.str();
+        }
+    }
+    return plate;
+}
+
+TEST(DialogPlates, EverySpeakersNameStandsOnOnePlate) {
+    const char* pages[] = {"scenario_panel",   "scenario_panel_short", "tutorial_panel",
+                           "tutorial_panel_side", "tutorial_panel_small", "minigame_dialog",
+                           "architect_dialog", "available_building_dialog", "build_resources_dialog"};
+    const std::string first = name_plate_of(pages[0]);
+    EXPECT_EQ(first.rfind("no", 0), std::string::npos) << pages[0] << ": " << first;
+    for (const char* page : pages) EXPECT_EQ(name_plate_of(page), first) << page;
+}
+
+// A button's look is its size on the screen and its body's colours; buttons
+// that look alike do one kind of thing (answers, a screen's foot, leaving a
+// screen), and a word smaller on one of them reads as a lesser button.
+TEST(DialogPlates, ButtonsOfOneLookCarryTheirWordsInOneSize) {
+    const auto recipes = test_support::recipes_by_texture();
+    std::map<std::string, std::map<std::string, std::set<std::string>>> sizes_by_look;
+    for (const auto& file : std::filesystem::directory_iterator(test_support::data_sources() / "scenes")) {
+        const auto root = test_support::read_source(file.path());
+        if (!root) continue;
+        for (const auto& item : root->children()) {
+            const std::string name = item->attribute_string("name", "");
+            if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+            const auto recipe = recipes.find(item->attribute_string("texture", ""));
+            if (recipe == recipes.end() || recipe->second->children().empty()) continue;
+            const auto& body = *recipe->second->children().front();
+            if (body.name() != "rect") continue;
+            const std::string look = item->attribute_string("w", "") + " x " + item->attribute_string("h", "") + " " +
+                                     body.attribute_string("fill", "") + body.attribute_string("fill2", "") + " " +
+                                     body.attribute_string("stroke", "");
+            for (const auto& shape : recipe->second->children())
+                if (shape->name() == "text")
+                    sizes_by_look[look][shape->attribute_string("size", "")].insert(
+                            file.path().stem().string() + " " + recipe->first);
+        }
+    }
+    for (const auto& [look, sizes] : sizes_by_look) {
+        if (sizes.size() < 2) continue;
+        std::string where;
+        for (const auto& [size, buttons] : sizes) where += "\n  " + size + " px: " + *buttons.begin();
+        ADD_FAILURE() << "buttons of the look " << look << " carry words of " << sizes.size() << " sizes" << where;
     }
 }
 

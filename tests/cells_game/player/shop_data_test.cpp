@@ -64,7 +64,7 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
     expect_layers("base_shop", base);
     expect_layers("shop_item_back", {"item_name", "item_price", "gold", "silver"});
     expect_layers("msg_buy_item_confirmation", {"yes -n", "no -n", "cancel -n", "item_name", "item_price", "gold",
-                                                "silver", "bonus_0", "bonus_1", "bonus_2"});
+                                                "silver", "bonus_0", "bonus_1", "bonus_2", "item_picture"});
     expect_layers("msg_conflict_item", {"yes -n", "no -n", "cancel -n"});
     expect_layers("trophies_base", {"dress -n", "back -n"});
     expect_layers("building_tooltip_hints_silver", {"text"});
@@ -89,11 +89,14 @@ TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
     for (const auto& [section, wardrobe_name] : sections) {
         SCOPED_TRACE(section);
         const auto wardrobe = scene(wardrobe_name);
+        const auto pictures = scene(std::string(section) + "_wear_pictures");
         EXPECT_TRUE(wardrobe.count("hero -c"));
         std::map<std::string, std::vector<std::string>> groups;
         for (const auto& wear : hero->child(section)->child("wears")->children()) {
             const std::string group = wear->attribute_string("group", "");
             groups[group].push_back(wear->attribute_string("name", ""));
+            // The purchase question shows every wear on sale.
+            EXPECT_TRUE(pictures.count(groups[group].back())) << groups[group].back();
             std::string bonus = wear->attribute_string("bonus", "");
             if (bonus.find(' ') != std::string::npos && bonus[0] != ' ') bonus = bonus.substr(bonus.find(' ') + 1);
             if (!bonus.empty()) {

@@ -9,17 +9,56 @@
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/menus/IntroScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
+#include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "cells_game/cells_level/BonusesControl.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 namespace walk {
 
 std::shared_ptr<kx::cells_game::CityScreen> city_on_view(const Turn& t) {
     auto city = std::dynamic_pointer_cast<kx::cells_game::CityScreen>(t.screen_on_view());
     return city && city->is_shown() ? city : nullptr;
+}
+
+std::string city_buttons_under_dialog(const Turn& t) {
+    const auto& stack = t.application().screens_manager()->stack();
+    const auto city = stack.empty() ? nullptr : std::dynamic_pointer_cast<kx::cells_game::CityScreen>(stack.back().screen);
+    const auto dialog = t.screen_on_view();
+    if (!city || !dialog || !kx::cells_game::inside(*city).buttons_scene()) return {};
+    std::function<kx::user_interface::BaseControl*(kx::user_interface::BaseControl&)> frame_of =
+        [&](kx::user_interface::BaseControl& c) -> kx::user_interface::BaseControl* {
+        if (c.name() == "frame" && c.is_visible()) return &c;
+        for (const auto& child : c.children())
+            if (auto* found = frame_of(*child)) return found;
+        return nullptr;
+    };
+    kx::user_interface::BaseControl* frame = frame_of(*dialog);
+    if (!frame) return {};
+    const auto box = [](kx::user_interface::BaseControl& c) {
+        const auto& m = c.world_transform();
+        return std::array<float, 4>{m(3, 0), m(3, 1), m(3, 0) + c.size().x, m(3, 1) + c.size().y};
+    };
+    const auto f = box(*frame);
+    const auto& scene = *kx::cells_game::inside(*city).buttons_scene();
+    std::string covered;
+    for (const auto& layer : scene.controls()) {
+        const std::string& name = layer->name();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+        const std::string button = name.substr(0, name.size() - 3);
+        // Drawn: the layer and all that holds it shown, whatever its panel's flag says.
+        bool drawn = true;
+        for (const kx::user_interface::BaseControl* c = layer.get(); c && drawn; c = c->parent()) drawn = c->is_visible();
+        if (!drawn || layer->world_colour().a <= 0.0f) continue;
+        const auto b = box(*layer);
+        if (f[0] < b[2] && b[0] < f[2] && f[1] < b[3] && b[1] < f[3]) covered += (covered.empty() ? "" : ", ") + button;
+    }
+    return covered;
 }
 
 void click_centre(const Turn& t, kx::user_interface::BaseControl& control) {

@@ -18,6 +18,9 @@ class BaseControl;
 namespace walk {
 
 std::shared_ptr<kx::cells_game::CityScreen> city_on_view(const Turn& t);
+// The city's shown buttons (by name) that the frame of the dialog on view
+// lies over; empty when it covers none or no city is beneath it.
+std::string city_buttons_under_dialog(const Turn& t);
 // A click on the centre of a control (design area).
 void click_centre(const Turn& t, kx::user_interface::BaseControl& control);
 // A click on the city button's hit area ("play", "build", "main_menu", ...).

@@ -8,7 +8,8 @@
 // points at (its picture over no more than a small part of it), and no text
 // or plate drawn above a board lies over the cell it points at. A page also leaves in view
 // what it talks about (the board of a ball game, the tiles, the pieces, the
-// pictures, objects, outlines and Hint of the differences, the wear list and
+// pictures, objects, outlines and Hint of the differences, the objects still
+// hidden in a room with their list and Hint, the wear list and
 // the figure, the trophies' shelves, the town, the cells its step enables or
 // a later step opens), a wardrobe arrow rests on no tab of a group that is
 // not open, and a building's menu leaves its building in view.
@@ -21,6 +22,8 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/minigames/BaseDifferencesLevelScreen.h"
+#include "cells_game/minigames/BaseHOLevelScreen.h"
+#include "cells_game/minigames/HOItemsContainer.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
@@ -277,6 +280,13 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
                                                          plane.top + item->target.y + child->size().y}, 0.2f)});
             }
         if (const auto hint = differences->panel() ? differences->panel()->find("hint -n") : nullptr)
+            named.push_back({"the Hint button", screen_box(*hint)});
+    } else if (const auto* room = dynamic_cast<const BaseHOLevelScreen*>(&screen)) {
+        // The objects still to find, the list that names them and Hint.
+        for (const auto& item : room->items_left())
+            if (item && item->is_visible()) named.push_back({"a hidden object", core_of(screen_box(*item), 0.2f)});
+        if (room->item_list()) named.push_back({"the list", screen_box(*room->item_list())});
+        if (const auto hint = room->panel_scene() ? room->panel_scene()->find("hint -n") : nullptr)
             named.push_back({"the Hint button", screen_box(*hint)});
     } else if (const auto* puzzle = dynamic_cast<const BasePuzzleLevelScreen*>(&screen)) {
         if (puzzle->plane())

@@ -4,6 +4,7 @@
 #include "kx/xml_parser/XMLNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -158,7 +159,113 @@ float puzzle_shift_into(float low, float high, float first, float last) {
     return 0.0f;
 }
 
+struct PuzzleBox {
+    float left, top, right, bottom;
+    bool clear_of(const PuzzleBox& other, float gap) const {
+        return right + gap <= other.left || other.right + gap <= left || bottom + gap <= other.top ||
+               other.bottom + gap <= top;
+    }
+};
+
+bool puzzle_box_free(const PuzzleBox& box, const std::vector<PuzzleBox>& placed, float gap) {
+    for (const PuzzleBox& other : placed)
+        if (!box.clear_of(other, gap)) return false;
+    return true;
+}
+
+// Rows of groups, left to right in the given order, each row and the rows
+// spread evenly over the area. False when they do not fit.
+bool puzzle_lay_in_rows(const std::vector<PuzzleGroup*>& order, float left, float top, float right, float bottom,
+                        float gap) {
+    struct Row {
+        std::vector<PuzzleGroup*> groups;
+        float width = 0.0f, height = 0.0f;
+    };
+    std::vector<Row> rows(1);
+    for (PuzzleGroup* group : order) {
+        const float width = group->max_x - group->min_x, height = group->max_y - group->min_y;
+        if (width > right - left) return false;
+        Row* row = &rows.back();
+        if (!row->groups.empty() && row->width + gap + width > right - left) {
+            rows.emplace_back();
+            row = &rows.back();
+        }
+        row->width += (row->groups.empty() ? 0.0f : gap) + width;
+        row->height = std::max(row->height, height);
+        row->groups.push_back(group);
+    }
+    float total = gap * static_cast<float>(rows.size() - 1);
+    for (const Row& row : rows) total += row.height;
+    if (total > bottom - top) return false;
+    const float row_gap = gap + (bottom - top - total) / static_cast<float>(rows.size() + 1);
+    float y = top + (bottom - top - total) / static_cast<float>(rows.size() + 1);
+    for (const Row& row : rows) {
+        const float spare = right - left - row.width;
+        const float step = gap + spare / static_cast<float>(row.groups.size() + 1);
+        float x = left + spare / static_cast<float>(row.groups.size() + 1);
+        for (PuzzleGroup* group : row.groups) {
+            // Each group in the middle of its row's height.
+            const float height = group->max_y - group->min_y;
+            group->x = std::round(x) - group->min_x;
+            group->y = std::round(y + (row.height - height) / 2.0f) - group->min_y;
+            x += group->max_x - group->min_x + step;
+        }
+        y += row.height + row_gap;
+    }
+    return true;
+}
+
 } // namespace
+
+void PuzzleBoard::lay_apart(float left, float top, float right, float bottom, float gap) {
+    // Candidate places on a fine grid: fine enough to use the room, coarse enough to stay cheap.
+    const float step = 8.0f;
+    std::vector<PuzzleBox> placed;
+    std::vector<PuzzleGroup*> order;
+    bool crowded = false;
+    for (auto& picture : pictures_) {
+        for (auto& group : picture.second) {
+            const mathematics::Vector2<float> at(group->x, group->y);
+            const mathematics::Vector2<float> move =
+                keep_inside(at + mathematics::Vector2<float>(group->min_x, group->min_y),
+                            at + mathematics::Vector2<float>(group->max_x, group->max_y), left, top, right, bottom);
+            group->x += move.x;
+            group->y += move.y;
+            order.push_back(group.get());
+            const float width = group->max_x - group->min_x;
+            const float height = group->max_y - group->min_y;
+            const float x0 = group->x + group->min_x;
+            const float y0 = group->y + group->min_y;
+            PuzzleBox box{x0, y0, x0 + width, y0 + height};
+            if (!puzzle_box_free(box, placed, gap)) {
+                float best = -1.0f;
+                for (float y = top; y + height <= bottom; y += step) {
+                    for (float x = left; x + width <= right; x += step) {
+                        const PuzzleBox candidate{x, y, x + width, y + height};
+                        const float distance = (x - x0) * (x - x0) + (y - y0) * (y - y0);
+                        if ((best < 0.0f || distance < best) && puzzle_box_free(candidate, placed, gap)) {
+                            best = distance;
+                            box = candidate;
+                        }
+                    }
+                }
+                crowded |= best < 0.0f;
+                group->x = box.left - group->min_x;
+                group->y = box.top - group->min_y;
+            }
+            placed.push_back(box);
+        }
+    }
+    if (!crowded) return;
+    // No room left for one of them: rows use the room fully. In the scatter's
+    // own random order, so that no row repeats the picture.
+    std::stable_sort(order.begin(), order.end(), [](const PuzzleGroup* a, const PuzzleGroup* b) {
+        return a->x + a->min_x < b->x + b->min_x;
+    });
+    for (const float row_gap : {gap, 0.0f}) {
+        if (puzzle_lay_in_rows(order, left, top, right, bottom, row_gap)) return;
+    }
+}
 
 mathematics::Vector2<float> PuzzleBoard::keep_inside(const mathematics::Vector2<float>& low,
                                                      const mathematics::Vector2<float>& high, float left, float top,

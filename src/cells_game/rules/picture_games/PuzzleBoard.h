@@ -44,8 +44,9 @@ struct PuzzleGroup {
     // Bounding box of the pieces in the group's coordinates.
     float min_x = 10000.0f;
     float min_y = 10000.0f;
-    float max_x = 0.0f;
-    float max_y = 0.0f;
+    // Pieces left of or above the origin end below 0: the box starts empty.
+    float max_x = -10000.0f;
+    float max_y = -10000.0f;
 
     void add_piece(const std::shared_ptr<PuzzlePiece>& piece);
 };
@@ -82,6 +83,10 @@ public:
     static mathematics::Vector2<float> keep_inside(const mathematics::Vector2<float>& low,
                                                    const mathematics::Vector2<float>& high, float left, float top,
                                                    float right, float bottom);
+    // Brings every group into the area and, in scatter order, off the groups
+    // placed before it, at least the gap apart: to the free place nearest to
+    // where the scatter put it. A group finding no free place stays put.
+    void lay_apart(float left, float top, float right, float bottom, float gap);
 
     const std::map<std::string, std::vector<std::shared_ptr<PuzzleGroup>>>& pictures() const { return pictures_; }
     int32_t item_points() const { return item_points_; }

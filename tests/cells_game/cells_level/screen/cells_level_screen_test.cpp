@@ -302,6 +302,50 @@ TEST_F(CellsLevelScreen, FlightsTakeTheirOwnTimesAndAChainsTempleFlightsLeaveLon
     EXPECT_FLOAT_EQ(flights.back()->duration(), 0.2f);
 }
 
+// A coin taken from the board lands on the coin of its counter's plate, left
+// of the number, and the number is drawn over the flight so it stays readable.
+TEST_F(CellsLevelScreen, ACollectedCoinLandsOnItsCountersIconAndTheNumberStaysOnTop) {
+    using kx::cells_game::control_position;
+    build();
+    const struct {
+        bool gold;
+        const char* plate;
+        const char* number;
+    } metals[] = {{true, "gold_plate", "gold"}, {false, "silver_plate", "silver"}};
+    for (const auto& metal : metals) {
+        SCOPED_TRACE(metal.number);
+        const Vector2l cell(10, 4);
+        screen->rules().board().at(cell).type = kx::cells_game::cell_type::coin;
+        screen->rules().board().at(cell).colour = metal.gold ? 1 : 0;
+        screen->create_coin(cell, metal.gold);
+        const size_t before = screen->flights().size();
+        screen->rules().collect_coin(cell);
+        ASSERT_EQ(screen->flights().size(), before + 1);
+        const auto& flight = screen->flights().back();
+        const kx::mathematics::Vector2f end = flight->points().back();
+
+        const auto plate = screen->level_scene()->find(metal.plate);
+        const auto number = screen->level_scene()->find(metal.number);
+        ASSERT_TRUE(plate && number);
+        const kx::mathematics::Vector2f at = control_position(*plate);
+        // The plate's coin is its left end, a square as tall as the plate.
+        EXPECT_GE(end.x, at.x);
+        EXPECT_LE(end.x, at.x + plate->size().y) << "the coin lands beside the plate's coin";
+        EXPECT_GE(end.y, at.y);
+        EXPECT_LE(end.y, at.y + plate->size().y);
+        EXPECT_LT(end.x, control_position(*number).x) << "the coin lands in the number's box";
+
+        const auto& layers = plate->parent()->children();
+        auto place = [&layers](const kx::user_interface::BaseControl* control) {
+            for (size_t i = 0; i < layers.size(); ++i)
+                if (layers[i].get() == control) return i;
+            return layers.size();
+        };
+        ASSERT_LT(place(flight->control()->parent()), layers.size());
+        EXPECT_GT(place(number.get()), place(flight->control()->parent())) << "the flying coin covers the number";
+    }
+}
+
 TEST_F(CellsLevelScreen, BoardEffectsFollowTheirRecipes) {
     using kx::mathematics::Vector2f;
     build();

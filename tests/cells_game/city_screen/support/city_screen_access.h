@@ -27,6 +27,7 @@ public:
     const Layers& figure(bool male) const { return male ? screen_.hero_figure : screen_.heroine_figure; }
     const Layers& face(bool male) const { return male ? screen_.hero_face : screen_.heroine_face; }
     const std::shared_ptr<user_interface::TrueTypeTextControl>& gold_text() const { return screen_.gold_text; }
+    const std::shared_ptr<user_interface::TrueTypeTextControl>& silver_text() const { return screen_.silver_text; }
     const std::shared_ptr<user_interface::TrueTypeTextControl>& people_text() const { return screen_.people_text; }
     const std::shared_ptr<user_interface::TrueTypeTextControl>& trees_text() const { return screen_.trees_text; }
     const Animated& chapter_sign() const { return screen_.chapter_sign; }

@@ -16,9 +16,11 @@
 namespace kx {
 namespace test_support {
 
-// Code names of the games and services that the texts must name in words.
+// Code names of the games, services and of the program itself (whose name a
+// player meets only as the title on its logo) that the texts must name in words.
 inline const std::set<std::wstring>& code_names() {
-    static const std::set<std::wstring> names = {L"hog", L"removeem", L"vk", L"ppl", L"minigame", L"cheat"};
+    static const std::set<std::wstring> names = {L"hog",   L"removeem", L"vk", L"ppl",
+                                                 L"minigame", L"cheat", L"tarvo", L"kx"};
     return names;
 }
 

@@ -207,9 +207,11 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
 
 
 // The captions of the art sources (texts drawn into pictures): by texture
-// name, each caption's box as a share of the picture's width and height.
+// name, each caption's box as a share of the picture's width and height, and
+// its ink (channels 0..1, red first).
 struct CaptionBox {
     float x0, y0, x1, y1;
+    float ink[3];
 };
 inline const std::map<std::string, std::vector<CaptionBox>>& captioned_pictures() {
     static const std::map<std::string, std::vector<CaptionBox>> pictures = [] {
@@ -232,8 +234,12 @@ inline const std::map<std::string, std::vector<CaptionBox>>& captioned_pictures(
                      t = text.find("<text ", t + 1)) {
                     const std::string tag = text.substr(t, text.find('>', t) - t);
                     const float x = number(tag, "x"), y = number(tag, "y");
-                    found[name].push_back({x / width, y / height, (x + number(tag, "w")) / width,
-                                           (y + number(tag, "h")) / height});
+                    CaptionBox box{x / width, y / height, (x + number(tag, "w")) / width, (y + number(tag, "h")) / height,
+                                   {0, 0, 0}};
+                    const size_t fill = tag.find(" fill='#");
+                    for (int c = 0; c < 3 && fill != std::string::npos; ++c)
+                        box.ink[c] = std::strtol(tag.substr(fill + 8 + 2 * c, 2).c_str(), nullptr, 16) / 255.0f;
+                    found[name].push_back(box);
                 }
                 at = next;
             }
@@ -265,6 +271,8 @@ inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& w
         std::string name;
         Box box;
         size_t order;
+        const CaptionBox* source;
+        image::Color4f tint;
     };
     struct Cover {
         Box box;
@@ -289,7 +297,8 @@ inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& w
                     const float x0 = m(3, 0) + box.x0 * w, x1 = m(3, 0) + box.x1 * w;
                     const float y0 = m(3, 1) + box.y0 * h, y1 = m(3, 1) + box.y1 * h;
                     captions.push_back({&c, texture->id().name,
-                                        {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}, order});
+                                        {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}, order,
+                                        &box, tint});
                 }
             }
             if (c.renderable() && tint.a > 0.5f && w != 0 && h != 0) {
@@ -349,8 +358,44 @@ inline std::vector<std::string> unreadable_captions(user_interface_pc::Window& w
             }
         }
         if (own.empty()) continue;
-        // On a plate of the picture's own the words were judged when the art was made.
-        if (own.size() * 2 > visible) continue;
+        if (own.size() * 2 > visible) {
+            // On a plate of the picture's own the words were judged when the art
+            // was made, at full opacity; a picture drawn see-through (a row the
+            // purse cannot pay) lets what lies beneath into both: its ink, so
+            // laid over the median of what the picture covers, must stand out
+            // 4.5:1 from the plate as drawn (the median of the box).
+            const float a = caption.tint.a;
+            if (a >= 0.99f) continue;
+            std::vector<uint8_t> plate[3], under_plate[3];
+            for (const auto& at : own) {
+                for (int c = 0; c < 3; ++c) {
+                    plate[c].push_back(pixel(*shown, at.first, at.second)[c]);
+                    under_plate[c].push_back(pixel(*under, at.first, at.second)[c]);
+                }
+            }
+            float drawn[3], covered[3];
+            for (int c = 0; c < 3; ++c) {
+                for (auto* channel : {&plate[c], &under_plate[c]}) {
+                    auto middle = channel->begin() + static_cast<long>(channel->size() / 2);
+                    std::nth_element(channel->begin(), middle, channel->end());
+                }
+                drawn[c] = plate[c][plate[c].size() / 2] / 255.0f;
+                covered[c] = under_plate[c][under_plate[c].size() / 2] / 255.0f;
+            }
+            // The game's colours hold blue first; the ink and the tint red first.
+            const float tint[3] = {caption.tint.r, caption.tint.g, caption.tint.b};
+            float ink[3];
+            for (int c = 0; c < 3; ++c) ink[c] = a * caption.source->ink[c] * tint[c] + (1 - a) * covered[2 - c];
+            const float ratio = contrast_ratio(relative_luminance(ink[0], ink[1], ink[2]),
+                                               relative_luminance(drawn[2], drawn[1], drawn[0]));
+            if (ratio < kReadableContrast) {
+                std::ostringstream fault;
+                fault << "the caption of \"" << caption.picture->name() << "\" (" << caption.name << ") at opacity "
+                      << a << ": " << ratio << ":1";
+                faults.push_back(fault.str());
+            }
+            continue;
+        }
         if (beneath_channels[0].empty()) continue;
         uint8_t background[4] = {0, 0, 0, 255};
         for (int c = 0; c < 3; ++c) {

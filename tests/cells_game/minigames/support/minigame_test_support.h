@@ -16,6 +16,13 @@
 namespace kx {
 namespace test_support {
 
+// A rising score label still on the screen, dimmed under a dialog's shade.
+inline bool label_left_on(const user_interface::BaseControl& screen) {
+    for (const auto& child : screen.children())
+        if (child->name() == "money effect" && child->is_visible()) return true;
+    return false;
+}
+
 // A file of the demo data's sources, as text.
 inline std::string data_source_text(const std::string& path) {
     std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);

@@ -41,6 +41,14 @@ TEST_P(PluginGoldenImages, CheckBoxes) {
     ASSERT_TRUE(checked->is_hovered());
     EXPECT_FALSE(plain->is_checked());
     expect_golden("check_boxes");
+    // The hovered box still reads as a square check box: its glow leaves the box's own corners as the plain
+    // box draws them and goes round its corners as round its sides (a ring cuts the corners and misses
+    // what lies beyond them).
+    const uint32_t ground = drawn_pixel(4, 4);
+    for (const auto& [dx, dy] : {std::pair<int, int>{1, 1}, {36, 1}, {1, 36}, {36, 36}})
+        EXPECT_EQ(drawn_pixel(100 + dx, 13 + dy), drawn_pixel(30 + dx, 13 + dy)) << "the corner at " << dx << ", " << dy;
+    for (const auto& [dx, dy] : {std::pair<int, int>{-3, -3}, {40, -3}, {-3, 40}, {40, 40}, {19, -3}, {-3, 19}})
+        EXPECT_NE(drawn_pixel(100 + dx, 13 + dy), ground) << "no glow at " << dx << ", " << dy;
 }
 
 TEST_P(PluginGoldenImages, Slider) {

@@ -30,6 +30,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <filesystem>
@@ -38,6 +39,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace golden_test {
 
@@ -60,8 +62,9 @@ public:
             disk(130 + 8 + i, 85 + 18 + i / 2, 2.5f, {30, 160, 40, 255});
             disk(130 + 17 + i, 85 + 25 - i, 2.5f, {30, 160, 40, 255});
         }
-        // Hover glows: a translucent yellow ring (check box) and a light ring (slider knob).
-        ring(136, 18, 58, 20, 28, {255, 220, 60, 140});
+        // Hover glows: a translucent yellow frame round the square box (a ring would cut its corners and read
+        // as a round button) and a light ring round the round slider knob.
+        frame(136, 18, 58, 20, 25, {255, 220, 60, 140});
         ring(44, 19, 58, 16, 28, {200, 230, 255, 150});
         // Slider track with round ends, and its knob.
         box(27, 143, 103, 27, {40, 40, 40, 255}, {120, 120, 130, 255}, 2);
@@ -110,6 +113,15 @@ private:
         for (int y = int(cy - radius) - 1; y <= int(cy + radius) + 1; ++y)
             for (int x = int(cx - radius) - 1; x <= int(cx + radius) + 1; ++x)
                 if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius) put(x, y, c);
+    }
+    // A square band between the half sides inner and outer, round the middle of a size x size square.
+    void frame(int x, int y, int size, float inner, float outer, Rgba c) {
+        const float centre = size / 2.0f;
+        for (int j = 0; j < size; ++j)
+            for (int i = 0; i < size; ++i) {
+                const float d = std::max(std::fabs(i + 0.5f - centre), std::fabs(j + 0.5f - centre));
+                if (d >= inner && d <= outer) put(x + i, y + j, c);
+            }
     }
     void ring(int x, int y, int size, float inner, float outer, Rgba c) {
         const float centre = size / 2.0f;
@@ -168,6 +180,7 @@ protected:
 
     void TearDown() override {
         // Everything the plug-in made goes before the plug-in.
+        captured_.reset();
         ui_.reset();
         render_context_.reset();
         render_system::set_fonts_manager(nullptr);
@@ -205,6 +218,7 @@ protected:
         std::shared_ptr<image::Image> captured =
             device_->capture_back_buffer(mathematics::Vector2l(0, 0), mathematics::Vector2l(width_, height_));
         ASSERT_TRUE(captured);
+        captured_ = captured;
         const std::string golden_path =
             std::string(KX_TEST_SOURCE_DIR) + "/" + golden_folder + "/" + name + ".png";
         std::string drawn_name = output_prefix + name;
@@ -232,6 +246,15 @@ protected:
     int height_ = kHeight;
 
     void send(int32_t kind, int32_t x, int32_t y) { ui_->dispatch_message(Message::at(kind, x, y)); }
+
+    // A pixel of the last picture drawn, counted from the top left, as four bytes in the device's order.
+    uint32_t drawn_pixel(int x, int y) const {
+        if (!captured_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+        // Stored bottom row first, as the picture writer takes it.
+        const uint8_t* p = &captured_->pixels()[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    std::shared_ptr<image::Image> captured_;
 
     SDL_Window* window_ = nullptr;
     std::shared_ptr<user_interface_pc::DLLLoader> module_;
