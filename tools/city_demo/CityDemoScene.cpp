@@ -167,8 +167,8 @@ void fill_city(City& city, bool full) {
         for (const auto& kind : city.building_kinds()) filler.place(kind, round);
 }
 
-CityScene::CityScene(ui::UserInterfaceContext* context, const City& city) : context_(context) {
-    kx::system_tools::seed_random(kSeed);
+CityScene::CityScene(ui::UserInterfaceContext* context, const City& city, uint32_t seed) : context_(context) {
+    kx::system_tools::seed_random(seed);
     root = std::make_shared<ui::BaseControl>("city_view", context);
     root->set_size(Vector2f(kViewWidth, kViewHeight));
     world = std::make_shared<kx::base_game::AnimatedControl>(context, "ground");

@@ -43,7 +43,9 @@ void fill_city(kx::cells_game::City& city, bool full);
 // birds and clouds, with walkers on the roads, traders, stand people and a firework.
 class CityScene {
 public:
-    CityScene(kx::user_interface::UserInterfaceContext* context, const kx::cells_game::City& city);
+    // The seed sets where the walkers go (and every other random choice of the scene).
+    CityScene(kx::user_interface::UserInterfaceContext* context, const kx::cells_game::City& city,
+              uint32_t seed = kSeed);
     ~CityScene();
     CityScene(const CityScene&) = delete;
     CityScene& operator=(const CityScene&) = delete;

@@ -141,7 +141,7 @@ void StartMinigameDialog::on_close() { answer(0, false); }
 
 ArchitectDialog::ArchitectDialog(GameRun* owner, const std::vector<BonusIcon>& icons, const std::string& step,
                                  std::function<void(int)> callback)
-    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback)) {
+    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback), true) {
     wire_buttons([this] { on_close(); }, "share", [this] { on_share(); });
     network_signs();
     reward_row(icons);

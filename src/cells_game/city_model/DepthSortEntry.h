@@ -16,6 +16,10 @@ struct DepthSortEntry {
     mathematics::Vector2f right;
     mathematics::Vector2f top;
     mathematics::Vector2f bottom;
+    // The screen columns the item covers: its box's and every frame of its
+    // picture's (the box is shrunk, so a building's walls reach past it).
+    float drawn_left = 0.0f;
+    float drawn_right = 0.0f;
 };
 
 } // namespace cells_game

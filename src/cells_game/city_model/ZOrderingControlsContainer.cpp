@@ -33,13 +33,21 @@ void shrink(float& low, float& high) {
     }
 }
 
-// True when q lies behind p, so p may not be drawn before it.
+// True when q lies behind p, so p may not be drawn before it. Pictures, not
+// the shrunk boxes, decide whether the two meet on the screen: a walker just
+// past a house's side corner still covers the house's wall with its body.
 bool blocks(const DepthSortEntry& p, const DepthSortEntry& q) {
-    if (q.left.x > p.right.x || q.right.x < p.left.x) return false;
+    if (q.drawn_left > p.drawn_right || q.drawn_right < p.drawn_left) return false;
     const Vector2f d = q.bottom - p.bottom;
     if (dot(d, kN1) < kTolerance && dot(d, kN2) < kTolerance) return true;
-    const Vector2f e = q.bottom - p.top;
-    return dot(e, kN1) < kTolerance || dot(e, kN2) < kTolerance;
+    // Beyond one of p's upper edges (gap > 0) and maybe past one of its front
+    // edges too (ahead > 0): a corner neighbour, behind p only when it lies
+    // further back along the one axis than forward along the other; the
+    // nearer of p's two front walls is the one it stands against.
+    const Vector2f e = q.bottom - p.top, f = q.top - p.bottom;
+    const float gap_y = -dot(e, kN1), gap_x = -dot(e, kN2);
+    const float ahead_y = dot(f, kN1), ahead_x = dot(f, kN2);
+    return (gap_y > -kTolerance && gap_y > ahead_x) || (gap_x > -kTolerance && gap_x > ahead_y);
 }
 
 // The entries not yet emitted, in work-list order, linked so that emitting one
@@ -96,6 +104,14 @@ void ZOrderingControlsContainer::project_box(DepthSortEntry& entry) {
     entry.bottom = a + kU * a1 + kV * b1;
     entry.left = a + kU * a0 + kV * b1;
     entry.right = a + kU * a1 + kV * b0;
+    entry.drawn_left = entry.left.x;
+    entry.drawn_right = entry.right.x;
+    const float at = item.anchor.x + item.picture_offset.x;
+    for (const FrameListControl::Frame& frame : item.frames()) {
+        if (frame.size.x <= 0.0f) continue;
+        entry.drawn_left = std::min(entry.drawn_left, at + frame.offset.x);
+        entry.drawn_right = std::max(entry.drawn_right, at + frame.offset.x + frame.size.x);
+    }
 }
 
 void ZOrderingControlsContainer::sort_items() {

@@ -186,14 +186,10 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         item.set_tooltip(made);
         buy_tooltips.push_back(made);
     };
-    if (description.levels <= 1) {
-        price_panel(*row_layers, 0, true);
-        tooltip(*row, 0, empty_tooltip(0));
-        row->click_callback = [this, kind] { select_prototype(kind, 0); };
-        return;
-    }
-    tooltip(*row, 0, true);
-    if (const auto price = row_layers->find("item_price -p")) price->hide();
+    // Every row reads alike: picture, name, the price it starts at with its
+    // coin, and the arrow that lights under the cursor; a kind of several
+    // levels opens its levels from there, any other is picked at once.
+    price_panel(*row_layers, 0, true);
     LayeredControls expand(ui, row.get(), base_game::get_ui_scene_description("city_build_panel_item_exp"));
     if (const auto over = expand.find("button-over")) {
         auto instance = std::make_shared<base_game::AnimationInstance>(base_game::get_animation("button"));
@@ -205,6 +201,12 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         row->cursor_leave_callback = [instance] { play_whole(instance, true); };
     }
     disable_all_layers(expand);
+    if (description.levels <= 1) {
+        tooltip(*row, 0, empty_tooltip(0));
+        row->click_callback = [this, kind] { select_prototype(kind, 0); };
+        return;
+    }
+    tooltip(*row, 0, true);
     row->click_callback = [this, kind] { open_level_selector(kind); };
 
     auto selector = std::make_shared<AnimatedControl>(ui, kind);

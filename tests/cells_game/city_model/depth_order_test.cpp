@@ -1,6 +1,7 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "kx/base_game/MaskedControl.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,50 @@ TEST(DepthOrder, ACycleOfBlockedItemsStillEmitsEveryItem) {
     std::vector<std::string> names = order(container);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+// A person or cart at a grid point (cell centres at whole numbers): feet a
+// quarter cell across, a picture `width` pixels wide centred over them.
+void add_picture(CityItemLayer& layer, float left, float width) {
+    base_game::MaskedControl body(nullptr, "body");
+    body.set_position(Vector2f(left, -40.0f));
+    body.set_size(Vector2f(width, 44.0f));
+    layer.add_frame_from_control(body);
+}
+
+Layer person_at(const std::string& name, float gx, float gy, float width) {
+    auto layer = std::make_shared<CityItemLayer>(name, nullptr);
+    const float feet = 12.0f;
+    layer->set_position({feet, feet}, {-feet, -feet}, {819.0f + 44.0f * (gx - gy), -280.0f + 17.0f * (gx + gy)});
+    add_picture(*layer, -width / 2.0f, width);
+    return layer;
+}
+
+// Feet just past a house's side corner while the body covers its wall: the
+// pictures meet although the (shrunk) depth boxes do not, and whether the
+// person is behind depends on which of the house's walls it stands against.
+TEST(DepthOrder, PeopleBesideACornerAreOrderedByTheirPictures) {
+    const struct {
+        float gx, gy, width;
+        bool behind;
+    } cases[] = {
+        {47.39f, 15.13f, 24.0f, true}, // behind the back wall, feet right of the right corner
+        {47.35f, 15.09f, 24.0f, true},
+        {47.75f, 15.30f, 48.0f, false}, // a cart past the right wall, nearer it than the back wall
+    };
+    for (const auto& k : cases)
+        for (bool house_first : {true, false}) {
+            ZOrderingControlsContainer container("z_orderer", nullptr);
+            Layer house = footprint("house", 46, 16, 2, 1);
+            add_picture(*house, -44.0f, 132.0f); // corner to corner of its footprint
+            Layer person = person_at("person", k.gx, k.gy, k.width);
+            container.add_item(house_first ? house : person);
+            container.add_item(house_first ? person : house);
+            container.on_update(0.0f);
+            const auto expected = k.behind ? std::vector<std::string>{"person", "house"}
+                                           : std::vector<std::string>{"house", "person"};
+            EXPECT_EQ(order(container), expected) << k.gx << "," << k.gy;
+        }
 }
 
 struct Item {

@@ -159,6 +159,30 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     EXPECT_TRUE(shown(*city, "build"));
 }
 
+// Each row shows the same parts, whether it opens levels or is picked at
+// once: its price (where a kind of levels starts) and its arrow.
+TEST_F(CityScreenTest, EveryBuildRowShowsItsPriceAndItsArrow) {
+    auto city = make_city();
+    city->show_build_menu();
+    ASSERT_FALSE(inside(*city).kind_rows().empty());
+    for (const auto& row : inside(*city).kind_rows()) {
+        SCOPED_TRACE(row->building_name);
+        std::wstring price;
+        bool arrow = false;
+        for (const auto& layer : row->children()) {
+            if (!layer->is_visible()) continue;
+            if (layer->name() == "button-over") arrow = true;
+            if (layer->name() != "item_price -p") continue;
+            for (const auto& child : layer->children())
+                if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+                    price = text->text();
+        }
+        const BuildingLevelCost cost = game->hero()->city->cumulative_level_cost(row->building_name, 0);
+        EXPECT_EQ(price, std::to_wstring(cost.gold > 0 ? cost.gold : cost.silver));
+        EXPECT_TRUE(arrow);
+    }
+}
+
 TEST_F(CityScreenTest, ClosingTheBuildMenuKeepsTheSignsAnAfterWinStoryLit) {
     auto city = make_city();
     game->levels_manager()->current_index = 1;

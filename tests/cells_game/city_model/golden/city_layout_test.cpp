@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -108,9 +109,9 @@ std::pair<int64_t, int64_t> cell_under(const Vector2f& screen) {
 
 class CityLayout {
 public:
-    CityLayout(kx::user_interface_pc::Window& window, bool full) : window_(window) {
+    CityLayout(kx::user_interface_pc::Window& window, bool full, uint32_t seed = city_demo::kSeed) : window_(window) {
         city_demo::fill_city(city_, full);
-        scene_ = std::make_unique<city_demo::CityScene>(window.ui_context().get(), city_);
+        scene_ = std::make_unique<city_demo::CityScene>(window.ui_context().get(), city_, seed);
         // The cells under the road tiles the scene draws.
         for (const auto& tile : scene_->roads->children())
             drawn_roads_.insert(cell_under(control_position(*tile) + tile->size() * 0.5f));
@@ -325,9 +326,16 @@ std::string joined(const std::set<std::string>& lines) {
 TEST(CityLayout, PicturesOnTheirFootprintsInDepthOrderAndPeopleOnRoads) {
     kx::test_support::GoldenApplication golden("city_layout");
     ASSERT_TRUE(golden.started());
-    for (const bool full : {false, true}) {
-        SCOPED_TRACE(full ? "the full demo city" : "the start city");
-        CityLayout layout(*golden.application().window(), full);
+    // Where the walkers happen to be decides which pairs meet: several walks
+    // of the full city, so that no order is right by luck.
+    const struct {
+        bool full;
+        uint32_t seed;
+    } configurations[] = {{false, city_demo::kSeed}, {true, city_demo::kSeed}, {true, 8}, {true, 9}, {true, 12}};
+    for (const auto& configuration : configurations) {
+        const bool full = configuration.full;
+        SCOPED_TRACE((full ? "the full demo city, seed " : "the start city, seed ") + std::to_string(configuration.seed));
+        CityLayout layout(*golden.application().window(), full, configuration.seed);
         layout.step();
         const auto bases = layout.bases_off_their_footprints();
         EXPECT_TRUE(bases.empty()) << joined({bases.begin(), bases.end()});
@@ -340,8 +348,9 @@ TEST(CityLayout, PicturesOnTheirFootprintsInDepthOrderAndPeopleOnRoads) {
         std::set<std::string> order, roads, pixels;
         for (int i = 1; i <= kLayoutSteps; ++i) {
             layout.step();
-            // Sails turn: their picture is looked at in several frames.
-            if (i % kPixelCheckEvery == 0) {
+            // Sails turn: their picture is looked at in several frames (one walk
+            // is enough: the buildings stand alike in all).
+            if (configuration.seed == city_demo::kSeed && i % kPixelCheckEvery == 0) {
                 const auto p = layout.pixels_off_their_footprints();
                 pixels.insert(p.begin(), p.end());
             }

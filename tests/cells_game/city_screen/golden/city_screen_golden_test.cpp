@@ -1,8 +1,10 @@
 // The city screen as the player sees it, drawn through the real plug-in from
 // the program's data against reference pictures: built from a prepared city,
 // never from the campaign, so the tutorials may change without moving them.
+#include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityItemLayer.h"
@@ -17,14 +19,17 @@
 #include "kx/xml_parser/xml_syntax.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "../../menus/golden/text_contrast.h"
 #include "../support/city_screen_access.h"
 #include "default_city_map.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +170,74 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
     ASSERT_TRUE(inside(*city).open_context_menu());
     run(*city, 1.0f);
     expect_golden(city, "context_menu");
+}
+
+// What a placed house cost rises from it in a label the player reads over the
+// grass, as it fades too: it goes only in the last moments of its rise.
+TEST_F(CityScreenPictures, TheCostOfAPlacedHouseReadsOverTheGrassWhileItRises) {
+    auto city = open_city(2.5f);
+    look_at_start_city(*city);
+    place_house(*city);
+    for (int step = 1; step <= 6; ++step) {
+        run(*city, 0.15f);
+        SCOPED_TRACE("after " + std::to_string(0.15f * static_cast<float>(step)) + " s");
+        bool shown = false;
+        for (const auto& child : city->children()) shown = shown || child->name() == "money effect";
+        ASSERT_TRUE(shown) << "no cost label rising";
+        EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), city, true),
+                  std::vector<std::string>());
+    }
+}
+
+// The city's dialogs of a character (the architect's prize, an offered game, a
+// new building, missing trees) stand clear of every button the city shows:
+// none lies half under a dialog's frame.
+TEST_F(CityScreenPictures, CharacterDialogsStandClearOfTheCityButtons) {
+    auto city = open_city(2.5f);
+    struct Box {
+        std::string name;
+        float x0, y0, x1, y1;
+    };
+    const auto box_of = [](kx::user_interface::BaseControl& c) {
+        const auto& m = c.world_transform();
+        return Box{c.name(), m(3, 0), m(3, 1), m(3, 0) + c.size().x, m(3, 1) + c.size().y};
+    };
+    std::vector<Box> buttons;
+    std::function<void(kx::user_interface::BaseControl&)> find_buttons = [&](kx::user_interface::BaseControl& c) {
+        if (!c.is_visible()) return;
+        const std::string& name = c.name();
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, " -n") == 0 && c.renderable()) buttons.push_back(box_of(c));
+        for (const auto& child : c.children()) find_buttons(*child);
+    };
+    find_buttons(*city);
+    ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const Box& b) { return b.name == "quest -n"; }));
+    BuildingLevelCost two_palms;
+    two_palms.silver = 10;
+    auto need = std::make_shared<NeedBuildResourcesDialog>(&game(), "architect_trees", nullptr);
+    need->show_price(two_palms);
+    const std::shared_ptr<CharacterDialog> dialogs[] = {
+        std::make_shared<ArchitectDialog>(&game(), std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}},
+                                          "architect_reward", nullptr),
+        std::make_shared<StartMinigameDialog>(&game(), "puzzle", "face5", 0, nullptr), need};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->name());
+        std::vector<Box> parts;
+        std::function<void(kx::user_interface::BaseControl&)> find_parts = [&](kx::user_interface::BaseControl& c) {
+            if (!c.is_visible()) return;
+            // The shade over the whole screen is meant to lie over everything.
+            if (c.renderable() && c.size().x < dialog->size().x) parts.push_back(box_of(c));
+            for (const auto& child : c.children()) find_parts(*child);
+        };
+        find_parts(*dialog);
+        ASSERT_FALSE(parts.empty());
+        for (const Box& part : parts)
+            for (const Box& button : buttons) {
+                EXPECT_FALSE(part.x0 < button.x1 && button.x0 < part.x1 && part.y0 < button.y1 && button.y0 < part.y1)
+                    << "\"" << part.name << "\" [" << part.x0 << "," << part.y0 << " - " << part.x1 << "," << part.y1
+                    << "] lies over the button \"" << button.name << "\" [" << button.x0 << "," << button.y0 << " - "
+                    << button.x1 << "," << button.y1 << "]";
+            }
+    }
 }
 
 // The architect's houses around the statue, with the view on the statue.

@@ -92,9 +92,11 @@ private:
 // blended over that colour; only texts of a screen or dialog still fading
 // are skipped. A text with a picture drawn over its
 // middle is not seen and not checked. Each entry names the text, its words
-// and the ratio found.
+// and the ratio found. With `as_faded` a text is judged at the opacity it is
+// drawn at now, part way through its fade.
 inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& window,
-                                                 const std::shared_ptr<user_interface::BaseControl>& root) {
+                                                 const std::shared_ptr<user_interface::BaseControl>& root,
+                                                 bool as_faded = false) {
     struct Box {
         float x0, y0, x1, y1;
         bool holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
@@ -112,7 +114,8 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
         Box box;
         size_t order;
     };
-    const RestingOpacity resting(*root);
+    std::unique_ptr<RestingOpacity> resting;
+    if (!as_faded) resting = std::make_unique<RestingOpacity>(*root);
     std::vector<Label> labels;
     std::vector<Cover> covers;
     size_t order = 0;
