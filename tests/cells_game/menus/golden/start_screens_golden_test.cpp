@@ -100,4 +100,22 @@ TEST(StartScreensGolden, TheLoadingBarsFillGrowsInsideItsFrame) {
     }
 }
 
+// While the loading screen waits, nothing but the fill moves: a glint over the bar's empty part or its rim
+// read as a stray mark.
+TEST(StartScreensGolden, OnlyTheFillMovesOnTheLoadingScreen) {
+    kx::test_support::GoldenApplication golden("start_screens_still");
+    ASSERT_TRUE(golden.started());
+    auto* window = golden.application().window();
+    auto loading = std::make_shared<kx::cells_game::LoadingScreen>(golden.application().game_screen().get());
+    loading->set_progress(250000, 1000000);
+    loading->update(0.0f);
+    const auto first = window->render_to_image(loading);
+    for (const float step : {0.3f, 0.9f, 1.0f}) {
+        loading->update(step);
+        const auto later = window->render_to_image(loading);
+        ASSERT_TRUE(first && later);
+        EXPECT_TRUE(first->pixels() == later->pixels()) << "the picture changed " << step << " s on";
+    }
+}
+
 } // namespace
