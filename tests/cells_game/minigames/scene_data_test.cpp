@@ -362,6 +362,30 @@ TEST(SceneData, TheHintPanelsHoldTheirPiecesInside) {
     }
 }
 
+// A note across the board's rim reads as neither on the board nor beside it.
+TEST(SceneData, TheShuffleNoteLiesInsideTheBoardOrClearOfItsFrame) {
+    const auto art = source_without_remarks("art/minigames.xml");
+    ASSERT_TRUE(art);
+    std::shared_ptr<xml_parser::XMLNode> rim;
+    for (const auto& texture : art->children())
+        if (texture->attribute_string("name", "") == "minigames/board.png" && !texture->children().empty())
+            rim = texture->children().front();
+    ASSERT_TRUE(rim);
+    const int half = (rim->attribute_int("line", 0) + 1) / 2;
+    const int left = rim->attribute_int("x", 0), top = rim->attribute_int("y", 0);
+    const int right = left + rim->attribute_int("w", 0), bottom = top + rim->attribute_int("h", 0);
+    for (const auto& item : scene_items("msg_restart_level")) {
+        if (item->attribute_string("name", "") != "shuffle") continue;
+        const int x = item->attribute_int("x", 0), y = item->attribute_int("y", 0);
+        const int x2 = x + item->attribute_int("w", 0), y2 = y + item->attribute_int("h", 0);
+        const bool inside = x >= left + half && y >= top + half && x2 <= right - half && y2 <= bottom - half;
+        const bool clear = x2 <= left - half || y2 <= top - half || x >= right + half || y >= bottom + half;
+        EXPECT_TRUE(inside || clear) << x << "," << y << " to " << x2 << "," << y2;
+        return;
+    }
+    ADD_FAILURE() << "no shuffle note";
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
