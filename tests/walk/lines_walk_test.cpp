@@ -110,7 +110,9 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     steps.push_back({"tutorial line",
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
-                         return screen && !screen->moving() && t.settled() && t.turns_in_step() > 60 /* the page fades in */;
+                         // The line's bursts fade out first: a half-faded one reads as a ring left on the empty cell.
+                         return screen && !screen->moving() && screen->running_effects() == 0 && t.settled() &&
+                                t.turns_in_step() > 60 /* the page fades in */;
                      },
                      [](const Turn& t) {
                          if (lines_on_view(t)->score() != 20) t.application().fail(L"the tutorial's line did not score 20");
