@@ -71,11 +71,12 @@ protected:
 };
 
 TEST_F(ClickDialogGolden, SceneOverItsBackShade) {
-    // Something to dim: a framed panel under the dialog.
+    // Something to dim: a framed panel half under the dialog's bare shade, clear of its pictures, so that
+    // the shade reads against the undimmed half and nothing of the panel shows round or through the gift.
     auto panel = std::make_shared<BaseControl>("panel", ui_.get());
     panel->set_renderable(std::make_shared<user_interface::StretchRectangleRenderable>(
         render_context_.get(), mathematics::Vector2f(160, 160), mathematics::Vector2f(32, 32), 6.0f));
-    add(panel, {4, 4}, {120, 60});
+    add(panel, {170, 96}, {66, 60});
     auto dialog = std::make_shared<base_game::ClickDialogScreen>(ui_.get(), "gift.scene",
                                                                  mathematics::Vector2f(200, 150),
                                                                  mathematics::Vector2f(2, 1));
@@ -83,6 +84,8 @@ TEST_F(ClickDialogGolden, SceneOverItsBackShade) {
     ASSERT_EQ(dialog->layered_controls()->controls().size(), 3u);
     ASSERT_TRUE(dialog->layered_controls()->find("gift")->picture());
     expect_golden("click_dialog");
+    EXPECT_EQ(drawn_pixel(108, 56), drawn_pixel(162, 70)) << "the gift's hole shows the bare shade";
+    EXPECT_NE(drawn_pixel(200, 126), drawn_pixel(228, 126)) << "the panel is dimmed under the shade only";
     ui_->root_control()->remove_all_children();
 }
 

@@ -61,6 +61,11 @@ TEST_P(PluginGoldenImages, Slider) {
 }
 
 TEST_P(PluginGoldenImages, EditFieldWithItsCaret) {
+    // The control draws its text and caret only: the box that shows where to type is the form's.
+    auto field = std::make_shared<BaseControl>("field", ui_.get());
+    field->set_renderable(std::make_shared<user_interface::StretchRectangleRenderable>(
+        render_context_.get(), mathematics::Vector2f(200, 200), mathematics::Vector2f(32, 32), 3.0f));
+    add(field, {3, 6}, {154, 52});
     auto edit = std::make_shared<user_interface::EditControl>(ui_.get(), "DejaVu Sans");
     add(edit, {5, 8}, {150, 48});
     send(user_interface::kLeftButtonDown, 50, 30);

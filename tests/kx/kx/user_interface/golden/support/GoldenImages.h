@@ -73,6 +73,8 @@ public:
         box(21 + 1, 2, 2, 31, {255, 255, 255, 255}, {255, 255, 255, 255}, 0);
         // The dialog backdrop: a translucent dark shade.
         box(8, 8, 4, 4, {0, 0, 0, 150}, {0, 0, 0, 150}, 1);
+        // An entry field's box: a dark well with a light rim, under light text.
+        box(200, 200, 32, 32, {150, 170, 210, 255}, {14, 20, 40, 255}, 3);
         // A framed panel for stretching: red corners, orange edges, light blue middle.
         box(160, 160, 32, 32, {240, 140, 40, 255}, {170, 210, 240, 255}, 6);
         for (int cx : {160, 186})
