@@ -350,6 +350,46 @@ TEST_F(ShippedScenarioData, PagesLeaveTheirArrowAndItsTargetInSight) {
     EXPECT_EQ(known.size(), targets.size()) << "a page the table names is gone";
 }
 
+// The text of every "[key]" of the dictionaries: the lines up to the next key.
+std::map<std::string, std::string> scenario_dictionary_texts() {
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("dictionaries"))) {
+        std::istringstream in(source_text("dictionaries/" + entry.path().filename().string()));
+        std::string key;
+        for (std::string line; std::getline(in, line);) {
+            if (line.size() > 2 && (line.front() == '[' || line.front() == '<')) key = line.substr(1, line.size() - 2);
+            else if (!key.empty()) texts[key] += line + " ";
+        }
+    }
+    return texts;
+}
+
+// "Under the arrow" beside an arrow that points sideways sends the player to the wrong cell.
+TEST_F(ShippedScenarioData, PagesPlaceTheirTargetWhereTheirArrowPoints) {
+    const std::map<std::string, std::string> texts = scenario_dictionary_texts();
+    const std::map<std::string, std::string> wording = {{"under the arrow", "arrow_down"}, {"above the arrow", "arrow_up"},
+                                                        {"left of the arrow", "arrow_left"},
+                                                        {"right of the arrow", "arrow_right"}};
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
+        for (const auto& action : element->children()) {
+            walk(action, where);
+            if (action->name() != "show_dialog") continue;
+            const std::string pointer = action->attribute_string("pointer", "");
+            for (const auto& page : action->children()) {
+                const auto text = texts.find(page->attribute_string("resource", ""));
+                if (text == texts.end()) continue;
+                for (const auto& [words, arrow] : wording) {
+                    if (text->second.find(words) == std::string::npos) continue;
+                    EXPECT_EQ(pointer, arrow) << where << ": " << text->first << " says \"" << words << "\"";
+                }
+            }
+        }
+    };
+    for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
+}
+
 // The quest button shows only on a level with a quest: the story before every
 // such level points at it, and no other level's story does.
 TEST_F(ShippedScenarioData, EveryLevelWithAQuestHasItsPageAtTheQuestButton) {
