@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 using namespace kx::cells_game;
@@ -38,11 +36,11 @@ protected:
                                              "");
     }
     // Built on a seeded generator and settled at full colour, its fades played out.
-    // Under a player's own name, as a player sees the greeting.
+    // A player of that name, as a player sees the greeting; made before the tests set the hero up.
+    void SetUp() override {
+        if (golden.started()) kx::base_game::ProfilesManagerProvider::instance()->manager()->add_profile(L"Ada");
+    }
     std::shared_ptr<ShopScreen> open(bool trophies_tab) {
-        auto profiles = kx::base_game::ProfilesManagerProvider::instance()->manager();
-        const auto& names = profiles->names();
-        if (std::find(names.begin(), names.end(), L"Ada") == names.end()) profiles->add_profile(L"Ada");
         game().hero()->name = L"Ada";
         kx::system_tools::seed_random(3);
         auto shop = std::make_shared<ShopScreen>(&game(), trophies_tab);
