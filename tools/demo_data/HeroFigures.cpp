@@ -718,9 +718,13 @@ Garment accessory(const std::string& name) {
                 }};
     }
     if (has(name, "scarf")) {
+        // Knitted red with cream stripes and a fringe, so it stands out on any shirt.
         return {72, 72, 56, 80, [](Pen& p, const std::string&, int, int) {
-                    p.box(2, 2, 52, 20, 8);
-                    p.box(30, 14, 14, 62, 4);
+                    const Colour wool{0.74, 0.16, 0.12}, stripe{0.98, 0.92, 0.76};
+                    p.in(wool).box(2, 2, 52, 20, 8);
+                    p.in(wool).box(30, 14, 14, 56, 4);
+                    for (double y : {10.0, 34.0, 48.0, 62.0}) p.in(stripe).line(y < 20 ? 8 : 32, y, y < 20 ? 48 : 42, y, 2.5);
+                    for (double x : {32.0, 35.0, 38.0, 41.0}) p.in(wool).line(x, 70, x, 77, 1.5);
                 }};
     }
     if (has(name, "shawl")) {

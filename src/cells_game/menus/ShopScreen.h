@@ -142,6 +142,8 @@ private:
     void preview_wear(const std::shared_ptr<WearItem>& wear);
     void add_hover_sparkles(const std::shared_ptr<base_game::MaskedControl>& layer);
     void hurry_sparkles(const std::shared_ptr<base_game::MaskedControl>& layer);
+    // The frame that tells which row the pointer rests on.
+    void show_item_hover(const std::string& wear_name, bool shown);
 
     // The face editor (shop_screen_face_editor.cpp).
     void build_face_editor();

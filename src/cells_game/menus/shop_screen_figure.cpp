@@ -67,7 +67,9 @@ void ShopScreen::preview_wear(const std::shared_ptr<WearItem>& wear) {
 
 void ShopScreen::on_wear_enter(const std::shared_ptr<WearItem>& wear,
                                const std::shared_ptr<base_game::AnimatedControl>& hint) {
+    if (hovered_wear_ && hovered_wear_ != wear) show_item_hover(hovered_wear_->name, false);
     hovered_wear_ = wear;
+    show_item_hover(wear->name, true);
     refresh_hero_figure();
     preview_wear(wear);
     if (figure_layers_) add_hover_sparkles(figure_layers_->find(wear->name));
@@ -79,9 +81,18 @@ void ShopScreen::on_wear_enter(const std::shared_ptr<WearItem>& wear,
 void ShopScreen::on_wear_leave(const std::shared_ptr<WearItem>& wear,
                                const std::shared_ptr<base_game::AnimatedControl>& hint) {
     if (hint) shop_screen::run(hint->animation_instance.get(), false);
+    show_item_hover(wear->name, false);
     if (!is_enabled() || hovered_wear_ != wear) return;
     if (figure_layers_) hurry_sparkles(figure_layers_->find(wear->name));
     refresh_hero_figure();
+}
+
+void ShopScreen::show_item_hover(const std::string& wear_name, bool shown) {
+    const auto items = item_controls_.find(wear_name);
+    if (items == item_controls_.end()) return;
+    for (const auto& item : items->second)
+        for (const auto& layer : item->children())
+            if (layer->name() == "hover" && layer->is_visible() != shown) layer->set_visible(shown);
 }
 
 void ShopScreen::add_hover_sparkles(const std::shared_ptr<base_game::MaskedControl>& layer) {

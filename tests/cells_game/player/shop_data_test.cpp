@@ -62,7 +62,7 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
         base.push_back(std::string(button) + " -o");
     }
     expect_layers("base_shop", base);
-    expect_layers("shop_item_back", {"item_name", "item_price", "gold", "silver"});
+    expect_layers("shop_item_back", {"item_name", "item_price", "gold", "silver", "hover"});
     expect_layers("msg_buy_item_confirmation", {"yes -n", "no -n", "cancel -n", "item_name", "item_price", "gold",
                                                 "silver", "bonus_0", "bonus_1", "bonus_2", "item_picture"});
     expect_layers("msg_conflict_item", {"yes -n", "no -n", "cancel -n"});

@@ -11,8 +11,8 @@
 // pictures, objects, outlines and Hint of the differences, the objects still
 // hidden in a room with their list and Hint, the wear list and
 // the figure, the trophies' shelves, the town, the cells its step enables or
-// a later step opens) and the screen's buttons, a wardrobe arrow rests on no tab of a group that is
-// not open, and a building's menu leaves its building in view.
+// a later step opens) and the screen's buttons, a wardrobe arrow rests on a group's tab,
+// and a building's menu leaves its building in view.
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
@@ -472,13 +472,16 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const std::string where = way + " at (" + std::to_string(int(tx)) + ", " + std::to_string(int(ty)) + ")";
         for (const ScreenBox& frame : frames)
             if (frame.contains(tx, ty)) faults.push_back("a page covers the " + where);
-        // A wardrobe arrow at a group's tab while another group is open points at the wrong wears.
-        if (const auto* shop = dynamic_cast<const kx::cells_game::ShopScreen*>(&root); shop && shop->wardrobe_layers())
-            for (const auto& group : shop->group_pages()) {
-                const auto tab = shop->wardrobe_layers()->find(group.first + " -n");
-                if (tab && !group.second->is_visible() && screen_box(*tab).contains(tx, ty))
-                    faults.push_back("an " + where + " at the tab of " + group.first + " while another group is open");
-            }
+        // The wardrobe's page asks the player to pick a group: its arrow rests on a group's tab, not on a wear.
+        if (const auto* shop = dynamic_cast<const kx::cells_game::ShopScreen*>(&root); shop && shop->wardrobe_layers() &&
+                shop->shop_panel() && shop->shop_panel()->is_visible() &&
+                !(shop->trophies_panel() && shop->trophies_panel()->is_visible())) {
+            bool on_tab = false;
+            for (const auto& group : shop->group_pages())
+                if (const auto tab = shop->wardrobe_layers()->find(group.first + " -n"))
+                    on_tab = on_tab || screen_box(*tab).contains(tx, ty);
+            if (!on_tab) faults.push_back("an " + where + " in the wardrobe rests on no group's tab");
+        }
         // What the tip rests on: the box of what the step waits for, else the board cell there.
         const float dx = way == "arrow_left" ? -1.0f : way == "arrow_right" ? 1.0f : 0.0f;
         const float dy = way == "arrow_up" ? -1.0f : way == "arrow_down" ? 1.0f : 0.0f;

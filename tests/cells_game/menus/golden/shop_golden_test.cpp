@@ -9,6 +9,8 @@
 #include "cells_game/menus/shop_rules.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
 #include "kx/user_interface_pc/Window.h"
@@ -34,11 +36,29 @@ protected:
                                              "");
     }
     // Built on a seeded generator and settled at full colour, its fades played out.
+    // A player of that name, as a player sees the greeting; made before the tests set the hero up.
+    void SetUp() override {
+        if (golden.started()) kx::base_game::ProfilesManagerProvider::instance()->manager()->add_profile(L"Ada");
+    }
     std::shared_ptr<ShopScreen> open(bool trophies_tab) {
+        game().hero()->name = L"Ada";
         kx::system_tools::seed_random(3);
         auto shop = std::make_shared<ShopScreen>(&game(), trophies_tab);
         settle(*shop);
         return shop;
+    }
+    static std::shared_ptr<kx::user_interface::BaseControl> row_layer(const kx::user_interface::BaseControl& row,
+                                                                      const std::string& name) {
+        for (const auto& child : row.children())
+            if (child->name() == name) return child;
+        return nullptr;
+    }
+    // The welcome closed as its button closes it, and faded out.
+    static void close_welcome(ShopScreen& shop) {
+        const auto dialogs = shop.dialogs();
+        for (const auto& dialog : dialogs)
+            if (dialog.second->is_visible()) dialog.second->on_button_clicked(false);
+        for (int step = 0; step < 20; ++step) shop.update(0.1f);
     }
     static void settle(kx::base_game::BaseScreenControl& screen) {
         screen.on_will_appear();
@@ -57,6 +77,9 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     for (const char* chapter : {"chapter_2", "chapter_3"}) game().hero()->unlock_collection(chapter);
     auto shop = open(false);
     expect(shop, "wear_page");
+    // The welcome's arrow at the group tabs it speaks of; the page leaves the figure and the list in view.
+    EXPECT_EQ(walk::page_pointer_faults(*shop), std::vector<std::string>());
+    close_welcome(*shop);
 
     // The first wear of the page the purse cannot pay, hovered: its bubble shows.
     std::shared_ptr<WearItem> dear, cheap;
@@ -73,9 +96,17 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     items.front()->cursor_enter_callback();
     for (int step = 0; step < 10; ++step) shop->update(0.05f);
     expect(shop, "bubble");
-    // The welcome's arrow follows the open group; the page leaves the figure and the list in view.
-    EXPECT_EQ(walk::page_pointer_faults(*shop), std::vector<std::string>());
+    // The row under the pointer is framed and keeps its price; the figure tries on that very wear.
+    const auto hover = row_layer(*items.front(), "hover");
+    const auto price = row_layer(*items.front(), "item_price");
+    ASSERT_TRUE(hover && price);
+    EXPECT_TRUE(hover->is_visible());
+    EXPECT_TRUE(price->is_visible());
+    EXPECT_FLOAT_EQ(price->colour().a, 1.0f);
+    const auto tried = shop->figure_layers() ? shop->figure_layers()->find(dear->name) : nullptr;
+    EXPECT_TRUE(tried && tried->is_visible()) << dear->name;
     items.front()->cursor_leave_callback();
+    EXPECT_FALSE(hover->is_visible());
 
     auto question = std::make_shared<WearBuyConfirmation>(&game(), cheap);
     settle(*question);
@@ -97,11 +128,7 @@ TEST_F(ShopGolden, LaterCollectionsOnSaleAndWorn) {
             if (wear->collection == worn) hero.dress_wear(wear->name);
         auto shop = open(false);
         shop->show_group("hats");
-        // The welcome closed as its button closes it, and faded out.
-        const auto dialogs = shop->dialogs();
-        for (const auto& dialog : dialogs)
-            if (dialog.second->is_visible()) dialog.second->on_button_clicked(false);
-        for (int step = 0; step < 20; ++step) shop->update(0.1f);
+        close_welcome(*shop);
         expect(shop, std::string("later_collections_") + (male ? "hero" : "heroine"));
     }
 }
