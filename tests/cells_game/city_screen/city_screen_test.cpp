@@ -160,7 +160,9 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
                         for (const auto& child : box->children())
                             if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
                                 need = text->text();
-        if (item->is_visible()) EXPECT_EQ(need.empty(), affordable) << item->building_name << " " << item->level << " " << std::string(need.begin(), need.end());
+        if (item->is_visible()) {
+            EXPECT_EQ(need.empty(), affordable) << item->building_name << " " << item->level;
+        }
     }
     city->select_prototype("tower", 1);
     EXPECT_FALSE(inside(*city).prototype()) << "150 gold is more than the purse";
