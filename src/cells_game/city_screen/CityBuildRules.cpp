@@ -30,17 +30,30 @@ Rectangle footprint(const BuildingDescription& kind, int32_t orientation, const 
 
 } // namespace
 
-bool CityBuildRules::can_build(const std::string& kind, int32_t level, int64_t gold, int64_t silver) const {
-    if (!city_.dependencies_met(kind, level)) {
-        return false;
-    }
+CityBuildRules::Shortfall CityBuildRules::shortfall(const std::string& kind, int32_t level, int64_t gold,
+                                                   int64_t silver) const {
     const BuildingDescription& description = *city_.building_description_by_name(kind).description;
+    const size_t last = static_cast<size_t>(description.clamp_level(level));
+    for (size_t l = 0; l <= last && l < description.costs.size(); ++l) {
+        for (const auto& dependency : description.costs[l].dependencies) {
+            if (!city_.dependency_satisfied(dependency.second)) {
+                return Shortfall{Shortfall::What::kRequirement, dependency.second, dependency.second.count};
+            }
+        }
+    }
     if (description.count != 0 && int64_t{city_.building_count(kind)} >= int64_t{description.count}) {
-        return false;
+        return Shortfall{Shortfall::What::kCountLimit, {}, description.count};
     }
     const BuildingLevelCost cost = city_.cumulative_level_cost(kind, level);
-    return gold >= cost.gold && silver >= cost.silver && int64_t{city_.free_trees()} >= cost.deptrees &&
-           int64_t{city_.free_peoples()} >= cost.workers;
+    if (gold < cost.gold) return Shortfall{Shortfall::What::kGold, {}, cost.gold};
+    if (silver < cost.silver) return Shortfall{Shortfall::What::kSilver, {}, cost.silver};
+    if (int64_t{city_.free_trees()} < cost.deptrees) return Shortfall{Shortfall::What::kTrees, {}, cost.deptrees};
+    if (int64_t{city_.free_peoples()} < cost.workers) return Shortfall{Shortfall::What::kWorkers, {}, cost.workers};
+    return Shortfall{};
+}
+
+bool CityBuildRules::can_build(const std::string& kind, int32_t level, int64_t gold, int64_t silver) const {
+    return shortfall(kind, level, gold, silver).what == Shortfall::What::kNothing;
 }
 
 bool CityBuildRules::footprint_on_native_ground(const BuildingDescription& kind, int32_t orientation,

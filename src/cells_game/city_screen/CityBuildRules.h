@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells_game/city_model/BuildingDependency.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "kx/mathematics/Vector2.h"
 
@@ -29,6 +30,16 @@ public:
     // against the purse and the city's free trees and residents. An unknown
     // kind raises the City's lookup exception.
     bool can_build(const std::string& kind, int32_t level, int64_t gold, int64_t silver) const;
+
+    // The first test of can_build that fails, with what it asks for, so that a
+    // row the player cannot take can say why.
+    struct Shortfall {
+        enum class What { kNothing, kRequirement, kCountLimit, kGold, kSilver, kTrees, kWorkers };
+        What what = What::kNothing;
+        BuildingDependency requirement; // the first missing one, for kRequirement
+        int64_t amount = 0;             // the count, price or free count asked for
+    };
+    Shortfall shortfall(const std::string& kind, int32_t level, int64_t gold, int64_t silver) const;
 
     // The first orientation whose footprint lies on native ground and whose
     // bind cells hold their values; -1 when none. A 1 x 1 kind without bind

@@ -116,6 +116,8 @@ public:
     void close_level_selectors();
     void open_level_selector(const std::string& kind);
     bool can_build(const std::string& kind, int32_t level) const;
+    // Shows on a build row the plate saying what it still needs; empty words hide it.
+    void show_build_need(BuildPanelItemControl& item, const std::wstring& words);
 
     // Placement and building views.
     int32_t fitting_orientation(const BuildingDescription& kind, const Cell& cell) const;

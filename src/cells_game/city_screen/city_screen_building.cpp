@@ -82,12 +82,70 @@ void play_whole(const std::shared_ptr<base_game::AnimationInstance>& instance, b
     instance->playing = true;
 }
 
+// What a row the player cannot take still needs, in the row's own words:
+// a building (with its level and how many), a price or free residents or trees.
+std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
+    using What = CityBuildRules::Shortfall::What;
+    const auto word = [](const std::string& key) {
+        return base_game::localized_text(base_game::global_dictionary(), key, 1);
+    };
+    const std::wstring amount = std::to_wstring(need.amount);
+    switch (need.what) {
+    case What::kRequirement: {
+        std::wstring words = need.amount > 1 ? amount + L" \u00d7 " : L"";
+        words += base_game::localized_text(base_game::global_dictionary(), need.requirement.name, 1);
+        if (need.requirement.level > 0) words += L" " + word("build_level") + L" " + std::to_wstring(need.requirement.level + 1);
+        return words;
+    }
+    case What::kGold: return amount + L" " + word("build_needs_gold");
+    case What::kSilver: return amount + L" " + word("build_needs_silver");
+    case What::kTrees: return amount + L" " + word("build_needs_trees");
+    case What::kWorkers: return amount + L" " + word("build_needs_residents");
+    case What::kCountLimit:
+    case What::kNothing: break;
+    }
+    return std::wstring();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ build panel
 
+const char* const kBuildNeedPlate = "build_need";
+
 bool CityScreen::can_build(const std::string& kind, int32_t level) const {
     return CityBuildRules(city()).can_build(kind, level, game->hero()->gold, game->hero()->silver);
+}
+
+void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring& words) {
+    std::shared_ptr<user_interface::BaseControl> plate;
+    for (const auto& child : item.children())
+        if (child->name() == kBuildNeedPlate) plate = child;
+    if (!plate) {
+        if (words.empty()) return;
+        plate = std::make_shared<user_interface::BaseControl>(kBuildNeedPlate, context());
+        LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
+        fit_control_to_layers(layers, *plate);
+        disable_all_layers(layers);
+        // Over the foot of the picture, clear of the name and the price.
+        plate->set_position(Vector2f(4.0f, item.size().y - plate->size().y - 4.0f));
+        const image::Color4f light(1.0f, 0.96f, 0.86f, 1.0f);
+        for (const char* holder : {"need_title", "need_what"}) {
+            if (const auto box = layers.find(holder)) {
+                box->set_renderable(nullptr);
+                const bool title = std::string(holder) == "need_title";
+                panel_text(*box, 14, light,
+                           title ? base_game::localized_text(base_game::global_dictionary(), "build_needs", 1)
+                                 : std::wstring());
+            }
+        }
+        item.add_child(plate);
+    }
+    plate->set_visible(!words.empty());
+    for (const auto& box : plate->children()) {
+        if (box->name() != "need_what" || box->children().empty()) continue;
+        static_cast<user_interface::TrueTypeTextControl&>(*box->children().front()).set_text(words);
+    }
 }
 
 void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
@@ -325,11 +383,17 @@ void CityScreen::show_build_menu() {
     for (const auto& item : build_items) {
         // A row too dear fades its picture, plate and signs; its name and price
         // stay whole, since half-faded dark letters read on no plate.
-        const float alpha = can_build(item->building_name, item->level) ? 1.0f : 0.5f;
+        const auto need = CityBuildRules(city()).shortfall(item->building_name, item->level, game->hero()->gold,
+                                                           game->hero()->silver);
+        const float alpha = need.what == CityBuildRules::Shortfall::What::kNothing ? 1.0f : 0.5f;
         for (const auto& layer : item->children()) {
-            const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p";
+            const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p" ||
+                               layer->name() == kBuildNeedPlate;
             layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, words ? 1.0f : alpha));
         }
+        // A faded row says on itself what it waits for: a faded price alone
+        // reads as "too dear" even when the purse is full.
+        show_build_need(*item, build_need_words(need));
         item->update_world_colours();
     }
     play_whole(build_menu->animation_instance, false);

@@ -41,11 +41,53 @@ using mathematics::Vector2f;
 
 namespace {
 
+// Keeps its tooltip off the menu's bubble and tail, which point at the
+// building: above the bubble, or beside it when there is no room above.
+class ContextMenuTooltipHolder : public TooltipHolderControl {
+public:
+    ContextMenuTooltipHolder(user_interface::UserInterfaceContext* context, const std::string& name,
+                             base_game::BaseScreenControl* owner, user_interface::BaseControl* menu)
+        : TooltipHolderControl(context, name, owner), menu_(menu) {}
+
+    void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override {
+        TooltipHolderControl::on_cursor_message(message, hit_state);
+        if (tooltip() && is_hovered()) clear_of_menu();
+    }
+
+private:
+    void clear_of_menu() {
+        base_game::BaseTooltipControl& tip = *tooltip();
+        user_interface::BaseControl* layer = tip.parent();
+        if (!layer || !menu_) return;
+        const mathematics::Matrix4x4f to_layer = menu_->world_transform() * layer->world_transform().inverse();
+        const auto corner = [&](float x, float y) {
+            const mathematics::Vector4f c = to_layer.transform(mathematics::Vector4f(x, y, 0.0f, 1.0f));
+            return Vector2f(c.x, c.y);
+        };
+        const Vector2f top_left = corner(0.0f, 0.0f);
+        const Vector2f bottom_right = corner(menu_->size().x, menu_->size().y);
+        const Vector2f bounds = layer->size(), size = tip.size();
+        const float gap = 4.0f;
+        const auto clamp = [](float v, float low, float high) { return std::max(low, std::min(v, high)); };
+        Vector2f at = control_position(tip);
+        if (top_left.y - gap - size.y >= 0.0f) {
+            at = Vector2f(clamp(at.x, 0.0f, bounds.x - size.x), top_left.y - gap - size.y);
+        } else {
+            const float right = bottom_right.x + gap;
+            at.x = right + size.x <= bounds.x ? right : top_left.x - gap - size.x;
+            at.y = clamp(top_left.y, 0.0f, bounds.y - size.y);
+        }
+        tip.set_position(at);
+    }
+
+    user_interface::BaseControl* menu_;
+};
+
 // A tooltip holder over the button's " -n" layer, added to the menu.
 std::shared_ptr<TooltipHolderControl> menu_tooltip(CityScreen& screen, user_interface::BaseControl& menu,
                                                    const user_interface::BaseControl& button, const std::string& name,
                                                    const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) {
-    auto holder = std::make_shared<TooltipHolderControl>(screen.context(), name, &screen);
+    auto holder = std::make_shared<ContextMenuTooltipHolder>(screen.context(), name, &screen, &menu);
     holder->set_tooltip(tooltip);
     holder->set_position(control_position(button));
     holder->set_size(button.size());

@@ -86,6 +86,37 @@ TEST_F(BuildRulesTest, CanBuildChecksRequirementsLimitsAndTheSummedPrice) {
     EXPECT_FALSE(rules.can_build("statue", 0, 0, 0));
 }
 
+// A row that cannot be taken names what it waits for: the first failing test.
+TEST_F(BuildRulesTest, ShortfallNamesTheFirstMissingThingWithWhatItAsks) {
+    using What = CityBuildRules::Shortfall::What;
+    struct Case {
+        const char* kind;
+        int32_t level;
+        int64_t gold, silver;
+        What what;
+        int64_t amount;
+    } cases[] = {
+        {"house", 0, 100, 0, What::kNothing, 0}, {"house", 0, 99, 0, What::kGold, 100},
+        {"house", 2, 179, 0, What::kGold, 180}, {"well", 0, 0, 4, What::kSilver, 5},
+        {"shop", 0, 1000, 1000, What::kRequirement, 1}, // a well, whatever the purse
+        {"mill", 0, 0, 0, What::kWorkers, 12},
+    };
+    for (const Case& c : cases) {
+        const auto need = rules.shortfall(c.kind, c.level, c.gold, c.silver);
+        EXPECT_EQ(need.what, c.what) << c.kind << " " << c.level;
+        EXPECT_EQ(need.amount, c.amount) << c.kind << " " << c.level;
+        EXPECT_EQ(rules.can_build(c.kind, c.level, c.gold, c.silver), c.what == What::kNothing) << c.kind;
+    }
+    EXPECT_EQ(rules.shortfall("shop", 0, 0, 0).requirement.name, "well");
+    test::place(*city, "well", 0, 20, 20);
+    EXPECT_EQ(rules.shortfall("well", 0, 1000, 1000).what, What::kCountLimit);
+    test::place(*city, "house", 2, 30, 30);
+    test::place(*city, "house", 2, 40, 40);
+    const auto trees = rules.shortfall("house", 2, 1000, 0);
+    EXPECT_EQ(trees.what, What::kTrees);
+    EXPECT_EQ(trees.amount, 2);
+}
+
 TEST_F(BuildRulesTest, FittingOrientationTakesTheFirstWhoseGroundAndBindsFit) {
     CityMap& grid = *city->grid();
     // Door of orientation 0 below (10..11, 12); of orientation 1 right (12, 10).

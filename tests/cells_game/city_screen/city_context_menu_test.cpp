@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -517,6 +518,40 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
         EXPECT_EQ(count_of(*game->hero()->city, "house"), 3);
         EXPECT_TRUE(saving_on());
         screens.reset();
+    }
+}
+
+// A menu button's tooltip never covers the menu, whose bubble and tail point
+// at the building: it goes above, or beside when the menu is near the top.
+TEST_F(CityContextMenuTest, AMenuTooltipLeavesTheMenuBubbleClear) {
+    scene("building_upgrade_tooltip_max", 220, 44, {{"back", 0, 0, 220, 44}});
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    auto city = make_shown_city();
+    city->on_building_clicked(view_of(*city, "house"));
+    const auto& menu = inside(*city).open_context_menu();
+    ASSERT_TRUE(menu);
+    std::shared_ptr<user_interface::BaseControl> holder;
+    for (const auto& child : menu->children())
+        if (child->name() == "building_upgrade_tooltip_max") holder = child;
+    ASSERT_TRUE(holder);
+    const auto tip = std::static_pointer_cast<TooltipHolderControl>(holder)->tooltip_control();
+    const auto screen_box = [](user_interface::BaseControl& control) {
+        const auto& m = control.world_transform();
+        return std::array<float, 4>{m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
+    };
+    for (const float menu_top : {300.0f, 10.0f}) {
+        SCOPED_TRACE(menu_top);
+        menu->set_position(Vector2f(400.0f, menu_top));
+        const auto button = screen_box(*holder);
+        screens->dispatch_cursor_message(
+            user_interface::Message::at(user_interface::kCursorMove, static_cast<int32_t>(button[0] + 20.0f),
+                                        static_cast<int32_t>(button[1] + 20.0f)),
+            user_interface::kHit);
+        const auto m = screen_box(*menu), t = screen_box(*tip);
+        EXPECT_TRUE(t[2] <= m[0] || t[0] >= m[2] || t[3] <= m[1] || t[1] >= m[3])
+            << "tooltip " << t[0] << "," << t[1] << " - " << t[2] << "," << t[3] << " over the menu " << m[0] << ","
+            << m[1] << " - " << m[2] << "," << m[3];
+        EXPECT_GE(t[1], 0.0f) << "off the top";
     }
 }
 

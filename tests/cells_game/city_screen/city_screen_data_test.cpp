@@ -3,6 +3,7 @@
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/BuildingBindCell.h"
 #include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingStandPoint.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -71,6 +73,29 @@ TEST_F(ShippedCityScreenData, HousesAndWellsHaveARoadDoorInEveryOrientation) {
             EXPECT_TRUE(std::any_of(binds.begin(), binds.end(),
                                     [](const BuildingBindCell& bind) { return bind.cell == CityMap::kRoad; }))
                 << name << " in orientation " << o;
+        }
+    }
+}
+
+// People standing by a building stand apart, group from group: two groups
+// on one spot read as one figure with several heads.
+TEST_F(ShippedCityScreenData, StandPointsOfABuildingLieApart) {
+    const float apart = 30.0f; // a figure's width and a pair's spread
+    for (const BuildingDescriptionEntry& entry : city->building_kinds()) {
+        const BuildingDescription& kind = *entry.description;
+        for (size_t o = 0; o < kind.stand_points.size(); ++o) {
+            const auto& points = kind.stand_points[o];
+            for (size_t i = 0; i < points.size(); ++i) {
+                for (size_t j = i + 1; j < points.size(); ++j) {
+                    const auto at = [](const BuildingStandPoint& p) {
+                        const mathematics::Vector2f cell = city_cell_position(p.x, p.y);
+                        return mathematics::Vector2f(cell.x + p.ox, cell.y + p.oy);
+                    };
+                    const mathematics::Vector2f a = at(points[i]), b = at(points[j]);
+                    const float room = std::hypot(a.x - b.x, a.y - b.y) - points[i].radius - points[j].radius;
+                    EXPECT_GE(room, apart) << entry.name << " orientation " << o << ": points " << i << " and " << j;
+                }
+            }
         }
     }
 }

@@ -148,8 +148,20 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
         // Too dear: the row fades, its name and price still read.
         for (const auto& layer : item->children()) {
             const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p";
-            EXPECT_EQ(layer->world_colour().a, affordable || words ? 1.0f : 0.5f)
+            EXPECT_EQ(layer->world_colour().a, affordable || words || layer->name() == "build_need" ? 1.0f : 0.5f)
                 << item->building_name << " " << item->level << " " << layer->name();
+        }
+        // A faded row in sight says on itself what it waits for, in full strength.
+        std::wstring need;
+        for (const auto& layer : item->children())
+            if (layer->name() == "build_need" && layer->is_visible())
+                for (const auto& box : layer->children())
+                    if (box->name() == "need_what")
+                        for (const auto& child : box->children())
+                            if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+                                need = text->text();
+        if (item->is_visible()) {
+            EXPECT_EQ(need.empty(), affordable) << item->building_name << " " << item->level;
         }
     }
     city->select_prototype("tower", 1);
