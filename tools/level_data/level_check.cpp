@@ -2,6 +2,7 @@
 
 #include "greedy_player.h"
 
+#include "cells_game/player/LevelsManager.h"
 #include "cells_game/rules/cells_level/CellsContainer.h"
 
 #include <algorithm>
@@ -188,6 +189,18 @@ std::vector<std::string> content_faults(const Campaign& campaign) {
             }
         }
         seen.insert(holds.begin(), holds.end());
+    }
+    // The city lights one sign a board, each carrying the next letter: a short
+    // word leaves won boards blank, a long one never shows its end.
+    std::map<int32_t, size_t> boards;
+    for (const BuiltLevel& l : campaign.levels) ++boards[LevelsManager::chapter_of(l.name)];
+    for (size_t c = 0; c < campaign.chapter_words.size(); ++c) {
+        const std::string& word = campaign.chapter_words[c];
+        const size_t n = boards[static_cast<int32_t>(c + 1)];
+        if (!word.empty() && word.size() != n) {
+            faults.push_back("chapter " + std::to_string(c + 1) + ": the word " + word + " has " +
+                             std::to_string(word.size()) + " letters for " + std::to_string(n) + " boards");
+        }
     }
     return faults;
 }

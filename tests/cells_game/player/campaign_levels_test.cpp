@@ -46,6 +46,7 @@ TEST(CampaignData, TenChaptersOfTenLevelsWhoseNamesSayWhatTheBoardsHold) {
     const Campaign& campaign = shipped();
     ASSERT_EQ(campaign.levels.size(), 100u);
     EXPECT_EQ(campaign.chapter_titles.size(), 10u);
+    for (const std::string& word : campaign.chapter_words) EXPECT_EQ(word.size(), 10u) << word;
     EXPECT_EQ(campaign.levels.back().name, "10_10");
     const std::vector<std::string> faults = content_faults(campaign);
     EXPECT_TRUE(faults.empty()) << faults.front();
@@ -103,6 +104,14 @@ TEST(CampaignData, ContentFaultsNameTheLevelAndWhatIsWrong) {
     const std::vector<std::string> faults = content_faults(campaign_of(twice));
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults.front().find("1_3: brings stones, held before"), std::string::npos);
+
+    // A chapter word needs one letter for each board; a chapter without one is left alone.
+    const std::string two = "level 1_2\n name Plain\n colours red\n goals red 6\n";
+    EXPECT_TRUE(content_faults(campaign_of(head + two)).empty());
+    EXPECT_TRUE(content_faults(campaign_of("chapter 1 Test\nword AB\n" + head.substr(15) + two)).empty());
+    const std::vector<std::string> word = content_faults(campaign_of("chapter 1 Test\nword ABC\n" + head.substr(15) + two));
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_EQ(word.front(), "chapter 1: the word ABC has 3 letters for 2 boards");
 }
 
 TEST(CampaignRecipes, BuildTheBoardTheyDescribe) {
