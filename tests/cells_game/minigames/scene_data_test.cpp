@@ -114,7 +114,7 @@ std::vector<Binding> code_bindings(ShippedScenes& shipped) {
         {{"main_menu"},
          {"main_menu_ball_flares", "main_menu_big_flares", "main_menu_human", "main_menu_dust", "main_menu_sparks"}},
         {{"intro"}, {"intro"}},
-        {{"particles_new1"}, {"common_effect", "common_effect1", "common_effect2", "common_effect3"}},
+        {{"particles_new1"}, {"common_effect", "common_effect1", "common_effect2", "common_effect3", "level_sign_effect"}},
         {{"particles_new2"}, {"common_effect3"}},
         // Bound to one control of the code's own, not to a scene's layers.
         {{}, {"button", "personalize_panel", "build_menu", "button_panel", "building_money", "city_building", "goal",
