@@ -136,8 +136,8 @@ void paint_user_interface(Canvas& canvas) {
     // Dimming backdrop: a 4 x 4 patch with a 1-pixel border.
     canvas.fill(8, 8, 4, 4, Rgba{0.55f, 0.63f, 0.82f, 1.0f});
     canvas.fill(9, 9, 2, 2, Rgba{0.07f, 0.09f, 0.17f, 0.92f});
-    // Edit caret: a thin bar, drawn 2 pixels left of the caret point.
-    canvas.fill(22, 3, 2, 30, Rgba{1.0f, 1.0f, 1.0f, 1.0f});
+    // Edit caret: one column, which the field puts just before the next letter's pen.
+    canvas.fill(22, 3, 1, 30, Rgba{1.0f, 1.0f, 1.0f, 1.0f});
     // Slider knob and its hover glow, the glow's centre on the knob's.
     canvas.paint(13, 89, 33, 33, Rgba{0.92f, 0.94f, 0.98f, 1.0f},
                  [](float x, float y) { return circle(x, y, 16.5f, 16.5f, 11.5f); });

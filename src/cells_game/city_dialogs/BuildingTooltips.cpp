@@ -165,7 +165,10 @@ void BuildingNeedsTooltip::build_scene_content() {
         if (need_listed(row.need)) fill_placeholder(*layers, row.count, look, decimal(row.need));
         else if (const auto icon = layers->find(row.icon)) icon->set_visible(false);
     }
-    if (!need_listed(cost.workers) && !need_listed(cost.deptrees)) close_empty_needs_row(*layers, *this);
+    if (!need_listed(cost.workers) && !need_listed(cost.deptrees)) {
+        if (const auto caption = layers->find("needs_caption")) caption->set_visible(false);
+        close_empty_needs_row(*layers, *this);
+    }
     flip = true;
     offset = Vector2f(32.0f, -size().y);
     if (description) fill_building_yield(*layers, *description, level, "res", "res", "\"building_buy_tooltip\"");

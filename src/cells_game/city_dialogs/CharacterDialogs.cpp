@@ -222,12 +222,22 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
 
     if (const auto holder = empty_holder(*own_layers_, "building")) {
         if (const auto picture = building_pictures.find_or_suffixed(building + " -0")) {
-            centre_scene_copy(*holder, picture->clone(), building_pictures);
+            // The build menu's small preview, grown to read as the announcement's subject.
+            fit_picture_copy(*holder, picture->clone(), 2.0f);
         } else {
             report_dialog_miss("\"buildings_preview\" lacks \"" + building + " -0\"");
         }
     }
-    yield_lines(building);
+    if (!yield_lines(building)) {
+        // Nothing stands on the yield's side: the name and the picture take the middle of the body.
+        if (const auto base = own_layers_->find("base")) {
+            const float middle = control_position(*base).x + base->size().x * 0.5f;
+            for (const char* column : {"building_name", "building"})
+                if (const auto layer = own_layers_->find(column))
+                    layer->set_position_rounded(
+                        Vector2f(middle - layer->size().x * 0.5f, control_position(*layer).y));
+        }
+    }
     if (owner_ && owner_->hero() && owner_->hero()->city)
         price_tag(owner_->hero()->city->cumulative_level_cost(building, 0));
 
@@ -255,10 +265,10 @@ void CharacterDialog::price_tag(const BuildingLevelCost& price) {
 void AvailableBuildingDialog::on_accept() { answer(1, false); }
 void AvailableBuildingDialog::on_close() { answer(0, false); }
 
-void AvailableBuildingDialog::yield_lines(const std::string& building) {
-    if (!owner_ || !owner_->hero() || !owner_->hero()->city) return;
+bool AvailableBuildingDialog::yield_lines(const std::string& building) {
+    if (!owner_ || !owner_->hero() || !owner_->hero()->city) return false;
     const BuildingDescription& description = *owner_->hero()->city->building_description_by_name(building).description;
-    if (description.bonus_values.empty() || description.bonus_values[0].empty()) return;
+    if (description.bonus_values.empty() || description.bonus_values[0].empty()) return false;
     const std::string& value = description.bonus_values[0];
     const int32_t count = description.bonus_counts.empty() ? 0 : description.bonus_counts[0];
     const int32_t step = description.bonus_steps.empty() ? 0 : description.bonus_steps[0];
@@ -285,6 +295,7 @@ void AvailableBuildingDialog::yield_lines(const std::string& building) {
     message_look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
     message_look.red = 61, message_look.green = 106, message_look.blue = 9;
     fill_placeholder(*own_layers_, "items_msg", message_look, bonus_rhythm_text(step));
+    return true;
 }
 
 NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameRun* owner, const std::string& kind,

@@ -92,7 +92,8 @@ public:
     void on_close();
 
 private:
-    void yield_lines(const std::string& building);
+    // False when the kind yields nothing and the lines stay empty.
+    bool yield_lines(const std::string& building);
 };
 
 // Residents or trees are missing ("architect_workers", "architect_trees").

@@ -9,6 +9,9 @@
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kx {
 namespace cells_game {
 
@@ -57,6 +60,18 @@ void centre_scene_copy(user_interface::BaseControl& holder, const std::shared_pt
     const mathematics::Vector2f scene_half(static_cast<float>(scene.scene_width()) * 0.5f,
                                            static_cast<float>(scene.scene_height()) * 0.5f);
     copy->set_position_rounded(control_position(*copy) - scene_half + holder.size() * 0.5f);
+    copy->set_visible(true);
+    holder.add_child(copy);
+}
+
+void fit_picture_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
+                      float most) {
+    const mathematics::Vector2f size = copy->size();
+    if (size.x > 0.0f && size.y > 0.0f) {
+        const float scale = std::min({holder.size().x / size.x, holder.size().y / size.y, most});
+        copy->set_size(mathematics::Vector2f(std::floor(size.x * scale + 0.5f), std::floor(size.y * scale + 0.5f)));
+    }
+    copy->set_position_rounded((holder.size() - copy->size()) * 0.5f);
     copy->set_visible(true);
     holder.add_child(copy);
 }

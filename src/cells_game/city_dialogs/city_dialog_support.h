@@ -51,6 +51,11 @@ std::shared_ptr<base_game::MaskedControl> empty_holder(const base_game::LayeredC
 void centre_scene_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
                        const base_game::LayeredControls& scene);
 
+// The copy centred on the holder by its own box, grown or shrunk to fill the
+// holder but never past the given scale.
+void fit_picture_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
+                      float most);
+
 // Width of the text in the label's font; 0 without a font.
 float text_width(const user_interface::TrueTypeTextControl& label, const std::wstring& text);
 std::wstring decimal(int64_t value);

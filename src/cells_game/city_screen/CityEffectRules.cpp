@@ -38,26 +38,15 @@ std::vector<CityEffectRules::Sparkle> CityEffectRules::chapter_start_sparkles(co
 }
 
 std::optional<int32_t> CityEffectRules::earned_level_sign(int32_t level_number_in_chapter) {
-    const int64_t sign = int64_t{level_number_in_chapter} - 2;
+    const int64_t sign = int64_t{level_number_in_chapter} - 1;
     if (sign < 0 || sign > 9) {
         return std::nullopt;
     }
     return static_cast<int32_t>(sign);
 }
 
-std::vector<CityEffectRules::Sparkle> CityEffectRules::level_sign_sparkles(const Vector2f& sign_position,
-                                                                           const Vector2f& sign_size,
-                                                                           RandomSource& random) {
-    std::vector<Sparkle> sparkles;
-    for (int32_t i = 0; i < 3; ++i) {
-        const float delay = 0.7f * static_cast<float>(i) - up_to(random, 0.2f);
-        const float a = up_to(random, 20.0f);
-        const float b = up_to(random, 20.0f);
-        const Vector2f point(sign_position.x + sign_size.x / 2.0f + b - 10.0f,
-                             sign_position.y + sign_size.y / 2.0f + a - 10.0f);
-        sparkles.push_back(Sparkle{rounded(point), delay});
-    }
-    return sparkles;
+CityEffectRules::Sparkle CityEffectRules::level_sign_sparkle(const Vector2f& sign_position, const Vector2f& sign_size) {
+    return Sparkle{rounded(sign_position + sign_size * 0.5f), 0.0f};
 }
 
 std::vector<CityEffectRules::Sparkle> CityEffectRules::chapter_out_sparkles(RandomSource& random) {

@@ -34,12 +34,12 @@ public:
 
     // The chapter sign's three start sparkles at the centre of a w x h sign.
     static std::vector<Sparkle> chapter_start_sparkles(const Vector2f& sign_size, RandomSource& random);
-    // The level sign just earned: the sign before the current level's number
-    // in its chapter; none for the first level and past the tenth sign.
+    // The level sign just earned, while the won level is still the current
+    // one: its own sign; none outside the ten signs.
     static std::optional<int32_t> earned_level_sign(int32_t level_number_in_chapter);
-    // Three sparkles within 10 pixels of that sign's centre.
-    static std::vector<Sparkle> level_sign_sparkles(const Vector2f& sign_position, const Vector2f& sign_size,
-                                                    RandomSource& random);
+    // One sparkle at once on that sign's centre: a second one beside it
+    // would show two rings at a time.
+    static Sparkle level_sign_sparkle(const Vector2f& sign_position, const Vector2f& sign_size);
 
     // The chapter's picture flies into the trophies button (the middle of its
     // place in "city_buttons") in this time; the scenario goes on when it lands,

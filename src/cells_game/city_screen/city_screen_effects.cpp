@@ -123,18 +123,13 @@ void CityScreen::play_level_sign_effect() {
     const auto sign = CityEffectRules::earned_level_sign(game->levels_manager()->current_level_number());
     if (!sign || static_cast<size_t>(*sign) >= level_progress_sign_controls.size()) return;
     const Animated& control = level_progress_sign_controls[static_cast<size_t>(*sign)];
-    // Beneath the band the signs stand on: the sparks fly out from behind it
-    // and never cover the stars.
-    const Control band = stats_scene ? stats_scene->find("signs_band") : nullptr;
-    ThreadRandomSource random;
-    for (const auto& sparkle :
-         CityEffectRules::level_sign_sparkles(control_position(*control), control->size(), random))
-    {
-        // The signs stand at the screen's top: the sparks that would rise past it start lower.
-        auto effect = particle_effect(context(), "level sign effect", "particles_new1", "common_effect3", sparkle);
-        keep_particle_effect_on_screen(*effect, Vector2f(0.0f, 0.0f), size());
-        add_child(effect, band);
-    }
+    // A ring still playing gives way: two at once read as two signs won.
+    const std::vector<Control> shown = children();
+    for (const Control& child : shown)
+        if (child->name() == "level sign effect") user_interface::BaseControl::detach_from_parent(child.get());
+    // Over the signs: its ring frames the sign, its sparks drop below the band.
+    add_child(particle_effect(context(), "level sign effect", "particles_new1", "level_sign_effect",
+                              CityEffectRules::level_sign_sparkle(control_position(*control), control->size())));
 }
 
 void CityScreen::play_chapter_out_effect(int32_t chapter) {

@@ -61,7 +61,7 @@ void warm_up_city_resources(CityScreen& screen, GameRun* game, const base_game::
         base_game::LayeredControls(context, nullptr, base_game::get_ui_scene_description(scene));
     }
     SimpleTooltipControl(context, "building_upgrade_tooltip_max");
-    for (const char* animation : {"common_effect", "common_effect2", "common_effect3", "city_bonus"})
+    for (const char* animation : {"common_effect", "common_effect2", "common_effect3", "level_sign_effect", "city_bonus"})
         base_game::get_animation(animation);
     for (const char* document : {"chapters.xml", "scenario.xml", "available_buildings.xml", "minigames.xml"})
         xml_parser::common_xml_file(document);

@@ -230,10 +230,16 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         for (const char* plate : {"count_plate", "message_plate"})
             EXPECT_EQ(descendant(dialog, plate)->is_visible(), c.icon) << c.kind << " " << plate;
         EXPECT_EQ(descendant(dialog, "face")->children().size(), c.name.empty() ? 0u : 1u) << c.kind;
-        // The preview scene's centre on the holder's centre: 40 - 70 + 50.5 rounds to 21, 30 - 50 + 50.
+        // The 60 x 40 preview grown to the 101-wide holder and centred on it by its own box.
         const auto building = descendant(dialog, "building");
         ASSERT_EQ(building->children().size(), 1u);
-        EXPECT_EQ(control_position(*building->children().front()), Vector2f(21, 30));
+        EXPECT_EQ(building->children().front()->size(), Vector2f(101, 67)) << c.kind;
+        EXPECT_EQ(control_position(*building->children().front()), Vector2f(0, 17)) << c.kind;
+        // Without a yield beside them the name and the picture stand in the middle of the 400-wide
+        // body; with one, where the scene puts them, 60 right of the body.
+        const float body = control_position(*descendant(dialog, "base")).x;
+        EXPECT_EQ(control_position(*building).x - body, c.icon ? 60.0f : 150.0f) << c.kind;
+        EXPECT_EQ(control_position(*descendant(dialog, "building_name")).x - body, c.icon ? 60.0f : 50.0f) << c.kind;
     }
 }
 

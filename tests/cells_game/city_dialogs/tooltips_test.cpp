@@ -249,7 +249,7 @@ TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
 // need at all the yield takes the needs' row and the tooltip loses its height.
 TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
     std::vector<test_support::Layer> buy = {
-        {"back", 0, 0, 160, 120},
+        {"back", 0, 0, 160, 120},               {"needs_caption", 0, 0, 160, 10},
         {"peoples_icon", 0, 10, 10, 10},        {"peoples_count", 10, 10, 40, 30, true},
         {"peoples -yes", 50, 10, 10, 10, true}, {"peoples -no", 50, 10, 10, 10, true},
         {"trees_icon", 60, 10, 10, 10},         {"trees_count", 70, 10, 40, 30, true},
@@ -278,6 +278,8 @@ TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
         EXPECT_EQ(texts_under(tip), c.texts) << c.kind;
         EXPECT_EQ(tip.layers->find("peoples_icon")->is_visible(), c.peoples) << c.kind;
         EXPECT_EQ(tip.layers->find("trees_icon")->is_visible(), c.trees) << c.kind;
+        EXPECT_EQ(tip.layers->find("needs_caption")->is_visible(), c.peoples || c.trees)
+            << c.kind << ": the caption that tells the counts are needs, not gains";
         const bool peoples_mark =
             tip.layers->find("peoples -yes")->is_visible() || tip.layers->find("peoples -no")->is_visible();
         const bool trees_mark = tip.layers->find("trees -yes")->is_visible() || tip.layers->find("trees -no")->is_visible();

@@ -257,6 +257,7 @@ TEST(CityScreenArchive, AnimationsFontsSoundsFrameListsAndDocumentsExist) {
         {"common_effect", {"spark", "glow"}, ""},
         {"common_effect2", {"spark", "glow"}, ""},
         {"common_effect3", {"spark", "glow"}, ""},
+        {"level_sign_effect", {"spark", "glow"}, ""},
         {"button", {"control"}, "default_end"},
         {"building_money", {"control"}, "default_end"},
         {"ripples", {}, ""},

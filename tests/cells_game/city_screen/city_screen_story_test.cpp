@@ -1,11 +1,13 @@
 #include "support/city_screen_access.h"
 #include "support/city_screen_fixture.h"
+#include "../screen_kit/support/SceneData.h"
 
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/LevelsManager.h"
+#include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -239,25 +241,21 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
     EXPECT_EQ(points(*inside(*city).chapter_sign(), "chapter sign effect"), std::vector<Vector2f>(3, Vector2f(60, 50)))
         << "the centre of the 120 x 100 sign";
 
-    game->levels_manager()->current_index = 0;
+    // The city comes back from a won level before the next one is current.
+    game->levels_manager()->current_index = 1;
     city->play_level_sign_effect();
-    EXPECT_TRUE(points(*city, "level sign effect").empty()) << "the first level earned no sign yet";
-    game->levels_manager()->current_index = 1;  // "1_2": its sign 0 lit on winning "1_1"
+    EXPECT_EQ(points(*city, "level sign effect"), std::vector<Vector2f>{Vector2f(259, 29)})
+        << "one ring on the centre of sign 1, the sign of the level just won";
     city->play_level_sign_effect();
-    const auto sparkles = points(*city, "level sign effect");
-    ASSERT_EQ(sparkles.size(), 3u);
-    for (const Vector2f& p : sparkles) {
-        EXPECT_LE(std::abs(p.x - 219.0f), 10.0f);
-        EXPECT_LE(std::abs(p.y - 29.0f), 10.0f);
-    }
-    // Drawn beneath the band, so that they never cover the stars on it.
+    EXPECT_EQ(points(*city, "level sign effect").size(), 1u) << "played again, it takes the place of the first";
+    // Over the band: its ring frames the sign on it.
     const auto band = inside(*city).stats_scene()->find("signs_band");
     ASSERT_TRUE(band);
     bool band_passed = false;
     for (const auto& child : city->children()) {
         band_passed = band_passed || child == band;
         if (child->name() == "level sign effect") {
-            EXPECT_FALSE(band_passed) << "a spark over the band";
+            EXPECT_TRUE(band_passed) << "the ring under the band";
         }
     }
     city->show_progress(false);
@@ -266,6 +264,24 @@ TEST_F(CityStoryTest, SparklesPlayWhereTheirSignsAre) {
             EXPECT_FALSE(child->is_visible()) << "a spark left when the bar hides";
         }
     }
+}
+
+TEST_F(CityStoryTest, TheLevelSignRingEndsWithItsAnimation) {
+    manager->set_context(resource_manager::Animation, std::make_shared<base_game::AnimationResourceContext>(files));
+    files->put(resource_manager::Animation, "level_sign_effect", test_support::fade_animation_bytes("glow", {{0.0f, 1.0f}, {1.2f, 0.0f}}));
+    auto city = shown_city();
+    const auto rings = [&] {
+        size_t n = 0;
+        for (const auto& child : city->children()) n += child->name() == "level sign effect" ? 1 : 0;
+        return n;
+    };
+    game->levels_manager()->current_index = 2;
+    city->play_level_sign_effect();
+    ASSERT_EQ(rings(), 1u);
+    for (int i = 0; i < 10; ++i) city->update(0.1f);
+    EXPECT_EQ(rings(), 1u) << "gone before its animation ends";
+    for (int i = 0; i < 3; ++i) city->update(0.1f);
+    EXPECT_EQ(rings(), 0u) << "a ring left on the screen after its animation";
 }
 
 // A mill that yields silver beside a well that yields nothing.

@@ -10,25 +10,19 @@ namespace {
 using mathematics::Vector2f;
 using test::ScriptedRandom;
 
-TEST(CityEffectRulesTest, TheEarnedLevelSignIsTheOneBeforeTheLevelAndNoneFromTheEleventh) {
+TEST(CityEffectRulesTest, TheEarnedLevelSignIsTheWonLevelsOwnAndNoneOutsideTheTen) {
     struct Case {
         int32_t number;
         std::optional<int32_t> sign;
-    } cases[] = {{1, std::nullopt}, {2, 0}, {3, 1}, {11, 9}, {12, std::nullopt}, {0, std::nullopt},
+    } cases[] = {{1, 0}, {2, 1}, {10, 9}, {11, std::nullopt}, {0, std::nullopt},
                  {-2147483647 - 1, std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(CityEffectRules::earned_level_sign(c.number), c.sign) << c.number;
 }
 
 TEST(CityEffectRulesTest, SparklesDrawDelayThenJitterInOrder) {
-    // Delay draw 10000 (0.2 s early), then a = 20 (10000), b = 0 (0).
-    ScriptedRandom random({10000, 10000, 0, 0, 5000, 5000, 0, 0, 0});
-    const auto sparkles = CityEffectRules::level_sign_sparkles(Vector2f(100.0f, 200.0f), Vector2f(41.0f, 30.0f), random);
-    ASSERT_EQ(sparkles.size(), 3u);
-    EXPECT_FLOAT_EQ(sparkles[0].delay, -0.2f);
-    EXPECT_EQ(sparkles[0].point, Vector2f(111.0f, 225.0f)) << "120.5 - 10 rounds up, 215 + 10";
-    EXPECT_FLOAT_EQ(sparkles[1].delay, 0.7f);
-    EXPECT_EQ(sparkles[1].point, Vector2f(121.0f, 215.0f));
-    EXPECT_FLOAT_EQ(sparkles[2].delay, 1.4f);
+    const auto sign = CityEffectRules::level_sign_sparkle(Vector2f(100.0f, 200.0f), Vector2f(41.0f, 30.0f));
+    EXPECT_EQ(sign.point, Vector2f(121.0f, 215.0f)) << "the sign's centre, 120.5 rounded up";
+    EXPECT_FLOAT_EQ(sign.delay, 0.0f);
 
     ScriptedRandom start({0, 5000, 10000});
     const auto chapter = CityEffectRules::chapter_start_sparkles(Vector2f(81.0f, 60.0f), start);

@@ -114,7 +114,7 @@ std::vector<Binding> code_bindings(ShippedScenes& shipped) {
         {{"main_menu"},
          {"main_menu_ball_flares", "main_menu_big_flares", "main_menu_human", "main_menu_dust", "main_menu_sparks"}},
         {{"intro"}, {"intro"}},
-        {{"particles_new1"}, {"common_effect", "common_effect1", "common_effect2", "common_effect3"}},
+        {{"particles_new1"}, {"common_effect", "common_effect1", "common_effect2", "common_effect3", "level_sign_effect"}},
         {{"particles_new2"}, {"common_effect3"}},
         // Bound to one control of the code's own, not to a scene's layers.
         {{}, {"button", "personalize_panel", "build_menu", "button_panel", "building_money", "city_building", "goal",
@@ -360,6 +360,28 @@ TEST(SceneData, TheHintPanelsHoldTheirPiecesInside) {
                 << scene << ": " << item->attribute_string("name", "");
         }
     }
+}
+
+// The two games that count what is left to find show the count one way: its
+// words on a line of their own, the number under their middle.
+TEST(SceneData, TheCountLeftToFindLooksTheSameInBothGames) {
+    std::vector<std::array<int, 6>> looks;
+    for (const char* scene : {"hog_back", "differences_back"}) {
+        std::map<std::string, std::array<int, 4>> boxes;
+        for (const auto& item : scene_items(scene)) {
+            const int x = item->attribute_int("x", 0), y = item->attribute_int("y", 0);
+            boxes[item->attribute_string("name", "")] = {x, y, item->attribute_int("w", 0), item->attribute_int("h", 0)};
+        }
+        ASSERT_TRUE(boxes.count("items_caption") && boxes.count("items_count")) << scene;
+        const auto& words = boxes["items_caption"];
+        const auto& count = boxes["items_count"];
+        EXPECT_LE(words[1] + words[3], count[1]) << scene << ": the number beside its words";
+        const int middle = words[0] + words[2] / 2;
+        // The number is left-aligned in its box: a digit starts a little left of the middle.
+        EXPECT_TRUE(count[0] >= middle - 20 && count[0] <= middle) << scene << ": the number off the words' middle";
+        looks.push_back({words[2], words[3], count[2], count[3], count[0] - words[0], count[1] - words[1]});
+    }
+    EXPECT_EQ(looks[0], looks[1]) << "the words and the number stand apart differently in the two games";
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.

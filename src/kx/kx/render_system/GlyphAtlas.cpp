@@ -27,7 +27,7 @@ Cell draw_cell(uint16_t unit, const platform::glyphs::GlyphFont& font, platform:
     Cell cell;
     cell.unit = unit;
     surface.clear();
-    font.draw(unit, surface, 1, 1);
+    font.draw(unit, surface, static_cast<int>(kGlyphPenInset), 1);
     cell.advance = font.advance(unit);
     const platform::glyphs::CharacterBounds b = font.measure(unit);
     cell.height = std::isfinite(b.height) && b.height > 0.0f ? b.height : 0.0f;

@@ -16,6 +16,10 @@ class GlyphFont;
 namespace kx {
 namespace render_system {
 
+// A glyph's pen point lies this many pixels right of its cell's left edge:
+// the cell keeps a column for ink that reaches left of the pen.
+constexpr float kGlyphPenInset = 1.0f;
+
 // A rasterised font's atlas picture and the records of its glyphs.
 struct GlyphAtlas {
     int32_t width = 0;

@@ -7,6 +7,9 @@
 #include "kx/user_interface/UserInterfaceContext.h"
 #include "kx/user_interface/renderable_colours.h"
 #include "kx/user_interface/text_layout.h"
+#include "kx/render_system/GlyphAtlas.h"
+
+#include <cmath>
 
 namespace kx {
 namespace user_interface {
@@ -35,7 +38,11 @@ void EditControlRenderable::render(render_system::DrawState& state) {
     if (!text_->font()) return;
     const int32_t caret_index = edit->caret().index();
     const mathematics::Vector2f p = text_position(*text_->font(), text, caret_index, edit->size(), kCentred, 0, 1);
-    caret_->offset = mathematics::Vector2f(p.x - 2.0f, p.y - 34.0f);
+    // Where the glyphs are drawn: their cells start at whole pixels with the
+    // pen inside. The caret's column (the first of its picture) is the one
+    // just before that pen, clear of the letter before it.
+    const float pen = std::ceil(p.x) + render_system::kGlyphPenInset;
+    caret_->offset = mathematics::Vector2f(pen - 2.0f, p.y - 34.0f);
     caret_->build_geometry();
     if (edit->context() && edit->context()->focus_control() == edit) caret_->draw(state);
 }

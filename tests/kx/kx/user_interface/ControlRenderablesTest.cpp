@@ -167,9 +167,17 @@ TEST_F(Renderables, AnEditFieldShowsItsCaretOnlyWithTheFocus) {
     edit->renderable()->render(state);
     ASSERT_EQ(device->draws.size(), 1u); // text only
     EXPECT_EQ(device->draws[0].primitive_count, 6u);
-    // Centred: a 30-pixel line in 200 starts at 85; the caret goes after two characters.
+    // Centred: a 30-pixel line in 200 starts at 85; the third glyph's cell starts at 105 with its
+    // pen one pixel in, and the caret's column (1 of its picture) stands just before that pen.
     auto* renderable = static_cast<user_interface::EditControlRenderable*>(edit->renderable().get());
-    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(85 + 20 - 2, 30 - 34)));
+    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(105 + 1 - 2, 30 - 34)));
+    // In 201 the line starts at 85.5 and its glyphs at whole pixels, 86 onwards: the caret follows
+    // the glyphs, not the unrounded pen, or it sits on the letter before it.
+    edit->set_size({201, 40});
+    edit->renderable()->render(state);
+    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(106 + 1 - 2, 30 - 34)));
+    device->draws.clear();
+    edit->set_size({200, 40});
 
     ui->take_focus(edit.get());
     device->draws.clear();
