@@ -144,6 +144,19 @@ void CityScreen::build_ui() {
     gold_text = stats_text(*stats_scene, "gold", "gold_bar", Vector2f(0.0f, 0.0f) - offset);
     people_text = stats_text(*stats_scene, "people", "people_bar", offset);
     trees_text = stats_text(*stats_scene, "trees", "trees_bar", offset);
+    // The two counters count what is free, not all there is: a big town that
+    // employs its people shows fewer than a small one. Their tooltips say so,
+    // below the bar so that the number stays in sight.
+    for (const std::string counter : {"people", "trees"}) {
+        auto area = stats_scene->find(counter + "_bar");
+        if (!area) area = stats_scene->find(counter);
+        if (!area) continue;
+        area->set_enabled(true);
+        auto tip = std::make_shared<CityButtonTooltipControl>(
+            ui, base_game::localized_text(base_game::global_dictionary(), counter + "_tooltip", 1));
+        tip->offset = Vector2f(-tip->size().x * 0.5f, 28.0f);
+        attach_tooltip_holder(area, "stats_tooltip", this, tip);
+    }
 
     // The hero's portrait: one set for the hero's gender.
     auto hero_scene = scene_under(ui, this, "city_hero");
