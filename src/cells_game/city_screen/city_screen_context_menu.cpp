@@ -50,27 +50,14 @@ public:
                              base_game::BaseScreenControl* owner, user_interface::BaseControl* menu)
         : TooltipHolderControl(context, name, owner), menu_(menu) {}
 
-    void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override {
-        TooltipHolderControl::on_cursor_message(message, hit_state);
-        if (tooltip() && is_hovered()) clear_of_menu();
-    }
-
 private:
-    void clear_of_menu() {
-        base_game::BaseTooltipControl& tip = *tooltip();
-        user_interface::BaseControl* layer = tip.parent();
-        if (!layer || !menu_) return;
-        const mathematics::Matrix4x4f layer_from_world = layer->world_transform().inverse();
-        const auto corner = [&](user_interface::BaseControl& control, float x, float y) {
-            const mathematics::Vector4f c =
-                (control.world_transform() * layer_from_world).transform(mathematics::Vector4f(x, y, 0.0f, 1.0f));
-            return Vector2f(c.x, c.y);
-        };
-        const Vector2f top_left = corner(*menu_, 0.0f, 0.0f);
-        const Vector2f bottom_right = corner(*menu_, menu_->size().x, menu_->size().y);
-        const Vector2f button = corner(*this, 0.0f, 0.0f);
+    void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override {
+        if (!menu_) return;
+        const Vector2f top_left = point_in(*menu_, layer);
+        const Vector2f bottom_right = point_in(*menu_, layer, menu_->size());
+        const Vector2f button = point_in(*this, layer);
         const float button_middle = button.x + size().x * 0.5f;
-        const Vector2f bounds = layer->size(), tip_size = tip.size();
+        const Vector2f bounds = layer.size(), tip_size = tip.size();
         const float gap = 4.0f;
         const auto clamp = [](float v, float low, float high) { return std::max(low, std::min(v, high)); };
         Vector2f at;

@@ -63,31 +63,18 @@ public:
                              const LayeredControls* stats)
         : TooltipHolderControl(context, "stats_tooltip", owner), stats_(stats) {}
 
-    void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override {
-        TooltipHolderControl::on_cursor_message(message, hit_state);
-        if (tooltip() && is_hovered()) place_under_bar();
-    }
-
 private:
-    void place_under_bar() {
-        base_game::BaseTooltipControl& tip = *tooltip();
-        user_interface::BaseControl* layer = tip.parent();
-        if (!layer || !stats_) return;
-        const mathematics::Matrix4x4f layer_from_world = layer->world_transform().inverse();
-        const auto in_layer = [&](user_interface::BaseControl& control) {
-            const mathematics::Vector4f c =
-                (control.world_transform() * layer_from_world).transform(mathematics::Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
-            return Vector2f(c.x, c.y);
-        };
-        const Vector2f bar = in_layer(*this), size = tip.size();
+    void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override {
+        if (!stats_) return;
+        const Vector2f bar = point_in(*this, layer), size = tip.size();
         const float gap = 4.0f;
-        Vector2f at(std::max(0.0f, std::min(bar.x + (this->size().x - size.x) * 0.5f, layer->size().x - size.x)),
+        Vector2f at(std::max(0.0f, std::min(bar.x + (this->size().x - size.x) * 0.5f, layer.size().x - size.x)),
                     bar.y + this->size().y + gap);
         for (bool moved = true; moved;) {
             moved = false;
             for (const auto& other : stats_->controls()) {
                 if (!other->is_visible() || other.get() == parent()) continue;
-                const Vector2f o = in_layer(*other);
+                const Vector2f o = point_in(*other, layer);
                 if (at.x < o.x + other->size().x && at.x + size.x > o.x && at.y < o.y + other->size().y &&
                     at.y + size.y > o.y) {
                     at.y = o.y + other->size().y + gap;
