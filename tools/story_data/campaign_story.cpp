@@ -205,6 +205,13 @@ std::string replaced(std::string text, const std::string& field, const std::stri
     return text;
 }
 
+// What a level pays, as a page says it: "120 silver", "20 gold and 120 silver".
+std::string story_reward_words(int32_t gold, int32_t silver) {
+    const std::string g = std::to_string(gold) + " gold", s = std::to_string(silver) + " silver";
+    if (gold > 0 && silver > 0) return g + " and " + s;
+    return gold > 0 ? g : s;
+}
+
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
 };
@@ -512,6 +519,11 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
     StoryWriter writer(sources, texts, layouts);
     std::map<std::string, size_t> turns;
     const auto fill = [&](std::string text, const BuiltLevel& level) {
+        if (text.find("{reward}") != std::string::npos) {
+            if (level.gold <= 0 && level.silver <= 0)
+                throw RecipeError(std::string(kRecipe) + ": \"{reward}\" on level " + level.name + ", which pays none");
+            text = replaced(text, "{reward}", story_reward_words(level.gold, level.silver));
+        }
         text = replaced(text, "{level}", level.title);
         text = replaced(text, "{chapter}", campaign.chapter_titles[static_cast<size_t>(level.chapter - 1)]);
         return replaced(text, "{number}", std::to_string(level.chapter));

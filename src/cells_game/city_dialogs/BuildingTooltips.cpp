@@ -90,7 +90,10 @@ void fill_building_yield(const LayeredControls& layers, const BuildingDescriptio
     const int32_t trees = description.trees_up_to(level);
     const std::string bonus = level_value(description.bonus_values, level);
     // The green number reads only on a dark plate of its own beneath it.
-    if (peoples != 0 || trees != 0 || !bonus.empty()) show_layer(layers, "yield_plate");
+    if (peoples != 0 || trees != 0 || !bonus.empty()) {
+        show_layer(layers, "yield_plate");
+        show_yield_level(layers, level);
+    }
     if (peoples != 0) {
         fill_placeholder(layers, res_peoples, green_digits(), plus_decimal(peoples));
         set_required_visible(layers, "peoples", true, owner);

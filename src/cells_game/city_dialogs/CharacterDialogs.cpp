@@ -269,6 +269,8 @@ bool AvailableBuildingDialog::yield_lines(const std::string& building) {
     if (!owner_ || !owner_->hero() || !owner_->hero()->city) return false;
     const BuildingDescription& description = *owner_->hero()->city->building_description_by_name(building).description;
     if (description.bonus_values.empty() || description.bonus_values[0].empty()) return false;
+    // The bonus of the first level: later levels bring more.
+    show_yield_level(*own_layers_, 0);
     const std::string& value = description.bonus_values[0];
     const int32_t count = description.bonus_counts.empty() ? 0 : description.bonus_counts[0];
     const int32_t step = description.bonus_steps.empty() ? 0 : description.bonus_steps[0];

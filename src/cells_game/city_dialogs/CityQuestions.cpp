@@ -55,6 +55,8 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     TextLook plain;
     plain.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
     text_over("item_name", plain, dictionary_text(building->state->name));
+    // The level the upgrade brings, whose price and bonus these are.
+    show_yield_level(scene, next);
     // The building as it will stand after the upgrade (as it stands now when
     // it has no next level), so that the question says at a glance which
     // building it is about.

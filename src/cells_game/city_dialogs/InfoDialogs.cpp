@@ -75,6 +75,15 @@ GiftBonusDialog::GiftBonusDialog(GameRun* owner, const std::vector<std::string>&
         look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
         place(*slot, make_text(context(), look, dictionary_text("per level")));
     }
+    // An icon and "+3" alone leave a player guessing what the gift does.
+    const std::string meaning_key = "gift_" + gift.name;
+    const std::wstring meaning = dictionary_text(meaning_key);
+    const auto meaning_slot = layers.find("bonus_3");
+    if (meaning_slot && meaning != std::wstring(meaning_key.begin(), meaning_key.end())) {
+        look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        look.red = 90, look.green = 53, look.blue = 16;
+        place(*meaning_slot, make_text(context(), look, meaning));
+    }
     if (const auto slot = layers.find("bonus_1")) {
         const auto icons = build_scene(context(), nullptr, "shop_bonus_icons");
         if (const auto icon = icons->find(gift.name)) {

@@ -37,6 +37,18 @@ TooltipHolderControl::~TooltipHolderControl() {
 
 int32_t TooltipHolderControl::type_id() const { return s_type_id; }
 
+void TooltipHolderControl::on_cursor_message(const user_interface::Message& message, int32_t hit_state) {
+    BaseTooltipHolderControl::on_cursor_message(message, hit_state);
+    const auto& tip = tooltip();
+    if (tip && tip->parent() && is_hovered()) place_tooltip(*tip, *tip->parent());
+}
+
+Vector2f TooltipHolderControl::point_in(BaseControl& control, BaseControl& layer, const Vector2f& point) {
+    const mathematics::Vector4f at = (control.world_transform() * layer.world_transform().inverse())
+                                         .transform(mathematics::Vector4f(point.x, point.y, 0.0f, 1.0f));
+    return Vector2f(at.x, at.y);
+}
+
 void TooltipHolderControl::on_tooltip_set(const std::shared_ptr<base_game::BaseTooltipControl>& tip) {
     if (!tip) return;
     fade_->bindings.clear();

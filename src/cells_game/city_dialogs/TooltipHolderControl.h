@@ -31,9 +31,19 @@ public:
     void on_tooltip_hidden() override;
     void on_tooltip_set(const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) override;
 
+    void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override;
+
     void hide_tooltip();
     std::shared_ptr<base_game::BaseTooltipControl> tooltip_control() const { return tooltip(); }
     const std::shared_ptr<base_game::AnimationInstance>& fade() const { return fade_; }
+
+protected:
+    // While hovered, after the tooltip followed the cursor: a holder that
+    // keeps its tooltip somewhere of its own moves it here, in its layer.
+    virtual void place_tooltip(base_game::BaseTooltipControl& /*tip*/, user_interface::BaseControl& /*layer*/) {}
+    // The control's point in the layer's coordinates.
+    static mathematics::Vector2f point_in(user_interface::BaseControl& control, user_interface::BaseControl& layer,
+                                          const mathematics::Vector2f& point = mathematics::Vector2f(0.0f, 0.0f));
 
 private:
     std::shared_ptr<base_game::AnimatedControl> animation_dummy_;

@@ -87,6 +87,24 @@ std::wstring dictionary_text(const std::string& key, uint32_t count) {
     return base_game::localized_text(base_game::global_dictionary(), key, count);
 }
 
+std::wstring building_level_words(int32_t level) {
+    return dictionary_text("build_level") + L" " + decimal(int64_t{level} + 1);
+}
+
+void show_yield_level(const base_game::LayeredControls& layers, int32_t level) {
+    if (!layers.find("yield_level")) return;
+    TextLook look;
+    look.pixel_size = 14;
+    look.alignment = user_interface::BaseControl::kAnchorHorizontalCentre | user_interface::BaseControl::kAnchorVerticalCentre;
+    look.red = 90, look.green = 60, look.blue = 20;
+    fill_placeholder(layers, "yield_level", look, building_level_words(level));
+}
+
+std::wstring building_level_title(const std::string& kind, int32_t level) {
+    const std::wstring name = dictionary_text(kind);
+    return level <= 0 ? name : name + L", " + building_level_words(level);
+}
+
 void report_dialog_miss(const std::string& text) { report_menu_event("city dialogs: " + text); }
 
 } // namespace cells_game

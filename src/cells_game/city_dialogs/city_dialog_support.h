@@ -63,6 +63,17 @@ std::wstring plus_decimal(int64_t value);
 // The dictionary's entry, singular form.
 std::wstring dictionary_text(const std::string& key, uint32_t count = 1);
 
+// A building's level in the player's words, counted from 1: "level 2" for
+// the stored level 1. Every screen names a level so, the build menu's
+// buttons, its needs and the yields alike.
+std::wstring building_level_words(int32_t level);
+// The kind's name and, above its first level, the level: "House, level 2".
+std::wstring building_level_title(const std::string& kind, int32_t level);
+
+// A yield names the building's level it is for, on the scene's "yield_level"
+// when the scene has one: the same bonus differs from level to level.
+void show_yield_level(const base_game::LayeredControls& layers, int32_t level);
+
 // The per-level value, or the type's zero for a level outside the table.
 template <typename T>
 T level_value(const std::vector<T>& values, int32_t level) {

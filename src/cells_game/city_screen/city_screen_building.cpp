@@ -1,5 +1,6 @@
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_dialogs/city_dialog_support.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
@@ -92,10 +93,8 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
     const std::wstring amount = std::to_wstring(need.amount);
     switch (need.what) {
     case What::kRequirement: {
-        std::wstring words = need.amount > 1 ? amount + L" \u00d7 " : L"";
-        words += base_game::localized_text(base_game::global_dictionary(), need.requirement.name, 1);
-        if (need.requirement.level > 0) words += L" " + word("build_level") + L" " + std::to_wstring(need.requirement.level + 1);
-        return words;
+        const std::wstring times = need.amount > 1 ? amount + L" \u00d7 " : L"";
+        return times + building_level_title(need.requirement.name, need.requirement.level);
     }
     case What::kGold: return amount + L" " + word("build_needs_gold");
     case What::kSilver: return amount + L" " + word("build_needs_silver");
@@ -292,11 +291,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         disable_all_layers(layers);
         button->set_position(Vector2f(38.0f, 18.0f + static_cast<float>(level) * button->size().y));
         // Each level button names its level, or the three would read alike.
-        const std::wstring level_title =
-            level == 0 ? title
-                       : title + L", " + base_game::localized_text(base_game::global_dictionary(), "build_level", 1) +
-                             L" " + std::to_wstring(level + 1);
-        fill_item(*button, layers, kind + " -" + std::to_string(level), level_title);
+        fill_item(*button, layers, kind + " -" + std::to_string(level), building_level_title(kind, level));
         price_panel(layers, level, true);
         button->click_callback = [this, kind, level] { select_prototype(kind, level); };
         selector->add_child(button);

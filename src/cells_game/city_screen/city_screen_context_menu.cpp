@@ -42,40 +42,34 @@ using mathematics::Vector2f;
 namespace {
 
 // Keeps its tooltip off the menu's bubble and tail, which point at the
-// building: above the bubble, or beside it when there is no room above.
+// building, and by the button it explains: above the button, or beside the
+// menu on the button's side when there is no room above.
 class ContextMenuTooltipHolder : public TooltipHolderControl {
 public:
     ContextMenuTooltipHolder(user_interface::UserInterfaceContext* context, const std::string& name,
                              base_game::BaseScreenControl* owner, user_interface::BaseControl* menu)
         : TooltipHolderControl(context, name, owner), menu_(menu) {}
 
-    void on_cursor_message(const user_interface::Message& message, int32_t hit_state) override {
-        TooltipHolderControl::on_cursor_message(message, hit_state);
-        if (tooltip() && is_hovered()) clear_of_menu();
-    }
-
 private:
-    void clear_of_menu() {
-        base_game::BaseTooltipControl& tip = *tooltip();
-        user_interface::BaseControl* layer = tip.parent();
-        if (!layer || !menu_) return;
-        const mathematics::Matrix4x4f to_layer = menu_->world_transform() * layer->world_transform().inverse();
-        const auto corner = [&](float x, float y) {
-            const mathematics::Vector4f c = to_layer.transform(mathematics::Vector4f(x, y, 0.0f, 1.0f));
-            return Vector2f(c.x, c.y);
-        };
-        const Vector2f top_left = corner(0.0f, 0.0f);
-        const Vector2f bottom_right = corner(menu_->size().x, menu_->size().y);
-        const Vector2f bounds = layer->size(), size = tip.size();
+    void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override {
+        if (!menu_) return;
+        const Vector2f top_left = point_in(*menu_, layer);
+        const Vector2f bottom_right = point_in(*menu_, layer, menu_->size());
+        const Vector2f button = point_in(*this, layer);
+        const float button_middle = button.x + size().x * 0.5f;
+        const Vector2f bounds = layer.size(), tip_size = tip.size();
         const float gap = 4.0f;
         const auto clamp = [](float v, float low, float high) { return std::max(low, std::min(v, high)); };
-        Vector2f at = control_position(tip);
-        if (top_left.y - gap - size.y >= 0.0f) {
-            at = Vector2f(clamp(at.x, 0.0f, bounds.x - size.x), top_left.y - gap - size.y);
+        Vector2f at;
+        if (top_left.y - gap - tip_size.y >= 0.0f) {
+            at = Vector2f(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
+                          top_left.y - gap - tip_size.y);
         } else {
-            const float right = bottom_right.x + gap;
-            at.x = right + size.x <= bounds.x ? right : top_left.x - gap - size.x;
-            at.y = clamp(top_left.y, 0.0f, bounds.y - size.y);
+            const float right = bottom_right.x + gap, left = top_left.x - gap - tip_size.x;
+            const bool right_fits = right + tip_size.x <= bounds.x, left_fits = left >= 0.0f;
+            const bool button_on_left = button_middle < (top_left.x + bottom_right.x) * 0.5f;
+            at.x = (button_on_left ? !left_fits && right_fits : right_fits || !left_fits) ? right : left;
+            at.y = clamp(button.y + (size().y - tip_size.y) * 0.5f, 0.0f, bounds.y - tip_size.y);
         }
         tip.set_position(at);
     }

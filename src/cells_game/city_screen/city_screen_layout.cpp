@@ -21,6 +21,7 @@
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -53,6 +54,39 @@ std::shared_ptr<user_interface::TrueTypeTextControl> stats_text(LayeredControls&
     text->update_world_colours();
     return text;
 }
+
+// Holds a stats counter's tooltip under its bar, clear of the rest of the
+// stats (the chapter's medal hangs lower than the bars).
+class CityCounterTooltipHolder : public TooltipHolderControl {
+public:
+    CityCounterTooltipHolder(user_interface::UserInterfaceContext* context, base_game::BaseScreenControl* owner,
+                             const LayeredControls* stats)
+        : TooltipHolderControl(context, "stats_tooltip", owner), stats_(stats) {}
+
+private:
+    void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override {
+        if (!stats_) return;
+        const Vector2f bar = point_in(*this, layer), size = tip.size();
+        const float gap = 4.0f;
+        Vector2f at(std::max(0.0f, std::min(bar.x + (this->size().x - size.x) * 0.5f, layer.size().x - size.x)),
+                    bar.y + this->size().y + gap);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& other : stats_->controls()) {
+                if (!other->is_visible() || other.get() == parent()) continue;
+                const Vector2f o = point_in(*other, layer);
+                if (at.x < o.x + other->size().x && at.x + size.x > o.x && at.y < o.y + other->size().y &&
+                    at.y + size.y > o.y) {
+                    at.y = o.y + other->size().y + gap;
+                    moved = true;
+                }
+            }
+        }
+        tip.set_position(at);
+    }
+
+    const LayeredControls* stats_;
+};
 
 } // namespace
 
@@ -144,6 +178,20 @@ void CityScreen::build_ui() {
     gold_text = stats_text(*stats_scene, "gold", "gold_bar", Vector2f(0.0f, 0.0f) - offset);
     people_text = stats_text(*stats_scene, "people", "people_bar", offset);
     trees_text = stats_text(*stats_scene, "trees", "trees_bar", offset);
+    // The two counters count what is free, not all there is: a big town that
+    // employs its people shows fewer than a small one. Their tooltips say so.
+    for (const std::string counter : {"people", "trees"}) {
+        auto area = stats_scene->find(counter + "_bar");
+        if (!area) area = stats_scene->find(counter);
+        if (!area) continue;
+        area->set_enabled(true);
+        auto holder = std::make_shared<CityCounterTooltipHolder>(ui, this, stats_scene.get());
+        holder->set_tooltip(std::make_shared<CityButtonTooltipControl>(
+            ui, base_game::localized_text(base_game::global_dictionary(), counter + "_tooltip", 1)));
+        holder->set_size(area->size());
+        holder->hit_transparent = true;
+        area->add_child(holder);
+    }
 
     // The hero's portrait: one set for the hero's gender.
     auto hero_scene = scene_under(ui, this, "city_hero");

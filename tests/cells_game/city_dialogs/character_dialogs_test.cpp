@@ -223,6 +223,10 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         EXPECT_EQ(texts_under(*descendant(dialog, "name")), c.name) << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "items_count")), c.count) << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "items_msg")), c.message) << c.kind;
+        // The yield is the first level's: later levels bring more.
+        EXPECT_EQ(texts_under(*descendant(dialog, "yield_level")),
+                  c.icon ? std::vector<std::wstring>{L"build_level 1"} : std::vector<std::wstring>{})
+            << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "base")), c.text) << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "building_name")), std::vector<std::wstring>{
                                                                           std::wstring(c.kind, c.kind + strlen(c.kind))});

@@ -6,6 +6,7 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "kx/base_game/Dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,17 @@ TEST_F(InfoDialogs, GiftShowsTheFirstBonusCentredAndClosesOnAClickAfterItsFade) 
     dialog->on_cursor_message(user_interface::Message::at(1, 5, 5), 0);
     run(0.6f);
     EXPECT_EQ(top_overlay(), nullptr);
+}
+
+// "+2", an icon and "per level" leave a player guessing: the gift says under
+// them what the bonus does, when the dictionary tells it.
+TEST_F(InfoDialogs, GiftSaysWhatItsBonusDoes) {
+    base_game::DictionaryEntry meaning;
+    meaning.form1 = meaning.form2 = meaning.form3 = L"Paint: gives a cell a new colour";
+    base_game::global_dictionary().store("gift_hat", meaning);
+    GiftBonusDialog dialog(game.get(), {"2 hat"});
+    base_game::global_dictionary().clear();
+    EXPECT_EQ(texts_under(dialog), (std::vector<std::wstring>{L"+2", L"per level", L"Paint: gives a cell a new colour"}));
 }
 
 TEST_F(InfoDialogs, GiftWithoutBonusesOrIconShowsTheBareScene) {
@@ -164,12 +176,13 @@ TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
         std::vector<std::wstring> texts;
         std::vector<std::string> shown;
     } cases[] = {
+        // The level the upgrade brings, whose price and bonus these are, is named.
         // well level 1: 0 gold, 7 silver.
-        {"well", 0, {L"well", L"7"}, {"silver_sign"}},
+        {"well", 0, {L"build_level 2", L"well", L"7"}, {"silver_sign"}},
         // house level 1: 2 gold; no bonus, so no empty plate for a count.
-        {"house", 0, {L"house", L"2"}, {"gold_sign"}},
+        {"house", 0, {L"build_level 2", L"house", L"2"}, {"gold_sign"}},
         // mill level 1: silver 2 at every level, the count on its plate.
-        {"mill", 0, {L"mill", L"0", L"+2"}, {"silver_sign", "count_plate", "silver", "per_level"}},
+        {"mill", 0, {L"build_level 2", L"mill", L"0", L"+2"}, {"silver_sign", "count_plate", "silver", "per_level"}},
     };
     for (const auto& c : cases) {
         const auto view = building(c.kind, c.level);
@@ -186,7 +199,7 @@ TEST_F(CityQuestionsTest, EveryFewLevelsShowsTheStep) {
     description.bonus_steps[1] = 3;
     const auto view = building("mill", 0);
     BuildingUpgradeDialog dialog(game.get(), view.get());
-    EXPECT_EQ(texts_under(dialog), (std::vector<std::wstring>{L"mill", L"0", L"+2", L"3"}));
+    EXPECT_EQ(texts_under(dialog), (std::vector<std::wstring>{L"build_level 2", L"mill", L"0", L"+2", L"3"}));
     EXPECT_EQ(shown(dialog), (std::vector<std::string>{"silver_sign", "count_plate", "silver", "per_levels"}));
 }
 

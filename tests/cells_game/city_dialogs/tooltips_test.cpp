@@ -195,11 +195,12 @@ TEST_F(Tooltips, BuildingTooltipNameAndYield) {
         std::vector<std::wstring> texts;
         std::vector<const char*> shown;
     } cases[] = {
+        // A yield names the level it is for: the same kind yields other amounts at other levels.
         {"well", 0, "text", {L"well"}, {}},
-        {"house", 2, "res_peoples", {L"house", L"+10"}, {"peoples"}},
-        {"tree_palm", 0, "res_trees", {L"tree_palm", L"+2"}, {"trees"}},
-        {"mill", 0, "levels_count", {L"mill", L"+10", L"3"}, {"silver", "msg_1"}},
-        {"mill", 1, "res", {L"mill", L"+2"}, {"silver", "msg_0"}},
+        {"house", 2, "res_peoples", {L"house", L"build_level 3", L"+10"}, {"peoples"}},
+        {"tree_palm", 0, "res_trees", {L"tree_palm", L"build_level 1", L"+2"}, {"trees"}},
+        {"mill", 0, "levels_count", {L"mill", L"build_level 1", L"+10", L"3"}, {"silver", "msg_1"}},
+        {"mill", 1, "res", {L"mill", L"build_level 2", L"+2"}, {"silver", "msg_0"}},
     };
     for (const auto& c : cases) {
         auto state = std::make_shared<BuildingState>(c.kind);

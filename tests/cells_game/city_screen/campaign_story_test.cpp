@@ -419,6 +419,31 @@ TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnMoreThanThreeLevels) {
                                      << *levels.begin();
 }
 
+// A page after a win that speaks of the reward says what it is: the level's
+// gold and silver, with their coins' names.
+TEST_F(CampaignStory, ARewardsPageNamesTheLevelsPay) {
+    const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
+    size_t named = 0;
+    for (const BuiltLevel& level : campaign->levels) {
+        for (const Action& a : actions_of(scenarios->child("level_out_" + level.name))) {
+            if (a.element->name() != "page") continue;
+            const auto found = texts.find(a.element->attribute_string("resource", ""));
+            if (found == texts.end()) continue;
+            const std::string& text = found->second.front();
+            if (text.find("reward") == std::string::npos) continue;
+            ++named;
+            EXPECT_EQ(text.find("{reward}"), std::string::npos) << level.name << ": " << text;
+            for (const auto& coin : {std::make_pair(level.gold, " gold"), std::make_pair(level.silver, " silver")}) {
+                if (coin.first > 0) {
+                    EXPECT_NE(text.find(std::to_string(coin.first) + coin.second), std::string::npos)
+                        << level.name << ": " << text;
+                }
+            }
+        }
+    }
+    EXPECT_GT(named, 0u) << "no page speaks of a reward";
+}
+
 // Each chapter's story happens somewhere: its opening and its end name the
 // chapter's place, and so do pages of more of its levels.
 TEST_F(CampaignStory, EveryChapterNamesItsPlaceOnItsOpeningItsEndAndOnTheWay) {

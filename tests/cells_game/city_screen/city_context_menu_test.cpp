@@ -522,7 +522,8 @@ TEST_F(CityContextMenuTest, AMoveAndAnotherEditingModeNeverOverlap) {
 }
 
 // A menu button's tooltip never covers the menu, whose bubble and tail point
-// at the building: it goes above, or beside when the menu is near the top.
+// at the building, and stands by the button it explains: above it, or beside
+// the menu on the button's side when the menu is near the top.
 TEST_F(CityContextMenuTest, AMenuTooltipLeavesTheMenuBubbleClear) {
     scene("building_upgrade_tooltip_max", 220, 44, {{"back", 0, 0, 220, 44}});
     test::place(*game->hero()->city, "house", 0, 5, 9);
@@ -552,6 +553,13 @@ TEST_F(CityContextMenuTest, AMenuTooltipLeavesTheMenuBubbleClear) {
             << "tooltip " << t[0] << "," << t[1] << " - " << t[2] << "," << t[3] << " over the menu " << m[0] << ","
             << m[1] << " - " << m[2] << "," << m[3];
         EXPECT_GE(t[1], 0.0f) << "off the top";
+        const float middle = (button[0] + button[2]) / 2.0f;
+        if (t[3] <= m[1]) {
+            EXPECT_TRUE(t[0] <= middle && middle <= t[2]) << "above the button at " << middle;
+        } else {
+            EXPECT_LE(t[2], m[0]) << "beside the menu on the button's side";
+            EXPECT_TRUE(t[1] < button[3] && t[3] > button[1]) << "level with the button";
+        }
     }
 }
 

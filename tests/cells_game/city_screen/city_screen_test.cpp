@@ -5,9 +5,11 @@
 #include "../screen_kit/support/SceneData.h"
 
 #include "cells_game/city_dialogs/BuildingTooltips.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/city_model/BuildingDependency.h"
 #include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/Road.h"
@@ -169,6 +171,80 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     city->hide_build_menu();
     EXPECT_FALSE(inside(*city).editing());
     EXPECT_TRUE(shown(*city, "build"));
+}
+
+// The people and trees counters count what is free: a big town whose people
+// work shows fewer than a small one. Resting the pointer on a bar says what
+// it counts, below the bar, which stays in sight.
+TEST_F(CityScreenTest, TheCountersSayTheyCountWhatIsFree) {
+    scene("city_stats", 1024, 768,
+          {{"people_bar", 794, 5, 104, 36}, {"people", 818, 5, 78, 36}, {"trees_bar", 904, 5, 104, 36},
+           {"trees", 928, 5, 78, 36}});
+    scene("building_tooltip", 220, 44, {{"back", 0, 0, 220, 44}, {"text", 10, 6, 200, 32}});
+    auto city = make_city();
+    make_manager();
+    screens->push_screen(city);
+    const auto run = [&] {
+        for (int i = 0; i < 10; ++i) screens->update(0.05f);
+    };
+    run();
+    const struct {
+        const char* bar;
+        Vector2f at;
+        const wchar_t* says;
+    } cases[] = {{"people_bar", {840, 20}, L"people_tooltip"}, {"trees_bar", {950, 20}, L"trees_tooltip"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bar);
+        const auto bar = inside(*city).stats_scene()->find(c.bar);
+        ASSERT_TRUE(bar);
+        std::shared_ptr<TooltipHolderControl> holder;
+        for (const auto& child : bar->children())
+            if (const auto h = std::dynamic_pointer_cast<TooltipHolderControl>(child)) holder = h;
+        ASSERT_TRUE(holder) << "no tooltip on the counter";
+        screens->dispatch_cursor_message(user_interface::Message::at(user_interface::kCursorMove,
+                                                                     static_cast<int32_t>(c.at.x),
+                                                                     static_cast<int32_t>(c.at.y)),
+                                         user_interface::kHit);
+        run();
+        const auto tip = holder->tooltip_control();
+        ASSERT_TRUE(tip);
+        EXPECT_TRUE(tip->shown) << "the pointer rests on the counter";
+        std::wstring says;
+        for (const auto& layer : tip->children()[0]->children())
+            for (const auto& child : layer->children())
+                if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+                    says = text->text();
+        EXPECT_EQ(says, c.says);
+        const auto& m = tip->world_transform();
+        EXPECT_GE(m(3, 1), control_position(*bar).y + bar->size().y) << "below the bar, the number in sight";
+    }
+}
+
+// A building's level has one name on the menu: what a row waits for names a
+// level just as that level's own button is titled.
+TEST_F(CityScreenTest, ANeedNamesALevelAsThatLevelsButtonDoes) {
+    game->hero()->city->building_description_by_name("well").description->costs[0].add_dependency(
+        BuildingDependency{"tower", 1, 2});
+    auto city = make_city();
+    city->show_build_menu();
+    const auto text_in = [](const user_interface::BaseControl& holder) {
+        for (const auto& child : holder.children())
+            if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+                return text->text();
+        return std::wstring();
+    };
+    std::wstring need, title;
+    for (const auto& item : inside(*city).build_items()) {
+        for (const auto& layer : item->children()) {
+            if (item->building_name == "well" && layer->name() == "build_need")
+                for (const auto& box : layer->children())
+                    if (box->name() == "need_what") need = text_in(*box);
+            if (item->building_name == "tower" && item->level == 1 && layer->name() == "item_name -p")
+                title = text_in(*layer);
+        }
+    }
+    ASSERT_FALSE(title.empty());
+    EXPECT_EQ(need, L"2 \u00d7 " + title);
 }
 
 // Each row shows the same parts, whether it opens levels or is picked at

@@ -76,6 +76,7 @@ protected:
         put_scene("architect_icons", {{"gold", 0, 5, 40, 40}, {"paint", 0, 5, 40, 40}}, 40, 50);
         put_scene("available_building_dialog",
                   priced({{"build -n", 600, 500, 80, 30}, {"building_name", 300, 100, 300, 40},
+                        {"yield_level", 300, 140, 300, 20, true},
                         {"building", 300, 200, 101, 100}, {"item_icon", 450, 200, 50, 50},
                         {"count_plate", 495, 195, 70, 60, true}, {"message_plate", 450, 260, 200, 30, true},
                         {"items_count", 500, 200, 60, 50}, {"items_msg", 450, 260, 200, 30}}));
@@ -91,7 +92,8 @@ protected:
         put_scene("buildings_preview", previews, 140, 100);
         put_scene("building_tooltip", {{"text", 10, 5, 180, 30}}, 200, 40);
         put_scene("building_tooltip_advanced",
-                  {{"text", 10, 5, 180, 30}, {"res_peoples", 10, 40, 60, 40, true}, {"peoples", 80, 40, 30, 30, true},
+                  {{"text", 10, 5, 180, 30}, {"yield_level", 10, 30, 180, 10, true},
+                   {"res_peoples", 10, 40, 60, 40, true}, {"peoples", 80, 40, 30, 30, true},
                    {"res_trees", 10, 40, 60, 40, true}, {"trees", 80, 40, 30, 30, true},
                    {"silver", 80, 40, 30, 30, true}, {"gold", 80, 40, 30, 30, true}, {"res", 10, 40, 60, 40, true},
                    {"levels_count", 120, 40, 30, 30, true}, {"msg_0", 10, 80, 100, 20, true},
@@ -114,7 +116,7 @@ protected:
             put_scene(page, {{"back", 0, 0, 200, 120}, {"building", 10, 10, 81, 60}, {"text", 10, 80, 180, 30}},
                       200, 120);
         put_scene("msg_gift_bonuses", {{"bonus_0", 300, 300, 60, 40}, {"bonus_1", 370, 300, 40, 40},
-                                       {"bonus_2", 420, 300, 100, 40}});
+                                       {"bonus_2", 420, 300, 100, 40}, {"bonus_3", 300, 345, 300, 30}});
         put_scene("shop_bonus_icons", {{"hat", 0, 0, 20, 30}, {"silver", 0, 0, 20, 20}, {"gold", 0, 0, 20, 20}}, 40, 40);
         std::vector<Layer> chooser = {{"close -n", 10, 300, 80, 30}};
         for (const char* kind : {"puzzle", "mem", "diff", "mahjong", "hog"}) {
@@ -132,7 +134,8 @@ protected:
                                  {"cancel -n", 500, 400, 80, 30}});
         put_scene("msg_upgrade_building",
                   {{"yes -n", 300, 400, 80, 30}, {"no -n", 400, 400, 80, 30}, {"cancel -n", 500, 400, 80, 30},
-                   {"item_name", 300, 200, 200, 30}, {"item_price", 300, 240, 100, 30},
+                   {"item_name", 300, 200, 200, 30}, {"yield_level", 300, 230, 200, 10, true},
+                   {"item_price", 300, 240, 100, 30},
                    {"gold_sign", 400, 240, 20, 20, true}, {"silver_sign", 400, 240, 20, 20, true},
                    {"count_plate", 335, 295, 70, 50, true},
                    {"silver", 300, 300, 30, 30, true}, {"gold", 300, 300, 30, 30, true},

@@ -147,6 +147,12 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
     const Vector2f well = city_cell_position(kStartCityX - 4, kStartCityY - 1) - Vector2f(0.0f, 55.0f);
     city->scroll_by({512.0f - well.x, 384.0f - well.y});
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
+    // The pointer rests on the people counter: its tooltip, below the bar, says
+    // the number counts the free people, so a small town may show more than a big one.
+    city->dispatch_cursor_message(kx::user_interface::Message::at(kx::user_interface::kCursorMove, 850, 22),
+                                  kx::user_interface::kHit);
+    city->on_scroll_velocity({0.0f, 0.0f}); // the view stays put, as a player's would after the edge's scroll
+    for (int i = 0; i < 30; ++i) city->update(city_demo::kStep);
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_early.png",
