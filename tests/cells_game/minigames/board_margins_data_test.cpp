@@ -13,12 +13,12 @@ namespace {
 
 using test_support::ArtArea;
 
-bool areas_overlap(const ArtArea& a, const ArtArea& b) {
+bool board_margin_overlap(const ArtArea& a, const ArtArea& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // The part of a recipe's picture that is drawn, the full-size ground left out.
-ArtArea drawn_part(const xml_parser::XMLNode& recipe) {
+ArtArea board_margin_drawn_part(const xml_parser::XMLNode& recipe) {
     ArtArea drawn{1e9, 1e9, -1e9, -1e9};
     for (const auto& shape : recipe.children()) {
         const ArtArea area = test_support::area_of_shape(*shape);
@@ -28,7 +28,7 @@ ArtArea drawn_part(const xml_parser::XMLNode& recipe) {
     return drawn;
 }
 
-std::shared_ptr<xml_parser::XMLNode> scene_item(const std::string& scene, const std::string& name) {
+std::shared_ptr<xml_parser::XMLNode> board_margin_item(const std::string& scene, const std::string& name) {
     const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
     if (!root) return nullptr;
     for (const auto& item : root->children())
@@ -38,7 +38,7 @@ std::shared_ptr<xml_parser::XMLNode> scene_item(const std::string& scene, const 
 
 // The cells of Lines and RemoveEm: 12 x 12 squares of 42 px from (261, 136),
 // drawn over the board frame.
-const ArtArea kBallBoardCells{261.0, 136.0, 261.0 + 12 * 42.0, 136.0 + 12 * 42.0};
+const ArtArea kBoardMarginCells{261.0, 136.0, 261.0 + 12 * 42.0, 136.0 + 12 * 42.0};
 
 // A glint under the cells that reaches them is cut flat at their edge.
 TEST(BoardMargins, TheFramesGlintsEndShortOfTheCells) {
@@ -47,12 +47,12 @@ TEST(BoardMargins, TheFramesGlintsEndShortOfTheCells) {
         test_support::read_source(test_support::data_sources() / "animations" / "lines_flares.xml");
     ASSERT_TRUE(flares);
     for (const char* scene : {"lines_level", "removeem_level"}) {
-        const auto flare = scene_item(scene, "flare");
+        const auto flare = board_margin_item(scene, "flare");
         ASSERT_TRUE(flare) << scene;
         const auto recipe = recipes.find(flare->attribute_string("texture", ""));
         ASSERT_NE(recipe, recipes.end()) << scene;
         const double scale = flare->attribute_float("w", 0.0f) / recipe->second->attribute_int("width", 1);
-        const ArtArea rays = drawn_part(*recipe->second);
+        const ArtArea rays = board_margin_drawn_part(*recipe->second);
         for (const auto& track : flares->children()) {
             const auto& keys = track->children();
             for (size_t k = 0; k + 1 < keys.size(); ++k) {
@@ -67,7 +67,7 @@ TEST(BoardMargins, TheFramesGlintsEndShortOfTheCells) {
                     const double y = keys[k]->attribute_float("y", 0.0f) * (1 - f) + keys[k + 1]->attribute_float("y", 0.0f) * f;
                     const ArtArea drawn{x + rays.left * scale, y + rays.top * scale, x + rays.right * scale,
                                         y + rays.bottom * scale};
-                    EXPECT_FALSE(areas_overlap(drawn, kBallBoardCells))
+                    EXPECT_FALSE(board_margin_overlap(drawn, kBoardMarginCells))
                         << scene << " " << track->attribute_string("name", "") << " at (" << x << ", " << y << ")";
                 }
             }
@@ -91,7 +91,7 @@ TEST(BoardMargins, TheBackgroundsHoneycombStaysClearOfWhatTheScreensPlaceOverIt)
                 const ArtArea box{x, y, x + item->attribute_float("w", 0.0f), y + item->attribute_float("h", 0.0f)};
                 for (const auto& shape : recipe->second->children()) {
                     if (shape->name() != "hexagon") continue;
-                    EXPECT_FALSE(areas_overlap(test_support::area_of_shape(*shape), box))
+                    EXPECT_FALSE(board_margin_overlap(test_support::area_of_shape(*shape), box))
                         << "back_" << back << ": the hexagon at (" << shape->attribute_string("cx", "") << ", "
                         << shape->attribute_string("cy", "") << ") lies behind " << scene << " "
                         << item->attribute_string("name", "");

@@ -10,7 +10,7 @@ namespace {
 // A picture stored as the PNG writer expects (bottom row first), each pixel
 // given by its column and row from the top left.
 template <typename Pixel>
-std::string picture_png(int side, Pixel pixel) {
+std::string picker_picture_png(int side, Pixel pixel) {
     image::Image picture(mathematics::Vector2l(side, side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) pixel(x, y, &picture.pixels()[(size_t(side - 1 - y) * side + x) * 4]);
@@ -20,8 +20,8 @@ std::string picture_png(int side, Pixel pixel) {
 }
 
 // A 64 x 64 field of colours to pick from.
-std::string colours_png() {
-    return picture_png(64, [](int x, int y, uint8_t* p) {
+std::string picker_colours_png() {
+    return picker_picture_png(64, [](int x, int y, uint8_t* p) {
         p[0] = uint8_t(x * 4);
         p[1] = uint8_t(255 - y * 4);
         p[2] = uint8_t((x + y) * 2);
@@ -31,8 +31,8 @@ std::string colours_png() {
 
 // The picker's marker: a light ring inside a dark one, open in the middle so
 // that the colour picked shows through.
-std::string marker_png() {
-    return picture_png(24, [](int x, int y, uint8_t* p) {
+std::string picker_marker_png() {
+    return picker_picture_png(24, [](int x, int y, uint8_t* p) {
         const float r = std::hypot(x + 0.5f - 12.0f, y + 0.5f - 12.0f);
         const uint8_t shade = r < 9.0f ? 255 : 20;
         p[0] = p[1] = p[2] = shade;
@@ -83,8 +83,8 @@ protected:
         GoldenImages::SetUp();
         golden_folder = "kx/kx/base_game/golden/data";
         output_prefix = "dialog_";
-        streams_->files["colours.png"] = colours_png();
-        streams_->files["marker.png"] = marker_png();
+        streams_->files["colours.png"] = picker_colours_png();
+        streams_->files["marker.png"] = picker_marker_png();
         streams_->files["picker.scene"] = scene_bytes();
         resources_->set_context(resource_manager::Texture,
                                 resources_->context_for_type(resource_manager::ResourceType::UiTexture));
