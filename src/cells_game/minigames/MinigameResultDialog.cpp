@@ -21,6 +21,22 @@ namespace {
 
 const image::Color4f kNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.0f, 1.0f);
 
+// Without its third row the long plate would show an empty band above its
+// foot: the short plate stands in for it, centred where the long one stood,
+// and what stands on the plate moves with it.
+void close_up_result_plate(const base_game::LayeredControls& scene) {
+    const auto plate = scene.find("panel");
+    const auto short_plate = scene.find("panel_short");
+    if (!plate || !short_plate) return;
+    const float drop = (plate->size().y - short_plate->size().y) / 2.0f;
+    plate->set_visible(false);
+    short_plate->set_visible(true);
+    for (const auto& layer : scene.controls()) {
+        const auto& at = layer->local_transform();
+        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + drop));
+    }
+}
+
 } // namespace
 
 MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameRun* game_screen, int32_t gold,
@@ -56,6 +72,7 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
         } else {
             panel->set_visible(false);
             if (const auto caption = scene_->find("txt_4")) caption->set_visible(false);
+            close_up_result_plate(*scene_);
         }
     }
 }

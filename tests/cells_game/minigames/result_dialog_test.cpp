@@ -79,6 +79,34 @@ TEST_F(ResultDialog, WithoutThirdPanelTheCaptionIsLeftAlone) {
     EXPECT_TRUE(dialog->scene()->find("txt_4")->is_visible());
 }
 
+// Without a third number the long plate would keep an empty band where the
+// third row stood: the short plate stands in, centred where the long one
+// was, and the rows keep their place on it.
+TEST_F(ResultDialog, WithoutTheThirdNumberTheShortPlateStandsCentredWhereTheLongStood) {
+    put_scene("result_level_minigame", {{"panel", 200, 150, 600, 450},
+                                        {"panel_short", 200, 150, 600, 370, true},
+                                        {"gold", 420, 300, 150, 50, true},
+                                        {"silver", 420, 380, 150, 50, true},
+                                        {"data_0", 420, 460, 150, 40, true},
+                                        {"txt_4", 250, 460, 150, 40}});
+    put_scene("chapters_signs", {{"sign"}});
+    const auto top = [](const base_game::LayeredControls& scene, const char* name) {
+        return scene.find(name)->local_transform()(3, 1);
+    };
+    for (const int32_t third : {0, 7}) {
+        SCOPED_TRACE(third);
+        auto dialog = open(5, 3, third, nullptr);
+        const auto& scene = *dialog->scene();
+        const bool short_plate = third == 0;
+        EXPECT_EQ(scene.find("panel")->is_visible(), !short_plate);
+        EXPECT_EQ(scene.find("panel_short")->is_visible(), short_plate);
+        const char* plate = short_plate ? "panel_short" : "panel";
+        EXPECT_FLOAT_EQ(top(scene, plate) + scene.find(plate)->size().y / 2.0f, 150.0f + 450.0f / 2.0f);
+        EXPECT_FLOAT_EQ(top(scene, "gold") - top(scene, plate), 150.0f);
+        EXPECT_FLOAT_EQ(top(scene, "silver") - top(scene, plate), 230.0f);
+    }
+}
+
 TEST_F(ResultDialog, ClickRunsTheCloseActionOnceAndPopsOnlyTheDialog) {
     put_result_scene(true);
     int closes = 0;

@@ -40,9 +40,18 @@ PlateSpan span_of_shape(const xml_parser::XMLNode& shape) {
 
 // The tallest band of the plate (scene item `plate`) that nothing drawn on it
 // or placed over it covers, with where it starts, in the plate's pixels.
-// Items whose names hold `optional` may stay empty, so they fill no band.
+// Items whose names hold one of the comma-separated words of `optional` may
+// stay empty or hidden with this plate, so they fill no band.
 std::pair<double, double> emptiest_band(const std::vector<PlateBox>& items, const PlateBox& plate,
                                         const xml_parser::XMLNode& recipe, const std::string& optional) {
+    std::vector<std::string> optional_words;
+    std::istringstream words(optional);
+    for (std::string word; std::getline(words, word, ',');)
+        if (!word.empty()) optional_words.push_back(word);
+    const auto is_optional = [&optional_words](const std::string& name) {
+        return std::any_of(optional_words.begin(), optional_words.end(),
+                           [&name](const std::string& word) { return name.find(word) != std::string::npos; });
+    };
     const double scale = plate.h / recipe.attribute_int("height", 1);
     std::vector<PlateSpan> spans;
     for (const auto& shape : recipe.children()) {
@@ -52,7 +61,7 @@ std::pair<double, double> emptiest_band(const std::vector<PlateBox>& items, cons
         spans.push_back({span.top * scale, span.bottom * scale});
     }
     for (const auto& item : items) {
-        if (item.name == plate.name || (!optional.empty() && item.name.find(optional) != std::string::npos) ||
+        if (item.name == plate.name || is_optional(item.name) ||
             item.x < plate.x || item.x + item.w > plate.x + plate.w || item.y < plate.y ||
             item.y + item.h > plate.y + plate.h)
             continue;
@@ -133,7 +142,9 @@ TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
         const char* optional;
     } plates[] = {{"msg_destroy_building", "panel", ""},      {"msg_delete_road", "panel", ""},
                   {"msg_upgrade_building", "panel", ""},      {"msg_gift_bonuses", "panel", ""},
-                  {"result_level_minigame", "panel", ""},     {"result_level_quest", "panel", ""},
+                  {"result_level_minigame", "panel", "panel_short"},
+                  {"result_level_minigame", "panel_short", "data_0,txt_4"},
+                  {"result_level_quest", "panel", ""},
                   {"result_ilines_removem", "panel", ""},     {"result_level_campaign", "res_0", ""},
                   {"result_level_campaign", "res_1", ""},     {"msg_buy_item_confirmation", "panel", "bonus"},
                   {"msg_conflict_item", "panel", ""},         {"msg_delete_profile", "panel", ""},
@@ -231,7 +242,8 @@ TEST(DialogPlates, EveryResultDialogHasTheOneLayout) {
         const char* other;
     } dialogs[] = {{"result_level_campaign", "res_1", "res_0"},
                    {"result_level_campaign", "res_0", "res_1"},
-                   {"result_level_minigame", "panel", ""},
+                   {"result_level_minigame", "panel", "panel_short"},
+                   {"result_level_minigame", "panel_short", "panel"},
                    {"result_level_quest", "panel", ""},
                    {"result_ilines_removem", "panel", ""}};
     const ResultLayout first = result_layout(dialogs[0].scene, dialogs[0].plate, dialogs[0].other);

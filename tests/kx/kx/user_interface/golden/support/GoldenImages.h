@@ -203,8 +203,8 @@ protected:
         return control;
     }
 
-    // Draws the tree as the window does and compares it with the reference picture.
-    void expect_golden(const std::string& name) {
+    // Draws the tree as the window does; drawn_pixel then reads the picture.
+    void draw() {
         // Colours reach the device with red and blue in the packed order: this is a dark blue.
         device_->set_clear_color(image::Color4f(0.25f, 0.15f, 0.10f, 1.0f));
         device_->clear(graphics::kClearColor | graphics::kClearDepth | graphics::kClearStencil, 1.0f, 0);
@@ -221,6 +221,13 @@ protected:
             device_->capture_back_buffer(mathematics::Vector2l(0, 0), mathematics::Vector2l(width_, height_));
         ASSERT_TRUE(captured);
         captured_ = captured;
+    }
+
+    // Draws the tree as the window does and compares it with the reference picture.
+    void expect_golden(const std::string& name) {
+        draw();
+        ASSERT_TRUE(captured_);
+        const std::shared_ptr<image::Image> captured = captured_;
         const std::string golden_path =
             std::string(KX_TEST_SOURCE_DIR) + "/" + golden_folder + "/" + name + ".png";
         std::string drawn_name = output_prefix + name;

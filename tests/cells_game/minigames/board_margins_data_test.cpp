@@ -1,0 +1,106 @@
+// What the ball boards draw round their cells, judged from the data sources:
+// the idle glints on the frame and the honeycomb patches of the backgrounds.
+#include "../player/support/art_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+namespace {
+
+using test_support::ArtArea;
+
+bool board_margin_overlap(const ArtArea& a, const ArtArea& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The part of a recipe's picture that is drawn, the full-size ground left out.
+ArtArea board_margin_drawn_part(const xml_parser::XMLNode& recipe) {
+    ArtArea drawn{1e9, 1e9, -1e9, -1e9};
+    for (const auto& shape : recipe.children()) {
+        const ArtArea area = test_support::area_of_shape(*shape);
+        drawn = {std::min(drawn.left, area.left), std::min(drawn.top, area.top), std::max(drawn.right, area.right),
+                 std::max(drawn.bottom, area.bottom)};
+    }
+    return drawn;
+}
+
+std::shared_ptr<xml_parser::XMLNode> board_margin_item(const std::string& scene, const std::string& name) {
+    const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
+    if (!root) return nullptr;
+    for (const auto& item : root->children())
+        if (item->attribute_string("name", "") == name) return item;
+    return nullptr;
+}
+
+// The cells of Lines and RemoveEm: 12 x 12 squares of 42 px from (261, 136),
+// drawn over the board frame.
+const ArtArea kBoardMarginCells{261.0, 136.0, 261.0 + 12 * 42.0, 136.0 + 12 * 42.0};
+
+// A glint under the cells that reaches them is cut flat at their edge.
+TEST(BoardMargins, TheFramesGlintsEndShortOfTheCells) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto flares =
+        test_support::read_source(test_support::data_sources() / "animations" / "lines_flares.xml");
+    ASSERT_TRUE(flares);
+    for (const char* scene : {"lines_level", "removeem_level"}) {
+        const auto flare = board_margin_item(scene, "flare");
+        ASSERT_TRUE(flare) << scene;
+        const auto recipe = recipes.find(flare->attribute_string("texture", ""));
+        ASSERT_NE(recipe, recipes.end()) << scene;
+        const double scale = flare->attribute_float("w", 0.0f) / recipe->second->attribute_int("width", 1);
+        const ArtArea rays = board_margin_drawn_part(*recipe->second);
+        for (const auto& track : flares->children()) {
+            const auto& keys = track->children();
+            for (size_t k = 0; k + 1 < keys.size(); ++k) {
+                const auto lit = [](const xml_parser::XMLNode& key) {
+                    const std::string colour = key.attribute_string("colour", "#ffffffff");
+                    return colour.size() < 9 || colour.substr(7) != "00";
+                };
+                if (!lit(*keys[k]) && !lit(*keys[k + 1])) continue;
+                for (int step = 0; step <= 20; ++step) {
+                    const double f = step / 20.0;
+                    const double x = keys[k]->attribute_float("x", 0.0f) * (1 - f) + keys[k + 1]->attribute_float("x", 0.0f) * f;
+                    const double y = keys[k]->attribute_float("y", 0.0f) * (1 - f) + keys[k + 1]->attribute_float("y", 0.0f) * f;
+                    const ArtArea drawn{x + rays.left * scale, y + rays.top * scale, x + rays.right * scale,
+                                        y + rays.bottom * scale};
+                    EXPECT_FALSE(board_margin_overlap(drawn, kBoardMarginCells))
+                        << scene << " " << track->attribute_string("name", "") << " at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+// A patch of empty hexagons behind a button or a plate reads as slots left
+// unfilled; every screen that draws one of these backgrounds keeps its
+// things clear of all six.
+TEST(BoardMargins, TheBackgroundsHoneycombStaysClearOfWhatTheScreensPlaceOverIt) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (int back = 0; back < 6; ++back) {
+        const auto recipe = recipes.find("cells/back_" + std::to_string(back) + ".png");
+        ASSERT_NE(recipe, recipes.end()) << back;
+        for (const char* scene : {"lines_level", "removeem_level", "quest_level", "level"}) {
+            const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (std::string(scene) + ".xml"));
+            ASSERT_TRUE(root) << scene;
+            for (const auto& item : root->children()) {
+                const double x = item->attribute_float("x", 0.0f), y = item->attribute_float("y", 0.0f);
+                const ArtArea box{x, y, x + item->attribute_float("w", 0.0f), y + item->attribute_float("h", 0.0f)};
+                for (const auto& shape : recipe->second->children()) {
+                    if (shape->name() != "hexagon") continue;
+                    EXPECT_FALSE(board_margin_overlap(test_support::area_of_shape(*shape), box))
+                        << "back_" << back << ": the hexagon at (" << shape->attribute_string("cx", "") << ", "
+                        << shape->attribute_string("cy", "") << ") lies behind " << scene << " "
+                        << item->attribute_string("name", "");
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace cells_game
+} // namespace kx
