@@ -330,7 +330,7 @@ TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
 
 // Where a layer's picture is drawn, left and right on the screen: a coin's
 // picture may reach past its layer's box.
-std::pair<double, double> drawn_span(const std::string& scene, const PlateBox& box) {
+std::pair<double, double> plate_drawn_span(const std::string& scene, const PlateBox& box) {
     const auto recipes = test_support::recipes_by_texture();
     const auto recipe = recipes.find(texture_of(scene, box.name));
     if (recipe == recipes.end() || recipe->second->children().empty()) return {box.x, box.x + box.w};
@@ -364,7 +364,7 @@ TEST(DialogPlates, APriceStandsApartFromItsCoinInsideItsTag) {
             const PlateBox* price = find_box(boxes, entry.price);
             const PlateBox* coin = find_box(boxes, entry.coin);
             ASSERT_TRUE(tag && price && coin);
-            const auto [coin_left, coin_right] = drawn_span(scene, *coin);
+            const auto [coin_left, coin_right] = plate_drawn_span(scene, *coin);
             // The tag's outline: its first shape's right edge, less half the line.
             const auto recipes = test_support::recipes_by_texture();
             const auto recipe = recipes.find(texture_of(scene, entry.tag));

@@ -179,7 +179,9 @@ TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
         EXPECT_LE(bx + body.x2, 1024);
         EXPECT_GE(by + body.y1, 0);
         EXPECT_LE(by + body.y2, ry + row_box.y1) << "over its row";
-        EXPECT_NEAR(by + point.y2, ry + row_box.y1, 3) << "the point falls short of the row or into it";
+        // The point reaches the row's top edge, not its name.
+        EXPECT_GE(by + point.y2, ry + row_box.y1) << "the point falls short of the row";
+        EXPECT_LE(by + point.y2, ry + row_box.y1 + 8) << "the point reaches into the row";
         EXPECT_GE(bx + point.x1, rx + row_box.x1);
         EXPECT_LE(bx + point.x2, rx + row_box.x2);
     }
