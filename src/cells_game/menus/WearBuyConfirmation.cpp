@@ -20,10 +20,10 @@ namespace {
 
 // A text laid over the layer, as a child of the dialog.
 void add_text(user_interface::BaseControl& dialog, const base_game::LayeredControls& layers, const std::string& layer,
-              uint8_t alignment, const image::Color4f& colour, const std::wstring& text) {
+              uint8_t alignment, const image::Color4f& colour, const std::wstring& text, int32_t size = 16) {
     const auto place = layers.find(layer);
     if (!place) return;
-    auto label = make_shop_label(dialog.context(), 16, alignment, colour);
+    auto label = make_shop_label(dialog.context(), size, alignment, colour);
     label->set_position(control_position(*place));
     label->set_size(place->size());
     label->set_text(text);
@@ -71,6 +71,9 @@ WearBuyConfirmation::WearBuyConfirmation(GameRun* owner, const std::shared_ptr<W
     add_text(*this, scene, "bonus_2", 17, black,
              base_game::localized_text(base_game::global_dictionary(), "per level", 1));
     if (const auto place = scene.find("bonus_1")) add_centred_picture(*this, "shop_bonus_icons", bonus.name, *place);
+    // The icon alone does not tell what the hero gets: its name stands under it.
+    add_text(*this, scene, "bonus_name", 18, shown_colour(90.0f / 255.0f, 53.0f / 255.0f, 16.0f / 255.0f, 1.0f),
+             base_game::localized_text(base_game::global_dictionary(), "bonus_" + bonus.name, 1), 14);
 }
 
 WearBuyConfirmation::~WearBuyConfirmation() = default;

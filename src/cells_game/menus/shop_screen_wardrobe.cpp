@@ -121,6 +121,10 @@ void ShopScreen::create_item(const std::shared_ptr<WearItem>& wear, unsigned col
     auto hint = std::make_shared<base_game::AnimatedControl>(context(), "tooltip_hint");
     hint->disable();
     hint->set_size(hints_layer_->size());
+    // The bubble's entry places it from the row it speaks of, wherever the row stands.
+    const mathematics::Vector2f page = control_position(*group_pages_[group]);
+    const mathematics::Vector2f slot = item_position(column, row);
+    hint->set_position(mathematics::Vector2f(page.x + slot.x, page.y + slot.y));
     const auto hint_animation = attach_control_animation(hint, "button");
     shop_screen::park_at(*hint_animation, "default_end");
     hints_layer_->add_child(hint);

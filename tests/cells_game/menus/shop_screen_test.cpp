@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -152,6 +154,26 @@ TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
     for (const auto& entry : shop->group_pages()) shown += entry.second->is_visible() ? 1 : 0;
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(shop->wardrobe_layers()->find("hats -s")->is_visible());
+}
+
+// A bubble far from the row it speaks of leaves the player guessing which
+// wear wants more silver: each row's bubble stands where that row stands.
+TEST_F(ShopScreenTest, EachRowsHintBubbleStandsAtThatRow) {
+    auto shop = open(false);
+    const auto world = [](user_interface::BaseControl& control) {
+        const auto& m = control.world_transform();
+        return std::make_pair(m(3, 0), m(3, 1));
+    };
+    std::multiset<std::pair<float, float>> rows, hints;
+    for (const auto& [group, page] : shop->group_pages()) {
+        page->set_visible(true);
+        // Locked rows have no bubble.
+        for (const auto& item : page->children())
+            if (!shop->item_controls(item->name()).empty()) rows.insert(world(*item));
+    }
+    for (const auto& hint : shop->hints_layer()->children()) hints.insert(world(*hint));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(hints, rows);
 }
 
 // "New" is news of a wear that came while the player was away: never on what
@@ -377,7 +399,8 @@ protected:
                   {{"yes -n", 300, 400, 80, 30}, {"no -n", 400, 400, 80, 30}, {"cancel -n", 500, 400, 80, 30},
                    {"item_name", 300, 300, 200, 30}, {"item_price", 400, 340, 80, 30}, {"gold", 480, 340, 22, 22, true},
                    {"silver", 480, 340, 22, 22, true}, {"bonus_0", 300, 380, 60, 36}, {"bonus_1", 360, 380, 36, 36},
-                   {"bonus_2", 400, 380, 200, 36}, {"item_picture", 180, 300, 100, 100}});
+                   {"bonus_2", 400, 380, 200, 36}, {"bonus_name", 340, 416, 80, 18},
+                   {"item_picture", 180, 300, 100, 100}});
         put_scene("shop_bonus_icons", {{"paint", 0, 0, 20, 24}}, 32, 32);
         put_scene("male_wear_pictures", {{"hat", 0, 0, 60, 40}}, 88, 88);
         put_scene("female_wear_pictures", {{"skirt", 0, 0, 60, 40}}, 88, 88);
@@ -408,11 +431,14 @@ TEST_F(WearDialogs, PriceCoinAndBonusOfThePurchaseQuestion) {
         bool gold_shown;
         const wchar_t* count; // empty: no bonus texts
         bool icon;
+        const wchar_t* bonus_name; // the key of the bonus's name, shown as is without a dictionary
     };
     const Case cases[] = {
-        {0, 120, "", true, L"120", false, L"", false},     {5, 120, "3 paint", true, L"5", true, L"+3", true},
-        {0, 10, "paint", false, L"10", false, L"+1", true}, {0, 10, " paint", true, L"10", false, L"+1", false},
-        {0, 10, "99999999999 hat", true, L"10", false, L"+2147483647", false},
+        {0, 120, "", true, L"120", false, L"", false, L""},
+        {5, 120, "3 paint", true, L"5", true, L"+3", true, L"bonus_paint"},
+        {0, 10, "paint", false, L"10", false, L"+1", true, L"bonus_paint"},
+        {0, 10, " paint", true, L"10", false, L"+1", false, L"bonus_ paint"},
+        {0, 10, "99999999999 hat", true, L"10", false, L"+2147483647", false, L"bonus_hat"},
     };
     for (const Case& c : cases) {
         auto wear = std::make_shared<WearItem>();
@@ -430,6 +456,7 @@ TEST_F(WearDialogs, PriceCoinAndBonusOfThePurchaseQuestion) {
         EXPECT_EQ(dialog.layers()->find("silver")->is_visible(), !c.gold_shown);
         EXPECT_EQ(shown.count("bonus_0") ? shown.at("bonus_0") : L"", c.count);
         EXPECT_EQ(shown.count("bonus_2"), std::wstring(c.count).empty() ? 0u : 1u);
+        EXPECT_EQ(shown.count("bonus_name") ? shown.at("bonus_name") : L"", c.bonus_name);
         user_interface::BaseControl::Pointer icon = child_named(dialog, "paint");
         EXPECT_EQ(icon != nullptr, c.icon);
         if (icon) {

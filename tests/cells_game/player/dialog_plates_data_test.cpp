@@ -340,6 +340,57 @@ TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
     }
 }
 
+// Where a layer's picture is drawn, left and right on the screen: a coin's
+// picture may reach past its layer's box.
+std::pair<double, double> plate_drawn_span(const std::string& scene, const PlateBox& box) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto recipe = recipes.find(texture_of(scene, box.name));
+    if (recipe == recipes.end() || recipe->second->children().empty()) return {box.x, box.x + box.w};
+    const double scale = box.w / recipe->second->attribute_int("width", 1);
+    double left = 1e9, right = -1e9;
+    for (const auto& shape : recipe->second->children()) {
+        const PlateArea area = area_of_shape(*shape);
+        left = std::min(left, area.left);
+        right = std::max(right, area.right);
+    }
+    return {box.x + left * scale, box.x + right * scale};
+}
+
+// A price right-aligned against its coin reads as one figure with it ("80"
+// and a coin touching): the coin as drawn keeps a gap from the price's box
+// and a margin inside its tag's outline.
+TEST(DialogPlates, APriceStandsApartFromItsCoinInsideItsTag) {
+    const struct {
+        const char* tag;
+        const char* price;
+        const char* coin;
+    } prices[] = {{"price_tag", "price", "price_gold_sign"},
+                  {"price_tag", "price", "price_silver_sign"},
+                  {"price_more_tag", "price_more", "price_more_sign"}};
+    constexpr double kGap = 3.0, kMargin = 4.0;
+    for (const char* scene : {"available_building_dialog", "build_resources_dialog"}) {
+        const auto boxes = boxes_of_scene(scene);
+        for (const auto& entry : prices) {
+            SCOPED_TRACE(std::string(scene) + " " + entry.coin);
+            const PlateBox* tag = find_box(boxes, entry.tag);
+            const PlateBox* price = find_box(boxes, entry.price);
+            const PlateBox* coin = find_box(boxes, entry.coin);
+            ASSERT_TRUE(tag && price && coin);
+            const auto [coin_left, coin_right] = plate_drawn_span(scene, *coin);
+            // The tag's outline: its first shape's right edge, less half the line.
+            const auto recipes = test_support::recipes_by_texture();
+            const auto recipe = recipes.find(texture_of(scene, entry.tag));
+            ASSERT_NE(recipe, recipes.end());
+            const auto& outline = *recipe->second->children().front();
+            const double inner_right = tag->x + (area_of_shape(outline).right - outline.attribute_float("line", 0.0f) / 2.0) *
+                                                        tag->w / recipe->second->attribute_int("width", 1);
+            EXPECT_GE(coin_left - (price->x + price->w), kGap);
+            EXPECT_GE(inner_right - coin_right, kMargin);
+            EXPECT_GE(price->x, tag->x);
+        }
+    }
+}
+
 // The plate drawn under a speaker's name: the smallest rectangle of a picture
 // (a layer of its own, or the page's picture) holding the "name" layer's box,
 // as size, corner and outline on the screen; its colour follows its page.

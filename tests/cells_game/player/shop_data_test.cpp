@@ -1,8 +1,12 @@
 // The shop's data in the built archive: every scene, layer, marker and icon
 // the shop looks up, and a catalogue whose clashing wears are paired.
+#include "support/art_sources.h"
+
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/resource_manager/BinaryReader.h"
 #include "kx/system_tools/text.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -45,6 +49,15 @@ protected:
         loaded->load(*stream);
         return loaded;
     }
+    // The shop's price font, as drawn.
+    std::shared_ptr<render_system::TrueTypeFont> price_font() {
+        const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_16_regular.ttfd");
+        if (!stream) return nullptr;
+        auto font = std::make_shared<render_system::TrueTypeFont>();
+        resource_manager::BinaryReader reader(*stream);
+        font->read_binary(reader);
+        return font->readable() ? font : nullptr;
+    }
     void expect_layers(const std::string& name, const std::vector<std::string>& layers) {
         const auto items = scene(name);
         ASSERT_FALSE(items.empty()) << name;
@@ -82,23 +95,103 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
     }
 }
 
-// The price is right-aligned in its box: a four-digit price fills the box, so
-// the box itself must leave a gap before the coin and after the NEW mark.
-TEST_F(ShopData, TheRowsPriceBoxStandsApartFromItsCoinAndTheNewMark) {
+// The row's price is drawn from the left of its box, so each price of the
+// catalogue, as the font draws it, decides whether it runs into the coin: a
+// four-digit price 4 px short of its coin already reads as one figure with
+// it. The coin keeps a margin inside the row's outline, and the box stays
+// clear of the NEW mark.
+TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
     const auto row = scene("shop_item_back");
     const auto mark = scene("shop_item_new");
-    ASSERT_TRUE(row.count("item_price") && mark.count("new"));
+    const auto font = price_font();
+    ASSERT_TRUE(row.count("item_price") && mark.count("new") && font);
     const auto& price = row.at("item_price").placement;
-    for (const char* coin : {"gold", "silver"}) {
-        ASSERT_TRUE(row.count(coin)) << coin;
-        EXPECT_GE(row.at(coin).placement.x1 - price.x2, 3) << coin;
-    }
     EXPECT_GE(price.x1, mark.at("new").placement.x2);
+    const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
+    for (const char* section : {"male", "female"}) {
+        for (const auto& wear : hero->child(section)->child("wears")->children()) {
+            const int32_t gold = wear->attribute_int("gold", 0);
+            const std::wstring amount = std::to_wstring(gold > 0 ? gold : wear->attribute_int("silver", 0));
+            const float end = static_cast<float>(price.x1) + font->text_width(amount);
+            for (const char* coin : {"gold", "silver"}) {
+                ASSERT_TRUE(row.count(coin)) << coin;
+                const auto& icon = row.at(coin).placement;
+                EXPECT_GE(static_cast<float>(icon.x1) - end, 6.0f)
+                        << section << " " << wear->attribute_string("name", "") << " " << coin;
+                // The row's outline is 2 px wide.
+                EXPECT_GE(234 - 2 - icon.x2, 3) << coin;
+            }
+        }
+    }
+}
+
+// The rules above and below the list belong to the list's panel: one lying
+// across the panel's border reads as a crack in it; neither crosses the rows.
+TEST_F(ShopData, TheListsRulesLieInsideItsPanel) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto rules = scene("base_shop_frame");
+    ASSERT_FALSE(rules.empty());
+    // The rows' page and its 11 rows of 41 px.
+    const int32_t rows_top = 270, rows_bottom = 270 + 41 * 10 + 2 + 39;
+    for (const char* back : {"shop/back.png", "shop/back_adv.png"}) {
+        const auto recipe = recipes.find(back);
+        ASSERT_NE(recipe, recipes.end()) << back;
+        std::shared_ptr<xml_parser::XMLNode> panel;
+        for (const auto& shape : recipe->second->children()) {
+            const auto area = test_support::area_of_shape(*shape);
+            if (shape->name() == "rect" && area.left < 523 && area.right > 1011 && area.top < 270 && area.bottom > 721)
+                panel = shape;
+        }
+        ASSERT_TRUE(panel) << back << " draws no panel under the list";
+        const auto area = test_support::area_of_shape(*panel);
+        const double border = panel->attribute_float("line", 0.0f) / 2.0;
+        for (const auto& [name, rule] : rules) {
+            SCOPED_TRACE(std::string(back) + " " + name);
+            const auto& at = rule.placement;
+            EXPECT_GE(at.x1, area.left + border);
+            EXPECT_LE(at.x2, area.right - border);
+            EXPECT_GE(at.y1, area.top + border);
+            EXPECT_LE(at.y2, area.bottom - border);
+            EXPECT_TRUE(at.y2 <= rows_top || at.y1 >= rows_bottom) << "over the rows";
+        }
+    }
+}
+
+// The silver bubble stands by the row it speaks of, in every slot of the
+// list: on the screen, its point reaching the row, its body off the row.
+TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
+    const auto hints = test_support::read_source(test_support::data_sources() / "xml" / "common" / "tooltip_hints.xml");
+    ASSERT_TRUE(hints && hints->child("more_shop_silver"));
+    const auto entry = hints->child("more_shop_silver");
+    const int32_t dx = entry->attribute_int("x", 0), dy = entry->attribute_int("y", 0);
+    const auto page = scene("building_tooltip_hints_silver");
+    const auto tail = scene("shop_tooltip_hint_tail");
+    const auto row = scene("shop_item_back");
+    ASSERT_TRUE(page.count("back") && tail.count("tail") && row.count("back"));
+    const auto& body = page.at("back").placement;
+    const auto& point = tail.at("tail").placement;
+    const auto& row_box = row.at("back").placement;
+    for (int32_t slot = 0; slot < 22; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const int32_t rx = 523 + 244 * (slot / 11) - 10, ry = 270 + 41 * (slot % 11) + 2;
+        const int32_t bx = rx + dx, by = ry + dy;
+        EXPECT_GE(bx + body.x1, 0);
+        EXPECT_LE(bx + body.x2, 1024);
+        EXPECT_GE(by + body.y1, 0);
+        EXPECT_LE(by + body.y2, ry + row_box.y1) << "over its row";
+        // The point reaches the row's top edge, not its name.
+        EXPECT_GE(by + point.y2, ry + row_box.y1) << "the point falls short of the row";
+        EXPECT_LE(by + point.y2, ry + row_box.y1 + 8) << "the point reaches into the row";
+        EXPECT_GE(bx + point.x1, rx + row_box.x1);
+        EXPECT_LE(bx + point.x2, rx + row_box.x2);
+    }
 }
 
 TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
     const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
     const auto icons = scene("shop_bonus_icons");
+    std::ifstream dictionary(test_support::data_sources() / "dictionaries" / "wears.dictionary.txt", std::ios::binary);
+    const std::string names((std::istreambuf_iterator<char>(dictionary)), std::istreambuf_iterator<char>());
     const std::pair<const char*, const char*> sections[] = {{"male", "male_shop"}, {"female", "female_shop"}};
     for (const auto& [section, wardrobe_name] : sections) {
         SCOPED_TRACE(section);
@@ -115,6 +208,8 @@ TEST_F(ShopData, WardrobesIconsAndConflictsFollowTheCatalogue) {
             if (bonus.find(' ') != std::string::npos && bonus[0] != ' ') bonus = bonus.substr(bonus.find(' ') + 1);
             if (!bonus.empty()) {
                 EXPECT_TRUE(icons.count(bonus)) << bonus;
+                // The purchase question names the bonus under its icon.
+                EXPECT_NE(names.find("[bonus_" + bonus + "]"), std::string::npos) << bonus;
             }
         }
         EXPECT_TRUE(groups.count("body"));
