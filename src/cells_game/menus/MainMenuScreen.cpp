@@ -170,11 +170,24 @@ void MainMenuScreen::on_will_appear() {
     show_player();
 }
 
+void MainMenuScreen::on_update(float dt) {
+    CommonScreenControl::on_update(dt);
+    // An overlay over the menu may delete the last player while the menu stays
+    // covered; the menu is still seen behind it and must not keep that player.
+    if (profile_count() > 0 || !layers_) return;
+    const std::shared_ptr<base_game::MaskedControl> undefined = layers_->find("undefined");
+    if (undefined && !undefined->is_visible()) {
+        refresh_player_name();
+        show_player();
+    }
+}
+
 void MainMenuScreen::refresh_player_name() {
     base_game::ProfilesManager* profiles = profiles_manager();
     // No profile, no network: the scene's signs stay hidden until someone signs in.
     const bool has_profile = profiles && !profiles->names().empty();
     if (!has_profile) {
+        if (player_name_text_) player_name_text_->set_text(L"");
         if (fb_sign_) fb_sign_->set_visible(false);
         if (vk_sign_) vk_sign_->set_visible(false);
         return;

@@ -27,6 +27,7 @@ public:
     ~MainMenuScreen() override;
 
     void on_will_appear() override;
+    void on_update(float dt) override;
 
     // Button actions (public for the game's tests).
     void on_campaign();

@@ -368,6 +368,8 @@ void QuestLevelScreen::play_cell_marker(const Cell& cell, bool forward, const ch
 
 void QuestLevelScreen::on_cell_enter(const Cell& cell) {
     on_cell_leave(hovered_);
+    // Under the result no group lights: the board is over.
+    if (completed_) return;
     hovered_ = cell;
     const int32_t group = board_.group_of(cell);
     if (group < 0) return;
@@ -402,6 +404,7 @@ void QuestLevelScreen::on_group_click(const Cell& cell) {
 void QuestLevelScreen::complete_level() {
     if (completed_) return;
     completed_ = true;
+    on_cell_leave(hovered_);
     if (const std::shared_ptr<Hero>& hero = game_screen()->hero()) earn(*hero, Money{quest_.gold, quest_.silver});
     auto dialog = std::make_shared<QuestLevelResultDialog>([this] { on_result_closed(); }, context(), size(),
                                                            gold_collected_ + quest_.gold,

@@ -97,6 +97,26 @@ TEST_F(MainMenu, TheProfilesScreenOpensAndItsCheckFindsAProfile) {
     EXPECT_EQ(top_overlay(), nullptr) << "nothing opens over the menu";
 }
 
+TEST_F(MainMenu, DeletingTheLastPlayerEmptiesThePortraitBehindTheProfiles) {
+    profiles().add_profile(L"Ada");
+    auto menu = show();
+    ASSERT_FALSE(shown(*menu->layers(), "undefined"));
+    ASSERT_EQ(menu->player_name_text()->text(), L"Ada");
+    click(*menu->layers(), "profiles");
+    run(0.6f);
+    auto screen = std::dynamic_pointer_cast<ProfilesScreen>(top_overlay());
+    ASSERT_NE(screen, nullptr);
+    screen->on_delete_answer(0, YesNoCancelDialog::kYes);
+    run(0.6f);
+    ASSERT_NE(std::dynamic_pointer_cast<CreateProfileDialog>(top_overlay()), nullptr);
+    // The menu stays covered, yet it shows through: no portrait, no name.
+    EXPECT_TRUE(shown(*menu->layers(), "undefined"));
+    for (const char* figure : {"male", "male_face", "female", "female_face"}) {
+        EXPECT_FALSE(shown(*menu->layers(), figure)) << figure;
+    }
+    EXPECT_EQ(menu->player_name_text()->text(), L"");
+}
+
 TEST_F(MainMenu, TheCampaignAsksOnlyWhenAGameIsInProgress) {
     profiles().add_profile(L"Ada");
     auto menu = show();

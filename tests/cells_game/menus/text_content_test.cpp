@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,29 @@ TEST(TextContent, NoCaptionDrawnIntoAPictureNamesACodeName) {
         }
     }
     EXPECT_GT(captions, 0u) << "no caption read from the art";
+}
+
+// A caption that stands in several pictures reads the same in each: not with a
+// full stop in one and without it in another.
+TEST(TextContent, ACaptionRepeatedAcrossPicturesKeepsOneForm) {
+    std::map<std::string, std::map<std::string, std::string>> forms;  // bare words -> form -> a texture
+    for (const auto& [texture, recipe] : kx::test_support::recipes_by_texture()) {
+        for (const auto& shape : recipe->children()) {
+            if (shape->name() != "text") continue;
+            const std::string words = shape->attribute_string("text", "");
+            std::string bare = words;
+            while (!bare.empty() && (bare.back() == '.' || bare.back() == ' ')) bare.pop_back();
+            if (bare.find(' ') == std::string::npos) continue;  // single words may well differ
+            forms[bare].emplace(words, texture);
+        }
+    }
+    ASSERT_TRUE(forms.count("Click to go on")) << "the result dialogs' caption";
+    for (const auto& [bare, found] : forms) {
+        if (found.size() < 2) continue;
+        std::string shown;
+        for (const auto& [form, texture] : found) shown += " \"" + form + "\" in " + texture;
+        ADD_FAILURE() << bare << ":" << shown;
+    }
 }
 
 } // namespace

@@ -104,6 +104,31 @@ TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
     EXPECT_TRUE(game->progress().is_quest_completed);
 }
 
+TEST_F(QuestScreen, TheResultPutsOutTheLitGroupAndNoneLightsUnderIt) {
+    QuestRecord quest;
+    quest.items = {ItemPlacement{"gold", 1}};
+    set_quest(quest);
+    auto screen = open();
+    no_pair_board(screen->board());
+    for (const QuestCell& cell : {QuestCell(5, 11), QuestCell(5, 10), QuestCell(7, 11), QuestCell(7, 10)}) {
+        screen->board().set_ball(cell, 1);
+    }
+    screen->board().find_groups();
+    const auto lit = [&](const QuestCell& cell) {
+        const auto& instance = screen->cell_control(cell)->animation_instance;
+        return !instance->reverse && instance->end_time > 0.3f;
+    };
+    screen->on_cell_enter(QuestCell(5, 11));
+    ASSERT_TRUE(lit(QuestCell(5, 10)));
+    collect(*screen, "gold");
+    ASSERT_NE(std::dynamic_pointer_cast<QuestLevelResultDialog>(top_overlay()), nullptr);
+    EXPECT_FALSE(lit(QuestCell(5, 10)));
+    EXPECT_FALSE(lit(QuestCell(5, 11)));
+    // A click's own group lights again after its changes; the one that ends the quest must not.
+    screen->on_cell_enter(QuestCell(7, 11));
+    EXPECT_FALSE(lit(QuestCell(7, 10)));
+}
+
 TEST_F(QuestScreen, OnlyTheFirstFiveGoalsCountAndWearsComeInRecordOrder) {
     QuestRecord quest;
     quest.items = {ItemPlacement{"paint", 1}, ItemPlacement{"change_two", 1}, ItemPlacement{"big_explosion", 1},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -382,6 +383,33 @@ TEST(SceneData, TheCountLeftToFindLooksTheSameInBothGames) {
         looks.push_back({words[2], words[3], count[2], count[3], count[0] - words[0], count[1] - words[1]});
     }
     EXPECT_EQ(looks[0], looks[1]) << "the words and the number stand apart differently in the two games";
+}
+
+// A player who has learnt where the hint's clock is in one game finds it there in the other.
+TEST(SceneData, TheHintClockStandsRightOfTheHintInBothPanels) {
+    std::vector<std::array<int, 2>> offsets;
+    for (const char* scene : {"hog_back", "differences_back"}) {
+        std::map<std::string, std::array<int, 4>> boxes;
+        for (const auto& item : scene_items(scene)) {
+            const int x = item->attribute_int("x", 0), y = item->attribute_int("y", 0);
+            boxes[item->attribute_string("name", "")] = {x, y, x + item->attribute_int("w", 0),
+                                                         y + item->attribute_int("h", 0)};
+        }
+        ASSERT_TRUE(boxes.count("hint -n") && boxes.count("timer")) << scene;
+        const auto& hint = boxes["hint -n"];
+        const auto& timer = boxes["timer"];
+        offsets.push_back({timer[0] - hint[2], (timer[1] + timer[3]) - (hint[1] + hint[3])});
+        for (const auto& entry : boxes) {
+            if (entry.first == "panel" || entry.first == "timer" || entry.first == "time") continue;
+            const auto& b = entry.second;
+            EXPECT_TRUE(b[0] >= timer[2] || b[2] <= timer[0] || b[1] >= timer[3] || b[3] <= timer[1])
+                << scene << ": the clock overlaps " << entry.first;
+        }
+    }
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets[0], offsets[1]) << "the gap after the hint and the shift of the clock's middle";
+    EXPECT_GE(offsets[0][0], 0) << "right of the hint, not under it";
+    EXPECT_LE(std::abs(offsets[0][1]), 2) << "beside the hint's middle";
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.
