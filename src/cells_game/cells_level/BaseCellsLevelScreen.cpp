@@ -174,7 +174,7 @@ void BaseCellsLevelScreen::show_hud_names() {
     const int32_t number = levels ? levels->current_level_number() : 1;
     const base_game::Dictionary& dictionary = base_game::global_dictionary();
     show_level_title(*host, base_game::localized_text(dictionary, "chapter_name_" + std::to_string(chapter - 1), 1),
-                     base_game::localized_text(dictionary, level_name_key(chapter, number), 1), L" ");
+                     base_game::localized_text(dictionary, level_name_key(chapter, number), 1), L" \u2013 ");
 }
 
 void BaseCellsLevelScreen::load_effects() {

@@ -185,8 +185,18 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     group_label_->set_size(size());
     group_label_->set_enabled(false);
     add_child(group_label_);
-    const mathematics::Vector2f count_at = preview_count_centre(cell_position(cell.x, cell.y));
-    add_preview_count_plate(*group_label_, count_at);
+    // Every point beside a hexagon lies on a neighbour, and the hovered cell is
+    // the one a tutorial's arrow points at: the count stands on the group's far
+    // end, on a plate that keeps inside that cell's outline.
+    const mathematics::Vector2f hovered = cell_position(cell.x, cell.y);
+    mathematics::Vector2f count_at = hovered;
+    float farthest = -1.0f;
+    for (const Vector2l& member : group) {
+        const mathematics::Vector2f at = cell_position(member.x, member.y);
+        const float distance = (at.x - hovered.x) * (at.x - hovered.x) + (at.y - hovered.y) * (at.y - hovered.y);
+        if (distance > farthest) farthest = distance, count_at = at;
+    }
+    add_preview_count_plate(*group_label_, count_at, "group_count");
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
     text->alignment_flags = level_screen::kCentred;
     text->set_colour(image::Color4f(1, 1, 1, 0.75f));

@@ -224,12 +224,23 @@ void CabinetScreen::on_cities() {
     play_button_sound();
     if (extra_panel_ && extra_panel_->is_enabled()) close_panel(*extra_panel_);
     toggle_panel(*cities_panel_);
+    mark_open_list();
 }
 
 void CabinetScreen::on_extra() {
     play_button_sound();
     if (cities_panel_->is_enabled()) close_panel(*cities_panel_);
     if (extra_panel_) toggle_panel(*extra_panel_);
+    mark_open_list();
+}
+
+// The button of an open list stays held down, so the player sees which list
+// the panel beside the buttons is; the picture takes no clicks, the button
+// under it closes the list again.
+void CabinetScreen::mark_open_list() {
+    if (const std::shared_ptr<base_game::MaskedControl> held = layers_->find("cities_open")) {
+        held->set_visible(cities_panel_->is_enabled());
+    }
 }
 
 void CabinetScreen::toggle_panel(base_game::AnimatedControl& panel) {

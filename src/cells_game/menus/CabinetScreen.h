@@ -74,6 +74,7 @@ private:
     void step_face_part(int32_t& index, uint32_t count, bool left);
     void set_face(const FaceIndices& face);
     void toggle_panel(base_game::AnimatedControl& panel);
+    void mark_open_list();
 
     std::shared_ptr<base_game::LayeredControls> layers_;
     GameRun* owner_;

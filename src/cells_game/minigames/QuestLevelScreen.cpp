@@ -178,8 +178,9 @@ void QuestLevelScreen::build_chapter_sign() {
     // The short key names the quest of the board, not the board itself.
     const LevelTitle title =
         show_level_title(*host, base_game::localized_text(dictionary, "chapter_name_" + std::to_string(chapter - 1), 1),
-                         base_game::localized_text(dictionary, "level_name_" + std::to_string(number - 1), 1), L"  ");
+                         base_game::localized_text(dictionary, "level_name_" + std::to_string(number - 1), 1), L" \u2013 ");
     title.chapter->set_enabled(false);
+    title.separator->set_enabled(false);
     title.level->set_enabled(false);
 }
 

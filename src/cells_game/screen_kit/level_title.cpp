@@ -34,6 +34,7 @@ LevelTitle show_level_title(user_interface::BaseControl& host, const std::wstrin
                             const std::wstring& gap) {
     // The game's colours hold blue first: the chapter reads dark red.
     LevelTitle title{level_title_label(host, chapter, image::Color4f(1.0f / 255.0f, 1.0f / 255.0f, 105.0f / 255.0f, 1.0f)),
+                     level_title_label(host, gap, image::Color4f(0.35f, 0.4f, 0.45f, 1.0f)),
                      level_title_label(host, level, image::Color4f(0.0f, 0.0f, 0.0f, 1.0f))};
     const float wc = level_title_width(*title.chapter, chapter);
     const float wl = level_title_width(*title.level, level);
@@ -41,6 +42,8 @@ LevelTitle show_level_title(user_interface::BaseControl& host, const std::wstrin
     const float left = (host.size().x - (wc + ws + wl)) / 2.0f;
     title.chapter->set_size(mathematics::Vector2f(wc, host.size().y));
     title.chapter->set_position(mathematics::Vector2f(std::round(left), 0.0f));
+    title.separator->set_size(mathematics::Vector2f(ws, host.size().y));
+    title.separator->set_position(mathematics::Vector2f(std::round(left + wc), 0.0f));
     title.level->set_size(mathematics::Vector2f(wl, host.size().y));
     title.level->set_position(mathematics::Vector2f(std::round(left + wc + ws), 0.0f));
     return title;

@@ -26,9 +26,9 @@ std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseCont
     return text;
 }
 
-void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre) {
-    const base_game::LayeredControls scene(holder.context(), &holder,
-                                           base_game::get_ui_scene_description("preview_count"));
+void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre,
+                             const std::string& scene_name) {
+    const base_game::LayeredControls scene(holder.context(), &holder, base_game::get_ui_scene_description(scene_name));
     if (const auto plate = scene.find("plate")) {
         const mathematics::Vector2f at = centre - plate->size() * 0.5f;
         plate->set_position(mathematics::Vector2f(std::round(at.x), std::round(at.y)));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kx {
 namespace user_interface {
@@ -22,9 +23,10 @@ std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseCont
                                                         const image::Color4f& colour, int32_t value);
 
 // A move preview's count reads over the cell it lands on only on a plate of
-// its own: the plate of the scene "preview_count", centred on the point, is
-// added to the holder (before the count, so it is drawn beneath).
-void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre);
+// its own: the plate of the scene (by default "preview_count"), centred on the
+// point, is added to the holder (before the count, so it is drawn beneath).
+void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre,
+                             const std::string& scene = "preview_count");
 
 // Where a move preview's count stands for the cell it lands on: beside the
 // cell, to its right, so that the cell (which a tutorial page may point at)

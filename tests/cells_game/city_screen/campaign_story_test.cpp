@@ -288,6 +288,38 @@ TEST_F(CampaignStory, EveryBonusHasAPageThatMakesItReadyAndPointsAtItsButton) {
     EXPECT_EQ(paged.size(), static_cast<size_t>(CellsLevelRules::bonus_count));
 }
 
+// The number in a bonus button's dark box is the moves still to wait: the
+// panel's heading names it with a word that stands over that column, or a
+// player reads the box as a second count of the bonus.
+TEST_F(CampaignStory, TheBonusesPanelHeadsItsColumnOfMovesToWait) {
+    const Node frame = parsed(file_text(sources() + "/scenes/bonus_frame.xml"));
+    const Node level = parsed(file_text(sources() + "/scenes/level.xml"));
+    const Node art = parsed(file_text(sources() + "/art/cells_level.xml"));
+    const auto item = [](const Node& scene, const std::string& name) {
+        for (const auto& child : scene->children())
+            if (child->attribute_string("name", "") == name) return child;
+        return Node();
+    };
+    const Node timer = item(frame, "timer"), heading = item(level, "bonus_text");
+    ASSERT_TRUE(timer && heading);
+    const float panel_x = BaseCellsLevelScreen::bonuses_panel_position().x;
+    const float left = panel_x + timer->attribute_float("x", 0.0f);
+    const float right = left + timer->attribute_float("w", 0.0f);
+    Node recipe;
+    for (const auto& texture : art->children())
+        if (texture->attribute_string("name", "") == heading->attribute_string("texture", "")) recipe = texture;
+    ASSERT_TRUE(recipe) << "no picture of the heading";
+    const float scale = heading->attribute_float("w", 0.0f) / recipe->attribute_float("width", 1.0f);
+    bool headed = false;
+    for (const auto& shape : recipe->children()) {
+        if (shape->name() != "text") continue;
+        const float centre = heading->attribute_float("x", 0.0f) +
+                             (shape->attribute_float("x", 0.0f) + shape->attribute_float("w", 0.0f) / 2.0f) * scale;
+        headed = headed || (centre >= left && centre <= right);
+    }
+    EXPECT_TRUE(headed) << "no word of the heading stands over the moves column (" << left << " to " << right << ")";
+}
+
 // A new game, every level won and every offer played, every building of the
 // offers standing: each game comes at least twice and reaches every board its
 // file ships, in rising order.

@@ -131,6 +131,8 @@ protected:
                               "lines_hiscores", "removeem_hiscores"}) {
             cabinet.push_back({std::string(b) + " -n", 10, 10 + 50 * static_cast<int>(cabinet.size()), 100, 40});
         }
+        // Drawn over "cities -n" (at 10, 160) while the list is open.
+        cabinet.push_back({"cities_open", 10, 160, 100, 40, true});
         cabinet.push_back({"login -p", 0, 0, 200, 60});
         cabinet.push_back({"extra -p", 0, 400, 200, 60});
         put_scene("cabinet", cabinet);
@@ -313,6 +315,8 @@ TEST_F(MapAndCabinet, StoredSnapshotsGiveDatedRowsAndUnsafeOrMissingOnesNone) {
 TEST_F(MapAndCabinet, CitiesPanelTogglesAndTakesNoClicksWhileClosed) {
     auto cabinet = show_cabinet();
     auto panel = cabinet->cities_panel();
+    const auto held = cabinet->layers()->find("cities_open");
+    ASSERT_TRUE(held);
     EXPECT_FALSE(panel->is_enabled());
     events.clear();
     // The row lies at design (360, 175).
@@ -330,6 +334,30 @@ TEST_F(MapAndCabinet, CitiesPanelTogglesAndTakesNoClicksWhileClosed) {
     finish_change();
     test_support::click(*cabinet->layers(), "cities");
     EXPECT_FALSE(panel->is_enabled());
+    EXPECT_FALSE(held->is_visible());
+    run(0.4f);
+    EXPECT_EQ(panel->colour().a, 0.0f);
+}
+
+// While the list is open its button is shown held down; the picture of the
+// held button lets a click through to the button, which closes the list.
+TEST_F(MapAndCabinet, TheOpenListsButtonLooksHeldAndStillClosesIt) {
+    auto cabinet = show_cabinet();
+    auto panel = cabinet->cities_panel();
+    const auto held = cabinet->layers()->find("cities_open");
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->is_visible());
+    cursor(user_interface::kCursorMove, 60, 180);
+    cursor(user_interface::kLeftButtonDown, 60, 180);
+    cursor(user_interface::kLeftButtonUp, 60, 180);
+    EXPECT_TRUE(panel->is_enabled());
+    EXPECT_TRUE(held->is_visible()) << "the open list's button does not look held";
+    run(0.4f);
+    cursor(user_interface::kCursorMove, 60, 180);
+    cursor(user_interface::kLeftButtonDown, 60, 180);
+    cursor(user_interface::kLeftButtonUp, 60, 180);
+    EXPECT_FALSE(panel->is_enabled()) << "the held button takes no click";
+    EXPECT_FALSE(held->is_visible());
     run(0.4f);
     EXPECT_EQ(panel->colour().a, 0.0f);
 }

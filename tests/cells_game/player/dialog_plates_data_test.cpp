@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -394,13 +395,20 @@ TEST(DialogPlates, APriceStandsApartFromItsCoinInsideItsTag) {
 // The plate drawn under a speaker's name: the smallest rectangle of a picture
 // (a layer of its own, or the page's picture) holding the "name" layer's box,
 // as size, corner and outline on the screen; its colour follows its page.
-std::string name_plate_of(const std::string& scene) {
+// The margins are those between the plate's edges and the box, in which the
+// name starts at the left and stands centred from top to bottom.
+struct NamePlate {
+    std::string look = "none";
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
+NamePlate name_plate_of(const std::string& scene) {
     const auto boxes = boxes_of_scene(scene);
     const PlateBox* name = find_box(boxes, "name");
-    if (!name) return "no name";
+    if (!name) return {"no name"};
     const auto recipes = test_support::recipes_by_texture();
     double smallest = 1e18;
-    std::string plate = "none";
+    NamePlate plate;
     for (const PlateBox& holder : boxes) {
         const auto recipe = recipes.find(texture_of(scene, holder.name));
         if (holder.name == "name" || recipe == recipes.end()) continue;
@@ -417,19 +425,33 @@ std::string name_plate_of(const std::string& scene) {
             std::ostringstream look;
             look << right - left << " x " << bottom - top << ", corner " << shape->attribute_string("radius", "0")
                  << ", outline " << shape->attribute_string("stroke", "none") << " " << shape->attribute_string("line", "");
-            plate = look.str();
+            plate = {look.str(), name->x - left, name->y - top, right - (name->x + name->w),
+                     bottom - (name->y + name->h)};
         }
     }
     return plate;
 }
 
-TEST(DialogPlates, EverySpeakersNameStandsOnOnePlate) {
+// A name that starts at the plate's very edge reads as cut off; one that fills
+// the plate's height as pressed into it.
+TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
     const char* pages[] = {"scenario_panel",   "scenario_panel_short", "tutorial_panel",
                            "tutorial_panel_side", "tutorial_panel_small", "minigame_dialog",
                            "architect_dialog", "available_building_dialog", "build_resources_dialog"};
-    const std::string first = name_plate_of(pages[0]);
-    EXPECT_EQ(first.rfind("no", 0), std::string::npos) << pages[0] << ": " << first;
-    for (const char* page : pages) EXPECT_EQ(name_plate_of(page), first) << page;
+    constexpr double kSideMargin = 8.0, kEndMargin = 3.0;
+    const NamePlate first = name_plate_of(pages[0]);
+    EXPECT_EQ(first.look.rfind("no", 0), std::string::npos) << pages[0] << ": " << first.look;
+    for (const char* page : pages) {
+        const NamePlate plate = name_plate_of(page);
+        EXPECT_EQ(plate.look, first.look) << page;
+        EXPECT_GE(std::min(plate.left, plate.right), kSideMargin)
+            << page << ": the name stands " << plate.left << " px from the plate's left edge, " << plate.right
+            << " px from its right";
+        EXPECT_LE(std::abs(plate.left - plate.right), 1.0) << page << ": the name stands off the plate's middle";
+        EXPECT_GE(std::min(plate.top, plate.bottom), kEndMargin)
+            << page << ": " << plate.top << " px above the name's line, " << plate.bottom << " px below";
+        EXPECT_LE(std::abs(plate.top - plate.bottom), 1.0) << page << ": the name's line stands off the plate's middle";
+    }
 }
 
 // A button's look is its size on the screen and its body's colours; buttons

@@ -29,28 +29,31 @@ struct CountCase {
 };
 
 // A level's title: the chapter (dark red) and the level (black) read as one
-// line centred on the plate, the gap between them as wide as the spaces given.
-// Without a font a letter is 8 pixels wide.
-TEST(LevelTitle, TheChapterAndTheLevelReadAsOneCentredLine) {
+// line centred on the plate, the mark between them drawn so that the two
+// names do not run together. Without a font a letter is 8 pixels wide.
+TEST(LevelTitle, TheChapterAndTheLevelReadAsOneCentredLineWithAMarkBetween) {
     const struct {
         const wchar_t* gap;
-        float chapter_x, level_x;
+        float chapter_x, separator_x, level_x;
     } cases[] = {
-        {L" ", 114.0f, 218.0f},   // (420 - (96 + 8 + 88)) / 2, then 96 + 8 on
-        {L"  ", 110.0f, 222.0f},  // the two spaces of the quest's plate
+        {L" \u2013 ", 106.0f, 202.0f, 226.0f},   // (420 - (96 + 24 + 88)) / 2, then 96 and 24 on
+        {L"\u2013", 114.0f, 210.0f, 218.0f},       // a bare dash: 8 wide
     };
     for (const auto& c : cases) {
         user_interface::BaseControl host("chapter", nullptr);
         host.set_size(Vector2f(420.0f, 32.0f));
         const LevelTitle title = show_level_title(host, L"Green Valley", L"Two columns", c.gap);
-        ASSERT_TRUE(title.chapter && title.level);
-        ASSERT_EQ(host.children().size(), 2u);
+        ASSERT_TRUE(title.chapter && title.separator && title.level);
+        ASSERT_EQ(host.children().size(), 3u);
         EXPECT_EQ(title.chapter->text(), L"Green Valley");
+        EXPECT_EQ(title.separator->text(), c.gap);
         EXPECT_EQ(title.level->text(), L"Two columns");
         EXPECT_EQ(control_position(*title.chapter), Vector2f(c.chapter_x, 0.0f));
+        EXPECT_EQ(control_position(*title.separator), Vector2f(c.separator_x, 0.0f));
         EXPECT_EQ(control_position(*title.level), Vector2f(c.level_x, 0.0f));
         EXPECT_EQ(title.chapter->size(), Vector2f(96.0f, 32.0f));
         EXPECT_EQ(title.level->size(), Vector2f(88.0f, 32.0f));
+        EXPECT_TRUE(title.separator->is_visible());
         EXPECT_GT(title.chapter->colour().b, title.chapter->colour().r) << "stored blue first: reads red";
         EXPECT_EQ(title.level->colour().r + title.level->colour().g + title.level->colour().b, 0.0f);
     }

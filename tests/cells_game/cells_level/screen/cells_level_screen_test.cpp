@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -112,6 +113,47 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
     for (const auto& p : positions) {
         EXPECT_EQ(BaseCellsLevelScreen::cell_position(p.x, p.y), kx::mathematics::Vector2f(p.px, p.py));
     }
+}
+
+// Hexagons fill the board, so the cell whose centre lies nearest a point is
+// the cell under it. The group's count stands inside one cell of the group
+// (every corner of its plate, a hexagon like the cells' filling its box, has
+// that cell nearest), away from the hovered
+// cell a tutorial's arrow points at: covering a neighbour outside the group,
+// it hides what the player may want to read there.
+TEST_F(CellsLevelScreen, AGroupsCountStandsInsideACellOfTheGroupOffTheHoveredOne) {
+    build();
+    click(5, 10);
+    screen->on_cell_hover(Vector2l(5, 7));
+    ASSERT_TRUE(screen->group_label());
+    std::shared_ptr<kx::user_interface::BaseControl> plate;
+    for (const auto& child : screen->group_label()->children())
+        if (child->name() == "plate") plate = child;
+    ASSERT_TRUE(plate) << "the count stands on no plate";
+    using kx::mathematics::Vector2f;
+    const Vector2f size = plate->size(), centre = kx::cells_game::control_position(*plate) + size * 0.5f;
+    const float w = size.x / 2.0f, q = size.x / 4.0f, h = size.y / 2.0f;
+    std::set<std::pair<long, long>> under;
+    for (const Vector2f corner : {centre + Vector2f(-w, 0.0f), centre + Vector2f(w, 0.0f), centre + Vector2f(-q, -h),
+                                  centre + Vector2f(q, -h), centre + Vector2f(-q, h), centre + Vector2f(q, h)}) {
+        Vector2l nearest(-1, -1);
+        float best = 1e9f;
+        for (long y = 0; y < 13; ++y) {
+            for (long x = 0; x < 13; ++x) {
+                const Vector2f d = BaseCellsLevelScreen::cell_position(x, y) - corner;
+                const float distance = d.x * d.x + d.y * d.y;
+                if (distance < best) best = distance, nearest = Vector2l(x, y);
+            }
+        }
+        under.insert({nearest.x, nearest.y});
+    }
+    ASSERT_EQ(under.size(), 1u) << "the plate spreads over " << under.size() << " cells";
+    const Vector2l cell(under.begin()->first, under.begin()->second);
+    EXPECT_NE(cell, Vector2l(5, 7)) << "the count covers the hovered cell";
+    // The trial move puts the moved colour on (5, 7): a cell of the group has its colour.
+    EXPECT_EQ(screen->rules().board().at(cell).type, kx::cells_game::cell_type::simple);
+    EXPECT_EQ(screen->rules().board().at(cell).colour, screen->rules().board().at(Vector2l(5, 10)).colour)
+        << "the count stands on (" << cell.x << ", " << cell.y << "), outside the group";
 }
 
 TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
