@@ -17,6 +17,11 @@ namespace {
 
 const std::string kSources = std::string(KX_TEST_SOURCE_DIR) + "/../data_src/";
 
+std::shared_ptr<xml_parser::XMLNode> scenery_shipped_city() {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    return xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
 bool frame_list_exists(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos &&
            std::filesystem::is_regular_file(kSources + "framelists/" + name + ".xml");
@@ -74,8 +79,7 @@ TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
 // Every building kind at every level and orientation has its picture (or first
 // animation frame) and its shadow in the scene its "layers" name.
 TEST(SceneryData, EveryBuildingKindHasItsPictures) {
-    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
-    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
     int animated = 0, parity = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
@@ -109,8 +113,7 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
 // Kinds that pay resources show them above the roof (their offset), and the
 // effects a kind names, for itself or per orientation, come from frame lists that exist.
 TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
-    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
-    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
     int per_orientation = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
@@ -141,8 +144,7 @@ TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
 // that cell's middle: a pair shifted most of a cell away stood on open grass,
 // or on the next building's cell, two cells from its own.
 TEST(SceneryData, StandPointsLieBesideTheirBuilding) {
-    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
-    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
     int points = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
