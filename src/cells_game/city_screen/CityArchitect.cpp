@@ -199,7 +199,8 @@ bool architect_hides_bound_cell(const BuildingDescription& kind, int32_t orienta
 
 std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city, const BuildingDescription& kind,
                                                                 RandomSource& random, bool near_buildings) {
-    // Cells whose building faces the viewer come first: the road it faces stays in sight.
+    // Cells whose building faces the viewer and neither stands behind another's
+    // picture nor in front of it come first: the road it faces and both bases stay in sight.
     std::vector<Cell> cells;
     std::vector<Cell> hiding;
     const CityMap& grid = *city.grid();
@@ -217,7 +218,10 @@ std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city
             }
             const bool near = CityBuildRules::footprint_near_building(orientation, kind, cell, city.buildings(), city);
             if (near == near_buildings) {
-                (architect_hides_bound_cell(kind, orientation) ? hiding : cells).push_back(cell);
+                const bool hidden =
+                    architect_hides_bound_cell(kind, orientation) ||
+                    CityBuildRules::footprint_in_line_with_building(orientation, kind, cell, city.buildings(), city);
+                (hidden ? hiding : cells).push_back(cell);
             }
         }
     }

@@ -28,6 +28,22 @@ Rectangle footprint(const BuildingDescription& kind, int32_t orientation, const 
     return Rectangle{left, top, left + size.x - 1, top + size.y - 1};
 }
 
+// Whether a placed building other than a tree covers a cell of the area (edges included).
+bool build_rules_building_overlaps(const CityBuildRules::States& buildings, const City& city, const Rectangle& area) {
+    for (const auto& state : buildings) {
+        if (!state || CityBuildRules::is_tree(state->name)) {
+            continue;
+        }
+        const BuildingDescription& other = *city.building_description_by_name(state->name).description;
+        const Rectangle placed = footprint(other, state->orientation, mathematics::Vector2l(state->x, state->y));
+        if (placed.right >= area.left && placed.left <= area.right && placed.bottom >= area.top &&
+            placed.top <= area.bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CityBuildRules::Shortfall CityBuildRules::shortfall(const std::string& kind, int32_t level, int64_t gold,
@@ -113,18 +129,16 @@ int32_t CityBuildRules::fitting_orientation(const BuildingDescription& kind, con
 bool CityBuildRules::footprint_near_building(int32_t orientation, const BuildingDescription& kind, const Cell& cell,
                                              const States& buildings, const City& city) {
     const Rectangle candidate = footprint(kind, orientation, cell);
-    for (const auto& state : buildings) {
-        if (!state || is_tree(state->name)) {
-            continue;
-        }
-        const BuildingDescription& other = *city.building_description_by_name(state->name).description;
-        const Rectangle placed = footprint(other, state->orientation, Cell(state->x, state->y));
-        if (placed.right >= candidate.left && placed.left <= candidate.right + 1 && placed.bottom >= candidate.top &&
-            placed.top <= candidate.bottom + 1) {
-            return true;
-        }
-    }
-    return false;
+    return build_rules_building_overlaps(buildings, city,
+                             Rectangle{candidate.left, candidate.top, candidate.right + 1, candidate.bottom + 1});
+}
+
+bool CityBuildRules::footprint_in_line_with_building(int32_t orientation, const BuildingDescription& kind,
+                                                     const Cell& cell, const States& buildings, const City& city) {
+    const Rectangle c = footprint(kind, orientation, cell);
+    // The footprint moved one or two cells diagonally forward, or back.
+    return build_rules_building_overlaps(buildings, city, Rectangle{c.left + 1, c.top + 1, c.right + 2, c.bottom + 2}) ||
+           build_rules_building_overlaps(buildings, city, Rectangle{c.left - 2, c.top - 2, c.right - 1, c.bottom - 1});
 }
 
 } // namespace cells_game

@@ -115,12 +115,8 @@ void CityScreen::build_ui() {
     };
     road_tile_layer = std::make_shared<AnimatedControl>(ui, "roads");
     layer(road_tile_layer, false);
-    shadow_layer = std::make_shared<AnimatedControl>(ui, "shadow_z_orderer");
-    layer(shadow_layer, false);
-    z_orderer = std::make_shared<ZOrderingControlsContainer>("z_orderer", ui);
-    layer(z_orderer, true);
-    effects_layer = std::make_shared<AnimatedControl>(ui, "effects");
-    layer(effects_layer, false);
+    // Marks lie on the ground, under whoever stands on them; what covers a
+    // mark takes the click on it, as it is seen.
     road_preview_layer = std::make_shared<AnimatedControl>(ui, "temp_roads");
     layer(road_preview_layer, false);
     marker_layer = std::make_shared<CityMarkerLayer>(ui, "grid", this);
@@ -128,8 +124,16 @@ void CityScreen::build_ui() {
     marker_layer->cursor_move_callback = [this](const Vector2f& point) {
         if (marker_move_handler) marker_move_handler(point);
     };
+    shadow_layer = std::make_shared<AnimatedControl>(ui, "shadow_z_orderer");
+    layer(shadow_layer, false);
+    z_orderer = std::make_shared<ZOrderingControlsContainer>("z_orderer", ui);
+    layer(z_orderer, true);
+    z_orderer->hit_transparent = true;
     placement_container = std::make_shared<ZOrderingControlsContainer>("temp_z_orderer", ui);
     layer(placement_container, false);
+    // The dust of a lifted building flies in front of its ghost.
+    effects_layer = std::make_shared<AnimatedControl>(ui, "effects");
+    layer(effects_layer, false);
     city_scenario_layer = std::make_shared<AnimatedControl>(ui, "scenario");
     layer(city_scenario_layer, false);
     ground->add_child(std::make_shared<BirdsControl>(plane, ui));

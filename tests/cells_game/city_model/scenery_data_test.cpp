@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,11 @@ namespace cells_game {
 namespace {
 
 const std::string kSources = std::string(KX_TEST_SOURCE_DIR) + "/../data_src/";
+
+std::shared_ptr<xml_parser::XMLNode> scenery_shipped_city() {
+    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
+    return xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+}
 
 bool frame_list_exists(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos &&
@@ -73,8 +79,7 @@ TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
 // Every building kind at every level and orientation has its picture (or first
 // animation frame) and its shadow in the scene its "layers" name.
 TEST(SceneryData, EveryBuildingKindHasItsPictures) {
-    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
-    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
     int animated = 0, parity = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
@@ -108,8 +113,7 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
 // Kinds that pay resources show them above the roof (their offset), and the
 // effects a kind names, for itself or per orientation, come from frame lists that exist.
 TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
-    std::ifstream file(kSources + "xml/common/city.xml", std::ios::binary);
-    const auto city = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
     int per_orientation = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
@@ -134,6 +138,39 @@ TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
         }
     }
     EXPECT_GT(per_orientation, 0) << "one kind has effects per orientation";
+}
+
+// People standing by a building stand on a cell next to its footprint, near
+// that cell's middle: a pair shifted most of a cell away stood on open grass,
+// or on the next building's cell, two cells from its own.
+TEST(SceneryData, StandPointsLieBesideTheirBuilding) {
+    const auto city = scenery_shipped_city();
+    ASSERT_TRUE(city && city->child("building_descs"));
+    int points = 0;
+    for (const auto& kind : city->child("building_descs")->children()) {
+        for (const auto& orientation : kind->children()) {
+            if (orientation->name().rfind("orientation_", 0) != 0) continue;
+            const int left = -orientation->attribute_int("origin_x", 0), top = -orientation->attribute_int("origin_y", 0);
+            const int right = left + orientation->attribute_int("dimensions_x", 1) - 1;
+            const int bottom = top + orientation->attribute_int("dimensions_y", 1) - 1;
+            for (const auto& point : orientation->children()) {
+                if (point->name() != "point") continue;
+                ++points;
+                SCOPED_TRACE(kind->name() + " " + orientation->name() + " " + point->attribute_string("name", ""));
+                const int x = point->attribute_int("x", 0), y = point->attribute_int("y", 0);
+                const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+                const bool next = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+                EXPECT_TRUE(next && !inside) << x << ", " << y;
+                // The offset in cells along the grid's two axes, and the scatter.
+                const float ox = point->attribute_float("ox", 0.0f) / 44.0f, oy = point->attribute_float("oy", 0.0f) / 17.0f;
+                const float radius = point->attribute_float("radius", 0.0f);
+                const float reach = (radius / 44.0f + radius / 17.0f) / 2.0f;
+                EXPECT_LT(std::fabs((ox + oy) / 2.0f) + reach, 0.45f);
+                EXPECT_LT(std::fabs((oy - ox) / 2.0f) + reach, 0.45f);
+            }
+        }
+    }
+    EXPECT_GT(points, 0);
 }
 
 } // namespace

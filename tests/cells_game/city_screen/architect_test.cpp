@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -173,16 +174,28 @@ TEST_F(ArchitectTest, TheQuoteIsWhatTheRunPays) {
     }
 }
 
+// Houses stand apart, trees near; neither stands just behind a building or just in front of one, where one
+// picture would cover the other's base.
 TEST_F(ArchitectTest, CandidateCellsKeepHousesApartAndTreesNear) {
     make(kCheapHouse);
     const auto& kinds = *city;
     SeededRandomSource random(3);
     const std::vector<Cell> trees =
         CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("tree_a").description, random, true);
-    EXPECT_EQ(trees, (std::vector<Cell>{Cell(29, 29), Cell(29, 30), Cell(30, 29)})) << "x outer, y inner";
+    EXPECT_EQ(trees, (std::vector<Cell>{Cell(29, 30), Cell(30, 29)})) << "x outer, y inner; none right behind or before";
     const std::vector<Cell> houses =
         CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("house").description, random, false);
-    EXPECT_EQ(houses.size(), 3600u - 4u);
+    // Neither the statue's cell and the three near it, nor the three cells
+    // behind it where its figure would stand over their building's base, nor
+    // the four in front whose building would stand over the statue's.
+    EXPECT_EQ(houses.size(), 3600u - 4u - 3u - 4u);
+    for (const Cell& hiding : {Cell(29, 29), Cell(28, 28), Cell(28, 29), Cell(29, 28), Cell(31, 31), Cell(32, 32),
+                               Cell(31, 32), Cell(32, 31)}) {
+        EXPECT_EQ(std::count(houses.begin(), houses.end(), hiding), 0) << hiding.x << ", " << hiding.y;
+    }
+    for (const Cell& clear : {Cell(27, 27), Cell(28, 30), Cell(30, 28), Cell(33, 33), Cell(31, 30)}) {
+        EXPECT_EQ(std::count(houses.begin(), houses.end(), clear), 1) << clear.x << ", " << clear.y;
+    }
     EXPECT_EQ(houses[0], Cell(0, 0));
     EXPECT_EQ(houses[1], Cell(0, 1));
     // A tree announced on its own stands clear of the buildings like a house.

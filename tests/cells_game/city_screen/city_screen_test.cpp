@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,26 @@ TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     EXPECT_TRUE(shown(*city, "hide"));
     EXPECT_EQ(inside(*city).building_views()[1]->shadow_layer->parent(), inside(*city).shadow_layer().get())
         << "the menu kept its shadow";
+}
+
+// The marks of the edit modes lie on the ground: walkers, standing people and
+// buildings are drawn over them (the drags and clicks that lay roads reach
+// them still, below). The dust of a lifted building flies in front of its ghost.
+TEST_F(CityScreenTest, GroundMarksLieUnderTheCityAndTheDustOverTheGhost) {
+    auto city = make_city();
+    const auto& layers = inside(*city).ground()->children();
+    const auto place = [&](const std::shared_ptr<user_interface::BaseControl>& layer) {
+        return std::find(layers.begin(), layers.end(), layer) - layers.begin();
+    };
+    const auto shadows = place(inside(*city).shadow_layer());
+    const auto people = place(inside(*city).z_orderer());
+    ASSERT_LT(people, static_cast<std::ptrdiff_t>(layers.size()));
+    EXPECT_LT(shadows, people);
+    for (const auto& mark : {place(inside(*city).road_preview_layer()), place(inside(*city).marker_layer())}) {
+        EXPECT_GT(mark, place(inside(*city).road_tile_layer())) << "over the road tiles";
+        EXPECT_LT(mark, shadows) << "under the shadows and whoever casts them";
+    }
+    EXPECT_GT(place(inside(*city).effects_layer()), place(inside(*city).placement_container()));
 }
 
 TEST_F(CityScreenTest, ASingleKindEndsThePlacement) {

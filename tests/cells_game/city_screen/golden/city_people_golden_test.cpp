@@ -12,8 +12,11 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
+#include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/screen_kit/FrameListControl.h"
+#include "cells_game/city_screen/CityRoadGraph.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
@@ -26,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <memory>
+#include <utility>
 #include <string>
 
 namespace {
@@ -64,6 +70,28 @@ void expect_fireworks_clear_of_the_stats_bar(const CityScreen& city) {
     }
 }
 
+// The cell whose ground a screen point lies on (the inverse of the cell position).
+std::pair<int, int> people_cell_of(const Vector2f& point) {
+    const float a = (point.x - 819.0f) / 44.0f, b = (point.y + 280.0f) / 17.0f;
+    return {static_cast<int>(std::lround((a + b) / 2.0f)), static_cast<int>(std::lround((b - a) / 2.0f))};
+}
+
+// Walkers and traders keep to the drawn roads: every point of their walks is on a drawn road tile.
+void expect_people_on_roads(const CityScreen& city) {
+    std::set<std::pair<int, int>> drawn;
+    for (const auto& tile : kx::cells_game::road_tile_cells(*city.city().grid(), city.city().trade_roads()))
+        drawn.insert({tile.x, tile.y});
+    const auto on_road = [&](const kx::cells_game::CityHuman& human, const char* who) {
+        for (const auto& key : human.keys) {
+            const auto cell = people_cell_of(Vector2f(key.x, key.y));
+            EXPECT_EQ(drawn.count(cell), 1u)
+                << who << " at " << key.x << ", " << key.y << " off the road, on cell " << cell.first << ", " << cell.second;
+        }
+    };
+    for (const auto& walker : inside(city).walkers()) on_road(*walker, "a walker");
+    for (const auto& trader : inside(city).traders()) on_road(*trader, "a trader");
+}
+
 TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     kx::test_support::GoldenApplication golden("city_screen_people_golden");
     ASSERT_TRUE(golden.started());
@@ -86,6 +114,7 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     inside(*city).movers().clear();
     const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     city->scroll_by({512.0f - centre.x, 384.0f - centre.y});
+    expect_people_on_roads(*city);
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     expect_fireworks_clear_of_the_stats_bar(*city);
     EXPECT_FALSE(inside(*city).walkers().empty());
