@@ -89,6 +89,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
 
     static Move move;
     static int32_t balls_before = 0;
+    static int32_t score_before = 0;
     steps.push_back({"office", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kOfficeX, kOfficeY); }});
     steps.push_back({"cabinet, lines", [](const Turn& t) { return cabinet_on_view(t) && t.settled(); },
@@ -133,6 +134,7 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                              return;
                          }
                          balls_before = 144 - screen->game().board().free_count();
+                         score_before = screen->score();
                          click_cell(t, *screen, move.from);
                      }});
     steps.push_back({"ball selected", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 10 /* the ball jumps */; },
@@ -152,13 +154,13 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
     steps.push_back({"ball moved",
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
-                         return screen && !screen->moving() && t.settled();
+                         return screen && !screen->moving() && t.settled() && t.turns_in_step() > 150 /* the new balls grow */;
                      },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          const auto& board = screen->game().board();
-                         const bool moved = board.value(move.from) < 1 && (board.value(move.to) >= 1 || screen->score() > 0);
-                         const bool grew = 144 - board.free_count() > balls_before || screen->score() > 0;
+                         const bool moved = board.value(move.from) < 1 && (board.value(move.to) >= 1 || screen->score() > score_before);
+                         const bool grew = 144 - board.free_count() > balls_before || screen->score() > score_before;
                          if (!moved || !grew) t.application().fail(L"the ball did not move, or nothing followed the move");
                          t.screenshot("lines_moved");
                          t.click(kBoardMenuX, kBoardMenuY);

@@ -206,10 +206,12 @@ std::string replaced(std::string text, const std::string& field, const std::stri
 }
 
 // What a level pays, as a page says it: "120 silver", "20 gold and 120 silver".
-std::string story_reward_words(int32_t gold, int32_t silver) {
-    const std::string g = std::to_string(gold) + " gold", s = std::to_string(silver) + " silver";
-    if (gold > 0 && silver > 0) return g + " and " + s;
-    return gold > 0 ? g : s;
+// The level's pay. The coins that fell on its board are paid with it, so a page
+// naming only the pay would say less than the result showed.
+std::string story_reward_words(const BuiltLevel& level) {
+    const std::string g = std::to_string(level.gold) + " gold", s = std::to_string(level.silver) + " silver";
+    return (level.gold > 0 && level.silver > 0 ? g + " and " + s : level.gold > 0 ? g : s) +
+           " plus the coins you found";
 }
 
 struct Box {
@@ -522,7 +524,7 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
         if (text.find("{reward}") != std::string::npos) {
             if (level.gold <= 0 && level.silver <= 0)
                 throw RecipeError(std::string(kRecipe) + ": \"{reward}\" on level " + level.name + ", which pays none");
-            text = replaced(text, "{reward}", story_reward_words(level.gold, level.silver));
+            text = replaced(text, "{reward}", story_reward_words(level));
         }
         text = replaced(text, "{level}", level.title);
         text = replaced(text, "{chapter}", campaign.chapter_titles[static_cast<size_t>(level.chapter - 1)]);

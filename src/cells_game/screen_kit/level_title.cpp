@@ -34,7 +34,7 @@ LevelTitle show_level_title(user_interface::BaseControl& host, const std::wstrin
                             const std::wstring& gap) {
     // The game's colours hold blue first: the chapter reads dark red.
     LevelTitle title{level_title_label(host, chapter, image::Color4f(1.0f / 255.0f, 1.0f / 255.0f, 105.0f / 255.0f, 1.0f)),
-                     level_title_label(host, gap, image::Color4f(0.35f, 0.4f, 0.45f, 1.0f)),
+                     level_title_label(host, gap, image::Color4f(0.2f, 0.22f, 0.25f, 1.0f)),
                      level_title_label(host, level, image::Color4f(0.0f, 0.0f, 0.0f, 1.0f))};
     const float wc = level_title_width(*title.chapter, chapter);
     const float wl = level_title_width(*title.level, level);

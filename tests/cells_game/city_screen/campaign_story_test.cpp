@@ -452,7 +452,7 @@ TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnMoreThanThreeLevels) {
 }
 
 // A page after a win that speaks of the reward says what it is: the level's
-// gold and silver, with their coins' names.
+// gold and silver, with their coins' names, and the coins found on its board.
 TEST_F(CampaignStory, ARewardsPageNamesTheLevelsPay) {
     const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
     size_t named = 0;
@@ -471,6 +471,8 @@ TEST_F(CampaignStory, ARewardsPageNamesTheLevelsPay) {
                         << level.name << ": " << text;
                 }
             }
+            // The result counted the coins found on the board into the reward.
+            EXPECT_NE(text.find("coins you found"), std::string::npos) << level.name << ": " << text;
         }
     }
     EXPECT_GT(named, 0u) << "no page speaks of a reward";
