@@ -205,8 +205,9 @@ void draw_underwear(Canvas& canvas, bool male) {
     const double l = 100 - b.shoulder, r = 100 + b.shoulder;
     // Sleeves first, so the body of the shirt laps over their seams.
     if (male) {
-        figure_cloth(canvas, b.shirt, {l + 2, 100, l - 8, 142, l + 8, 148, l + 14, 118});
-        figure_cloth(canvas, b.shirt, {r - 2, 100, r + 8, 142, r - 8, 148, r - 14, 118});
+        // Wide enough at the shoulder to cover the arm's top, which starts outside the shirt's slope.
+        figure_cloth(canvas, b.shirt, {l + 2, 98, l - 5, 101, l - 8, 106, l - 12, 142, l + 8, 148, l + 14, 118});
+        figure_cloth(canvas, b.shirt, {r - 2, 98, r + 5, 101, r + 8, 106, r + 12, 142, r - 8, 148, r - 14, 118});
     } else {
         pen.ellipse(l + 3, 110, 11, 13);  // puffed sleeves
         pen.ellipse(r - 3, 110, 11, 13);
