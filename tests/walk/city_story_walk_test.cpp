@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -134,7 +135,15 @@ std::vector<Step> story_steps() {
              if (const auto statue = city->city().find_building("statue"))
                  city->scroll_to(kx::cells_game::city_cell_position(statue->x, statue->y), 0.5f);
          }},
-        {"the architect's houses seen", [](const Turn& t) { return city_on_view(t) && t.settled() && t.turns_in_step() > 45 /* the view scrolls to them */; },
+        {"the architect's houses seen",
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             if (!city || !t.settled() || t.turns_in_step() <= 45 /* the view scrolls to them */) return false;
+             // The houses' cost labels have risen and gone: one caught fading over a roof reads as a fault of the picture.
+             const auto& children = city->children();
+             return std::none_of(children.begin(), children.end(),
+                                 [](const auto& child) { return child->name() == "money effect"; });
+         },
          [](const Turn& t) { t.screenshot("city_architect_houses"); }},
         {"the sixth level's story",
          [](const Turn& t) {
