@@ -49,6 +49,8 @@ protected:
 };
 
 TEST_F(PuzzleScreen, PiecesAreCutIntoScatteredGroupsInsideThePlayfield) {
+    // Seeded: the scatter otherwise draws from whatever earlier tests left.
+    system_tools::seed_random(7);
     auto screen = open(kOnePicture);
     ASSERT_EQ(screen->error(), "");
     const auto groups = screen->groups("strip");
@@ -69,10 +71,12 @@ TEST_F(PuzzleScreen, PiecesAreCutIntoScatteredGroupsInsideThePlayfield) {
     EXPECT_EQ(groups[1]->pieces[0]->control->parent(), groups[1].get());
     for (const auto& group : groups) {
         EXPECT_EQ(group->parent(), screen->plane().get());
+        // The board's open area, as the scatter guarantees it.
         const Vector2f centre = BasePuzzleLevelScreen::group_centre(*group);
-        EXPECT_GE(centre.x - 50.0f, 50.0f - 0.01f);
-        EXPECT_LE(centre.x + 50.0f, screen->plane()->size().x - 50.0f + 0.01f);
-        EXPECT_GE(centre.y - 50.0f, 50.0f - 0.01f);
+        EXPECT_GE(centre.x - 50.0f, 30.0f - 0.01f);
+        EXPECT_LE(centre.x + 50.0f, 994.0f + 0.01f);
+        EXPECT_GE(centre.y - 50.0f, 86.0f - 0.01f);
+        EXPECT_LE(centre.y + 50.0f, 674.0f + 0.01f);
     }
     // The scenery layer stays on the plane.
     bool sky_on_plane = false;
