@@ -154,7 +154,8 @@ Step bonus_page_step(const std::string& bonus, bool pictures) {
     return {"the " + bonus + " bonus's page",
             [](const Turn& t) {
                 auto level = board_on_view(t);
-                if (!level || t.turns_in_step() < 40) return false;
+                // The cleared group's rings fade out for a few seconds under the page: the picture waits for them.
+                if (!level || t.turns_in_step() < 200 || !t.settled()) return false;
                 const auto found = level->dialogs().find("tutorial");
                 return found != level->dialogs().end() && found->second->is_visible() && found->second->parent();
             },
