@@ -194,6 +194,22 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
             report_dialog_miss("\"architect_icons\" lacks the reward \"" + icons[i].name + "\"");
         }
         x += container->size().x;
+        // A bonus's icon alone does not say which it is: its name follows it. A coin is plain.
+        const bool coin = icons[i].name == "gold" || icons[i].name == "silver";
+        TextLook name_look;
+        name_look.pixel_size = 25;
+        name_look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+        name_look.red = 240, name_look.green = 222, name_look.blue = 178;
+        const std::wstring name = coin ? std::wstring() : dictionary_text("bonus_" + icons[i].name);
+        if (!name.empty()) {
+            x += 8.0f;
+            auto caption = make_text(context(), name_look, name);
+            const float name_width = text_width(*caption, name);
+            caption->set_size(Vector2f(name_width, height));
+            caption->set_position_rounded(Vector2f(x, 0.0f));
+            container->add_child(caption);
+            x += name_width;
+        }
         if (i + 1 < icons.size()) x += 50.0f;
     }
     container->set_size(Vector2f(x, height));

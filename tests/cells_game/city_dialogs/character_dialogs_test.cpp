@@ -161,10 +161,12 @@ TEST_F(CharacterDialogs, ArchitectRewardRowCountsAndRepeatedIcons) {
         Icons icons;
         std::vector<std::wstring> texts;
         std::vector<std::string> row;
+        float names = 0.0f; // the gaps before the bonuses' names
     } cases[] = {
         {{}, {}, {}},
         {{{0, "gold"}}, {L"+0"}, {"text", "gold"}},
-        {{{-3, "gold"}, {2, "paint"}}, {L"+-3", L"+2"}, {"text", "gold", "text", "paint"}},
+        // A bonus is named after its icon (this fixture's dictionary shows the key); a coin is not.
+        {{{-3, "gold"}, {2, "paint"}}, {L"+-3", L"+2", L"bonus_paint"}, {"text", "gold", "text", "paint", "text"}, 8.0f},
         {{{1, "gold"}, {1, "gold"}}, {L"+1", L"+1"}, {"text", "gold", "text", "gold"}},
     };
     for (const auto& c : cases) {
@@ -176,7 +178,7 @@ TEST_F(CharacterDialogs, ArchitectRewardRowCountsAndRepeatedIcons) {
         EXPECT_EQ(row, c.row);
         EXPECT_EQ(texts_under(*container), c.texts);
         // No font headless: each text is 0 wide, each icon the scene's width, 50 between rewards.
-        const float width = c.icons.empty() ? 0.0f : 40.0f * c.icons.size() + 50.0f * (c.icons.size() - 1);
+        const float width = c.icons.empty() ? 0.0f : 40.0f * c.icons.size() + 50.0f * (c.icons.size() - 1) + c.names;
         EXPECT_EQ(container->size(), Vector2f(width, 50));
         EXPECT_EQ(control_position(*container), Vector2f(std::floor((500 - width) / 2 + 0.5f), 5));
         // The architect's face and name, no text for an empty step.
