@@ -1,14 +1,19 @@
 // The demo quest records and the quest level's scenes.
+#include "../player/support/art_sources.h"
 #include "cells_game/rules/board_games/QuestBoard.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -65,6 +70,74 @@ TEST(QuestData, TheScenesHoldTheLayersTheScreenLooksUp) {
     for (const char* name : {"gold", "silver", "wear", "paint", "change_two", "big_explosion", "missile_explosion",
                              "destroy_stones", "destroy_locks"})
         EXPECT_EQ(items.count(std::string(name) + " -c"), 1u) << name;
+}
+
+double quest_number(const xml_parser::XMLNode& node, const char* name) {
+    return static_cast<double>(node.attribute_float(name, 0.0f));
+}
+
+// How near the segment from a to b comes to the point p.
+double quest_segment_distance(std::pair<double, double> p, std::pair<double, double> a, std::pair<double, double> b) {
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0.0
+                         ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / length, 0.0, 1.0)
+                         : 0.0;
+    return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
+}
+
+// A statue's arms (its polygons) reach from the shoulders, none across the
+// head (its largest circle); the flickering flares sit on the torch (its
+// smallest circle) of the statue they belong to.
+TEST(QuestData, TheStatuesArmsKeepClearOfTheHeadAndTheFlaresBurnOnTheTorches) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto statue = recipes.find("quest/statue.png");
+    ASSERT_NE(statue, recipes.end());
+    const xml_parser::XMLNode* head = nullptr;
+    const xml_parser::XMLNode* torch = nullptr;
+    for (const auto& shape : statue->second->children()) {
+        if (shape->name() != "circle") continue;
+        if (!head || quest_number(*shape, "r") > quest_number(*head, "r")) head = shape.get();
+        if (!torch || quest_number(*shape, "r") < quest_number(*torch, "r")) torch = shape.get();
+    }
+    ASSERT_TRUE(head && torch && head != torch);
+    const std::pair<double, double> centre{quest_number(*head, "cx"), quest_number(*head, "cy")};
+    const double reach = quest_number(*head, "r") + quest_number(*head, "line");
+    for (const auto& shape : statue->second->children()) {
+        if (shape->name() != "polygon") continue;
+        std::vector<std::pair<double, double>> points;
+        std::istringstream text(shape->attribute_string("points", ""));
+        for (std::string point; text >> point;) {
+            const size_t comma = point.find(',');
+            points.emplace_back(std::stod(point.substr(0, comma)), std::stod(point.substr(comma + 1)));
+        }
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto& a = points[i];
+            const auto& b = points[(i + 1) % points.size()];
+            EXPECT_GT(quest_segment_distance(centre, a, b), reach)
+                << "the arm edge (" << a.first << ", " << a.second << ") - (" << b.first << ", " << b.second
+                << ") crosses the head";
+        }
+    }
+    const auto scene = test_support::read_source(test_support::data_sources() / "scenes" / "quest_level.xml");
+    ASSERT_NE(scene, nullptr);
+    const auto layer = [&scene](const std::string& name) -> const xml_parser::XMLNode* {
+        for (const auto& item : scene->children())
+            if (item->attribute_string("name", "") == name) return item.get();
+        return nullptr;
+    };
+    const double scale_x = 1.0 / statue->second->attribute_int("width", 1);
+    const double scale_y = 1.0 / statue->second->attribute_int("height", 1);
+    for (const char* side : {"left", "right"}) {
+        SCOPED_TRACE(side);
+        const xml_parser::XMLNode* figure = layer(std::string("statue_") + side);
+        const xml_parser::XMLNode* flare = layer(std::string("flare_") + side);
+        ASSERT_TRUE(figure && flare);
+        const double torch_x = quest_number(*figure, "x") + quest_number(*torch, "cx") * quest_number(*figure, "w") * scale_x;
+        const double torch_y = quest_number(*figure, "y") + quest_number(*torch, "cy") * quest_number(*figure, "h") * scale_y;
+        EXPECT_NEAR(quest_number(*flare, "x") + quest_number(*flare, "w") / 2, torch_x, 4.0);
+        EXPECT_NEAR(quest_number(*flare, "y") + quest_number(*flare, "h") / 2, torch_y, 4.0);
+    }
 }
 
 } // namespace
