@@ -46,6 +46,13 @@ TEST(HiddenObjectData, EveryLevelHasEnoughObjectsAndEveryObjectHasItsWords) {
         for (const auto& child : level->children()) exclusions.push_back(child->attribute_string("value", ""));
         std::vector<HiddenObjectLayer> layers;
         for (const auto& item : scene->children()) layers.push_back({item->attribute_string("name", ""), true});
+        // Everything the room holds, found or not, stands inside it.
+        for (const auto& item : scene->children()) {
+            const int32_t x = item->attribute_int("x", 0), y = item->attribute_int("y", 0);
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + item->attribute_int("w", 0) <= scene->attribute_int("width", 0) &&
+                        y + item->attribute_int("h", 0) <= scene->attribute_int("height", 0))
+                << item->attribute_string("name", "") << " at " << x << ", " << y;
+        }
         SeededRandomSource random(1);
         const std::vector<int32_t> all = choose_hidden_objects(layers, exclusions, -1, random);
         EXPECT_GE(all.size(), 15u);
