@@ -25,7 +25,8 @@ std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interf
 
 ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
     base_game::LayeredControls page(context(), this, base_game::get_ui_scene_description("building_tooltip_hints_silver"));
-    // Points from the bubble down at the row it stands over.
+    // Points sideways into the row the bubble stands beside: a bubble over
+    // the row would hide the row above it.
     base_game::LayeredControls tail(context(), this, base_game::get_ui_scene_description("shop_tooltip_hint_tail"));
     const auto hints = xml_parser::common_xml_file("tooltip_hints.xml");
     const auto entry = hints && hints->root() ? hints->root()->child("more_shop_silver") : nullptr;

@@ -15,7 +15,7 @@ namespace cells_game {
 
 class GameRun;
 
-// The bubble over a wear the hero cannot pay, naming the coin its price is in.
+// The bubble beside a wear the hero cannot pay, naming the coin its price is in.
 class ShopTooltipHint : public base_game::AnimatedControl {
 public:
     explicit ShopTooltipHint(GameRun* owner, bool gold_price = false);

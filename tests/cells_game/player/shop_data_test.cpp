@@ -98,15 +98,12 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
 // The row's price is drawn from the left of its box, so each price of the
 // catalogue, as the font draws it, decides whether it runs into the coin: a
 // four-digit price 4 px short of its coin already reads as one figure with
-// it. The coin keeps a margin inside the row's outline, and the box stays
-// clear of the NEW mark.
+// it. The coin keeps a margin inside the row's outline.
 TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
     const auto row = scene("shop_item_back");
-    const auto mark = scene("shop_item_new");
     const auto font = price_font();
-    ASSERT_TRUE(row.count("item_price") && mark.count("new") && font);
+    ASSERT_TRUE(row.count("item_price") && font);
     const auto& price = row.at("item_price").placement;
-    EXPECT_GE(price.x1, mark.at("new").placement.x2);
     const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
     for (const char* section : {"male", "female"}) {
         for (const auto& wear : hero->child(section)->child("wears")->children()) {
@@ -123,6 +120,24 @@ TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
             }
         }
     }
+}
+
+// The NEW mark touching the name or the price reads as part of it ("Top
+// hatNEW", "NEW260"): it keeps 6 px from the name's box, the price's and the
+// coin, inside the row's outline.
+TEST_F(ShopData, TheNewMarkStandsApartFromNameAndPrice) {
+    const auto row = scene("shop_item_back");
+    const auto mark = scene("shop_item_new");
+    ASSERT_TRUE(row.count("item_name") && row.count("item_price") && row.count("silver") && mark.count("new"));
+    const auto& badge = mark.at("new").placement;
+    const auto& name = row.at("item_name").placement;
+    EXPECT_GE(badge.x1 - name.x2, 6) << "from the name";
+    for (const char* neighbour : {"item_price", "gold", "silver"}) {
+        ASSERT_TRUE(row.count(neighbour));
+        EXPECT_GE(row.at(neighbour).placement.x1 - badge.x2, 6) << "from " << neighbour;
+    }
+    EXPECT_GE(badge.y1, 3);
+    EXPECT_LE(badge.y2, 39 - 3);
 }
 
 // The rules above and below the list belong to the list's panel: one lying
@@ -157,8 +172,12 @@ TEST_F(ShopData, TheListsRulesLieInsideItsPanel) {
     }
 }
 
-// The silver bubble stands by the row it speaks of, in every slot of the
-// list: on the screen, its point reaching the row, its body off the row.
+// The silver bubble stands beside the row it speaks of, in every slot of both
+// columns: on the screen, its point's tip inside the row, the bubble and its
+// point over no other row. A bubble over its row hid the row above. With
+// eleven rows to a column the other column holds rows only in a group of more
+// than eleven wears, so the rows a bubble may not cover are those the
+// catalogue's largest group fills.
 TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
     const auto hints = test_support::read_source(test_support::data_sources() / "xml" / "common" / "tooltip_hints.xml");
     ASSERT_TRUE(hints && hints->child("more_shop_silver"));
@@ -171,19 +190,50 @@ TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
     const auto& body = page.at("back").placement;
     const auto& point = tail.at("tail").placement;
     const auto& row_box = row.at("back").placement;
+
+    const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
+    size_t filled = 0;
+    for (const char* section : {"male", "female"}) {
+        std::map<std::string, size_t> groups;
+        for (const auto& wear : hero->child(section)->child("wears")->children())
+            filled = std::max(filled, ++groups[wear->attribute_string("group", "")]);
+    }
+    ASSERT_GT(filled, 0u);
+
+    struct Box {
+        int32_t x1, y1, x2, y2;
+    };
+    const auto slot_box = [&](int32_t slot) {
+        const int32_t rx = 523 + 244 * (slot / 11) - 10, ry = 270 + 41 * (slot % 11) + 2;
+        return Box{rx + row_box.x1, ry + row_box.y1, rx + row_box.x2, ry + row_box.y2};
+    };
+    const auto overlaps = [](const Box& a, const Box& b) {
+        return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+    };
     for (int32_t slot = 0; slot < 22; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot));
-        const int32_t rx = 523 + 244 * (slot / 11) - 10, ry = 270 + 41 * (slot % 11) + 2;
-        const int32_t bx = rx + dx, by = ry + dy;
-        EXPECT_GE(bx + body.x1, 0);
-        EXPECT_LE(bx + body.x2, 1024);
-        EXPECT_GE(by + body.y1, 0);
-        EXPECT_LE(by + body.y2, ry + row_box.y1) << "over its row";
-        // The point reaches the row's top edge, not its name.
-        EXPECT_GE(by + point.y2, ry + row_box.y1) << "the point falls short of the row";
-        EXPECT_LE(by + point.y2, ry + row_box.y1 + 8) << "the point reaches into the row";
-        EXPECT_GE(bx + point.x1, rx + row_box.x1);
-        EXPECT_LE(bx + point.x2, rx + row_box.x2);
+        const Box own = slot_box(slot);
+        const int32_t bx = own.x1 - row_box.x1 + dx, by = own.y1 - row_box.y1 + dy;
+        const Box bubble{bx + body.x1, by + body.y1, bx + body.x2, by + body.y2};
+        const Box tip_box{bx + point.x1, by + point.y1, bx + point.x2, by + point.y2};
+        for (const Box& part : {bubble, tip_box}) {
+            EXPECT_GE(part.x1, 0);
+            EXPECT_LE(part.x2, 1024);
+            EXPECT_GE(part.y1, 0);
+            EXPECT_LE(part.y2, 768);
+        }
+        EXPECT_FALSE(overlaps(bubble, own)) << "the bubble hides its own row";
+        // The tip passes the row's 2 px outline, the point stays within the row's height.
+        EXPECT_GE(tip_box.x2, own.x1 + 3) << "the point falls short of the row";
+        EXPECT_LE(tip_box.x2, own.x2 - 3);
+        EXPECT_GE(tip_box.y1, own.y1);
+        EXPECT_LE(tip_box.y2, own.y2);
+        // A row the catalogue never fills has no neighbours to cover.
+        for (int32_t other = 0; static_cast<size_t>(slot) < filled && other < 22; ++other) {
+            if (other == slot || static_cast<size_t>(other) >= filled) continue;
+            EXPECT_FALSE(overlaps(bubble, slot_box(other))) << "the bubble covers slot " << other;
+            EXPECT_FALSE(overlaps(tip_box, slot_box(other))) << "the point covers slot " << other;
+        }
     }
 }
 
