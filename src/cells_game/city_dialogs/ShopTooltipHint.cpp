@@ -23,13 +23,16 @@ std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interf
     return label;
 }
 
-ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
+ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price, bool right_column) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
     base_game::LayeredControls page(context(), this, base_game::get_ui_scene_description("building_tooltip_hints_silver"));
     // Points sideways into the row the bubble stands beside: a bubble over
-    // the row would hide the row above it.
-    base_game::LayeredControls tail(context(), this, base_game::get_ui_scene_description("shop_tooltip_hint_tail"));
+    // the row would hide the row above it, one on the figure's side the wear tried on.
+    base_game::LayeredControls tail(context(), this, base_game::get_ui_scene_description(
+                                                         right_column ? "shop_tooltip_hint_tail" : "shop_tooltip_hint_tail_left"));
     const auto hints = xml_parser::common_xml_file("tooltip_hints.xml");
-    const auto entry = hints && hints->root() ? hints->root()->child("more_shop_silver") : nullptr;
+    const auto entry = hints && hints->root()
+                               ? hints->root()->child(right_column ? "more_shop_silver_right_column" : "more_shop_silver")
+                               : nullptr;
     // Placed as its entry says, without the city bubbles' centring offset.
     if (entry) set_position(tooltip_hint_position(*entry, mathematics::Vector2f()));
     const auto text = [](const char* key) {

@@ -18,7 +18,9 @@ class GameRun;
 // The bubble beside a wear the hero cannot pay, naming the coin its price is in.
 class ShopTooltipHint : public base_game::AnimatedControl {
 public:
-    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false);
+    // Right of its row, over the rack the list leaves bare; a row of the right
+    // column has no room there and gets the bubble on its left.
+    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false, bool right_column = false);
     ~ShopTooltipHint() override;
 
     GameRun* owner;

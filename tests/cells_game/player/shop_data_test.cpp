@@ -180,15 +180,14 @@ TEST_F(ShopData, TheListsRulesLieInsideItsPanel) {
 // catalogue's largest group fills.
 TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
     const auto hints = test_support::read_source(test_support::data_sources() / "xml" / "common" / "tooltip_hints.xml");
-    ASSERT_TRUE(hints && hints->child("more_shop_silver"));
-    const auto entry = hints->child("more_shop_silver");
-    const int32_t dx = entry->attribute_int("x", 0), dy = entry->attribute_int("y", 0);
+    // A left-column row has its bubble on its right, the point aiming left; a right-column row the other way.
+    ASSERT_TRUE(hints && hints->child("more_shop_silver") && hints->child("more_shop_silver_right_column"));
     const auto page = scene("building_tooltip_hints_silver");
-    const auto tail = scene("shop_tooltip_hint_tail");
+    const auto tail_left = scene("shop_tooltip_hint_tail_left");
+    const auto tail_right = scene("shop_tooltip_hint_tail");
     const auto row = scene("shop_item_back");
-    ASSERT_TRUE(page.count("back") && tail.count("tail") && row.count("back"));
+    ASSERT_TRUE(page.count("back") && tail_left.count("tail") && tail_right.count("tail") && row.count("back"));
     const auto& body = page.at("back").placement;
-    const auto& point = tail.at("tail").placement;
     const auto& row_box = row.at("back").placement;
 
     const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
@@ -213,6 +212,10 @@ TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
     for (int32_t slot = 0; slot < 22; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot));
         const Box own = slot_box(slot);
+        const bool right_column = slot >= 11;
+        const auto entry = hints->child(right_column ? "more_shop_silver_right_column" : "more_shop_silver");
+        const int32_t dx = entry->attribute_int("x", 0), dy = entry->attribute_int("y", 0);
+        const auto& point = (right_column ? tail_right : tail_left).at("tail").placement;
         const int32_t bx = own.x1 - row_box.x1 + dx, by = own.y1 - row_box.y1 + dy;
         const Box bubble{bx + body.x1, by + body.y1, bx + body.x2, by + body.y2};
         const Box tip_box{bx + point.x1, by + point.y1, bx + point.x2, by + point.y2};
@@ -224,8 +227,9 @@ TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
         }
         EXPECT_FALSE(overlaps(bubble, own)) << "the bubble hides its own row";
         // The tip passes the row's 2 px outline, the point stays within the row's height.
-        EXPECT_GE(tip_box.x2, own.x1 + 3) << "the point falls short of the row";
-        EXPECT_LE(tip_box.x2, own.x2 - 3);
+        const int32_t tip = right_column ? tip_box.x2 : tip_box.x1;
+        EXPECT_GE(tip, own.x1 + 3) << "the point falls short of the row";
+        EXPECT_LE(tip, own.x2 - 3) << "the point falls short of the row";
         EXPECT_GE(tip_box.y1, own.y1);
         EXPECT_LE(tip_box.y2, own.y2);
         // A row the catalogue never fills has no neighbours to cover.
