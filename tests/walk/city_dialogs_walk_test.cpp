@@ -185,7 +185,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
     static std::vector<std::string> choices;
     add_dialog(steps, "StartMinigameDialog", "start_minigame",
                dialog_pushed([](GameScreen& g) { return std::make_shared<StartMinigameDialog>(&g, "puzzle", "face5", 0, nullptr); }),
-               650, 570);
+               626, 510);
     add_dialog(steps, "ArchitectDialog", "architect",
                dialog_pushed([](GameScreen& g) {
                    return std::make_shared<ArchitectDialog>(

@@ -161,7 +161,7 @@ std::vector<Step> story_steps() {
              if (!covered.empty())
                  t.application().fail(L"the offer covers the city's " + std::wstring(covered.begin(), covered.end()));
              gold_before_offer = t.application().game_screen()->hero()->gold;
-             t.click(650, 570);
+             t.click(626, 510);
          }},
         close_tutorial_page<kx::cells_game::BaseMahjongLevelScreen>("city_offer_tutorial"),
     };

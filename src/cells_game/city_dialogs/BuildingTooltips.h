@@ -86,6 +86,8 @@ public:
 
     std::string building_name;
     int32_t level;
+    // The building picture's own size, before a need plate shrinks it.
+    mathematics::Vector2f picture_size;
 };
 
 // The tooltip of a placed building: its name and what it yields at its level.

@@ -11,10 +11,12 @@
 #include "cells_game/screen_kit/menu_support.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -63,9 +65,16 @@ CharacterDialog::CharacterDialog(GameRun* owner, const std::string& name, const 
     // middle: a dialog opened over the city stands a little to the left of
     // the centre so that its frame covers neither.
     const Vector2f offset = offset_of(owner) + Vector2f(clear_of_right_buttons ? -24.0f : 0.0f, 0.0f);
-    const auto frame = build_scene(context(), this, "common_dialog");
-    offset_all_layers(*frame, offset);
-    disable_all_layers(*frame);
+    // A dialog whose content is smaller than the common frame stands on a frame of its own.
+    const auto description = base_game::get_ui_scene_description(scene);
+    const bool own_frame =
+        description && std::any_of(description->items().begin(), description->items().end(),
+                                   [](const base_game::UISceneItem& item) { return item.name == "frame"; });
+    if (!own_frame) {
+        const auto frame = build_scene(context(), this, "common_dialog");
+        offset_all_layers(*frame, offset);
+        disable_all_layers(*frame);
+    }
     own_layers_ = build_scene(context(), this, scene);
     offset_all_layers(*own_layers_, offset);
     disable_all_layers(*own_layers_);

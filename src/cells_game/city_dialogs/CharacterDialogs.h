@@ -26,7 +26,8 @@ struct BuildingLevelCost;
 std::shared_ptr<xml_parser::XMLNode> find_dialog_step(const xml_parser::XMLFile& document, const std::string& name);
 
 // The layout the city's character dialogs share: a dimmed screen, the frame
-// "common_dialog" and the dialog's own scene centred on the design area, a
+// "common_dialog" (unless the dialog's scene has a "frame" of its own) and the
+// dialog's own scene centred on the design area, a
 // face with its name and a block of rich text. Each answers once and pops.
 class CharacterDialog : public base_game::BaseScreenControl {
 public:

@@ -106,6 +106,29 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
     return std::wstring();
 }
 
+// The row's building picture, whole in its box, or, with a need plate at
+// its foot, shrunk into the room above the plate so the building stays in sight.
+void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::BaseControl* plate) {
+    std::shared_ptr<user_interface::BaseControl> preview;
+    for (const auto& child : item.children())
+        if (child->name() == "item_preview -p") preview = child;
+    if (!preview || preview->children().empty()) return;
+    const Vector2f natural = item.picture_size;
+    if (natural.x <= 0.0f || natural.y <= 0.0f) return;
+    Vector2f room = preview->size();
+    if (plate && plate->is_visible()) {
+        constexpr float kGap = 2.0f;
+        room.y = std::min(room.y, control_position(*plate).y - control_position(*preview).y - kGap);
+    }
+    if (room.x <= 0.0f || room.y <= 0.0f) return;
+    const float scale = std::min({1.0f, room.x / natural.x, room.y / natural.y});
+    const Vector2f shown(std::round(natural.x * scale), std::round(natural.y * scale));
+    const auto& picture = preview->children().front();
+    picture->set_size(shown);
+    const Vector2f at = (Vector2f(preview->size().x, room.y) - shown) * 0.5f;
+    picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ build panel
@@ -145,6 +168,7 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
         if (box->name() != "need_what" || box->children().empty()) continue;
         static_cast<user_interface::TrueTypeTextControl&>(*box->children().front()).set_text(words);
     }
+    build_row_fit_picture(item, plate.get());
 }
 
 void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
@@ -182,6 +206,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
                 copy->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
                 copy->set_visible(true);
                 preview->add_child(copy);
+                item.picture_size = copy->size();
             }
         }
         if (const auto name = layers.find("item_name -p")) {
@@ -189,7 +214,6 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
             panel_text(*name, panel_name_font_size(shown_name),
                        image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f), shown_name);
         }
-        (void)item;
     };
     const auto price_panel = [&](LayeredControls& layers, int32_t level, bool show) {
         const auto price = layers.find("item_price -p");

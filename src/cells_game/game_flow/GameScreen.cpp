@@ -725,9 +725,9 @@ void GameScreen::deliver_capture(const std::shared_ptr<image::Image>& picture) {
 
 bool GameScreen::has_minigame_screen(const std::string& kind) const { return minigame_kind_has_screen(kind); }
 
-GameScreen::Screen GameScreen::hiscores_screen(std::function<void()> close_callback, const HiscoreRows& rows,
-                                               int highlight) {
-    return std::make_shared<HiscoresScreen>(this, std::move(close_callback), rows, highlight);
+GameScreen::Screen GameScreen::hiscores_screen(const std::string& table, std::function<void()> close_callback,
+                                               const HiscoreRows& rows, int highlight) {
+    return std::make_shared<HiscoresScreen>(this, table, std::move(close_callback), rows, highlight);
 }
 
 void GameScreen::request_capture(const std::shared_ptr<user_interface::BaseControl>& control,

@@ -109,7 +109,8 @@ public:
     Screen load_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero);
     void on_preview_loaded(const Screen& preview);
     bool has_minigame_screen(const std::string& kind) const override;
-    Screen hiscores_screen(std::function<void()> close_callback, const HiscoreRows& rows, int highlight) override;
+    Screen hiscores_screen(const std::string& table, std::function<void()> close_callback, const HiscoreRows& rows,
+                           int highlight) override;
 
     // Saves the profile list, then quits.
     void on_close_request();

@@ -280,7 +280,7 @@ void CabinetScreen::show_hiscores() {
     const std::string& account_id = owner_->hero()->account_id;
     add_local_hiscore_rows(rows, hiscores_table_, account_id + ".local_hiscores", account_id);
     if (base_game::BaseScreensManager* manager = screens_manager())
-        manager->push_overlay(std::make_shared<HiscoresScreen>(owner_, [] {}, rows, -1));
+        manager->push_overlay(std::make_shared<HiscoresScreen>(owner_, hiscores_table_, [] {}, rows, -1));
 }
 
 void CabinetScreen::on_city_row(int row) {

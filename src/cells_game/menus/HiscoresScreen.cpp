@@ -8,6 +8,7 @@
 
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -32,6 +33,7 @@ image::Color4f rgb(float r, float g, float b, float alpha) {
 }
 const image::Color4f kPlainColour = rgb(60, 60, 60, 0.82f);
 const image::Color4f kScoreColour = rgb(84, 13, 13, 1.0f);
+const image::Color4f kTitleColour = rgb(84, 16, 16, 1.0f);
 
 // The layer shown with the text as its child of its size; false without the layer.
 bool fill_layer(const base_game::LayeredControls& layers, const std::string& layer_name,
@@ -59,8 +61,8 @@ void fill_number(user_interface::UserInterfaceContext* context, const base_game:
 
 } // namespace
 
-HiscoresScreen::HiscoresScreen(GameRun* owner, std::function<void()> close_callback, const HiscoreRows& rows,
-                               int highlight)
+HiscoresScreen::HiscoresScreen(GameRun* owner, const std::string& table, std::function<void()> close_callback,
+                               const HiscoreRows& rows, int highlight)
     : BaseScreenControl(owner->interface_context(), "HiscoresScreen"), on_close(std::move(close_callback)) {
     set_size(GameRun::design_size());
     add_back_shade(*this);
@@ -68,6 +70,21 @@ HiscoresScreen::HiscoresScreen(GameRun* owner, std::function<void()> close_callb
                                                            base_game::get_ui_scene_description("best_scores"));
     disable_all_layers(*layers_);
     setup_button(*layers_, "close", [this] { on_close_button(); });
+
+    // Two games keep tables of one look: the title says whose this is.
+    title_ = base_game::localized_text(base_game::global_dictionary(), "best_scores_" + table, 1);
+    if (const auto title_layer = required_layer(*layers_, "title", "best_scores")) {
+        title_layer->set_visible(true);
+        title_layer->set_renderable(nullptr);
+        auto title = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro",
+                                                                           kTitleFontSize, false);
+        title->alignment_flags = kHiscoresCentred;
+        title->set_colour(kTitleColour);
+        title->set_size(title_layer->size());
+        title->set_enabled(false);
+        title->set_text(title_);
+        title_layer->add_child(title);
+    }
 
     const std::shared_ptr<base_game::MaskedControl> holder = required_layer(*layers_, "entries -p", "best_scores");
     if (!holder) return;

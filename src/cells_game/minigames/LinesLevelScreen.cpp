@@ -436,7 +436,7 @@ void LinesLevelScreen::game_over() {
 }
 
 void LinesLevelScreen::on_result_closed(bool play_again, int32_t row) {
-    follow_score_result(*this, game_screen(), best_rows_, row, play_again, [this] { restart(); },
+    follow_score_result(*this, game_screen(), "lines", best_rows_, row, play_again, [this] { restart(); },
                         [this] { leave_to_cabinet(); });
 }
 

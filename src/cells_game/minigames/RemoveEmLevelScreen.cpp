@@ -307,7 +307,7 @@ void RemoveEmLevelScreen::game_over() {
 }
 
 void RemoveEmLevelScreen::on_result_closed(bool play_again, int32_t row) {
-    follow_score_result(*this, game_screen(), best_rows_, row, play_again, [this] { new_game(); },
+    follow_score_result(*this, game_screen(), "removeem", best_rows_, row, play_again, [this] { new_game(); },
                         [this] { leave_to_cabinet(); });
 }
 

@@ -66,10 +66,10 @@ ScoreBoard build_score_board(BaseGameLevelScreen& screen, GameRun* game_screen,
         play_button_sound();
         on_restart();
     });
-    setup_button(board, "hiscores", [&screen, &rows, game_screen] {
+    setup_button(board, "hiscores", [&screen, &rows, game_screen, table] {
         play_button_sound();
         if (screen.screens_manager())
-            screen.screens_manager()->push_overlay(game_screen->hiscores_screen(nullptr, rows, -1));
+            screen.screens_manager()->push_overlay(game_screen->hiscores_screen(table, nullptr, rows, -1));
     });
     hide_button_panel(board, "hiscores", true);
     loop_board_flares(screen, board, "lines_flares");
@@ -109,10 +109,11 @@ ScoreEntry enter_score(GameRun* game_screen, HiscoreRows& rows, const std::strin
 
 bool best_scores_follow(int32_t row) { return row >= 0 && row < kShownHiscoreRows; }
 
-void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, const HiscoreRows& rows, int32_t row,
-                         bool play_again, std::function<void()> play, std::function<void()> leave) {
+void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, const std::string& table,
+                         const HiscoreRows& rows, int32_t row, bool play_again, std::function<void()> play,
+                         std::function<void()> leave) {
     screen.add_delayed_action(
-        [&screen, game_screen, &rows, row, play_again, play, leave] {
+        [&screen, game_screen, table, &rows, row, play_again, play, leave] {
             if (!best_scores_follow(row)) {
                 if (play_again) {
                     play();
@@ -123,8 +124,9 @@ void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, cons
             }
             if (!screen.screens_manager()) return;
             screen.screens_manager()->push_overlay(game_screen->hiscores_screen(
-                [&screen, game_screen, &rows, play_again, play, leave] {
-                    follow_score_result(screen, game_screen, rows, kNoHiscoreRow, play_again, play, leave);
+                table,
+                [&screen, game_screen, table, &rows, play_again, play, leave] {
+                    follow_score_result(screen, game_screen, table, rows, kNoHiscoreRow, play_again, play, leave);
                 },
                 rows, row));
         },

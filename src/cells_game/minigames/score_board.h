@@ -57,8 +57,9 @@ bool best_scores_follow(int32_t row);
 // it runs once the dialog has gone: the best-scores table with the row lit
 // when the score is on it, and after the table (or at once) the game again
 // or the way out, as the player answered. The rows are the screen's.
-void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, const HiscoreRows& rows, int32_t row,
-                         bool play_again, std::function<void()> play, std::function<void()> leave);
+void follow_score_result(BaseGameLevelScreen& screen, GameRun* game_screen, const std::string& table,
+                         const HiscoreRows& rows, int32_t row, bool play_again, std::function<void()> play,
+                         std::function<void()> leave);
 
 // The first (best) score of the hero's local table; 0 without one.
 int32_t best_local_score(const std::shared_ptr<Hero>& hero, const std::string& table);

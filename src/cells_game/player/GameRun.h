@@ -74,8 +74,9 @@ public:
     virtual void go_to_hero_preview(const std::shared_ptr<xml_parser::XMLNode>& saved_hero) = 0;
     // Whether go_to_minigame has a screen for the kind.
     virtual bool has_minigame_screen(const std::string& kind) const = 0;
-    // The best-scores table over a mini-game, for its screen to show.
-    virtual std::shared_ptr<base_game::BaseScreenControl> hiscores_screen(std::function<void()> close_callback,
+    // The best-scores table (by its key, "lines" or "removeem") over a mini-game, for its screen to show.
+    virtual std::shared_ptr<base_game::BaseScreenControl> hiscores_screen(const std::string& table,
+                                                                          std::function<void()> close_callback,
                                                                           const HiscoreRows& rows, int highlight) = 0;
 
     // Progression.

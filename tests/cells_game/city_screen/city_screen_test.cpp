@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,51 @@ TEST_F(CityScreenTest, ANeedNamesALevelAsThatLevelsButtonDoes) {
     }
     ASSERT_FALSE(title.empty());
     EXPECT_EQ(need, L"2 \u00d7 " + title);
+}
+
+// A row that waits for something says so on a plate at its picture's foot;
+// the building stays in sight above the plate instead of under it, and a row
+// that waits for nothing shows its picture whole.
+TEST_F(CityScreenTest, ANeedPlateLeavesTheBuildingInSight) {
+    scene("buildings_preview", 320, 260, {{"well -0", 0, 0, 150, 96, true}, {"house -0", 0, 0, 100, 80, true}});
+    game->hero()->city->building_description_by_name("well").description->costs[0].add_dependency(
+        BuildingDependency{"tower", 1, 2});
+    auto city = make_city();
+    city->show_build_menu();
+    struct Box {
+        float left, top, right, bottom;
+        float area() const { return std::max(0.0f, right - left) * std::max(0.0f, bottom - top); }
+    };
+    const auto box_of = [](const user_interface::BaseControl& control, const Vector2f& origin) {
+        const Vector2f at = origin + control_position(control);
+        return Box{at.x, at.y, at.x + control.size().x, at.y + control.size().y};
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
+    };
+    std::set<std::string> seen;
+    for (const auto& row : inside(*city).kind_rows()) {
+        std::shared_ptr<user_interface::BaseControl> preview, plate;
+        for (const auto& layer : row->children()) {
+            if (layer->name() == "item_preview -p") preview = layer;
+            if (layer->name() == "build_need" && layer->is_visible()) plate = layer;
+        }
+        if (!preview || preview->children().empty()) continue;
+        SCOPED_TRACE(row->building_name);
+        seen.insert(row->building_name + (plate ? " waits" : ""));
+        const Box box = box_of(*preview, Vector2f(0, 0));
+        const Box drawn = overlap(box_of(*preview->children().front(), Vector2f(box.left, box.top)), box);
+        ASSERT_GT(drawn.area(), 0.0f);
+        if (!plate) {
+            EXPECT_EQ(preview->children().front()->size(), row->picture_size) << "a picture shrunk for nothing";
+            continue;
+        }
+        const float hidden = overlap(drawn, box_of(*plate, Vector2f(0, 0))).area() / drawn.area();
+        EXPECT_LE(hidden, 0.1f) << "the need plate hides " << hidden * 100.0f << "% of the building";
+        EXPECT_GE(drawn.bottom - drawn.top, 0.4f * (box.bottom - box.top)) << "the building shrunk out of sight";
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"house", "well waits"}));
 }
 
 // Each row shows the same parts, whether it opens levels or is picked at

@@ -4,14 +4,36 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/player/HiscoreRows.h"
 #include "cells_game/menus/HiscoresScreen.h"
+#include "golden/text_content.h"
 #include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Dictionary.h"
+#include "kx/system_tools/text.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace kx {
 namespace cells_game {
 namespace {
+
+// The one-form entries ("[key]" over its text) of a dictionary source, stored into the dictionary.
+void store_dictionary_source(const std::string& file, base_game::Dictionary& dictionary) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/dictionaries/" + file, std::ios::binary);
+    std::string key;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            key = line.substr(1, line.size() - 2);
+        } else if (!key.empty()) {
+            const std::wstring text = system_tools::from_utf8(line);
+            dictionary.store(key, {text, text, text, 0});
+            key.clear();
+        }
+    }
+}
 
 std::vector<uint32_t> scores(const HiscoreRows& rows) {
     std::vector<uint32_t> out;
@@ -43,15 +65,15 @@ protected:
         std::vector<test_support::Layer> row = {{"rank -p", 0, 0, 60, 40}, {"name -p", 60, 0, 300, 40}, {"score -p", 360, 0, 140, 40},
                                   {"photo_frame", 500, 0, 40, 40}, {"row_lit", 0, 0, 540, 40, true}};
         put_scene("best_scores_row", row, 540, 40);
-        put_scene("best_scores", {{"frame", 200, 100, 600, 560}, {"entries -p", 240, 160, 540, 400},
-                                  {"close -n", 470, 600, 80, 30}});
+        put_scene("best_scores", {{"frame", 200, 100, 600, 560}, {"title", 200, 120, 600, 44},
+                                  {"entries -p", 240, 160, 540, 400}, {"close -n", 470, 600, 80, 30}});
         game->hero()->name = L"Ada";
     }
 
-    std::shared_ptr<HiscoresScreen> open(size_t count, int highlight) {
+    std::shared_ptr<HiscoresScreen> open(size_t count, int highlight, const std::string& table = "lines") {
         HiscoreRows rows;
         for (size_t i = 0; i < count; ++i) insert_hiscore_row(rows, "other", static_cast<uint32_t>(100 * (i + 1)));
-        auto screen = std::make_shared<HiscoresScreen>(game.get(), [this] { ++closes; }, rows, highlight);
+        auto screen = std::make_shared<HiscoresScreen>(game.get(), table, [this] { ++closes; }, rows, highlight);
         screens->push_overlay(screen);
         run(0.6f);
         return screen;
@@ -114,6 +136,28 @@ TEST_F(HiscoresTest, TheHighlightEnlargesItsRowOrComesLastAfterAGap) {
     EXPECT_EQ(number_in(*gap, 9, "score -p"), 300);
     EXPECT_EQ(gap->entry_font_sizes()[9], HiscoresScreen::kFontSize);
     EXPECT_FALSE(lit(*gap, 9)) << "a band under letters of the usual size would not read as the new score";
+}
+
+// Lines and "Remove them" keep tables of one look: the title names the game
+// as the rest of the game names it (its tutorial's title), in words.
+TEST_F(HiscoresTest, TheTitleNamesTheGameByItsShownName) {
+    base_game::Dictionary& dictionary = base_game::global_dictionary();
+    store_dictionary_source("minigames.dictionary.txt", dictionary);
+    store_dictionary_source("scenario.dictionary.txt", dictionary);
+    for (const std::string table : {"lines", "removeem"}) {
+        SCOPED_TRACE(table);
+        const std::wstring game = base_game::localized_text(dictionary, table + "_tutorial_title", 1);
+        ASSERT_NE(system_tools::to_utf8(game), table + "_tutorial_title");
+        auto screen = open(3, -1, table);
+        std::wstring shown;
+        if (const auto layer = screen->layers()->find("title"); layer && layer->is_visible())
+            for (const auto& child : layer->children())
+                if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+                    shown = text->text();
+        EXPECT_NE(shown.find(game), std::wstring::npos) << system_tools::to_utf8(shown);
+        EXPECT_EQ(test_support::text_fault(shown, dictionary), "") << system_tools::to_utf8(shown);
+    }
+    dictionary.clear();
 }
 
 TEST_F(HiscoresTest, OnlyCloseClosesOnceAfterTheCallback) {

@@ -134,6 +134,17 @@ const PlateBox* find_box(const std::vector<PlateBox>& boxes, const std::string& 
     return found == boxes.end() ? nullptr : &*found;
 }
 
+// A city character dialog without a frame of its own stands on the common one.
+void add_common_frame(std::vector<PlateBox>& boxes, const std::string& plate_name, std::string& texture) {
+    if (plate_name != "frame" || find_box(boxes, plate_name)) return;
+    const auto common = boxes_of_scene("common_dialog");
+    boxes.insert(boxes.end(), common.begin(), common.end());
+    const auto root = test_support::read_source(test_support::data_sources() / "scenes" / "common_dialog.xml");
+    if (!root) return;
+    for (const auto& item : root->children())
+        if (item->attribute_string("name", "") == plate_name) texture = item->attribute_string("texture", "");
+}
+
 TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
     // The questions, the gift and every result dialog, by scene and plate
     // layer, with the layers that stay empty for some of what they show.
@@ -152,18 +163,19 @@ TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
                   {"msg_restart_level", "panel", ""},         {"msg_same_profile", "panel", ""},
                   {"new_game_dialog", "panel", ""},           {"new_profile", "panel", "custom"},
                   {"best_scores", "panel", ""},               {"options", "panel", ""},
-                  {"all_minigames_dialog", "panel", ""}};
+                  {"all_minigames_dialog", "panel", ""},      {"minigame_dialog", "frame", ""}};
     constexpr double kWidestBand = 40.0;
     const auto recipes = test_support::recipes_by_texture();
     for (const auto& [scene, plate_name, optional] : plates) {
-        const auto boxes = boxes_of_scene(scene);
-        const PlateBox* plate = find_box(boxes, plate_name);
-        ASSERT_TRUE(plate) << scene << " has no " << plate_name;
+        auto boxes = boxes_of_scene(scene);
         const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (std::string(scene) + ".xml"));
         std::string texture;
         for (const auto& item : root->children()) {
             if (item->attribute_string("name", "") == plate_name) texture = item->attribute_string("texture", "");
         }
+        add_common_frame(boxes, plate_name, texture);
+        const PlateBox* plate = find_box(boxes, plate_name);
+        ASSERT_TRUE(plate) << scene << " has no " << plate_name;
         const auto recipe = recipes.find(texture);
         ASSERT_NE(recipe, recipes.end()) << scene << ": no recipe for " << texture;
         const auto [band, from] = emptiest_band(boxes, *plate, *recipe->second, optional);
@@ -277,6 +289,55 @@ std::string texture_of(const std::string& scene, const std::string& item_name) {
     return {};
 }
 
+// A dialog without a button leaves a player looking for one unless its foot
+// says that a click closes it: every such dialog says it in one line of one
+// look, under everything else on its plate.
+TEST(DialogPlates, EveryDialogClosedByAClickSaysSoAtItsFoot) {
+    const struct {
+        const char* scene;
+        const char* plate;
+    } dialogs[] = {{"result_level_campaign", "res_1"}, {"result_level_campaign", "res_0"},
+                   {"result_level_minigame", "panel"}, {"result_level_quest", "panel"},
+                   {"msg_gift_bonuses", "panel"}};
+    const auto recipes = test_support::recipes_by_texture();
+    std::string first_look;
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(std::string(dialog.scene) + " " + dialog.plate);
+        const auto boxes = boxes_of_scene(dialog.scene);
+        const PlateBox* plate = find_box(boxes, dialog.plate);
+        ASSERT_TRUE(plate);
+        const auto recipe = recipes.find(texture_of(dialog.scene, dialog.plate));
+        ASSERT_NE(recipe, recipes.end());
+        const double scale = plate->h / recipe->second->attribute_int("height", 1);
+        std::shared_ptr<xml_parser::XMLNode> line;
+        double above = 0.0;  // the lowest foot of whatever else the plate shows
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->attribute_string("text", "") == "Click to go on") {
+                line = shape;
+                continue;
+            }
+            const PlateArea area = area_of_shape(*shape);
+            if (area.bottom - area.top < 0.9 * recipe->second->attribute_int("height", 1))
+                above = std::max(above, area.bottom * scale);
+        }
+        // The rows that stand on the plate: amounts, figures, their captions, the gift.
+        for (const auto& box : boxes) {
+            for (const char* row : {"gold", "silver", "data_", "txt_", "bonus_"})
+                if (box.name.rfind(row, 0) == 0) above = std::max(above, box.y + box.h - plate->y);
+        }
+        ASSERT_TRUE(line) << "nothing says how to close the dialog";
+        const std::string look = std::to_string(line->attribute_int("size", 16)) +
+                                 (line->attribute_bool("bold", false) ? " bold " : " plain ") +
+                                 line->attribute_string("fill", "") + " " + line->attribute_string("align", "");
+        if (first_look.empty()) first_look = look;
+        EXPECT_EQ(look, first_look);
+        const double top = line->attribute_float("y", 0.0f) * scale;
+        const double bottom = top + line->attribute_float("h", 0.0f) * scale;
+        EXPECT_GE(top, above) << "the line stands over the dialog's content";
+        EXPECT_LE(bottom, plate->h) << "the line runs off the plate";
+    }
+}
+
 // A plate wider than what stands on it leaves a corner or half empty beside
 // its content, which the band check across the whole width cannot see.
 TEST(DialogPlates, NoPlateShowsAnEmptyCorner) {
@@ -287,14 +348,16 @@ TEST(DialogPlates, NoPlateShowsAnEmptyCorner) {
     } plates[] = {{"msg_destroy_building", "panel", ""}, {"msg_delete_road", "panel", ""},
                   {"msg_upgrade_building", "panel", ""}, {"msg_gift_bonuses", "panel", ""},
                   {"new_profile", "panel", "custom"},   {"new_game_dialog", "panel", ""},
-                  {"msg_delete_profile", "panel", ""}};
+                  {"msg_delete_profile", "panel", ""},  {"minigame_dialog", "frame", ""}};
     constexpr double kWidestSquare = 150.0;
     const auto recipes = test_support::recipes_by_texture();
     for (const auto& plate_entry : plates) {
-        const auto boxes = boxes_of_scene(plate_entry.scene);
+        auto boxes = boxes_of_scene(plate_entry.scene);
+        std::string texture = texture_of(plate_entry.scene, plate_entry.plate);
+        add_common_frame(boxes, plate_entry.plate, texture);
         const PlateBox* plate = find_box(boxes, plate_entry.plate);
         ASSERT_TRUE(plate) << plate_entry.scene;
-        const auto recipe = recipes.find(texture_of(plate_entry.scene, plate_entry.plate));
+        const auto recipe = recipes.find(texture);
         ASSERT_NE(recipe, recipes.end()) << plate_entry.scene;
         const auto [side, corner] = emptiest_square(boxes, *plate, *recipe->second, plate_entry.closed);
         EXPECT_LE(side, kWidestSquare) << plate_entry.scene << ": " << side << " px square empty at (" << corner.first

@@ -91,7 +91,8 @@ public:
     bool has_minigame_screen(const std::string& kind) const override {
         return std::find(minigame_kinds.begin(), minigame_kinds.end(), kind) != minigame_kinds.end();
     }
-    std::shared_ptr<base_game::BaseScreenControl> hiscores_screen(std::function<void()>, const cells_game::HiscoreRows&,
+    std::shared_ptr<base_game::BaseScreenControl> hiscores_screen(const std::string&, std::function<void()>,
+                                                                  const cells_game::HiscoreRows&,
                                                                   int highlight) override {
         ask("hiscores " + std::to_string(highlight));
         return nullptr;

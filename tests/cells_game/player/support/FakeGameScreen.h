@@ -37,11 +37,12 @@ public:
 
     std::shared_ptr<cells_game::KeptCityScreen> kept_city() const override { return kept_city_; }
     // The game's best-scores table, so that a screen's way onto it can be followed; asked too.
-    std::shared_ptr<base_game::BaseScreenControl> hiscores_screen(std::function<void()> close_callback,
+    std::shared_ptr<base_game::BaseScreenControl> hiscores_screen(const std::string& table,
+                                                                  std::function<void()> close_callback,
                                                                   const cells_game::HiscoreRows& rows,
                                                                   int highlight) override {
-        FakeGameRun::hiscores_screen(nullptr, rows, highlight);
-        return std::make_shared<cells_game::HiscoresScreen>(this, std::move(close_callback), rows, highlight);
+        FakeGameRun::hiscores_screen(table, nullptr, rows, highlight);
+        return std::make_shared<cells_game::HiscoresScreen>(this, table, std::move(close_callback), rows, highlight);
     }
     // The city screen kept under the others, as the game keeps it; empty for none.
     void keep_city(std::shared_ptr<cells_game::KeptCityScreen> city) { kept_city_ = std::move(city); }
