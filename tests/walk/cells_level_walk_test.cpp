@@ -72,7 +72,13 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
              click_cell(t, 11, 10);
          }},
         {"second cell selected", [](const Turn& t) { return t.turns_in_step() > 5; },
-         [](const Turn& t) { click_cell(t, 11, 7); }},
+         [](const Turn& t) { click_cell(t, 11, 7, true); }},
+        // The move previewed: its path, the group it makes and that group's count beside it.
+        {"move previewed", [](const Turn& t) { return t.turns_in_step() > 5; },
+         [](const Turn& t) {
+             t.screenshot("cells_level_move_preview");
+             click_cell(t, 11, 7);
+         }},
         {"result dialog shown",
          [](const Turn& t) {
              auto dialog = std::dynamic_pointer_cast<kx::cells_game::CellsLevelResultDialog>(t.screen_on_view());

@@ -16,6 +16,7 @@
 #include "cells_game/screen_kit/number_label.h"
 #include "kx/base_game/ClickDialogScreen.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/user_interface/CursorManager.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
@@ -29,6 +30,37 @@ namespace kx {
 namespace cells_game {
 
 namespace level_screen = cells_level_screen;
+
+namespace {
+
+// Centres of neighbouring cells lie 44 px apart, or 38 across and 22 down.
+constexpr float kTurnsNeighbourDistance = 45.0f;
+
+float turns_square_distance(const mathematics::Vector2f& a, const mathematics::Vector2f& b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+mathematics::Vector2f turns_scene_size(const std::string& scene) {
+    const auto description = base_game::get_ui_scene_description(scene);
+    if (!description) return mathematics::Vector2f(44.0f, 38.0f);
+    return mathematics::Vector2f(static_cast<float>(description->width()), static_cast<float>(description->height()));
+}
+
+// Whether a plate (its half size) centred at the offset from a cell's centre
+// covers the cell's drawn hexagon (corners 23 px out, flat top, and its
+// outline): the two shapes meet unless an axis of one of them parts them.
+bool turns_plate_covers_cell(const mathematics::Vector2f& offset, const mathematics::Vector2f& half) {
+    const float radius = 24.0f, apothem = radius * 0.8660254f;
+    if (std::fabs(offset.x) >= half.x + radius || std::fabs(offset.y) >= half.y + apothem) return false;
+    // The slanted sides face 30 degrees above and below the horizontal.
+    for (const float ny : {0.5f, -0.5f}) {
+        if (std::fabs(offset.x * 0.8660254f + offset.y * ny) >= half.x * 0.8660254f + half.y * 0.5f + apothem)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void BaseCellsLevelScreen::on_update(float dt) {
     for (const Nervous& n : std::vector<Nervous>(nervous_)) n.modifier->update(dt);
@@ -185,16 +217,53 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     group_label_->set_size(size());
     group_label_->set_enabled(false);
     add_child(group_label_);
-    // Every point beside a hexagon lies on a neighbour, and the hovered cell is
-    // the one a tutorial's arrow points at: the count stands on the group's far
-    // end, on a plate that keeps inside that cell's outline.
+    // The count stands beside the group, on a spot of the board's grid whose
+    // plate covers none of the group's cells: on the group it hid a cell the
+    // player is counting. A free spot is taken before one that hides another
+    // cell, the nearest to the group's far end from the hovered cell first.
     const mathematics::Vector2f hovered = cell_position(cell.x, cell.y);
-    mathematics::Vector2f count_at = hovered;
+    mathematics::Vector2f far_end = hovered;
     float farthest = -1.0f;
     for (const Vector2l& member : group) {
         const mathematics::Vector2f at = cell_position(member.x, member.y);
-        const float distance = (at.x - hovered.x) * (at.x - hovered.x) + (at.y - hovered.y) * (at.y - hovered.y);
-        if (distance > farthest) farthest = distance, count_at = at;
+        const float distance = turns_square_distance(at, hovered);
+        if (distance > farthest) farthest = distance, far_end = at;
+    }
+    const mathematics::Vector2f plate_half = turns_scene_size("group_count") * 0.5f;
+    const CellsContainer& board = rules_.board();
+    mathematics::Vector2f count_at = far_end;
+    float best_distance = 0.0f;
+    int32_t best_hidden = -1;
+    for (long y = -1; y <= level_screen::kSide; ++y) {
+        for (long x = -1; x <= level_screen::kSide; ++x) {
+            const Vector2l spot(x, y);
+            const mathematics::Vector2f at = cell_position(x, y);
+            if (std::find(group.begin(), group.end(), spot) != group.end()) continue;
+            if (at.x - plate_half.x < 0.0f || at.y - plate_half.y < 0.0f || at.x + plate_half.x > size().x ||
+                at.y + plate_half.y > size().y)
+                continue;
+            bool beside = false, covers_group = false;
+            for (const Vector2l& member : group) {
+                const mathematics::Vector2f centre = cell_position(member.x, member.y);
+                beside = beside || turns_square_distance(at, centre) <= kTurnsNeighbourDistance * kTurnsNeighbourDistance;
+                covers_group = covers_group || turns_plate_covers_cell(at - centre, plate_half);
+            }
+            if (!beside || covers_group) continue;
+            int32_t hidden = 0;
+            for (long ny = y - 2; ny <= y + 2; ++ny) {
+                for (long nx = x - 2; nx <= x + 2; ++nx) {
+                    const Vector2l other(nx, ny);
+                    if (!board.contains(other)) continue;
+                    const int32_t type = board.at(other).type;
+                    if (type == cell_type::no_cell || type == cell_type::empty) continue;
+                    if (turns_plate_covers_cell(at - cell_position(nx, ny), plate_half)) ++hidden;
+                }
+            }
+            const float distance = turns_square_distance(at, far_end);
+            if (best_hidden < 0 || hidden < best_hidden || (hidden == best_hidden && distance < best_distance)) {
+                best_hidden = hidden, best_distance = distance, count_at = at;
+            }
+        }
     }
     add_preview_count_plate(*group_label_, count_at, "group_count");
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);

@@ -295,11 +295,11 @@ void CityScreen::build_ui() {
             }
         }
     }
-    // The level number rides on the play button's panel.
+    // The level number and its caption ride on the play button's panel.
     level_number_slot = buttons_scene->find("level_numbers -p");
     if (level_number_slot) {
         const Vector2f slot_at = control_position(*level_number_slot);
-        for (const char* part : {"level_numbers -n", "level_numbers -t"}) {
+        for (const char* part : {"level_numbers -n", "level_numbers -t", "level_caption"}) {
             const auto control = buttons_scene->find(part);
             if (!control) continue;
             const Vector2f at = control_position(*control) - slot_at;

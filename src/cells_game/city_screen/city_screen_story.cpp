@@ -57,10 +57,10 @@ void CityScreen::show_character(const std::string& name, bool show, std::optiona
 void CityScreen::show_progress(bool visible) {
     for (const Animated& sign : level_progress_sign_controls) sign->set_visible(visible);
     if (chapter_sign) chapter_sign->set_visible(visible);
-    // The medal's ring and the stars' band go with them: left alone they read
+    // The medal's ring, its caption and the stars' band go with them: left alone they read
     // as a medal come apart while its sign flies off to the trophies.
     if (stats_scene)
-        for (const char* backing : {"chapter_plate", "signs_band"})
+        for (const char* backing : {"chapter_plate", "chapter_caption", "signs_band"})
             if (const auto layer = stats_scene->find(backing)) layer->set_visible(visible);
     // A sign's sparks lie under the band: without it they would hang in the sky.
     for (const auto& child : children())

@@ -35,7 +35,8 @@ GoalsListControl::Goal GoalsListControl::build_row(const std::string& name, int3
     // The game's colours hold blue first: RGB (77, 52, 16).
     row.counter->set_colour(image::Color4f(16.0f / 255.0f, 52.0f / 255.0f, 77.0f / 255.0f, 1.0f));
     row.counter->set_position(mathematics::Vector2f(6.0f, 0.0f));
-    row.counter->set_size(mathematics::Vector2f(50.0f, 45.0f));
+    // Above the frame's caption, which says the count is what is left.
+    row.counter->set_size(mathematics::Vector2f(50.0f, 31.0f));
     row.counter->set_text(std::to_wstring(value));
     row.row->add_child(row.counter);
     LayeredControls icons(context(), row.row.get(), base_game::get_ui_scene_description("goal_icons"));

@@ -9,6 +9,7 @@
 #include "kx/user_interface/text_layout.h"
 #include "kx/render_system/GlyphAtlas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -20,6 +21,8 @@ int32_t EditControlRenderable::type_id() const { return s_type_id; }
 
 namespace {
 constexpr uint32_t kCentred = kAlignHorizontalCentre | kAlignVerticalCentre;
+// Columns the letters at the caret move apart by while the field has the focus.
+constexpr float kCaretGap = 4.0f;
 } // namespace
 
 EditControlRenderable::EditControlRenderable(const render_system::RenderContext* render_context,
@@ -34,17 +37,25 @@ void EditControlRenderable::render(render_system::DrawState& state) {
     auto* edit = dynamic_cast<EditControl*>(owner());
     if (!edit) return;
     const std::wstring text = edit->text();
-    text_->draw_text(text, state, edit->size(), kCentred, false);
+    const bool focused = edit->context() && edit->context()->focus_control() == edit;
+    if (!focused) {
+        text_->draw_text(text, state, edit->size(), kCentred, false);
+        return;
+    }
+    // Letters often stand two columns apart or less: the caret gets a gap of
+    // its own between them, so a column stays clear on either side of it.
+    const size_t caret_index = std::min(static_cast<size_t>(std::max(edit->caret().index(), 0)), text.size());
+    text_->draw_line_with_gap(text, state, edit->size(), kCentred, caret_index, kCaretGap);
     if (!text_->font()) return;
-    const int32_t caret_index = edit->caret().index();
-    const mathematics::Vector2f p = text_position(*text_->font(), text, caret_index, edit->size(), kCentred, 0, 1);
-    // Where the glyphs are drawn: their cells start at whole pixels with the
-    // pen inside. The caret's column (the first of its picture) is the one
-    // just before that pen, clear of the letter before it.
-    const float pen = std::ceil(p.x) + render_system::kGlyphPenInset;
-    caret_->offset = mathematics::Vector2f(pen - 2.0f, p.y - 34.0f);
+    const mathematics::Vector2f p =
+        text_position(*text_->font(), text, static_cast<int32_t>(caret_index), edit->size(), kCentred, 0, 1);
+    // Glyph cells start at whole pixels with the pen inside: the next letter's
+    // pen is there. The caret's column (the first of its picture) stands two
+    // before it, mid-gap.
+    const float pen = std::ceil(p.x + kCaretGap * 0.5f) + render_system::kGlyphPenInset;
+    caret_->offset = mathematics::Vector2f(pen - 3.0f, p.y - 34.0f);
     caret_->build_geometry();
-    if (edit->context() && edit->context()->focus_control() == edit) caret_->draw(state);
+    caret_->draw(state);
 }
 
 void EditControlRenderable::on_control_colour_changed() {

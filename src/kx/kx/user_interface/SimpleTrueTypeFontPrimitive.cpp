@@ -42,23 +42,32 @@ void SimpleTrueTypeFontPrimitive::draw_text(const std::wstring& text, render_sys
     material_instance_->render(state, *vertex_store_);
 }
 
+void SimpleTrueTypeFontPrimitive::draw_line_with_gap(const std::wstring& line, render_system::DrawState& state,
+                                                     const mathematics::Vector2f& box, uint32_t alignment,
+                                                     size_t gap_at, float gap) {
+    if (line.empty() || !font_) return;
+    build_text(line, box, alignment, false, gap_at, gap);
+    material_instance_->render(state, *vertex_store_);
+}
+
 void SimpleTrueTypeFontPrimitive::build_text(const std::wstring& text, const mathematics::Vector2f& box,
-                                             uint32_t alignment, bool word_wrap) {
+                                             uint32_t alignment, bool word_wrap, size_t gap_at, float gap) {
     auto& vertices = vertex_store_->vertices;
     auto& indices = vertex_store_->indices;
     vertices.clear();
     indices.clear();
     constexpr uint32_t kPart = graphics::DynamicPrimitive<render_system::TextVertex>::kPartVertices;
-    lay_out_glyphs(*font_, text, box, alignment, word_wrap,
-                   [&](const render_system::GlyphRecord& g, float X, float Y) {
-                       // Quads are indexed within their part of the store (16-bit indices).
-                       const uint16_t b = static_cast<uint16_t>(vertices.size() % kPart);
-                       vertices.emplace_back(X, Y - g.height, 0.0f, 1, 1, 1, 1, g.atlas_left, g.atlas_top);
-                       vertices.emplace_back(X + g.width, Y - g.height, 0.0f, 1, 1, 1, 1, g.atlas_right, g.atlas_top);
-                       vertices.emplace_back(X + g.width, Y, 0.0f, 1, 1, 1, 1, g.atlas_right, g.atlas_bottom);
-                       vertices.emplace_back(X, Y, 0.0f, 1, 1, 1, 1, g.atlas_left, g.atlas_bottom);
-                       for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(b + k));
-                   });
+    const auto quad = [&](const render_system::GlyphRecord& g, float X, float Y) {
+        // Quads are indexed within their part of the store (16-bit indices).
+        const uint16_t b = static_cast<uint16_t>(vertices.size() % kPart);
+        vertices.emplace_back(X, Y - g.height, 0.0f, 1, 1, 1, 1, g.atlas_left, g.atlas_top);
+        vertices.emplace_back(X + g.width, Y - g.height, 0.0f, 1, 1, 1, 1, g.atlas_right, g.atlas_top);
+        vertices.emplace_back(X + g.width, Y, 0.0f, 1, 1, 1, 1, g.atlas_right, g.atlas_bottom);
+        vertices.emplace_back(X, Y, 0.0f, 1, 1, 1, 1, g.atlas_left, g.atlas_bottom);
+        for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(b + k));
+    };
+    if (gap_at != std::wstring::npos) lay_out_line_with_gap(*font_, text, box, alignment, gap_at, gap, quad);
+    else lay_out_glyphs(*font_, text, box, alignment, word_wrap, quad);
 }
 
 } // namespace user_interface

@@ -34,13 +34,17 @@ public:
     // Lays the text out in the box and draws it; an empty text draws nothing.
     void draw_text(const std::wstring& text, render_system::DrawState& state, const mathematics::Vector2f& box,
                    uint32_t alignment, bool word_wrap);
+    // One line with a gap opened before a character (lay_out_line_with_gap).
+    void draw_line_with_gap(const std::wstring& line, render_system::DrawState& state,
+                            const mathematics::Vector2f& box, uint32_t alignment, size_t gap_at, float gap);
 
     const std::shared_ptr<render_system::TrueTypeFont>& font() const { return font_; }
     const std::shared_ptr<render_system::MaterialInstance>& material_instance() const { return material_instance_; }
     graphics::DynamicPrimitive<render_system::TextVertex>& vertex_store() { return *vertex_store_; }
 
 private:
-    void build_text(const std::wstring& text, const mathematics::Vector2f& box, uint32_t alignment, bool word_wrap);
+    void build_text(const std::wstring& text, const mathematics::Vector2f& box, uint32_t alignment, bool word_wrap,
+                    size_t gap_at = std::wstring::npos, float gap = 0.0f);
 
     std::shared_ptr<render_system::TrueTypeFont> font_;
     std::shared_ptr<render_system::MaterialInstance> material_instance_;

@@ -109,5 +109,24 @@ void lay_out_glyphs(const render_system::TrueTypeFont& font, const std::wstring&
     }
 }
 
+void lay_out_line_with_gap(const render_system::TrueTypeFont& font, const std::wstring& line,
+                           const mathematics::Vector2f& box, uint32_t alignment, size_t gap_at, float gap,
+                           const std::function<void(const render_system::GlyphRecord&, float, float)>& place) {
+    const mathematics::Vector2f pen = text_position(font, line, 0, box, alignment, 0, 1);
+    float x = pen.x - gap * 0.5f;
+    const float y = std::ceil(pen.y);
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i == gap_at) x += gap;
+        if (line[i] == L' ') {
+            x += font.space_width();
+            continue;
+        }
+        const render_system::GlyphRecord* g = font.glyph(static_cast<uint16_t>(line[i]));
+        if (!g) continue;
+        place(*g, std::ceil(x), y);
+        x += g->advance;
+    }
+}
+
 } // namespace user_interface
 } // namespace kx

@@ -45,5 +45,12 @@ void lay_out_glyphs(const render_system::TrueTypeFont& font, const std::wstring&
                     const mathematics::Vector2f& box, uint32_t alignment, bool word_wrap,
                     const std::function<void(const render_system::GlyphRecord&, float, float)>& place);
 
+// One line laid out as above with a gap of the given width opened before
+// character gap_at: the text before it moves left by half the gap, the rest
+// right by half, so the line stays centred (an edit field's caret stands there).
+void lay_out_line_with_gap(const render_system::TrueTypeFont& font, const std::wstring& line,
+                           const mathematics::Vector2f& box, uint32_t alignment, size_t gap_at, float gap,
+                           const std::function<void(const render_system::GlyphRecord&, float, float)>& place);
+
 } // namespace user_interface
 } // namespace kx

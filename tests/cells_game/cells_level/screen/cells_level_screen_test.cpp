@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -115,13 +116,13 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
     }
 }
 
-// Hexagons fill the board, so the cell whose centre lies nearest a point is
-// the cell under it. The group's count stands inside one cell of the group
-// (every corner of its plate, a hexagon like the cells' filling its box, has
-// that cell nearest), away from the hovered
-// cell a tutorial's arrow points at: covering a neighbour outside the group,
-// it hides what the player may want to read there.
-TEST_F(CellsLevelScreen, AGroupsCountStandsInsideACellOfTheGroupOffTheHoveredOne) {
+// The group's count stands beside the group: no pixel of its plate lies on a
+// cell of the group (a hexagon with corners 23 px out and its 1 px outline),
+// or it hides one of the cells the player is counting. It keeps on the screen
+// and next to the group, so it reads as the group's. Hovered as the first
+// board's tutorial asks: the six of a column, whose top cell the count hid.
+TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCells) {
+    using kx::mathematics::Vector2f;
     build();
     click(5, 10);
     screen->on_cell_hover(Vector2l(5, 7));
@@ -130,30 +131,27 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsInsideACellOfTheGroupOffTheHoveredOne
     for (const auto& child : screen->group_label()->children())
         if (child->name() == "plate") plate = child;
     ASSERT_TRUE(plate) << "the count stands on no plate";
-    using kx::mathematics::Vector2f;
-    const Vector2f size = plate->size(), centre = kx::cells_game::control_position(*plate) + size * 0.5f;
-    const float w = size.x / 2.0f, q = size.x / 4.0f, h = size.y / 2.0f;
-    std::set<std::pair<long, long>> under;
-    for (const Vector2f corner : {centre + Vector2f(-w, 0.0f), centre + Vector2f(w, 0.0f), centre + Vector2f(-q, -h),
-                                  centre + Vector2f(q, -h), centre + Vector2f(-q, h), centre + Vector2f(q, h)}) {
-        Vector2l nearest(-1, -1);
-        float best = 1e9f;
-        for (long y = 0; y < 13; ++y) {
-            for (long x = 0; x < 13; ++x) {
-                const Vector2f d = BaseCellsLevelScreen::cell_position(x, y) - corner;
-                const float distance = d.x * d.x + d.y * d.y;
-                if (distance < best) best = distance, nearest = Vector2l(x, y);
-            }
-        }
-        under.insert({nearest.x, nearest.y});
+    const Vector2f at = kx::cells_game::control_position(*plate), size = plate->size();
+    std::vector<Vector2f> cells;
+    for (const auto& control : screen->group_highlights()) cells.push_back(kx::cells_game::control_position(*control));
+    ASSERT_EQ(cells.size(), 6u);
+    const auto on_hexagon = [](const Vector2f& p, const Vector2f& centre) {
+        const float r = 24.0f, dx = std::fabs(p.x - centre.x), dy = std::fabs(p.y - centre.y);
+        return dy <= r * 0.8660254f && dx <= r - dy * 0.57735027f;
+    };
+    int covered = 0;
+    for (float y = at.y + 0.5f; y < at.y + size.y; y += 1.0f)
+        for (float x = at.x + 0.5f; x < at.x + size.x; x += 1.0f)
+            for (const Vector2f& centre : cells) covered += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
+    EXPECT_EQ(covered, 0) << "the count's plate at (" << at.x << ", " << at.y << ") covers " << covered
+                          << " px of the group's cells";
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= 1024 && at.y + size.y <= 768) << "off the screen";
+    float nearest = 1e9f;
+    for (const Vector2f& centre : cells) {
+        const Vector2f d = at + size * 0.5f - centre;
+        nearest = std::min(nearest, std::sqrt(d.x * d.x + d.y * d.y));
     }
-    ASSERT_EQ(under.size(), 1u) << "the plate spreads over " << under.size() << " cells";
-    const Vector2l cell(under.begin()->first, under.begin()->second);
-    EXPECT_NE(cell, Vector2l(5, 7)) << "the count covers the hovered cell";
-    // The trial move puts the moved colour on (5, 7): a cell of the group has its colour.
-    EXPECT_EQ(screen->rules().board().at(cell).type, kx::cells_game::cell_type::simple);
-    EXPECT_EQ(screen->rules().board().at(cell).colour, screen->rules().board().at(Vector2l(5, 10)).colour)
-        << "the count stands on (" << cell.x << ", " << cell.y << "), outside the group";
+    EXPECT_LE(nearest, 46.0f) << "the count stands away from its group";
 }
 
 TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {

@@ -192,6 +192,13 @@ inline int mixed_ground(const image::Image& under, const ScreenBox& box) {
 // The room a text keeps from the edge of the plate it is printed on.
 constexpr float kTextMargin = 2.0f;
 
+// A dialog's body (a plate this large) keeps its text further from its rim:
+// a line run up to the frame reads as cut off.
+constexpr float kDialogTextMargin = 8.0f;
+inline float plate_margin_for(const ScreenBox& plate) {
+    return plate.x1 - plate.x0 >= 240.0f && plate.y1 - plate.y0 >= 120.0f ? kDialogTextMargin : kTextMargin;
+}
+
 // The room a text keeps from anything drawn beside it: an icon, a frame or a
 // box drawn into its plate's picture.
 constexpr int kTextRoom = 3;
@@ -318,7 +325,7 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
             if (p.order > t.order || !p.box.holds(mx, my) || p.box.area() >= screen_area / 2) continue;
             if (!plate || p.order > plate->order) plate = &p;
         }
-        if (plate && !plate->box.holds(ink, kTextMargin)) {
+        if (plate && !plate->box.holds(ink, plate_margin_for(plate->box))) {
             faults.push_back(name_of(t) + " leaves its plate \"" + plate->control->name() + "\" " +
                              describe(plate->box) + ": " + describe(ink));
         }

@@ -167,22 +167,22 @@ TEST_F(Renderables, AnEditFieldShowsItsCaretOnlyWithTheFocus) {
     edit->renderable()->render(state);
     ASSERT_EQ(device->draws.size(), 1u); // text only
     EXPECT_EQ(device->draws[0].primitive_count, 6u);
-    // Centred: a 30-pixel line in 200 starts at 85; the third glyph's cell starts at 105 with its
-    // pen one pixel in, and the caret's column (1 of its picture) stands just before that pen.
-    auto* renderable = static_cast<user_interface::EditControlRenderable*>(edit->renderable().get());
-    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(105 + 1 - 2, 30 - 34)));
-    // In 201 the line starts at 85.5 and its glyphs at whole pixels, 86 onwards: the caret follows
-    // the glyphs, not the unrounded pen, or it sits on the letter before it.
-    edit->set_size({201, 40});
-    edit->renderable()->render(state);
-    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(106 + 1 - 2, 30 - 34)));
-    device->draws.clear();
-    edit->set_size({200, 40});
 
     ui->take_focus(edit.get());
     device->draws.clear();
     edit->renderable()->render(state);
     EXPECT_EQ(device->draws.size(), 2u);
+    // Centred: a 30-pixel line in 200 starts at 85, moved 2 left for the caret's 4-pixel gap after two
+    // characters; the third glyph's cell starts at 107 with its pen one pixel in, and the caret's column
+    // (1 of its picture) stands two before that pen, mid-gap.
+    auto* renderable = static_cast<user_interface::EditControlRenderable*>(edit->renderable().get());
+    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(107 + 1 - 3, 30 - 34)));
+    // In 201 the line starts at 85.5 and its glyphs at whole pixels: the caret follows the glyphs, not
+    // the unrounded pen, or it sits on a letter.
+    edit->set_size({201, 40});
+    edit->renderable()->render(state);
+    EXPECT_EQ(renderable->caret().offset, (mathematics::Vector2f(108 + 1 - 3, 30 - 34)));
+    edit->set_size({200, 40});
 
     edit->set_colour(image::Color4f(1, 1, 1, 0.5f));
     edit->set_text_colour(image::Color4f(1, 0, 0, 1));

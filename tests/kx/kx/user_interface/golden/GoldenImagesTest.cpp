@@ -1,5 +1,15 @@
 #include "support/GoldenImages.h"
 
+#include "kx/user_interface/EditControlRenderable.h"
+#include "kx/user_interface/RectanglePrimitive.h"
+#include "kx/user_interface/TextBox.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace golden_test;
 using namespace kx;
 
@@ -73,6 +83,51 @@ TEST_P(PluginGoldenImages, EditFieldWithItsCaret) {
     ui_->dispatch_message(Message::of_kind(user_interface::kLeft));
     ASSERT_EQ(edit->text(), L"Abc d");
     expect_golden("edit_field");
+}
+
+// Where the caret is drawn, the column on either side of it holds no ink of a
+// letter: touching the letters, it reads as part of one (an l, an I). Letters
+// whose ink reaches the ends of their advance, between them and at the ends.
+TEST_P(PluginGoldenImages, TheEditCaretStandsAColumnClearOfTheLettersOnBothSides) {
+    auto edit = std::make_shared<user_interface::EditControl>(ui_.get(), "DejaVu Sans");
+    add(edit, {5, 8}, {150, 48});
+    send(user_interface::kLeftButtonDown, 50, 30);
+    auto* renderable = static_cast<user_interface::EditControlRenderable*>(edit->renderable().get());
+    const auto differs = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 24) return true;
+        return false;
+    };
+    const struct {
+        const wchar_t* text;
+        int32_t caret;
+    } cases[] = {{L"HH", 1}, {L"mn", 1}, {L"AVA", 1}, {L"WTW", 2}, {L"lil", 2}, {L"Hm", 0}, {L"mH", 2}};
+    for (const auto& c : cases) {
+        edit->text_box()->set_text(c.text);
+        edit->caret().set_index(c.caret);
+        draw();
+        const std::shared_ptr<image::Image> with_caret = captured_;
+        const mathematics::Vector2f caret_size = renderable->caret().size;
+        renderable->caret().size = mathematics::Vector2f(0, 0);
+        draw();
+        renderable->caret().size = caret_size;
+        const uint32_t ground = drawn_pixel(1, 1);
+        std::vector<std::pair<int, int>> caret;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &with_caret->pixels()[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4];
+                const uint32_t was = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                if (differs(was, drawn_pixel(x, y))) caret.emplace_back(x, y);
+            }
+        const std::string text(c.text, c.text + std::wcslen(c.text));
+        ASSERT_FALSE(caret.empty()) << "no caret drawn in \"" << text << "\"";
+        int touching = 0;
+        for (const auto& [x, y] : caret)
+            for (int side : {-1, 1})
+                if (differs(drawn_pixel(x + side, y), ground)) ++touching;
+        EXPECT_EQ(touching, 0) << "the caret at " << c.caret << " in \"" << text << "\" touches a letter at "
+                               << touching << " px (caret column " << caret.front().first << ")";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginGoldenImages, ::testing::ValuesIn(kx_test::golden_plugins()),

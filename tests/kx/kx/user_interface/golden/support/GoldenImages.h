@@ -69,8 +69,8 @@ public:
         // Slider track with round ends, and its knob.
         box(27, 143, 103, 27, {40, 40, 40, 255}, {120, 120, 130, 255}, 2);
         disk(13 + 16.5f, 89 + 16.5f, 15.0f, {40, 90, 220, 255});
-        // Caret: a two-pixel bar near its left edge.
-        box(21 + 1, 2, 2, 31, {255, 255, 255, 255}, {255, 255, 255, 255}, 0);
+        // Caret: a one-pixel bar in its picture's second column, as the game's.
+        box(21 + 1, 2, 1, 31, {255, 255, 255, 255}, {255, 255, 255, 255}, 0);
         // The dialog backdrop: a translucent dark shade.
         box(8, 8, 4, 4, {0, 0, 0, 150}, {0, 0, 0, 150}, 1);
         // An entry field's box: a dark well with a light rim, under light text.
