@@ -197,9 +197,25 @@ void figure_cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) 
     cairo_stroke(cr);
 }
 
-// What the figure wears under every wear: a shirt with shoulders, sleeves and
-// a neckline, and shorts or a skirt.
-void draw_underwear(Canvas& canvas, bool male) {
+// What the figure wears under every wear: shorts or a skirt in the body's
+// own picture, and a shirt with shoulders, sleeves and a neckline in a layer
+// of its own above it, which every bought top but a vest lies over wholly.
+void draw_base_bottom(Canvas& canvas, bool male) {
+    const FigureBuild b = figure_build(male);
+    Pen pen(canvas, b.shorts);
+    if (male) {
+        figure_cloth(canvas, b.shorts,
+                     {100 - b.hip, 198, 100 + b.hip, 198, 100 + b.hip, 244, 103, 244, 100, 222, 97, 244,
+                      100 - b.hip, 244});
+        pen.line(100, 204, 100, 222, 1.2);
+    } else {
+        figure_cloth(canvas, b.shorts,
+                     {100 - b.waist, 192, 100 + b.waist, 192, 100 + b.hip + 1, 246, 100 - b.hip - 1, 246});
+        for (double x : {-16.0, -6.0, 6.0, 16.0}) pen.line(100 + x * 0.7, 196, 100 + x * 1.15, 244, 1.1);
+    }
+}
+
+void draw_base_top(Canvas& canvas, bool male) {
     const FigureBuild b = figure_build(male);
     Pen pen(canvas, b.shirt);
     const double l = 100 - b.shoulder, r = 100 + b.shoulder;
@@ -213,17 +229,6 @@ void draw_underwear(Canvas& canvas, bool male) {
         pen.ellipse(r - 3, 110, 11, 13);
         pen.in(b.trim).box(l - 8, 118, 20, 5, 2);
         pen.in(b.trim).box(r - 12, 118, 20, 5, 2);
-    }
-    // Shorts or skirt under the shirt's hem.
-    if (male) {
-        figure_cloth(canvas, b.shorts,
-                     {100 - b.hip, 198, 100 + b.hip, 198, 100 + b.hip, 244, 103, 244, 100, 222, 97, 244,
-                      100 - b.hip, 244});
-        pen.in(b.shorts).line(100, 204, 100, 222, 1.2);
-    } else {
-        figure_cloth(canvas, b.shorts,
-                     {100 - b.waist, 192, 100 + b.waist, 192, 100 + b.hip + 1, 246, 100 - b.hip - 1, 246});
-        for (double x : {-16.0, -6.0, 6.0, 16.0}) pen.in(b.shorts).line(100 + x * 0.7, 196, 100 + x * 1.15, 244, 1.1);
     }
     // The shirt: shoulders sloping from the neck, drawn in at the waist.
     const double hem = male ? 206 : 196;
@@ -273,7 +278,7 @@ void draw_body(Canvas& canvas, bool male, Colour hair) {
     skin.ellipse(100 - knee - 4, 388, male ? 14 : 11, male ? 8 : 6);
     skin.ellipse(100 + knee + 4, 388, male ? 14 : 11, male ? 8 : 6);
     skin.box(male ? 91 : 94, 74, male ? 18 : 12, 30, 4);
-    draw_underwear(canvas, male);
+    draw_base_bottom(canvas, male);
     if (male) {
         skin.ellipse(70, 56, 5, 8);
         skin.ellipse(130, 56, 5, 8);
@@ -326,11 +331,11 @@ void draw_hair(Canvas& canvas, bool male, Colour hair, bool bow) {
         streak.line(88, 24, 108, 28, 1.5);
         streak.line(110, 24, 122, 34, 1.5);
         if (bow) {
-            // A bow tying the right lock, below where any hat reaches.
+            // A bow pinned at the side of the head, above the ear, where it reads as worn in the hair.
             Pen ribbon = pen.in({0.9, 0.3, 0.5});
-            ribbon.polygon({127, 84, 120, 79, 120, 89});
-            ribbon.polygon({127, 84, 134, 79, 134, 89});
-            ribbon.ellipse(127, 84, 2.5, 2.5);
+            ribbon.polygon({126, 38, 119, 33, 119, 43});
+            ribbon.polygon({126, 38, 133, 33, 133, 43});
+            ribbon.ellipse(126, 38, 2.5, 2.5);
         }
     }
 }
@@ -453,14 +458,24 @@ void legs(Pen& pen, const std::string& name, int w, int h) {
     }
 }
 
+// A top reaches up to the neck and out past the shoulders, so that the
+// starting shirt stays wholly under it; one with sleeves replaces the shirt,
+// so its neckline bares the chest and not the shirt's collar.
 void torso(Pen& pen, const std::string& name, bool sleeves, double bottom) {
     if (sleeves) {
-        pen.polygon({26, 4, 6, 78, 22, 84, 36, 34});
-        pen.polygon({98, 4, 118, 78, 102, 84, 88, 34});
+        cairo_t* cr = pen.cr();
+        cairo_move_to(cr, 55, -6);
+        cairo_line_to(cr, 69, -6);
+        cairo_line_to(cr, 62, 22);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, kSkin.r, kSkin.g, kSkin.b);
+        cairo_fill(cr);
+        pen.polygon({26, -1, 14, 7, 6, 78, 22, 84, 38, 30});
+        pen.polygon({98, -1, 110, 7, 118, 78, 102, 84, 86, 30});
     }
-    pen.polygon({26, 4, 50, 4, 62, 24, 74, 4, 98, 4, 94, bottom, 30, bottom});
+    pen.polygon({22, 6, 30, 1, 55, -6, 62, 22, 69, -6, 94, 1, 102, 6, 94, bottom, 30, bottom});
     if (has(name, "stripe")) {
-        for (double y = 20; y < bottom - 4; y += 12) pen.line(34, y, 90, y, 2.5);
+        for (double y = 28; y < bottom - 4; y += 12) pen.line(34, y, 90, y, 2.5);
     }
     if (has(name, "embroider")) {
         for (double y = 30; y < bottom - 10; y += 18) pen.in(kWhite).ellipse(62, y, 4, 4);
@@ -483,13 +498,13 @@ void torso(Pen& pen, const std::string& name, bool sleeves, double bottom) {
         for (double y = 34; y < bottom - 8; y += 18) pen.in(kLeather).box(58, y, 8, 4, 1);
     }
     if (has(name, "smock")) {
-        for (double x = 44; x <= 80; x += 6) pen.line(x, 14, x, 34, 1.2);
+        for (double x = 44; x <= 80; x += 6) pen.line(x, 26, x, 42, 1.2);
     }
     if (has(name, "sailor")) {
         if (!has(name, "blouse")) {
             for (double y = 50; y < bottom - 4; y += 12) pen.in(kNavy).line(34, y, 90, y, 2.5);
         }
-        pen.in(kNavy).polygon({38, 4, 86, 4, 90, 30, 62, 46, 34, 30});
+        pen.in(kNavy).polygon({38, -3, 55, -6, 69, -6, 86, -3, 90, 30, 62, 46, 34, 30});
         pen.in(kWhite).line(42, 10, 62, 38, 1.5);
         pen.in(kWhite).line(82, 10, 62, 38, 1.5);
         pen.in(kRed).polygon({56, 40, 68, 40, 66, 58, 62, 52, 58, 58});
@@ -499,31 +514,29 @@ void torso(Pen& pen, const std::string& name, bool sleeves, double bottom) {
             pen.in(kGold).ellipse(52, y, 3, 3);
             pen.in(kGold).ellipse(72, y, 3, 3);
         }
-        pen.in(kGold).box(20, 2, 18, 7, 2);
-        pen.in(kGold).box(86, 2, 18, 7, 2);
+        pen.in(kGold).box(17, 0, 18, 7, 2);
+        pen.in(kGold).box(89, 0, 18, 7, 2);
     }
     if (has(name, "star")) {
         for (int i = 0; i < 5; ++i) pen.in(kSilver).star(44 + 9.0 * i, 44 + (i % 2) * 26.0, 6);
     }
     if (has(name, "doublet") || has(name, "ermine")) {
         pen.in(kWhite).box(30, bottom - 12, 64, 10, 3);
-        pen.in(kWhite).polygon({46, 4, 62, 28, 78, 4, 72, 4, 62, 18, 52, 4});
+        pen.in(kWhite).polygon({49, -5, 62, 26, 75, -5, 69, -6, 62, 16, 55, -6});
         for (double x = 36; x < 92; x += 10) pen.in({0.1, 0.1, 0.1}).ellipse(x, bottom - 7, 1.5, 2.5);
         pen.in(kGold).line(62, 30, 62, bottom - 14, 3);
     }
     if (sleeves && !has(name, "blouse") && !has(name, "sailor") && !has(name, "doublet")) {
-        pen.in(kWhite).polygon({50, 4, 62, 24, 56, 26, 46, 6});
-        pen.in(kWhite).polygon({74, 4, 62, 24, 68, 26, 78, 6});
+        pen.in(kWhite).polygon({55, -6, 62, 22, 57, 25, 50, -4});
+        pen.in(kWhite).polygon({69, -6, 62, 22, 67, 25, 74, -4});
     }
 }
 
 void top(Pen& pen, const std::string& name, int w, int h) {
     if (has(name, "apron")) {
         // A linen shirt under the leather bib and its straps.
-        pen.in({0.85, 0.82, 0.74}).polygon({26, 4, 6, 78, 22, 84, 36, 34});
-        pen.in({0.85, 0.82, 0.74}).polygon({98, 4, 118, 78, 102, 84, 88, 34});
         Pen shirt = pen.in({0.85, 0.82, 0.74});
-        torso(shirt, "", false, 118);
+        torso(shirt, "", true, 118);
         pen.box(36, 30, 52, h - 32.0, 4);
         pen.line(40, 32, 30, 4, 4);
         pen.line(84, 32, 94, 4, 4);
@@ -531,8 +544,9 @@ void top(Pen& pen, const std::string& name, int w, int h) {
         return;
     }
     if (has(name, "cape")) {
-        pen.polygon({30, 4, 94, 4, w - 2.0, h - 20.0, 2, h - 20.0});
-        pen.in(kLeather).box(56, 8, 12, 6, 2);
+        // Closed at the neck and wide at the shoulders, over the arms' tops.
+        pen.polygon({55, -6, 69, -6, 106, 4, w - 2.0, h - 8.0, 2, h - 8.0, 18, 4});
+        pen.in(kLeather).box(56, -2, 12, 6, 2);
         return;
     }
     const bool sleeveless = has(name, "vest") || has(name, "waistcoat") || has(name, "corset") || has(name, "bodice");
@@ -841,6 +855,11 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
     data.add_archive_file(folders::kTextures + folder + "body.png", body.png());
     scene->add_item(picture_item("body", folder + "body.png", 0, 0, kWidth, kHeight));
 
+    Canvas shirt(kWidth, kHeight);
+    draw_base_top(shirt, male);
+    data.add_archive_file(folders::kTextures + folder + "base_top.png", shirt.png());
+    scene->add_item(picture_item("base_top", folder + "base_top.png", 0, 0, kWidth, kHeight));
+
     Canvas hair(kHairW, kHairH);
     cairo_translate(hair.cairo(), -kHairX, -kHairY);
     draw_hair(hair, male);
@@ -944,6 +963,7 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
     cairo_translate(cr, (kWide - kWidth * kScale) / 2, kTop);
     cairo_scale(cr, kScale, kScale);
     draw_body(canvas, male, white_hair);
+    draw_base_top(canvas, male);
     draw_hair(canvas, male, white_hair, false);
     const Colour robe = male ? Colour{0.62, 0.14, 0.2} : Colour{0.45, 0.16, 0.58};
     cairo_save(cr);
@@ -1000,6 +1020,7 @@ void make_bust(const std::string& texture, bool male, DataSet& data) {
     cairo_translate(cr, kHostX - kFigureHostX * scale, kHostY - kFigureHostY * scale);
     cairo_scale(cr, scale, scale);
     draw_body(canvas, male);
+    draw_base_top(canvas, male);
     draw_hair(canvas, male);
     cairo_restore(cr);
     rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, kBustHeight - 2 * kFrameInset,

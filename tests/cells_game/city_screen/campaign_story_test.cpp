@@ -318,6 +318,18 @@ TEST_F(CampaignStory, TheBonusesPanelHeadsItsColumnOfMovesToWait) {
         headed = headed || (centre >= left && centre <= right);
     }
     EXPECT_TRUE(headed) << "no word of the heading stands over the moves column (" << left << " to " << right << ")";
+    // The caption has a line of its own under the title, clear of the first button.
+    Node title, caption;
+    for (const auto& shape : recipe->children()) {
+        if (shape->attribute_string("text", "") == "Bonuses") title = shape;
+        if (shape->attribute_string("text", "") == "moves") caption = shape;
+    }
+    ASSERT_TRUE(title && caption);
+    const float title_bottom = title->attribute_float("y", 0.0f) + title->attribute_float("h", 0.0f);
+    EXPECT_GE(caption->attribute_float("y", 0.0f), title_bottom) << "\"moves\" shares the title's line";
+    const float caption_bottom = heading->attribute_float("y", 0.0f) +
+                                 (caption->attribute_float("y", 0.0f) + caption->attribute_float("h", 0.0f)) * scale;
+    EXPECT_LE(caption_bottom, BaseCellsLevelScreen::bonuses_panel_position().y) << "\"moves\" runs into the first button";
 }
 
 // A new game, every level won and every offer played, every building of the

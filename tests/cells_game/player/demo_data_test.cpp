@@ -171,6 +171,68 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
     }
 }
 
+// A bought top takes the starting shirt's place: over the figures in the
+// built archive, no opaque pixel of the shirt lies outside a top's opaque
+// pixels (no sleeve past the shoulder, no neckline above the collar). A vest,
+// a waistcoat, a bodice or a corset is worn over the shirt, which shows.
+TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    auto open = [&archive](const std::string& path) { return archive.open_input_stream(system_tools::from_utf8(path)); };
+    // The figure's pixels a layer draws opaque.
+    auto opaque = [&open](const base_game::UISceneItem& item, std::vector<bool>& drawn, int width, int height) {
+        const auto stream = open("pc/en/textures/" + item.texture_name);
+        ASSERT_TRUE(stream) << item.texture_name;
+        image::Image picture;
+        picture.load(*stream, image::ImageType::Png);
+        ASSERT_GT(picture.width(), 0) << item.texture_name;
+        const double sx = double(item.placement.x2 - item.placement.x1) / picture.width();
+        const double sy = double(item.placement.y2 - item.placement.y1) / picture.height();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] < 128) continue;
+                const int fx = int(item.placement.x1 + (x + 0.5) * sx), fy = int(item.placement.y1 + (y + 0.5) * sy);
+                if (fx >= 0 && fy >= 0 && fx < width && fy < height) drawn[size_t(fy) * size_t(width) + size_t(fx)] = true;
+            }
+        }
+    };
+    std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
+    const std::pair<std::string, std::string> figures[] = {{"male", "tarvo"}, {"female", "tarvina"}};
+    for (const auto& [section, scene_name] : figures) {
+        SCOPED_TRACE(scene_name);
+        const auto stream = open("pc/en/scenes/" + scene_name);
+        ASSERT_TRUE(stream);
+        base_game::UISceneDescription scene;
+        scene.load(*stream);
+        ASSERT_TRUE(scene.readable());
+        const int width = int(scene.width()), height = int(scene.height());
+        std::map<std::string, const base_game::UISceneItem*> layer;
+        for (const auto& item : scene.items()) layer[item.name] = &item;
+        ASSERT_TRUE(layer.count("base_top")) << "no layer of the starting shirt";
+        std::vector<bool> shirt(size_t(width) * size_t(height));
+        opaque(*layer["base_top"], shirt, width, height);
+        int tops = 0;
+        for (const auto& wear : hero->child(section)->child("wears")->children()) {
+            const std::string name = wear->attribute_string("name", "");
+            if (wear->attribute_string("group", "") != "body") continue;
+            static const char* const worn_over[] = {"vest", "waistcoat", "bodice", "corset"};
+            if (std::any_of(std::begin(worn_over), std::end(worn_over),
+                            [&name](const char* word) { return name.find(word) != std::string::npos; }))
+                continue;
+            ++tops;
+            ASSERT_TRUE(layer.count(name)) << name;
+            std::vector<bool> top(shirt.size());
+            opaque(*layer[name], top, width, height);
+            int shown = 0, first_x = -1, first_y = -1;
+            for (size_t i = 0; i < shirt.size(); ++i) {
+                if (!shirt[i] || top[i]) continue;
+                if (shown++ == 0) first_x = int(i % size_t(width)), first_y = int(i / size_t(width));
+            }
+            EXPECT_EQ(shown, 0) << name << " leaves the starting shirt showing, first at " << first_x << ", " << first_y;
+        }
+        EXPECT_GE(tops, 5);
+    }
+}
+
 class DemoDataGame : public test_support::FlowFixture {};
 
 TEST_F(DemoDataGame, TheShippedCatalogueAndLevelsLoad) {

@@ -125,6 +125,25 @@ void expect_figure_stands_clear(const HeroPreviewScreen& preview, const kx::imag
     EXPECT_GT(ratio, 2.0f) << "the stand under the feet hardly shows";
 }
 
+// The wallpaper has no title: its portrait frame stands in the middle of the
+// picture's height, not under an empty band. The frame's top and bottom lines
+// are found down a column clear of the niche, the plinth and the trophies,
+// where only the frame is bright.
+void expect_portrait_centred(const kx::image::Image& picture) {
+    const int x = picture.width() * 62 / 100;
+    int first = -1, last = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uint8_t* p = &picture.pixels()[static_cast<size_t>(((picture.height() - 1 - y) * picture.width() + x) * 4)];
+        if (p[0] + p[1] + p[2] < 400) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    ASSERT_GE(first, 0) << "no frame down column " << x;
+    const int above = first, below = picture.height() - 1 - last;
+    EXPECT_LE(std::abs(above - below), 6) << "the frame stands " << above << " px from the top, " << below
+                                          << " px from the bottom";
+}
+
 TEST_F(PreviewsGolden, HeroAndHeroinePreviewsAndTheirWallpapers) {
     ASSERT_TRUE(golden.started());
     for (const bool male : {true, false}) {
@@ -136,7 +155,10 @@ TEST_F(PreviewsGolden, HeroAndHeroinePreviewsAndTheirWallpapers) {
         expect_figure_stands_clear(*preview, *picture);
         expect_golden(picture, who + "_preview");
         preview->on_wallpaper();
-        expect_golden(wallpaper_picture(), who + "_wallpaper");
+        const auto wallpaper = wallpaper_picture();
+        ASSERT_TRUE(wallpaper);
+        expect_portrait_centred(*wallpaper);
+        expect_golden(wallpaper, who + "_wallpaper");
     }
 }
 
