@@ -176,11 +176,11 @@ TEST_F(ArchitectTest, TheQuoteIsWhatTheRunPays) {
     }
 }
 
-// The pictures as the city draws them: a well and a house as tall as the
-// shipped ones, hung from their cell like them, and a tree.
+// The pictures as the city draws them, hung from their cell: a well under a
+// tall roof, a house as tall as the shipped one, and a tree.
 struct ArchitectPictureTest : test_support::GameDataFixture {
     ArchitectPictureTest() {
-        files->put(resource_manager::UiScene, "test_well", test_support::scene_bytes(1024, 768, {{"0_0", -44, -67, 88, 85}}));
+        files->put(resource_manager::UiScene, "test_well", test_support::scene_bytes(1024, 768, {{"0_0", -44, -102, 88, 120}}));
         files->put(resource_manager::UiScene, "test_house", test_support::scene_bytes(1024, 768, {{"0_0", -44, -67, 88, 85}}));
         files->put(resource_manager::UiScene, "test_tree", test_support::scene_bytes(1024, 768, {{"0_0", -44, -57, 88, 75}}));
         test::CityText text;
@@ -200,9 +200,9 @@ struct ArchitectPictureTest : test_support::GameDataFixture {
 };
 
 // A place is taken only where neither picture covers the other's base: not
-// straight behind the well nor half a cell aside behind it, where the well's
-// roof stands over the new base, and not in front, where the new picture stands
-// over the well's base. Trees stand near, their own base may lie behind the well.
+// behind the well where its roof stands over the new base, three cells
+// straight behind it too, and not in front, where the new picture stands over
+// the well's base. Trees stand near, their own base may lie behind the well.
 TEST_F(ArchitectPictureTest, NoPictureCoversAnotherBuildingsBase) {
     const std::vector<Cell> houses = candidates("house", false);
     const auto taken = [&houses](const Cell& c) { return std::count(houses.begin(), houses.end(), c) == 1; };
@@ -211,15 +211,17 @@ TEST_F(ArchitectPictureTest, NoPictureCoversAnotherBuildingsBase) {
         bool taken;
         const char* where;
     } cases[] = {
-        {Cell(28, 29), false, "behind, half a cell left: the well's roof over its base"},
-        {Cell(29, 28), false, "behind, half a cell right"},
-        {Cell(28, 28), false, "straight behind, two cells up"},
+        {Cell(27, 27), false, "three cells straight behind: the well's roof over its base"},
+        {Cell(27, 28), false, "behind, half a cell left"},
+        {Cell(28, 27), false, "behind, half a cell right"},
+        {Cell(28, 28), false, "two cells straight behind"},
+        {Cell(28, 29), false, "just behind on the left"},
         {Cell(31, 30), false, "in front on the right: its picture over the well's base"},
         {Cell(30, 31), false, "in front on the left"},
         {Cell(31, 31), false, "straight in front"},
         {Cell(32, 32), false, "two cells in front"},
-        {Cell(27, 28), true, "far enough behind"},
-        {Cell(27, 27), true, "three cells straight behind"},
+        {Cell(26, 26), true, "four cells straight behind, above the roof"},
+        {Cell(26, 27), true, "far enough behind on the left"},
         {Cell(30, 28), true, "beside, up on the right"},
         {Cell(29, 31), true, "beside on the left, same row on screen"},
         {Cell(32, 30), true, "beside, down on the right"},
