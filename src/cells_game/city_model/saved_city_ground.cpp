@@ -81,10 +81,12 @@ Vector2f centred_ground_position(const Vector2f& point, const Vector2f& view_ori
     return Vector2f(std::trunc(x), std::trunc(y));
 }
 
+const float kFitMargin = 50.0f;
+
 GroundFit fit_ground(Vector2f view_min, Vector2f view_max, const Vector2f& screen, const Vector2f& ground) {
     GroundFit fit;
-    view_max.x += 50.0f;
-    view_min.x -= 50.0f;
+    view_max = view_max + Vector2f(kFitMargin, kFitMargin);
+    view_min = view_min - Vector2f(kFitMargin, kFitMargin);
     view_max.x = std::min(view_max.x, ground.x);
     view_max.y = std::min(view_max.y, ground.y);
     view_min.x = std::max(view_min.x, 64.0f);
@@ -96,7 +98,8 @@ GroundFit fit_ground(Vector2f view_min, Vector2f view_max, const Vector2f& scree
         fit.shown_min = Vector2f(-fit.position.x, -fit.position.y);
         return fit;
     }
-    fit.scale = std::min(std::min(screen.x / bw, screen.y / bh), 1.0f);
+    // A small town is drawn larger, up to twice, so that it fills the picture rather than grass.
+    fit.scale = std::min(std::min(screen.x / bw, screen.y / bh), 2.0f);
     const float vw = screen.x / fit.scale;
     const float vh = screen.y / fit.scale;
     view_min.x += (bw - vw) / 2.0f;

@@ -43,9 +43,10 @@ mathematics::Vector2f centred_ground_position(const mathematics::Vector2f& point
                                               const mathematics::Vector2f& view_size,
                                               const mathematics::Vector2f& ground_size);
 
-// The fit of the miniature: the scale and the ground's position that show the
-// box (grown by 50 on each side) inside a screen of the given size. An empty
-// box shows the opening view of the preview at scale 1.
+// The fit of the miniature: the scale (at most 2) and the ground's position
+// that show the box, grown by the margin on every side, centred in a screen
+// of the given size. An empty box shows the opening view of the preview at scale 1.
+extern const float kFitMargin;
 struct GroundFit {
     float scale = 1.0f;
     mathematics::Vector2f position;

@@ -1,8 +1,14 @@
 #include "cells_game/city_screen/CityArchitect.h"
 
 #include "cells_game/rules/cells_level/RandomSource.h"
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/city_errors.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/xml_parser/XMLNode.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 
 #include <algorithm>
@@ -195,12 +201,109 @@ bool architect_hides_bound_cell(const BuildingDescription& kind, int32_t orienta
     return false;
 }
 
+using ArchitectOutline = std::vector<mathematics::Vector2f>;
+
+// The footprint's diamond on screen: its top, right, bottom and left corners.
+ArchitectOutline architect_base(const BuildingDescription& kind, int32_t orientation, const CityArchitect::Cell& cell) {
+    const auto o = static_cast<size_t>(kind.clamp_orientation(orientation));
+    const mathematics::Vector2l origin = o < kind.origins.size() ? kind.origins[o] : mathematics::Vector2l(0, 0);
+    const mathematics::Vector2l size = o < kind.dimensions.size() ? kind.dimensions[o] : mathematics::Vector2l(1, 1);
+    const auto at = [](int64_t x, int64_t y) { return city_cell_position(saturate_int32(x), saturate_int32(y)); };
+    const int64_t left = int64_t{cell.x} - origin.x, top = int64_t{cell.y} - origin.y;
+    const int64_t right = left + std::max<int64_t>(size.x, 1) - 1, bottom = top + std::max<int64_t>(size.y, 1) - 1;
+    // Half a cell's diamond across and down.
+    const float half_x = 44.0f, half_y = 17.0f;
+    return {at(left, top) - mathematics::Vector2f(0.0f, half_y), at(right, top) + mathematics::Vector2f(half_x, 0.0f),
+            at(right, bottom) + mathematics::Vector2f(0.0f, half_y), at(left, bottom) - mathematics::Vector2f(half_x, 0.0f)};
+}
+
+// The diamond raised by the rise: the outline of a picture drawn over the footprint.
+ArchitectOutline architect_picture(const ArchitectOutline& base, float rise) {
+    const mathematics::Vector2f up(0.0f, -std::max(rise, 0.0f));
+    return {base[0] + up, base[1] + up, base[1], base[2], base[3], base[3] + up};
+}
+
+// Convex outlines overlap by more than a pixel or two along every axis of their edges.
+bool architect_outlines_overlap(const ArchitectOutline& a, const ArchitectOutline& b) {
+    const float kTouch = 2.0f;
+    for (const ArchitectOutline* outline : {&a, &b}) {
+        const ArchitectOutline& p = *outline;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const mathematics::Vector2f edge = p[(i + 1) % p.size()] - p[i];
+            const float length = std::sqrt(edge.x * edge.x + edge.y * edge.y);
+            if (!(length > 0.0f)) continue;
+            const mathematics::Vector2f axis(-edge.y / length, edge.x / length);
+            const auto span = [&axis](const ArchitectOutline& q) {
+                float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+                for (const mathematics::Vector2f& v : q) {
+                    const float d = v.x * axis.x + v.y * axis.y;
+                    low = std::min(low, d);
+                    high = std::max(high, d);
+                }
+                return std::make_pair(low, high);
+            };
+            const auto sa = span(a), sb = span(b);
+            if (std::min(sa.second, sb.second) - std::max(sa.first, sb.first) <= kTouch) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
+float CityArchitect::scene_picture_rise(const BuildingDescription& kind, int32_t orientation, int32_t level) {
+    const auto layers = kind.node ? kind.node->child("layers") : nullptr;
+    if (!layers) return 0.0f;
+    const auto scene = base_game::get_ui_scene_description(layers->attribute_string("resource", ""));
+    if (!scene) return 0.0f;
+    const std::string base = Building::picture_name(orientation, kind.clamp_level(level), layers->attribute_bool("ex", false));
+    bool found = false;
+    float top = 0.0f;
+    for (const base_game::UISceneItem& item : scene->items()) {
+        if (item.name != base && item.name != base + " -x" && item.name.rfind(base + " -", 0) != 0) continue;
+        if (item.name.find("-sh") != std::string::npos) continue;
+        top = found ? std::min(top, static_cast<float>(item.placement.y1)) : static_cast<float>(item.placement.y1);
+        found = true;
+    }
+    if (!found) return 0.0f;
+    // The picture hangs from the building's cell; the footprint's top corner lies origin cells up from it.
+    const auto o = static_cast<size_t>(kind.clamp_orientation(orientation));
+    const mathematics::Vector2l origin = o < kind.origins.size() ? kind.origins[o] : mathematics::Vector2l(0, 0);
+    const ArchitectOutline diamond = architect_base(kind, orientation, Cell(origin.x, origin.y));
+    const float corner = diamond[0].y - city_cell_position(static_cast<int32_t>(origin.x), static_cast<int32_t>(origin.y)).y;
+    return corner - (top + layers->attribute_float("y", 0.0f));
+}
+
+bool CityArchitect::picture_covers_base(const BuildingDescription& kind, int32_t orientation, const Cell& cell,
+                                        float rise, const BuildingDescription& other, int32_t other_orientation,
+                                        const Cell& other_cell) {
+    return architect_outlines_overlap(architect_picture(architect_base(kind, orientation, cell), rise),
+                                      architect_base(other, other_orientation, other_cell));
+}
+
 std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city, const BuildingDescription& kind,
-                                                                RandomSource& random, bool near_buildings) {
-    // Cells whose building faces the viewer and neither stands behind another's
-    // picture nor in front of it come first: the road it faces and both bases stay in sight.
+                                                                RandomSource& random, bool near_buildings,
+                                                                const PictureRise& rise) {
+    // Cells whose building faces the viewer and whose picture neither covers
+    // another's base nor stands where another's picture covers its own come
+    // first: the road it faces and both bases stay in sight. A tree's own base
+    // may lie behind a building: trees stand near them.
+    const PictureRise& rise_of = rise ? rise : PictureRise(&CityArchitect::scene_picture_rise);
+    struct Standing {
+        const BuildingDescription* kind;
+        int32_t orientation;
+        Cell cell;
+        float rise;
+    };
+    std::vector<Standing> standing;
+    for (const auto& state : city.buildings()) {
+        if (!state || CityBuildRules::is_tree(state->name)) continue;
+        const auto& other = city.building_description_by_name(state->name).description;
+        if (!other) continue;
+        standing.push_back({other.get(), state->orientation, Cell(state->x, state->y),
+                            rise_of(*other, state->orientation, state->level)});
+    }
+    const bool tree = CityBuildRules::is_tree(kind.name);
     std::vector<Cell> cells;
     std::vector<Cell> hiding;
     const CityMap& grid = *city.grid();
@@ -218,9 +321,15 @@ std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city
             }
             const bool near = CityBuildRules::footprint_near_building(orientation, kind, cell, city.buildings(), city);
             if (near == near_buildings) {
-                const bool hidden =
-                    architect_hides_bound_cell(kind, orientation) ||
-                    CityBuildRules::footprint_in_line_with_building(orientation, kind, cell, city.buildings(), city);
+                const float own_rise = rise_of(kind, orientation, 0);
+                bool hidden = architect_hides_bound_cell(kind, orientation);
+                for (const Standing& other : standing) {
+                    if (hidden) break;
+                    hidden = picture_covers_base(kind, orientation, cell, own_rise, *other.kind, other.orientation,
+                                                 other.cell) ||
+                             (!tree && picture_covers_base(*other.kind, other.orientation, other.cell, other.rise, kind,
+                                                           orientation, cell));
+                }
                 (hidden ? hiding : cells).push_back(cell);
             }
         }

@@ -3,6 +3,7 @@
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,10 +59,20 @@ public:
     static BuildingLevelCost quote(const City& city, const std::string& key, int32_t amount, int64_t gold,
                                    int64_t silver);
 
+    // How high a kind's picture rises above its footprint's top corner on
+    // screen, in an orientation and at a level.
+    using PictureRise = std::function<float(const BuildingDescription& kind, int32_t orientation, int32_t level)>;
+    // The rise read from the kind's scene; 0 for a kind without one.
+    static float scene_picture_rise(const BuildingDescription& kind, int32_t orientation, int32_t level);
+    // Whether the picture of one building (a footprint rising by its rise)
+    // would cover the base of another on screen, beyond shared edges.
+    static bool picture_covers_base(const BuildingDescription& kind, int32_t orientation, const Cell& cell, float rise,
+                                    const BuildingDescription& other, int32_t other_orientation, const Cell& other_cell);
+
     // Cells where the kind may stand now, x outer and y inner: near a building
     // (the trees of a run) or clear of buildings (houses, an announced kind).
     static std::vector<Cell> candidate_cells(const City& city, const BuildingDescription& kind, RandomSource& random,
-                                             bool near_buildings);
+                                             bool near_buildings, const PictureRise& rise = PictureRise());
     // 20 within 4 cells of the statue, then 10, 5, 2 and 1 from 15 cells on.
     static int32_t statue_weight(int32_t distance);
     // The running sums of the weights (every weight 1 without a statue).

@@ -133,13 +133,5 @@ bool CityBuildRules::footprint_near_building(int32_t orientation, const Building
                              Rectangle{candidate.left, candidate.top, candidate.right + 1, candidate.bottom + 1});
 }
 
-bool CityBuildRules::footprint_in_line_with_building(int32_t orientation, const BuildingDescription& kind,
-                                                     const Cell& cell, const States& buildings, const City& city) {
-    const Rectangle c = footprint(kind, orientation, cell);
-    // The footprint moved one or two cells diagonally forward, or back.
-    return build_rules_building_overlaps(buildings, city, Rectangle{c.left + 1, c.top + 1, c.right + 2, c.bottom + 2}) ||
-           build_rules_building_overlaps(buildings, city, Rectangle{c.left - 2, c.top - 2, c.right - 1, c.bottom - 1});
-}
-
 } // namespace cells_game
 } // namespace kx

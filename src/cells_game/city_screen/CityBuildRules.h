@@ -55,12 +55,6 @@ public:
                                              const States& buildings, const City& city) {
         return !footprint_near_building(orientation, kind, cell, buildings, city);
     }
-    // A placed building (trees ignored) one or two cells diagonally in front of
-    // the footprint stands over its base on screen; one as far behind it has
-    // its own base covered by the footprint's picture.
-    static bool footprint_in_line_with_building(int32_t orientation, const BuildingDescription& kind, const Cell& cell,
-                                                const States& buildings, const City& city);
-
     static bool is_tree(const std::string& kind) { return kind.find("tree") != std::string::npos; }
 
 private:

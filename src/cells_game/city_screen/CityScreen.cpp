@@ -5,6 +5,7 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityHuman.h"
+#include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/CityParticle.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/CloudsControl.h"
@@ -411,6 +412,35 @@ void CityScreen::scroll_to(const Vector2f& map_point, float seconds) {
     target.y = std::trunc(clamp(target.y, origin.y + v.y - g.y, origin.y));
     // Two scrolls at once would each set the ground every frame and the
     // longer would win: the opening scroll outlasted a story page's.
+    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
+    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
+    movers.push_back(ground_scroll);
+}
+
+void CityScreen::show_building(const Building& building, float seconds) {
+    if (!ground || !view || !building.diffuse_layer) return;
+    const CityItemLayer& layer = *building.diffuse_layer;
+    const Vector2f at = layer.anchor + layer.picture_offset;
+    Vector2f low = layer.anchor, high = layer.anchor;
+    for (const FrameListControl::Frame& frame : layer.frames()) {
+        low = Vector2f(std::min(low.x, at.x + frame.offset.x), std::min(low.y, at.y + frame.offset.y));
+        high = Vector2f(std::max(high.x, at.x + frame.offset.x + frame.size.x),
+                        std::max(high.y, at.y + frame.offset.y + frame.size.y));
+    }
+    const Vector2f origin = control_position(*view);
+    float top = origin.y, bottom = origin.y + view->size().y;
+    // A page on the screen keeps its half: the building goes to the other.
+    for (const auto& named : dialogs()) {
+        const auto& dialog = named.second;
+        if (!dialog || !dialog->parent() || !dialog->is_visible() || !dialog->panel_layers()) continue;
+        const auto frame = dialog->panel_layers()->find("frame");
+        if (!frame || !frame->is_visible()) continue;
+        const auto& m = frame->world_transform();
+        const float page_top = m(3, 1), page_bottom = page_top + frame->size().y;
+        if (page_top + page_bottom < top + bottom) top = std::max(top, page_bottom);
+        else bottom = std::min(bottom, page_top);
+    }
+    const Vector2f target = city_ground_showing(low, high, origin, view->size(), ground->size(), top, bottom);
     if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
     ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
     movers.push_back(ground_scroll);

@@ -105,6 +105,8 @@ public:
     }
     void scroll_by(const mathematics::Vector2f& delta);
     void scroll_to(const mathematics::Vector2f& map_point, float seconds);
+    // Scrolls until the building's whole picture is in sight, clear of a page on the screen.
+    void show_building(const Building& building, float seconds);
     void keep_context_menu_on_screen();
     void refresh_stats_texts();
     void set_play_face(const std::string& name) override;

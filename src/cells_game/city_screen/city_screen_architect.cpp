@@ -164,7 +164,11 @@ bool CityScreen::place_near_statue(const std::vector<Cell>& cells, const std::st
     const size_t before = building_views.size();
     const Cell cell = cells[*chosen];
     commit_placement(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), -1, true);
-    if (building_views.size() > before) return true;
+    if (building_views.size() > before) {
+        // What the architect or an announcement put up is brought into sight.
+        show_building(*building_views.back(), 1.0f);
+        return true;
+    }
     // A refused placement (an exclusive cell elsewhere) leaves no prototype behind.
     if (prototype) prototype->remove_from_containers(placement_container.get());
     prototype.reset();

@@ -2,6 +2,7 @@
 
 #include "cells_game/city_model/BuildingDescription.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -31,6 +32,22 @@ CityScrollStep city_scroll_step(const mathematics::Vector2f& ground, const mathe
     step.position = mathematics::Vector2l(static_cast<int32_t>(std::trunc(x)), static_cast<int32_t>(std::trunc(y)));
     step.remainder = mathematics::Vector2f(x - std::trunc(x), y - std::trunc(y));
     return step;
+}
+
+mathematics::Vector2f city_ground_showing(const mathematics::Vector2f& picture_min,
+                                          const mathematics::Vector2f& picture_max,
+                                          const mathematics::Vector2f& view_position,
+                                          const mathematics::Vector2f& view_size,
+                                          const mathematics::Vector2f& ground_size, float free_top, float free_bottom) {
+    const float top = std::max(free_top, view_position.y);
+    const float bottom = std::max(top, std::min(free_bottom, view_position.y + view_size.y));
+    const float width = picture_max.x - picture_min.x;
+    const float height = picture_max.y - picture_min.y + 2.0f * kCityShownMargin;
+    const float x = view_position.x + view_size.x / 2.0f - (picture_min.x + width / 2.0f);
+    float y = (top + bottom) / 2.0f - (picture_min.y + picture_max.y) / 2.0f;
+    if (height > bottom - top) y = top + kCityShownMargin - picture_min.y;
+    return mathematics::Vector2f(std::trunc(clamp_axis(x, view_position.x, view_size.x, ground_size.x)),
+                                 std::trunc(clamp_axis(y, view_position.y, view_size.y, ground_size.y)));
 }
 
 bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point) {

@@ -23,6 +23,17 @@ struct CityScrollStep {
 CityScrollStep city_scroll_step(const mathematics::Vector2f& ground, const mathematics::Vector2f& delta,
                                 const mathematics::Vector2f& remainder, const mathematics::Vector2f& view_position,
                                 const mathematics::Vector2f& view_size, const mathematics::Vector2f& ground_size);
+// The ground's place that shows a building's picture (a box on the ground)
+// whole, a margin around it, in the rows of the view a page leaves free
+// (free_top..free_bottom, screen rows): centred there, then clamped so the
+// ground covers the view. A picture taller than the free rows keeps its top in sight.
+mathematics::Vector2f city_ground_showing(const mathematics::Vector2f& picture_min,
+                                          const mathematics::Vector2f& picture_max,
+                                          const mathematics::Vector2f& view_position,
+                                          const mathematics::Vector2f& view_size,
+                                          const mathematics::Vector2f& ground_size, float free_top, float free_bottom);
+// The margin kept around a shown building.
+constexpr float kCityShownMargin = 24.0f;
 // A press turns into a scroll drag once the pointer is more than 10 pixels away.
 bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point);
 

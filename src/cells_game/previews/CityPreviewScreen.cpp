@@ -65,7 +65,10 @@ CityPreviewScreen::CityPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser
     setup_button(*buttons, "wallpaper", [this] { on_wallpaper(); });
     layout.build();
     for (int i = 0; i < 100; ++i) update(0.1f);
-    scroll_to(kOpeningGroundPoint, 2.0f);
+    // The scroll ends on the middle of what is built, the town rather than its fields.
+    Vector2f low(10000.0f, 10000.0f), high(-10000.0f, -10000.0f);
+    grow_built_area_box(low, high, layout);
+    scroll_to(low.x <= high.x ? (low + high) * 0.5f : kOpeningGroundPoint, 2.0f);
 }
 
 CityPreviewScreen::~CityPreviewScreen() {

@@ -1,7 +1,10 @@
 #include "cells_game/previews/CityScreenShotControl.h"
 
-#include "cells_game/city_model/BuildingDescription.h"
-#include "cells_game/city_model/BuildingState.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/CityRoadRecord.h"
+#include "cells_game/city_model/Road.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_model/city_resources.h"
@@ -20,21 +23,37 @@ const City* live_city(const GameRun* owner) {
     return owner && owner->hero() ? owner->hero()->city.get() : nullptr;
 }
 
-void grow_building_box(Vector2f& view_min, Vector2f& view_max, const BuildingState& state,
-                       const BuildingDescription& kind) {
-    const auto o = static_cast<size_t>(state.orientation);
-    const mathematics::Vector2l origin = o < kind.origins.size() ? kind.origins[o] : mathematics::Vector2l(0, 0);
-    const mathematics::Vector2l size = o < kind.dimensions.size() ? kind.dimensions[o] : mathematics::Vector2l(1, 1);
-    const auto at = [](int64_t x, int64_t y) { return city_cell_position(saturate_int32(x), saturate_int32(y)); };
-    const int64_t left = int64_t(state.x) - origin.x;
-    const int64_t top = int64_t(state.y) - origin.y;
-    const Vector2f a = at(left, top);
-    const Vector2f b = at(left, top + size.y - 1);
-    const Vector2f c = at(left + size.x - 1, top + size.y - 1);
-    const Vector2f d = at(left + size.x - 1, top);
-    const float half = kCityCellLength / 2.0f;
-    view_max = Vector2f(std::max(view_max.x, d.x + half), std::max(view_max.y, c.y + half));
-    view_min = Vector2f(std::min(view_min.x, b.x - half), std::min(view_min.y, a.y - half));
+void grow_built_area_box(Vector2f& view_min, Vector2f& view_max, const SavedCityLayout& layout) {
+    const auto grow = [&view_min, &view_max](const Vector2f& low, const Vector2f& high) {
+        view_min = Vector2f(std::min(view_min.x, low.x), std::min(view_min.y, low.y));
+        view_max = Vector2f(std::max(view_max.x, high.x), std::max(view_max.y, high.y));
+    };
+    for (const auto& building : layout.buildings) {
+        if (!building || !building->diffuse_layer) continue;
+        const CityItemLayer& layer = *building->diffuse_layer;
+        const Vector2f at = layer.anchor + layer.picture_offset;
+        for (const FrameListControl::Frame& frame : layer.frames())
+            grow(at + frame.offset, at + frame.offset + frame.size);
+    }
+    // A road runs straight between its end cells: their diamonds bound it. The
+    // map's own roads cross the fields from edge to edge: they are not the town.
+    const Vector2f half(44.0f, 17.0f);
+    const auto from_the_map = [&layout](const Road& road) {
+        if (road.is_base) return true;
+        if (!layout.city) return false;
+        for (const CityRoadRecord& base : layout.city->roads())
+            if (base.is_base && base.start_x == road.start_cell.x && base.start_y == road.start_cell.y &&
+                base.end_x == road.end_cell.x && base.end_y == road.end_cell.y)
+                return true;
+        return false;
+    };
+    for (const auto& road : layout.roads) {
+        if (!road || from_the_map(*road)) continue;
+        for (const auto& cell : {road->start_cell, road->end_cell}) {
+            const Vector2f at = city_cell_position(saturate_int32(cell.x), saturate_int32(cell.y));
+            grow(at - half, at + half);
+        }
+    }
 }
 
 CityScreenShotControl::CityScreenShotControl(GameRun* owner_, std::shared_ptr<xml_parser::XMLNode> saved_city_)
@@ -48,11 +67,8 @@ CityScreenShotControl::CityScreenShotControl(GameRun* owner_, std::shared_ptr<xm
     add_child(ground);
     // The ripples keep the pose of their start; the instance is not kept.
     add_layout_layers(made, layout);
-    layout.on_building = [this](const BuildingState& state, const BuildingDescription& kind) {
-        grow_building_box(view_min, view_max, state, kind);
-    };
     layout.build();
-    layout.on_building = nullptr;
+    grow_built_area_box(view_min, view_max, layout);
     const Vector2f screen = owner ? owner->window_size() : GameRun::design_size();
     set_size(screen);
     on_size_changed();

@@ -29,9 +29,10 @@ public:
     SavedCityLayout layout;
 };
 
-// Grows the box by the footprint of a building of that kind and state.
-void grow_building_box(mathematics::Vector2f& view_min, mathematics::Vector2f& view_max, const BuildingState& state,
-                       const BuildingDescription& kind);
+// Grows the box by the built area of a laid-out city: every building's
+// picture as drawn and every road laid in it, in ground coordinates.
+void grow_built_area_box(mathematics::Vector2f& view_min, mathematics::Vector2f& view_max,
+                         const SavedCityLayout& layout);
 
 // The live city of the game-flow screen's hero, or none.
 const City* live_city(const GameRun* owner);

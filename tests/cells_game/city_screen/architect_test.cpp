@@ -1,4 +1,6 @@
 #include "../city_model/support/city_fixtures.h"
+#include "../player/support/GameDataFixture.h"
+#include "../screen_kit/support/SceneData.h"
 #include "support/scripted_random.h"
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityArchitect.h"
@@ -174,34 +176,62 @@ TEST_F(ArchitectTest, TheQuoteIsWhatTheRunPays) {
     }
 }
 
-// Houses stand apart, trees near; neither stands just behind a building or just in front of one, where one
-// picture would cover the other's base.
-TEST_F(ArchitectTest, CandidateCellsKeepHousesApartAndTreesNear) {
-    make(kCheapHouse);
-    const auto& kinds = *city;
-    SeededRandomSource random(3);
-    const std::vector<Cell> trees =
-        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("tree_a").description, random, true);
-    EXPECT_EQ(trees, (std::vector<Cell>{Cell(29, 30), Cell(30, 29)})) << "x outer, y inner; none right behind or before";
-    const std::vector<Cell> houses =
-        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("house").description, random, false);
-    // Neither the statue's cell and the three near it, nor the three cells
-    // behind it where its figure would stand over their building's base, nor
-    // the four in front whose building would stand over the statue's.
-    EXPECT_EQ(houses.size(), 3600u - 4u - 3u - 4u);
-    for (const Cell& hiding : {Cell(29, 29), Cell(28, 28), Cell(28, 29), Cell(29, 28), Cell(31, 31), Cell(32, 32),
-                               Cell(31, 32), Cell(32, 31)}) {
-        EXPECT_EQ(std::count(houses.begin(), houses.end(), hiding), 0) << hiding.x << ", " << hiding.y;
+// The pictures as the city draws them, hung from their cell: a well under a
+// tall roof, a house as tall as the shipped one, and a tree.
+struct ArchitectPictureTest : test_support::GameDataFixture {
+    ArchitectPictureTest() {
+        files->put(resource_manager::UiScene, "test_well", test_support::scene_bytes(1024, 768, {{"0_0", -44, -102, 88, 120}}));
+        files->put(resource_manager::UiScene, "test_house", test_support::scene_bytes(1024, 768, {{"0_0", -44, -67, 88, 85}}));
+        files->put(resource_manager::UiScene, "test_tree", test_support::scene_bytes(1024, 768, {{"0_0", -44, -57, 88, 75}}));
+        test::CityText text;
+        text.common = "<common peoples='0' trees='0'/>";
+        text.buildings = "<b name='well'/><b name='house'/><b name='tree_a'/>";
+        text.building_descs = "<well><layers resource='test_well'/><level_0/><orientation_0/></well>"
+                              "<house><layers resource='test_house'/><level_0 gold='10' peoples='4'/><orientation_0/></house>"
+                              "<tree_a><layers resource='test_tree'/><level_0 silver='10' trees='2'/><orientation_0/></tree_a>";
+        city = test::make_city(text);
+        city->mark_footprint(*test::place(*city, "well", 0, 30, 30));
     }
-    for (const Cell& clear : {Cell(27, 27), Cell(28, 30), Cell(30, 28), Cell(33, 33), Cell(31, 30)}) {
-        EXPECT_EQ(std::count(houses.begin(), houses.end(), clear), 1) << clear.x << ", " << clear.y;
+    std::vector<Cell> candidates(const std::string& kind, bool near) {
+        SeededRandomSource random(3);
+        return CityArchitect::candidate_cells(*city, *city->building_description_by_name(kind).description, random, near);
     }
-    EXPECT_EQ(houses[0], Cell(0, 0));
-    EXPECT_EQ(houses[1], Cell(0, 1));
-    // A tree announced on its own stands clear of the buildings like a house.
-    const std::vector<Cell> clear =
-        CityArchitect::candidate_cells(*city, *kinds.building_description_by_name("tree_a").description, random, false);
-    EXPECT_EQ(clear, houses);
+    std::unique_ptr<City> city;
+};
+
+// A place is taken only where neither picture covers the other's base: not
+// behind the well where its roof stands over the new base, three cells
+// straight behind it too, and not in front, where the new picture stands over
+// the well's base. Trees stand near, their own base may lie behind the well.
+TEST_F(ArchitectPictureTest, NoPictureCoversAnotherBuildingsBase) {
+    const std::vector<Cell> houses = candidates("house", false);
+    const auto taken = [&houses](const Cell& c) { return std::count(houses.begin(), houses.end(), c) == 1; };
+    const struct {
+        Cell cell;
+        bool taken;
+        const char* where;
+    } cases[] = {
+        {Cell(27, 27), false, "three cells straight behind: the well's roof over its base"},
+        {Cell(27, 28), false, "behind, half a cell left"},
+        {Cell(28, 27), false, "behind, half a cell right"},
+        {Cell(28, 28), false, "two cells straight behind"},
+        {Cell(28, 29), false, "just behind on the left"},
+        {Cell(31, 30), false, "in front on the right: its picture over the well's base"},
+        {Cell(30, 31), false, "in front on the left"},
+        {Cell(31, 31), false, "straight in front"},
+        {Cell(32, 32), false, "two cells in front"},
+        {Cell(26, 26), true, "four cells straight behind, above the roof"},
+        {Cell(26, 27), true, "far enough behind on the left"},
+        {Cell(30, 28), true, "beside, up on the right"},
+        {Cell(29, 31), true, "beside on the left, same row on screen"},
+        {Cell(32, 30), true, "beside, down on the right"},
+        {Cell(33, 33), true, "three cells in front"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(taken(c.cell), c.taken) << c.cell.x << ", " << c.cell.y << ": " << c.where;
+    EXPECT_EQ(houses[0], Cell(0, 0)) << "x outer, y inner";
+
+    const std::vector<Cell> trees = candidates("tree_a", true);
+    EXPECT_EQ(trees, (std::vector<Cell>{Cell(29, 29), Cell(29, 30), Cell(30, 29)})) << "near the well, behind it";
 }
 
 // A house turned away from the viewer stands in front of its road and hides it: the architect takes the cells

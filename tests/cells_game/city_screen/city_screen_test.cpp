@@ -560,6 +560,24 @@ TEST_F(CityScreenTest, ALaterScrollReplacesOneUnderWay) {
     EXPECT_TRUE(inside(*city).movers().empty());
 }
 
+// What the architect or an announcement puts up is scrolled into sight whole,
+// wherever the view was.
+TEST_F(CityScreenTest, ABuildingPutUpNearTheStatueIsBroughtIntoSight) {
+    auto city = make_city();
+    game->hero()->gold = 1000;
+    city->scroll_to(Vector2f(3590, 1990), 0.1f);
+    for (int i = 0; i < 5; ++i) city->on_update(0.1f);
+    ASSERT_TRUE(city->place_near_statue({Cell(12, 9)}, "house", 0));
+    for (int i = 0; i < 20; ++i) city->on_update(0.1f);
+    const auto& layer = *inside(*city).building_views().back()->diffuse_layer;
+    const Vector2f at = control_position(layer) + control_position(*inside(*city).ground());
+    const float margin = 20.0f;
+    EXPECT_GE(at.x, margin);
+    EXPECT_GE(at.y, margin);
+    EXPECT_LE(at.x + 88.0f, 1024.0f - margin);
+    EXPECT_LE(at.y + 80.0f, 768.0f - margin);
+}
+
 // The city's level phases: "level_out_1_1" waits for an event; its end moves
 // the campaign on once; a retry keeps the level.
 const char* const kScenario =

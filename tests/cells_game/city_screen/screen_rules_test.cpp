@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -40,6 +42,43 @@ TEST(CityScroll, ClampsToTheGroundAndKeepsFractions) {
     }
     // Truncation toward zero: x (moving toward zero) shows the pixel at once, y at the fourth step.
     EXPECT_EQ(positions, (std::vector<Vector2l>{{-199, -200}, {-199, -200}, {-199, -200}, {-199, -201}}));
+}
+
+// A shown building's picture lies whole in the rows a page leaves free, a
+// margin around it, unless the ground's edge stops the scroll.
+TEST(CityScroll, AShownBuildingLiesWholeInTheFreeRows) {
+    const Vector2f view(0, 0), view_size(1024, 768), ground_size(3600, 2000);
+    const struct {
+        Vector2f low, high;
+        float free_top, free_bottom;
+        const char* what;
+    } cases[] = {
+        {{1500, 800}, {1676, 919}, 0, 768, "a market, no page"},
+        {{1500, 800}, {1676, 919}, 250, 768, "below a page at the top"},
+        {{1500, 800}, {1676, 919}, 0, 500, "above a page at the bottom"},
+        {{1500, 800}, {1676, 1300}, 250, 768, "taller than the free rows: its top in sight"},
+        {{20, 30}, {196, 149}, 0, 768, "at the ground's corner"},
+        {{3500, 1900}, {3590, 1990}, 250, 768, "at the far corner, under where a page would be"},
+    };
+    for (const auto& c : cases) {
+        const Vector2f ground = city_ground_showing(c.low, c.high, view, view_size, ground_size, c.free_top, c.free_bottom);
+        EXPECT_EQ(ground, Vector2f(std::trunc(ground.x), std::trunc(ground.y))) << c.what;
+        EXPECT_LE(ground.x, 0.0f) << c.what;
+        EXPECT_LE(ground.y, 0.0f) << c.what;
+        EXPECT_GE(ground.x, view_size.x - ground_size.x) << c.what;
+        EXPECT_GE(ground.y, view_size.y - ground_size.y) << c.what;
+        const Vector2f low = c.low + ground, high = c.high + ground;
+        const bool clamped = ground.x == 0.0f || ground.y == 0.0f || ground.x == view_size.x - ground_size.x ||
+                             ground.y == view_size.y - ground_size.y;
+        // At the ground's edge the view goes no further.
+        if (clamped) continue;
+        EXPECT_GE(low.x, kCityShownMargin) << c.what;
+        EXPECT_LE(high.x, view_size.x - kCityShownMargin) << c.what;
+        EXPECT_GE(low.y, c.free_top + kCityShownMargin - 1.0f) << c.what;
+        if (c.high.y - c.low.y + 2 * kCityShownMargin <= c.free_bottom - c.free_top) {
+            EXPECT_LE(high.y, c.free_bottom - kCityShownMargin + 1.0f) << c.what;
+        }
+    }
 }
 
 TEST(CityScroll, APressBecomesADragPastTenPixels) {
