@@ -132,13 +132,11 @@ std::vector<Step> story_steps() {
              for (const auto& state : city->city().buildings()) houses += state->name == "house";
              if (city->city().buildings().size() <= buildings_before_architect || houses == 0)
                  t.application().fail(L"the architect built no house");
-             if (const auto statue = city->city().find_building("statue"))
-                 city->scroll_to(kx::cells_game::city_cell_position(statue->x, statue->y), 0.5f);
          }},
         {"the architect's houses seen",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             if (!city || !t.settled() || t.turns_in_step() <= 45 /* the view scrolls to them */) return false;
+             if (!city || !t.settled() || t.turns_in_step() <= 90 /* the game scrolls to them */) return false;
              // The houses' cost labels have risen and gone: one caught fading over a roof reads as a fault of the picture.
              const auto& children = city->children();
              return std::none_of(children.begin(), children.end(),
