@@ -127,6 +127,7 @@ void CityScreen::build_ui() {
     shadow_layer = std::make_shared<AnimatedControl>(ui, "shadow_z_orderer");
     layer(shadow_layer, false);
     z_orderer = std::make_shared<ZOrderingControlsContainer>("z_orderer", ui);
+    z_orderer->sort_on_update = false; // sorted once the people have moved
     layer(z_orderer, true);
     z_orderer->hit_transparent = true;
     placement_container = std::make_shared<ZOrderingControlsContainer>("temp_z_orderer", ui);
