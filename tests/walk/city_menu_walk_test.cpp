@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -43,6 +44,8 @@ struct House {
     std::shared_ptr<kx::cells_game::BuildingState> state;
     size_t buildings = 0;
     int32_t silver = 0;
+    // Where its picture stands, a margin around it: its dust stays inside.
+    kx::mathematics::Vector2f low, high;
 };
 House house;
 
@@ -198,31 +201,10 @@ std::vector<Step> menu_steps() {
         {"moving", [](const Turn& t) { return city_ready(t, 30) && inside(*city_on_view(t)).moving_building(); },
          [](const Turn& t) {
              t.screenshot("city_move");
-             // The dust of the lifted house stays over the house's own picture, clear of its neighbours.
+             // A lifted house is not demolished: it throws no demolition dust.
              auto city = city_on_view(t);
-             const auto& lifted = inside(*city).prototype() ? inside(*city).prototype()->diffuse_layer : nullptr;
-             if (!lifted) {
-                 t.application().fail(L"the lifted house has no picture");
-                 return;
-             }
-             if (lifted->frames().empty()) {
-                 t.application().fail(L"the lifted house has no picture");
-                 return;
-             }
-             const auto& picture = lifted->frames()[lifted->shown_frame()];
-             const kx::mathematics::Vector2f low =
-                 kx::cells_game::control_position(*lifted) + picture.offset - kx::mathematics::Vector2f(4, 4);
-             const kx::mathematics::Vector2f high = low + picture.size + kx::mathematics::Vector2f(8, 8);
-             bool dust = false;
-             for (const auto& child : inside(*city).effects_layer()->children()) {
-                 auto effect = std::dynamic_pointer_cast<kx::base_game::AnimatedControl>(child);
-                 if (!effect || child->name() != "building destroy partcle") continue;
-                 dust = true;
-                 const auto extent = kx::cells_game::particle_effect_extent(*effect);
-                 if (extent.low.x < low.x || extent.low.y < low.y || extent.high.x > high.x || extent.high.y > high.y)
-                     t.application().fail(L"the dust spreads past the lifted house: " + std::to_wstring(extent.low.x) + L"," + std::to_wstring(extent.low.y) + L" " + std::to_wstring(extent.high.x) + L"," + std::to_wstring(extent.high.y) + L" box " + std::to_wstring(low.x) + L"," + std::to_wstring(low.y) + L" " + std::to_wstring(high.x) + L"," + std::to_wstring(high.y));
-             }
-             if (!dust) t.application().fail(L"no dust where the house was lifted");
+             for (const auto& child : inside(*city).effects_layer()->children())
+                 if (child->name() == "building destroy partcle") t.application().fail(L"the lifted house throws demolition dust");
              click_city_button(t, "cancel_move");
          }},
         {"move cancelled", [](const Turn& t) { return city_ready(t, 40); },
@@ -232,10 +214,36 @@ std::vector<Step> menu_steps() {
                  t.application().fail(L"the cancelled move lost the house");
              house.state = city->city().buildings().back();
              house.silver = t.application().game_screen()->hero()->silver;
+             if (const auto view = house_view(*city); view && view->diffuse_layer && !view->diffuse_layer->frames().empty()) {
+                 const auto& layer = *view->diffuse_layer;
+                 const auto& picture = layer.frames()[layer.shown_frame()];
+                 house.low = kx::cells_game::control_position(layer) + picture.offset - kx::mathematics::Vector2f(4, 4);
+                 house.high = house.low + picture.size + kx::mathematics::Vector2f(8, 8);
+             }
              click_house(t);
          }},
         open_menu("destroy chosen", "destroy"),
         answer_yes("destroy confirmed"),
+        // The house comes down in its dust, which stays over the house's own picture, clear of its neighbours.
+        {"the house's dust",
+         [](const Turn& t) {
+             const auto city = city_on_view(t);
+             if (!city) return false;
+             const auto& effects = inside(*city).effects_layer()->children();
+             return std::any_of(effects.begin(), effects.end(),
+                                [](const auto& child) { return child->name() == "building destroy partcle"; });
+         },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             const kx::mathematics::Vector2f low = house.low, high = house.high;
+             for (const auto& child : inside(*city).effects_layer()->children()) {
+                 auto effect = std::dynamic_pointer_cast<kx::base_game::AnimatedControl>(child);
+                 if (!effect || child->name() != "building destroy partcle") continue;
+                 const auto extent = kx::cells_game::particle_effect_extent(*effect);
+                 if (extent.low.x < low.x || extent.low.y < low.y || extent.high.x > high.x || extent.high.y > high.y)
+                     t.application().fail(L"the dust spreads past the house: " + std::to_wstring(extent.low.x) + L"," + std::to_wstring(extent.low.y) + L" " + std::to_wstring(extent.high.x) + L"," + std::to_wstring(extent.high.y) + L" box " + std::to_wstring(low.x) + L"," + std::to_wstring(low.y) + L" " + std::to_wstring(high.x) + L"," + std::to_wstring(high.y));
+             }
+         }},
         {"destroyed", [](const Turn& t) { return city_ready(t, 60); },
          [](const Turn& t) {
              auto city = city_on_view(t);

@@ -274,11 +274,9 @@ void CityHuman::disappear() {
     play_all(false);
 }
 
-CityTrader::CityTrader(user_interface::UserInterfaceContext* context_) : CityHuman(context_, false) {
-    speed = 50.0f;
-    box_min_ = {0.0f, -150.0f};
-    box_max_ = {0.0f, 150.0f};
-}
+// A trader sorts by its feet, as a walker does: a depth box stretched across
+// the road reached under the houses beside it and drew the trader on their roofs.
+CityTrader::CityTrader(user_interface::UserInterfaceContext* context_) : CityHuman(context_, false) { speed = 50.0f; }
 
 void CityTrader::walk_trade_road(std::function<void()> callback, const Vector2f& a, const Vector2f& b, bool both_ways) {
     start_walk(std::move(callback));

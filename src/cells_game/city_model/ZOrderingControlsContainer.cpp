@@ -90,7 +90,7 @@ void ZOrderingControlsContainer::remove_item(const std::shared_ptr<BaseZOrderedC
 
 void ZOrderingControlsContainer::on_update(float dt) {
     AnimatedControl::on_update(dt);
-    sort_items();
+    if (sort_on_update) sort_items();
 }
 
 void ZOrderingControlsContainer::project_box(DepthSortEntry& entry) {

@@ -30,6 +30,11 @@ public:
 
     const std::vector<DepthSortEntry>& items() const { return items_; }
 
+    // Off for an owner that moves its items after its children's update and
+    // sorts then: sorted before the move, the order lags a frame behind the
+    // pictures and a walker stepping behind a house is drawn on its roof.
+    bool sort_on_update = true;
+
 private:
     std::vector<DepthSortEntry> items_;
     std::vector<DepthSortEntry> work_;

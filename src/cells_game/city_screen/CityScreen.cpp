@@ -238,6 +238,7 @@ void CityScreen::on_update(float dt) {
         if (!traders_paused) spawn_trader();
     }
     drop_finished(traders, z_orderer.get(), shadow_layer.get(), dt);
+    if (z_orderer) z_orderer->sort_items();
 }
 
 void CityScreen::on_cursor_message(const user_interface::Message& message, int32_t hit_state) {

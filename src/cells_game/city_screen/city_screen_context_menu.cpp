@@ -327,11 +327,12 @@ Vector2f vanish_picture_centre(const CityItemLayer& layer) {
 }
 
 // The view plays back to its start and takes no clicks meanwhile; without an
-// animation it leaves at once.
-void vanish(CityScreen& screen, const std::shared_ptr<Building>& view) {
+// animation it leaves at once. Only a building taken down throws its dust: a
+// lifted one is not being demolished.
+void vanish(CityScreen& screen, const std::shared_ptr<Building>& view, bool demolished) {
     const auto& main = view->diffuse_layer;
     if (main) {
-        screen.spawn_destroy_particles(vanish_picture_centre(*main));
+        if (demolished) screen.spawn_destroy_particles(vanish_picture_centre(*main));
         main->click_callback = nullptr;
         main->cursor_enter_callback = nullptr;
         main->cursor_leave_callback = nullptr;
@@ -362,7 +363,7 @@ void CityScreen::on_destroy_confirmed(int32_t result, const std::shared_ptr<Buil
     const std::shared_ptr<BuildingState> state = view->state;
     fire_event("destroy_building_" + state->name);
     const BuildingLevelCost refund = CityBuildingMenu::refund(city(), *state);
-    vanish(*this, view);
+    vanish(*this, view, true);
     const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(refund);
     spawn_money_effect(*this, movers, shown.amount, shown.purse,
                        city_cell_position(state->x, state->y) + control_position(*ground));
@@ -401,7 +402,7 @@ void CityScreen::on_move_clicked(const std::shared_ptr<Building>& view) {
     prototype->set_screen_position(city_cell_position(moved->x, moved->y));
     prototype->add_to_containers(placement_container.get(), nullptr);
 
-    vanish(*this, view);
+    vanish(*this, view, false);
     for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
     city().remove_building(state);
     close_context_menu();

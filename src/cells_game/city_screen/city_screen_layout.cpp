@@ -127,11 +127,12 @@ void CityScreen::build_ui() {
     shadow_layer = std::make_shared<AnimatedControl>(ui, "shadow_z_orderer");
     layer(shadow_layer, false);
     z_orderer = std::make_shared<ZOrderingControlsContainer>("z_orderer", ui);
+    z_orderer->sort_on_update = false; // sorted once the people have moved
     layer(z_orderer, true);
     z_orderer->hit_transparent = true;
     placement_container = std::make_shared<ZOrderingControlsContainer>("temp_z_orderer", ui);
     layer(placement_container, false);
-    // The dust of a lifted building flies in front of its ghost.
+    // The dust of a demolished building flies in front of any ghost.
     effects_layer = std::make_shared<AnimatedControl>(ui, "effects");
     layer(effects_layer, false);
     city_scenario_layer = std::make_shared<AnimatedControl>(ui, "scenario");

@@ -188,14 +188,15 @@ TEST(Trader, LanesAndDirections) {
         EXPECT_EQ(Vector2f(trader.keys[1].x, trader.keys[1].y), k.end);
         EXPECT_FLOAT_EQ(trader.total, 2.0f);
     }
-    // Moving left takes orientation 0; the box is a line along the grid y axis.
+    // Moving left takes orientation 0; the box is the feet's, as a walker's.
     CityTrader trader(nullptr);
     trader.load_description(*walker_element("orientations='2' walk_speed='50'", 2));
     trader.walk_trade_road(nullptr, {0, 0}, {100, 0}, false);
     trader.update(0.5f);
     EXPECT_EQ(trader.orientation, 0);
-    EXPECT_EQ(trader.orientations[0].diffuse->box_min, Vector2f(0, -150));
-    EXPECT_EQ(trader.orientations[0].diffuse->box_max, Vector2f(0, 150));
+    const float feet = CityHuman::kFeetHalfBox;
+    EXPECT_EQ(trader.orientations[0].diffuse->box_min, Vector2f(-feet, -feet));
+    EXPECT_EQ(trader.orientations[0].diffuse->box_max, Vector2f(feet, feet));
     EXPECT_EQ(trader.orientations[0].diffuse->anchor, Vector2f(75, -5));
 }
 

@@ -256,6 +256,14 @@ TEST_F(CityContextMenuTest, RestrictionsDragAndHeldOpen) {
     EXPECT_FALSE(inside(*city).open_context_menu()) << "the scenario's hide closes it";
 }
 
+// The demolition dust flying over the ground.
+size_t demolition_dust(CityScreen& city) {
+    const auto& effects = inside(city).effects_layer()->children();
+    return static_cast<size_t>(std::count_if(effects.begin(), effects.end(), [](const auto& effect) {
+        return effect->name() == "building destroy partcle";
+    }));
+}
+
 TEST_F(CityContextMenuTest, UpgradePaysTheLevelAndDestroyRefundsTheSum) {
     test::place(*game->hero()->city, "tower", 0, 20, 20);
     auto city = make_shown_city();
@@ -375,10 +383,11 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     house->state->active_bonuses_count = 3;
     house->state->step_index = 5;
 
-    // Move and place elsewhere.
+    // Move and place elsewhere: the house is lifted, not demolished, and throws no dust.
     city->on_building_clicked(house);
     menu_layers(*city)->find("move -n")->click_callback();
     EXPECT_TRUE(inside(*city).moving_building());
+    EXPECT_EQ(demolition_dust(*city), 0u) << "a lifted building throws demolition dust";
     EXPECT_FALSE(saving_on());
     EXPECT_TRUE(shown(*city, "cancel_move"));
     EXPECT_FALSE(inside(*city).open_context_menu());
@@ -390,6 +399,7 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_FALSE(shown(*city, "play"));
     city->commit_placement(8, 9, 0, false);
     EXPECT_FALSE(inside(*city).moving_building());
+    EXPECT_EQ(demolition_dust(*city), 0u) << "a placed building throws demolition dust";
     EXPECT_TRUE(saving_on());
     EXPECT_EQ(game->hero()->gold, 1000) << "a move pays nothing";
     EXPECT_FALSE(inside(*city).editing());
@@ -432,6 +442,11 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_TRUE(saving_on());
     ASSERT_EQ(game->hero()->city->buildings().size(), 2u);
     EXPECT_EQ(game->hero()->city->buildings().back()->x, 8);
+
+    // Taking the house down is what throws the dust.
+    EXPECT_EQ(demolition_dust(*city), 0u) << "a move put back throws demolition dust";
+    city->on_destroy_confirmed(1, view_of(*city, "house"));
+    EXPECT_EQ(demolition_dust(*city), 1u) << "the house comes down in its dust";
 }
 
 int32_t count_of(const City& city, const std::string& kind) {

@@ -7,13 +7,16 @@
 #include "../support/city_screen_access.h"
 
 #include "cells_game/rules/cells_level/RandomSource.h"
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_model/CityHuman.h"
+#include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/screen_kit/FrameListControl.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
@@ -29,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <memory>
 #include <utility>
@@ -92,16 +97,70 @@ void expect_people_on_roads(const CityScreen& city) {
     for (const auto& trader : inside(city).traders()) on_road(*trader, "a trader");
 }
 
-TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
-    kx::test_support::GoldenApplication golden("city_screen_people_golden");
-    ASSERT_TRUE(golden.started());
+// The picture a layer shows now, on the ground plane.
+struct PeoplePicture {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool meets(const PeoplePicture& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+PeoplePicture people_picture_of(const kx::cells_game::CityItemLayer& layer) {
+    if (layer.frames().empty()) return {};
+    const auto& frame = layer.frames()[std::min(layer.shown_frame(), layer.frames().size() - 1)];
+    const Vector2f at = layer.anchor + layer.picture_offset + frame.offset;
+    return {at.x, at.y, at.x + frame.size.x, at.y + frame.size.y};
+}
+
+// Whoever stands wholly behind a building on the ground (past its back edge
+// along one grid axis, not past its front along the other) and meets its
+// picture is drawn before it: one drawn after stands on its roof.
+void expect_nobody_on_a_roof(const CityScreen& city, int step) {
+    std::vector<const kx::cells_game::CityItemLayer*> people;
+    for (const auto& walker : inside(city).walkers())
+        if (const auto* shown = walker->current(); shown && shown->diffuse) people.push_back(shown->diffuse.get());
+    for (const auto& trader : inside(city).traders())
+        if (const auto* shown = trader->current(); shown && shown->diffuse) people.push_back(shown->diffuse.get());
+    for (const auto* group : {&inside(city).effect_people(), &inside(city).standing_people()})
+        for (const auto& person : *group)
+            if (person->diffuse_layer) people.push_back(person->diffuse_layer.get());
+    std::map<const kx::user_interface::BaseControl*, size_t> drawn_at;
+    const auto& drawn = inside(city).z_orderer()->children();
+    for (size_t i = 0; i < drawn.size(); ++i) drawn_at[drawn[i].get()] = i;
+    const float feet = kx::cells_game::CityHuman::kFeetHalfBox / kx::cells_game::kCityCellLength;
+    for (const auto& view : inside(city).building_views()) {
+        const auto& house = view->diffuse_layer;
+        const auto house_at = drawn_at.find(house.get());
+        if (house_at == drawn_at.end()) continue;
+        const auto& kind = *view->description;
+        const auto o = static_cast<size_t>(kind.clamp_orientation(view->state->orientation));
+        if (o >= kind.origins.size() || o >= kind.dimensions.size()) continue;
+        const float x0 = static_cast<float>(view->state->x - kind.origins[o].x) - 0.5f;
+        const float y0 = static_cast<float>(view->state->y - kind.origins[o].y) - 0.5f;
+        const float x1 = x0 + static_cast<float>(kind.dimensions[o].x), y1 = y0 + static_cast<float>(kind.dimensions[o].y);
+        for (const auto* person : people) {
+            const auto person_at = drawn_at.find(person);
+            if (person_at == drawn_at.end() || !people_picture_of(*person).meets(people_picture_of(*house))) continue;
+            // Grid coordinates of the feet, cell centres at whole numbers.
+            const Vector2f at = person->anchor - person->layer_offset;
+            const float a = (at.x - 819.0f) / 44.0f, b = (at.y + 280.0f) / 17.0f;
+            const float gx = (a + b) / 2.0f, gy = (b - a) / 2.0f;
+            const bool behind = (gx + feet < x0 && gy - feet < y1) || (gy + feet < y0 && gx - feet < x1);
+            EXPECT_FALSE(behind && person_at->second > house_at->second)
+                << "step " << step << ": " << person->name() << " at " << gx << ", " << gy << " behind the "
+                << view->state->name << " on cells " << x0 + 0.5f << ", " << y0 + 0.5f << " to " << x1 - 0.5f << ", "
+                << y1 - 0.5f << " is drawn on its roof";
+        }
+    }
+}
+
+// The full demo city with a second trade road through its centre, on one of
+// the lattice's roads so that its traders walk on a drawn road, so that
+// walkers, traders and the festival share one picture; the view over the
+// city's centre with the festival's road below the stats bar.
+std::shared_ptr<CityScreen> people_scene(kx::test_support::GoldenApplication& golden, uint32_t seed) {
     auto game = golden.application().game_screen();
     city_demo::fill_city(*game->hero()->city, true);
-    // A second trade road through the city's centre, on one of the lattice's
-    // roads so that its traders walk on a drawn road, so that walkers, traders
-    // and the festival share one picture; the shipped one is drawn after.
     game->hero()->city->add_trade_road({kStartCityX - 10, kStartCityY - 6}, {kStartCityX + 2, kStartCityY - 6});
-    kx::system_tools::seed_random(11);
+    kx::system_tools::seed_random(seed);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
     // What showing the screen refreshes: the purses, the counters, the chapter's signs and the Play panel.
@@ -110,13 +169,37 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     for (int i = 0; i < 30; ++i) city->spawn_random_human();
     for (int i = 0; i < 3; ++i) city->spawn_trader();
     city->start_festival();
-    // The view over the city's centre with the festival's road below the stats bar, at once.
     inside(*city).movers().clear();
     const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     city->scroll_by({512.0f - centre.x, 384.0f - centre.y});
+    return city;
+}
+
+// Where the people happen to be decides who walks behind which building:
+// several walks, looked at in every step.
+TEST(CityScreenGolden, NobodyWalkingTheCityIsDrawnOnARoof) {
+    for (const uint32_t seed : {1u, 3u, 11u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        kx::test_support::GoldenApplication golden("city_screen_people_depth");
+        ASSERT_TRUE(golden.started());
+        const auto city = people_scene(golden, seed);
+        for (int i = 1; i <= kSteps; ++i) {
+            city->update(city_demo::kStep);
+            expect_nobody_on_a_roof(*city, i);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
+    kx::test_support::GoldenApplication golden("city_screen_people_golden");
+    ASSERT_TRUE(golden.started());
+    const auto city = people_scene(golden, 11);
+    const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     expect_people_on_roads(*city);
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     expect_fireworks_clear_of_the_stats_bar(*city);
+    expect_nobody_on_a_roof(*city, kSteps);
     EXPECT_FALSE(inside(*city).walkers().empty());
     EXPECT_FALSE(inside(*city).effect_people().empty());
     kx::test_support::expect_golden_picture(
