@@ -186,14 +186,16 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
     look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
     look.red = 87, look.green = 151, look.blue = 24;
     float x = 0.0f;
-    for (size_t i = 0; i < icons.size(); ++i) {
-        const std::wstring count = plus_decimal(icons[i].count);
-        auto label = make_text(context(), look, count);
-        const float width = text_width(*label, count);
+    const auto add_label = [&](const TextLook& label_look, const std::wstring& text) {
+        auto label = make_text(context(), label_look, text);
+        const float width = text_width(*label, text);
         label->set_size(Vector2f(width, height));
         label->set_position_rounded(Vector2f(x, 0.0f));
         container->add_child(label);
         x += width;
+    };
+    for (size_t i = 0; i < icons.size(); ++i) {
+        add_label(look, plus_decimal(icons[i].count));
         // A copy, so a name given twice shows twice.
         if (const auto icon = scene->find(icons[i].name)) {
             const BaseControl::Pointer copy = icon->clone();
@@ -212,12 +214,7 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
         const std::wstring name = coin ? std::wstring() : dictionary_text("bonus_" + icons[i].name);
         if (!name.empty()) {
             x += 8.0f;
-            auto caption = make_text(context(), name_look, name);
-            const float name_width = text_width(*caption, name);
-            caption->set_size(Vector2f(name_width, height));
-            caption->set_position_rounded(Vector2f(x, 0.0f));
-            container->add_child(caption);
-            x += name_width;
+            add_label(name_look, name);
         }
         if (i + 1 < icons.size()) x += 50.0f;
     }

@@ -28,6 +28,18 @@ std::string source(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A scene of the built archive, read whole.
+void load_archive_scene(file_system_pc::PCZipFileSystem& archive, const std::string& name,
+                        base_game::UISceneDescription& scene) {
+    const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/scenes/" + name));
+    ASSERT_TRUE(stream) << name;
+    scene.load(*stream);
+    ASSERT_TRUE(scene.readable()) << name;
+}
+
+// The sections of the catalogue and their figures' scenes.
+const std::pair<std::string, std::string> kDemoFigures[] = {{"male", "tarvo"}, {"female", "tarvina"}};
+
 TEST(DemoData, EveryLevelHasABoardAndEveryPlacedWearItemAndCollectionExists) {
     std::shared_ptr<xml_parser::XMLNode> levels = xml_parser::read_xml(source("levels.xml"));
     std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
@@ -51,14 +63,11 @@ TEST(DemoData, EveryWearHasAHiddenMaskedLayerOnItsFigureStackedByGroup) {
     const std::map<std::string, int> rank = {{"trousers", 0}, {"shoes", 0},    {"body", 1},       {"dresses", 1},
                                              {"coats", 2},    {"hats", 3},     {"accessories", 4}};
     std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
-    const std::pair<std::string, std::string> figures[] = {{"male", "tarvo"}, {"female", "tarvina"}};
-    for (const auto& [section, scene_name] : figures) {
+    for (const auto& [section, scene_name] : kDemoFigures) {
         SCOPED_TRACE(scene_name);
-        const auto stream = open("pc/en/scenes/" + scene_name);
-        ASSERT_TRUE(stream);
         base_game::UISceneDescription scene;
-        scene.load(*stream);
-        ASSERT_TRUE(scene.readable());
+        load_archive_scene(archive, scene_name, scene);
+        if (HasFatalFailure()) return;
         std::map<std::string, size_t> position;
         for (size_t i = 0; i < scene.items().size(); ++i) position[scene.items()[i].name] = i;
         ASSERT_TRUE(position.count("body") && position.count("face"));
@@ -104,11 +113,8 @@ TEST(DemoData, EveryWearHasAHiddenMaskedLayerOnItsFigureStackedByGroup) {
 TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
     auto open = [&archive](const std::string& path) { return archive.open_input_stream(system_tools::from_utf8(path)); };
-    auto scene_of = [&open](const std::string& name, base_game::UISceneDescription& scene) {
-        const auto stream = open("pc/en/scenes/" + name);
-        ASSERT_TRUE(stream) << name;
-        scene.load(*stream);
-        ASSERT_TRUE(scene.readable()) << name;
+    auto scene_of = [&archive](const std::string& name, base_game::UISceneDescription& scene) {
+        load_archive_scene(archive, name, scene);
     };
     // Every drawn pixel of a layer in the figure's pixels: offset, then scale.
     struct Place {
@@ -196,14 +202,11 @@ TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
         }
     };
     std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
-    const std::pair<std::string, std::string> figures[] = {{"male", "tarvo"}, {"female", "tarvina"}};
-    for (const auto& [section, scene_name] : figures) {
+    for (const auto& [section, scene_name] : kDemoFigures) {
         SCOPED_TRACE(scene_name);
-        const auto stream = open("pc/en/scenes/" + scene_name);
-        ASSERT_TRUE(stream);
         base_game::UISceneDescription scene;
-        scene.load(*stream);
-        ASSERT_TRUE(scene.readable());
+        load_archive_scene(archive, scene_name, scene);
+        if (HasFatalFailure()) return;
         const int width = int(scene.width()), height = int(scene.height());
         std::map<std::string, const base_game::UISceneItem*> layer;
         for (const auto& item : scene.items()) layer[item.name] = &item;
