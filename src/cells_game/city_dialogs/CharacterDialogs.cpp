@@ -251,10 +251,11 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
         }
     }
     if (!yield_lines(building)) {
+        growth_line(building);
         // Nothing stands on the yield's side: the name and the picture take the middle of the body.
         if (const auto base = own_layers_->find("base")) {
             const float middle = control_position(*base).x + base->size().x * 0.5f;
-            for (const char* column : {"building_name", "building"})
+            for (const char* column : {"building_name", "yield_level", "building"})
                 if (const auto layer = own_layers_->find(column))
                     layer->set_position_rounded(
                         Vector2f(middle - layer->size().x * 0.5f, control_position(*layer).y));
@@ -282,6 +283,21 @@ void CharacterDialog::price_tag(const BuildingLevelCost& price) {
     show_layer(*own_layers_, "price_more_tag");
     fill_placeholder(*own_layers_, "price_more", plain, decimal(price.silver));
     show_layer(*own_layers_, "price_more_sign");
+}
+
+// A kind without a bonus still gives the town something: its trees or its people, under its name.
+void AvailableBuildingDialog::growth_line(const std::string& building) {
+    if (!owner_ || !owner_->hero() || !owner_->hero()->city) return;
+    const BuildingDescription& description = *owner_->hero()->city->building_description_by_name(building).description;
+    const int32_t trees = description.trees_up_to(0), people = description.peoples_up_to(0);
+    if (trees <= 0 && people <= 0) return;
+    const std::wstring line = dictionary_text(trees > 0 ? "announce_trees" : "announce_people") + L" " +
+                              plus_decimal(trees > 0 ? trees : people);
+    TextLook look;
+    look.pixel_size = 16;
+    look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    look.red = 90, look.green = 60, look.blue = 20;
+    fill_placeholder(*own_layers_, "yield_level", look, line);
 }
 
 void AvailableBuildingDialog::on_accept() { answer(1, false); }

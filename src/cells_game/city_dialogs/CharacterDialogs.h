@@ -94,6 +94,7 @@ public:
 
 private:
     // False when the kind yields nothing and the lines stay empty.
+    void growth_line(const std::string& building);
     bool yield_lines(const std::string& building);
 };
 

@@ -211,14 +211,16 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         const char* kind;
         std::vector<std::wstring> name, count, message, text;
         bool icon;
+        std::vector<std::wstring> growth = {};
     } cases[] = {
         // No attributes: face2, step "available_mill"; silver every 3 levels.
         {"mill", {L"face2"}, {L"+10"}, {L"available_building_pre 3 available_building_post"}, {L"available_mill"}, true},
         // Face and step from the entry; "default" shows the entry's key. Gold at every level.
         {"farm", {L"face5"}, {L"+1"}, {L"available_building_pre"}, {L"farm_text"}, true},
         // No entry: no face, name or text; no bonus: the yield layers keep their scene pictures
-        // and the plates under the count and its rhythm stay hidden, not shown empty.
-        {"house", {}, {}, {}, {}, false},
+        // and the plates under the count and its rhythm stay hidden, not shown empty. The
+        // people a house brings stand under its name instead.
+        {"house", {}, {}, {}, {}, false, {L"announce_people +5"}},
     };
     for (const auto& c : cases) {
         AvailableBuildingDialog dialog(game.get(), pictures, c.kind, nullptr);
@@ -227,7 +229,7 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         EXPECT_EQ(texts_under(*descendant(dialog, "items_msg")), c.message) << c.kind;
         // The yield is the first level's: later levels bring more.
         EXPECT_EQ(texts_under(*descendant(dialog, "yield_level")),
-                  c.icon ? std::vector<std::wstring>{L"build_level 1"} : std::vector<std::wstring>{})
+                  c.icon ? std::vector<std::wstring>{L"build_level 1"} : c.growth)
             << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "base")), c.text) << c.kind;
         EXPECT_EQ(texts_under(*descendant(dialog, "building_name")), std::vector<std::wstring>{
