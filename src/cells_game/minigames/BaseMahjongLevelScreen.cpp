@@ -103,9 +103,12 @@ void BaseMahjongLevelScreen::create_tiles() {
         const float y = 61.0f * p.y - 5.0f * p.z +
                         (board_.column_offset(static_cast<int32_t>(p.x), static_cast<int32_t>(p.z)) ? 30.0f : 0.0f);
         const char* face = (cell->flags & 2) ? "-1" : (cell->flags == 1 ? "-2" : "-0");
+        // Each any-match set may have a face of its own, so seasons and flowers read apart.
+        const std::string group = board_.group_name(p);
+        const auto group_face = group.empty() ? nullptr : bricks_->find("-" + group);
         const auto& pictures = symbols_->controls();
         const bool has_picture = cell->picture >= 0 && static_cast<size_t>(cell->picture) < pictures.size();
-        auto container = make_symbol_tile(*plane_, size, base + Vector2f(x, y), bricks_->find(face).get(),
+        auto container = make_symbol_tile(*plane_, size, base + Vector2f(x, y), group_face ? group_face.get() : bricks_->find(face).get(),
                                           has_picture ? pictures[static_cast<size_t>(cell->picture)].get() : nullptr,
                                           "mahjong_slot");
         container->click_callback = [this, p] { on_tile_click(p); };

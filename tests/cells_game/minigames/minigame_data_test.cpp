@@ -64,6 +64,27 @@ TEST(MinigameData, EveryShippedMahjongLayoutDealsAndItsRemovalOrderClearsTheBoar
     }
 }
 
+// Any two tiles of one group match, so a player must tell the groups apart at a
+// glance: each group has a face of its own, unlike every other face.
+TEST(MinigameData, EachMahjongGroupHasAFaceOfItsOwn) {
+    const auto root = test_support::data_source_xml("xml/common/mahjong.xml");
+    MahjongBoard probe;
+    ASSERT_EQ(probe.read_layout(*root, 0), "");
+    ASSERT_EQ(probe.group_names().size(), 2u);
+    std::map<std::string, std::string> faces;
+    for (const auto& item : test_support::data_source_xml("scenes/bricks.xml")->children())
+        faces[item->attribute_string("name", "")] = item->attribute_string("texture", "");
+    std::map<std::string, std::string> owner;
+    for (const char* plain : {"-0", "-1", "-2"}) owner[faces[plain]] = plain;
+    for (const auto& group : probe.group_names()) {
+        const std::string texture = faces["-" + group];
+        EXPECT_FALSE(texture.empty()) << "group " << group << " has no face";
+        if (texture.empty()) continue;
+        EXPECT_TRUE(owner.emplace(texture, group).second)
+            << "group " << group << " shares its face with " << owner[texture];
+    }
+}
+
 TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {
     const auto names = shipped_symbols();
     EXPECT_GE(names.size(), 38u);

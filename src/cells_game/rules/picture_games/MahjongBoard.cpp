@@ -199,6 +199,13 @@ const MahjongCell* MahjongBoard::cell(const MahjongPosition& p) const {
     return inside(p) ? &cells_[index(p)] : nullptr;
 }
 
+std::string MahjongBoard::group_name(const MahjongPosition& p) const {
+    const int32_t value = cell_value(p);
+    if (value < kGroupBase) return std::string();
+    const size_t k = static_cast<size_t>((value - kGroupBase) / 1000);
+    return k < group_names_.size() ? group_names_[k] : std::string();
+}
+
 bool MahjongBoard::side_blocked(const MahjongPosition& n, const MahjongPosition& tile) const {
     if (!inside(n) || !inside(tile)) {
         return false;

@@ -90,6 +90,8 @@ public:
     int32_t cell_value(const MahjongPosition& p) const;
     void set_cell_value(const MahjongPosition& p, int32_t value);
     const MahjongCell* cell(const MahjongPosition& p) const;
+    // The name of the group whose tile lies at p; empty for an ungrouped tile or no tile.
+    std::string group_name(const MahjongPosition& p) const;
 
     int32_t lx() const { return lx_; }
     int32_t ly() const { return ly_; }

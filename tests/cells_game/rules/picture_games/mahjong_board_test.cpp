@@ -242,8 +242,10 @@ void expect_dealt(const MahjongBoard& board, const std::vector<std::string>& nam
             // Its picture is a member of the group it matches by.
             EXPECT_EQ(names[size_t(cell->picture)].rfind(board.group_names()[size_t(k)], 0), 0u);
             EXPECT_TRUE(group_pictures[k].insert(cell->picture).second) << "member dealt twice";
+            EXPECT_EQ(board.group_name(p), board.group_names()[size_t(k)]);
         } else {
             EXPECT_EQ(cell->picture, cell->value);
+            EXPECT_EQ(board.group_name(p), "");
             ++ungrouped[cell->value];
         }
     }
