@@ -72,7 +72,9 @@ TEST(MinigameData, EachMahjongGroupHasAFaceOfItsOwn) {
     ASSERT_EQ(probe.read_layout(*root, 0), "");
     ASSERT_EQ(probe.group_names().size(), 2u);
     std::map<std::string, std::string> faces;
-    for (const auto& item : test_support::data_source_xml("scenes/bricks.xml")->children())
+    const auto bricks = test_support::data_source_xml("scenes/bricks.xml");
+    ASSERT_TRUE(bricks);
+    for (const auto& item : bricks->children())
         faces[item->attribute_string("name", "")] = item->attribute_string("texture", "");
     std::map<std::string, std::string> owner;
     for (const char* plain : {"-0", "-1", "-2"}) owner[faces[plain]] = plain;
