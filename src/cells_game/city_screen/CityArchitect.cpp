@@ -308,6 +308,8 @@ std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city
     std::vector<Cell> hiding;
     const CityMap& grid = *city.grid();
     const CityBuildRules rules(city);
+    // The rise reads the kind's scene: once per orientation, not per cell.
+    std::map<int32_t, float> own_rises;
     for (int32_t x = 0; x < grid.width; ++x) {
         for (int32_t y = 0; y < grid.height; ++y) {
             const int32_t value = grid.at(x, y);
@@ -321,7 +323,9 @@ std::vector<CityArchitect::Cell> CityArchitect::candidate_cells(const City& city
             }
             const bool near = CityBuildRules::footprint_near_building(orientation, kind, cell, city.buildings(), city);
             if (near == near_buildings) {
-                const float own_rise = rise_of(kind, orientation, 0);
+                auto own = own_rises.find(orientation);
+                if (own == own_rises.end()) own = own_rises.emplace(orientation, rise_of(kind, orientation, 0)).first;
+                const float own_rise = own->second;
                 bool hidden = architect_hides_bound_cell(kind, orientation);
                 for (const Standing& other : standing) {
                     if (hidden) break;
