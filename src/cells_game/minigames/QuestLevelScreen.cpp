@@ -406,7 +406,12 @@ void QuestLevelScreen::complete_level() {
     if (completed_) return;
     completed_ = true;
     on_cell_leave(hovered_);
-    if (const std::shared_ptr<Hero>& hero = game_screen()->hero()) earn(*hero, Money{quest_.gold, quest_.silver});
+    if (const std::shared_ptr<Hero>& hero = game_screen()->hero()) {
+        earn(*hero, Money{quest_.gold, quest_.silver});
+        // The purse counts up under the result, so it agrees with the reward shown.
+        if (gold_counter_) gold_counter_->set_value(hero->gold, 1.0f);
+        if (silver_counter_) silver_counter_->set_value(hero->silver, 1.0f);
+    }
     auto dialog = std::make_shared<QuestLevelResultDialog>([this] { on_result_closed(); }, context(), size(),
                                                            gold_collected_ + quest_.gold,
                                                            quest_.silver + silver_collected_, board_.longest_group(),

@@ -70,6 +70,7 @@ public:
     const std::shared_ptr<GoalsListControl>& goals_list() const { return goals_list_; }
     const std::shared_ptr<base_game::LayeredControls>& level_scene() const { return level_scene_; }
     const std::shared_ptr<NumericTextControl>& gold_counter() const { return gold_counter_; }
+    const std::shared_ptr<NumericTextControl>& silver_counter() const { return silver_counter_; }
     size_t running_moves() const { return moves_.size(); }
     const Cell& hovered_cell() const { return hovered_; }
     int32_t gold_collected() const { return gold_collected_; }

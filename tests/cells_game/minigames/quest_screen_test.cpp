@@ -88,6 +88,8 @@ TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
     collect(*screen, "gold");
     EXPECT_EQ(game->hero()->gold, 100 + 2 * gold_price + 5);
     EXPECT_EQ(game->hero()->silver, 207);
+    EXPECT_EQ(screen->gold_counter()->target_value(), game->hero()->gold) << "the purse shows the reward paid";
+    EXPECT_EQ(screen->silver_counter()->target_value(), 207);
     auto dialog = std::dynamic_pointer_cast<QuestLevelResultDialog>(top_overlay());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->label("gold")->target_value(), 2 * gold_price + 5);
