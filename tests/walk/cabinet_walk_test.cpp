@@ -31,8 +31,8 @@ using kx::cells_game::MapScreen;
 constexpr int kOfficeX = 180, kOfficeY = 485;
 constexpr int kButtonX = 140;
 constexpr int kCitiesY = 153, kEditFaceY = 213, kMapY = 273, kBackY = 713;
-constexpr int kNoseRightX = 730, kNoseY = 282, kMouthRightX = 730, kMouthY = 362, kEyesLeftX = 604, kEyesY = 442;
-constexpr int kRandomX = 352, kResetX = 502, kDoneX = 652, kEditorRowY = 564;
+constexpr int kNoseRightX = 732, kNoseY = 248, kMouthRightX = 732, kMouthY = 318, kEyesLeftX = 606, kEyesY = 388;
+constexpr int kRandomX = 418, kResetX = 552, kDoneX = 686, kEditorRowY = 584;
 constexpr int kMapCloseX = 946, kMapCloseY = 726;
 constexpr int kLinesHiscoresY = 393, kHiscoresCloseX = 512, kHiscoresCloseY = 622;
 

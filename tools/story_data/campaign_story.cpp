@@ -26,6 +26,7 @@ using Node = std::shared_ptr<xml_parser::XMLNode>;
 const char* const kScenarios = "xml/common/scenario.xml";
 const char* const kLayouts = "xml/en/scenario_rtd.xml";
 const char* const kTexts = "dictionaries/scenario.dictionary.txt";
+const char* const kChapters = "xml/common/chapters.xml";
 const char* const kRecipe = "story/campaign.txt";
 
 std::string read_text(const std::string& path) {
@@ -482,6 +483,42 @@ std::map<std::string, size_t> offers_needed(const std::string& sources) {
     return needed;
 }
 
+// The face of the page that sends the player to a level's board (the one
+// pointing at Play), searched depth first; empty when there is none.
+std::string welcome_face(const Node& scenario) {
+    for (const auto& child : scenario->children()) {
+        if (child->name() == "show_dialog" && child->attribute_string("button", "") == "play")
+            return child->attribute_string("face", "");
+        const std::string found = welcome_face(child);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+// Play wears the face of whoever welcomes the player to the level, so that it
+// never repeats the quest button's sage. A face written by hand stays.
+void set_play_faces(std::string& chapters, const Node& scenarios) {
+    for (const auto& scenario : scenarios->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_in_", 0) != 0) continue;
+        const std::string face = welcome_face(scenario);
+        if (face.empty()) continue;
+        const std::string opening = "<level_" + title.substr(std::strlen("level_in_"));
+        // "<level_1_1" is also the start of "<level_1_10".
+        const auto ends_name = [&](size_t at) {
+            const char next = at + opening.size() < chapters.size() ? chapters[at + opening.size()] : 'x';
+            return next == ' ' || next == '/' || next == '>';
+        };
+        size_t at = chapters.find(opening);
+        while (at != std::string::npos && !ends_name(at)) at = chapters.find(opening, at + 1);
+        if (at == std::string::npos) continue;
+        const size_t tag_end = chapters.find('>', at);
+        if (tag_end == std::string::npos) throw RecipeError(std::string(kChapters) + ": unclosed " + opening);
+        if (chapters.find(" face=", at) < tag_end) continue;
+        chapters.insert(at + opening.size(), " face='" + xml_escaped(face) + "'");
+    }
+}
+
 // Inserts text before the last `closing` of the region [0, end).
 void insert_before_last(std::string& text, const std::string& closing, size_t end, const std::string& what,
                         const std::string& where) {
@@ -677,7 +714,9 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
     std::string ending = texts.empty() || texts.back() == '\n' ? "" : "\n";
     if (end == std::string::npos) texts += ending + writer.texts();
     else texts.insert(end, writer.texts());
-    return {{kScenarios, scenarios}, {kLayouts, layouts}, {kTexts, texts}};
+    std::string chapters = read_text(sources + "/" + kChapters);
+    if (const Node list = read_xml_source(kScenarios, scenarios)->child("scenarios")) set_play_faces(chapters, list);
+    return {{kScenarios, scenarios}, {kLayouts, layouts}, {kTexts, texts}, {kChapters, chapters}};
 }
 
 } // namespace cells_game

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -336,6 +337,37 @@ TEST(CityScreenArchive, EveryFaceSignDigitAndIconNamedExists) {
             EXPECT_TRUE(previews.count(name) || previews.count(name + " -x")) << name;
         }
     }
+}
+
+// Play shows whom the player meets on the level: the speaker of the page that
+// sends them there. The quest button always wears the sage ("face9"), so the
+// two buttons never show one face.
+TEST(CityScreenArchive, PlayWearsTheWelcomingSpeakersFaceNeverTheQuests) {
+    Archive archive;
+    const auto faces = archive.scene("faces_small");
+    const Element levels = source_xml("xml/common/chapters.xml")->child("levels");
+    const Element scenarios = source_xml("xml/common/scenario.xml")->child("scenarios");
+    ASSERT_TRUE(levels && scenarios);
+    std::function<std::string(const Element&)> welcome = [&](const Element& node) -> std::string {
+        for (const Element& child : node->children()) {
+            if (child->name() == "show_dialog" && child->attribute_string("button", "") == "play")
+                return child->attribute_string("face", "");
+            if (std::string found = welcome(child); !found.empty()) return found;
+        }
+        return "";
+    };
+    std::set<std::string> shown;
+    for (const std::string& level : level_names()) {
+        const Element element = levels->child("level_" + level);
+        const Element scenario = scenarios->child("level_in_" + level);
+        ASSERT_TRUE(element && scenario) << level;
+        const std::string face = element->attribute_string("face", "face5");
+        EXPECT_NE(face, "face9") << level << ": Play shows the quest's face";
+        EXPECT_TRUE(faces.count(face)) << level << ": no small face " << face;
+        EXPECT_EQ(face, welcome(scenario)) << level;
+        shown.insert(face);
+    }
+    EXPECT_GT(shown.size(), 2u) << "Play shows the same few faces on every level";
 }
 
 // Every level has its three city scenarios; each dialog's text, its look and its face exist.

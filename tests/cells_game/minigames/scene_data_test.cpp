@@ -275,22 +275,19 @@ TEST(SceneData, TheIntroShowsOneCaptionAtATime) {
 }
 
 // The three face editors (new player, cabinet, wardrobe) are one editor: the
-// same arrows, buttons and busts, on a board of their own under every control. Where
-// the screen takes the picture of the editor's panel away ("dummy_custom"),
-// the board is a layer of its own named "custom..." so that it moves with them.
-TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
+// same board, and on it the bust, the face, the arrows and the buttons in the
+// same places and sizes, whatever place the board takes on its screen. Every
+// control lies on the board and is drawn after it. Where the screen takes the
+// picture of the editor's panel away ("dummy_custom"), the board is a layer of
+// its own named "custom..." so that it moves with them.
+TEST(SceneData, TheThreeFaceEditorsAreOneBoardLaidOutAlike) {
     ShippedScenes shipped;
     const struct {
         const char* scene;
         const char* board;
-        const char* male_bust;
-        const char* female_bust;
-        bool relative; // the controls' places are inside the panel "dummy_custom"
-    } editors[] = {{"new_profile", "custom_panel", "male", "female", false},
-                   {"edit_face", "board", "custom_male", "custom_female", false},
-                   {"base_shop", "custom_panel", "custom_male", "custom_female", true}};
-    std::set<std::string> arrows, busts;
-    std::map<std::string, std::set<std::string>> buttons; // a look: picture and size
+        const char* bust_prefix; // the busts and face hosts: <prefix>male, <prefix>male_face, ...
+    } editors[] = {{"new_profile", "custom_panel", ""}, {"edit_face", "board", "custom_"}, {"base_shop", "custom_panel", "custom_"}};
+    std::map<std::string, std::string> first; // a part -> its picture and box on the board
     for (const auto& editor : editors) {
         SCOPED_TRACE(editor.scene);
         const auto scene = shipped.scene(editor.scene);
@@ -298,9 +295,12 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
         const base_game::UISceneItem* board = shipped.item(*scene, editor.board);
         ASSERT_NE(board, nullptr);
         ASSERT_FALSE(board->texture_name.empty());
-        int32_t left = board->placement.x1, top = board->placement.y1;
-        if (editor.relative) left = top = 0;
-        const int32_t right = left + board->placement.width(), bottom = top + board->placement.height();
+        const int32_t left = board->placement.x1, top = board->placement.y1;
+        const auto box = [&](const base_game::UISceneItem& item) {
+            return std::to_string(item.placement.x1 - left) + "," + std::to_string(item.placement.y1 - top) + " " +
+                   std::to_string(item.placement.width()) + "x" + std::to_string(item.placement.height());
+        };
+        std::map<std::string, std::string> layout{{"board", board->texture_name + " " + box(*board)}};
         bool board_drawn = false;
         for (const auto& item : scene->items()) {
             if (&item == board) board_drawn = true;
@@ -308,25 +308,21 @@ TEST(SceneData, EveryFaceEditorLiesOnItsBoardAndTheThreeLookAlike) {
             EXPECT_TRUE(board_drawn) << item.name << " is drawn under the board";
             EXPECT_GE(item.placement.x1, left) << item.name;
             EXPECT_GE(item.placement.y1, top) << item.name;
-            EXPECT_LE(item.placement.x1 + item.placement.width(), right) << item.name;
-            EXPECT_LE(item.placement.y1 + item.placement.height(), bottom) << item.name;
-            if (item.name.find("_left -n") != std::string::npos || item.name.find("_right -n") != std::string::npos)
-                arrows.insert(item.texture_name);
-            for (const char* button : {"custom_random -n", "custom_reset -n", "custom_done -n"})
-                if (item.name == button)
-                    buttons[button].insert(item.texture_name + " " + std::to_string(item.placement.width()) + " x " +
-                                           std::to_string(item.placement.height()));
+            EXPECT_LE(item.placement.x1 + item.placement.width(), left + board->placement.width()) << item.name;
+            EXPECT_LE(item.placement.y1 + item.placement.height(), top + board->placement.height()) << item.name;
+            if (item.name.find(" -n") != std::string::npos) layout[item.name] = item.texture_name + " " + box(item);
         }
-        for (const char* bust : {editor.male_bust, editor.female_bust}) {
-            const base_game::UISceneItem* item = shipped.item(*scene, bust);
-            ASSERT_NE(item, nullptr) << bust;
-            busts.insert(item->texture_name);
+        for (const char* part : {"male", "female", "male_face", "female_face"}) {
+            const base_game::UISceneItem* item = shipped.item(*scene, std::string(editor.bust_prefix) + part);
+            ASSERT_NE(item, nullptr) << part;
+            // A face host's picture is taken away; only its box shows.
+            const bool host = std::string(part).find("_face") != std::string::npos;
+            layout[part] = (host ? std::string() : item->texture_name + " ") + box(*item);
         }
+        if (first.empty()) first = layout;
+        for (const auto& [part, look] : first) EXPECT_EQ(layout[part], look) << part << " differs from new_profile's";
+        EXPECT_EQ(layout.size(), first.size()) << "parts one editor has and another lacks";
     }
-    EXPECT_EQ(arrows.size(), 2u) << "one left and one right arrow for all three editors";
-    EXPECT_EQ(busts.size(), 2u) << "one bust per gender for all three editors";
-    for (const char* button : {"custom_random -n", "custom_reset -n", "custom_done -n"})
-        EXPECT_EQ(buttons[button].size(), 1u) << button << " looks different in the three editors";
 }
 
 // Each game shows its own frame; a second one peeking out behind it reads as a fault.

@@ -94,8 +94,8 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.type("  Ada  ");
-             t.click(632, 435); // the hero's box
-             t.click(546, 542); // "personalize"
+             t.click(566, 354); // the hero's box
+             t.click(440, 584); // "personalize"
          }},
         {"face panel open",
          [](const Turn& t) {
@@ -105,9 +105,9 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.screenshot("create_face_panel");
-             t.click(690, 342); // nose right
-             t.click(564, 466); // eyes left
-             t.click(760, 534); // done
+             t.click(692, 248); // nose right
+             t.click(566, 388); // eyes left
+             t.click(646, 584); // done
          }},
         {"face chosen",
          [](const Turn& t) {
@@ -119,7 +119,7 @@ std::vector<Step> create_player_steps() {
              if (!dialog->male_check()->is_checked() || dialog->face().nose != 1 || dialog->face().eyes != 2) {
                  t.application().fail(L"the hero's box or face was not taken");
              }
-             t.click(706, 542); // "close" creates the profile
+             t.click(584, 584); // "close" creates the profile
          }},
         {"menu shows the new hero",
          [](const Turn& t) {
