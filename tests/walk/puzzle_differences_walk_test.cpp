@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -51,6 +52,29 @@ void drag(const Vector2f& from, const Vector2f& to) {
     window_demo::push_left_button(at(from), true);
     for (int i = 1; i <= 4; ++i) window_demo::push_mouse_move(at(from + (to - from) * (static_cast<float>(i) / 4.0f)));
     window_demo::push_left_button(at(to), false);
+}
+
+// The share of the finished picture's box that the result's plate hides.
+float picture_share_under_result(const BasePuzzleLevelScreen& screen, const kx::cells_game::MinigameResultDialog& dialog) {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const auto& group : screen.groups("puzzle_farm"))
+        for (const auto& piece : group->pieces) {
+            if (!piece->control) continue;
+            const Vector2f centre = kx::cells_game::centre_in(*piece->control, &screen), half = piece->control->size() * 0.5f;
+            left = std::min(left, centre.x - half.x), top = std::min(top, centre.y - half.y);
+            right = std::max(right, centre.x + half.x), bottom = std::max(bottom, centre.y + half.y);
+        }
+    float hidden = 0.0f;
+    for (const char* name : {"panel", "panel_short", "panel_shortest"}) {
+        const auto plate = dialog.scene()->find(name);
+        if (!plate || !plate->is_visible()) continue;
+        const Vector2f centre = kx::cells_game::centre_in(*plate, &dialog), half = plate->size() * 0.5f;
+        const float w = std::min(right, centre.x + half.x) - std::max(left, centre.x - half.x);
+        const float h = std::min(bottom, centre.y + half.y) - std::max(top, centre.y - half.y);
+        if (w > 0.0f && h > 0.0f) hidden += w * h;
+    }
+    const float area = (right - left) * (bottom - top);
+    return area > 0.0f ? hidden / area : 1.0f;
 }
 
 bool inside_design(const Vector2f& p) { return p.x >= 8.0f && p.y >= 8.0f && p.x <= 1016.0f && p.y <= 760.0f; }
@@ -144,10 +168,13 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     steps.push_back({"puzzle from the game flow", [](const Turn& t) { return menu_on_view(t) != nullptr; },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("puzzle", 0); }});
     steps.push_back(close_tutorial_page<BasePuzzleLevelScreen>("puzzle_tutorial"));
+    // The puzzle under its result, for the result's step.
+    auto puzzle = std::make_shared<std::weak_ptr<BasePuzzleLevelScreen>>();
     steps.push_back({"puzzle shown",
                      [](const Turn& t) { return on_view<BasePuzzleLevelScreen>(t) && t.settled(); },
-                     [](const Turn& t) {
+                     [puzzle](const Turn& t) {
                          auto screen = on_view<BasePuzzleLevelScreen>(t);
+                         *puzzle = screen;
                          if (!screen->error().empty() || screen->groups("puzzle_farm").size() != 12) {
                              t.application().fail(L"the first jigsaw was not cut into 12 pieces");
                          }
@@ -180,8 +207,13 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          }});
     }
     steps.push_back({"puzzle result", [](const Turn& t) { return result_shown(t) && t.settled(); },
-                     [](const Turn& t) {
+                     [puzzle](const Turn& t) {
                          t.screenshot("puzzle_result");
+                         // The player sees the picture made whole: the result hides a quarter of it at most.
+                         const auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
+                         const auto screen = puzzle->lock();
+                         if (!screen || picture_share_under_result(*screen, *dialog) > 0.25f)
+                             t.application().fail(L"the result covers most of the finished picture");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the puzzle")) steps.push_back(step);

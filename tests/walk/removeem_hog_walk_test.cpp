@@ -169,13 +169,13 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
 }
 
 // The first hidden-object game's page, whatever objects the draw hides: the
-// page stands clear of every wanted object, the list and Hint (the page check
-// of every screenshot), for draws of both levels' sizes.
+// page stands clear of every object of the room, the list and Hint (the page
+// check of every screenshot), for draws of every room.
 TEST_F(WalkTest, HiddenObjectTutorialPageLeavesEveryDrawInView) {
     const struct {
         const char* seed;
         int level;
-    } draws[] = {{"2", 0}, {"5", 0}, {"3", 1}};
+    } draws[] = {{"2", 0}, {"5", 0}, {"3", 1}, {"4", 2}};
     for (const auto& draw : draws) {
         SCOPED_TRACE(std::string("seed ") + draw.seed + ", level " + std::to_string(draw.level));
         Settings settings;

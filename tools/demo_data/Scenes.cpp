@@ -107,6 +107,47 @@ std::string alpha_mask(const std::string& png, const bg::UISceneItem& item) {
 
 namespace {
 
+// The rows [first, last] that hold a pixel of at least the given alpha; {0, -1} when none does.
+std::pair<int32_t, int32_t> rows_of_alpha(const kx::image::Image& picture, uint8_t least) {
+    std::pair<int32_t, int32_t> rows(0, -1);
+    bool found = false;
+    for (int32_t y = 0; y < picture.height(); ++y) {
+        for (int32_t x = 0; x < picture.width(); ++x) {
+            if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] < least) continue;
+            if (!found) rows.first = y;
+            found = true;
+            rows.second = y;
+            break;
+        }
+    }
+    return rows;
+}
+
+kx::image::Image scene_picture(const DataSet& data, const std::string& texture) {
+    kx::image::Image picture;
+    std::istringstream in(data.archive_file(folders::kTextures + texture));
+    picture.load(in, kx::image::ImageType::Png);
+    return picture;
+}
+
+// An object of a room stands on its shadow: the shadow's middle row lies on
+// the object's lowest solid row, whatever the object's height in its picture,
+// so every object of every room meets the floor or shelf alike.
+bg::UISceneItem shadow_under(const bg::UISceneItem& item, const std::string& texture, const DataSet& data,
+                             const std::string& where) {
+    const kx::image::Image object = scene_picture(data, item.texture_name);
+    const kx::image::Image shadow = scene_picture(data, texture);
+    const auto foot = rows_of_alpha(object, 128);
+    const auto patch = rows_of_alpha(shadow, 1);
+    const int32_t sh = item.source.y2 - item.source.y1;
+    if (foot.second < 0 || patch.second < 0 || sh <= 0) throw DataError(where + ": no shadow for " + item.name);
+    const int32_t h = item.placement.y2 - item.placement.y1, w = item.placement.x2 - item.placement.x1;
+    const int32_t foot_y = item.placement.y1 + (foot.second + 1 - item.source.y1) * h / sh;
+    const int32_t middle = (patch.first + patch.second + 1) / 2;
+    const int32_t x = item.placement.x1 + (w - shadow.width()) / 2, y = foot_y - middle;
+    return picture_item(item.name + " -shadow", texture, x, y, shadow.width(), shadow.height());
+}
+
 std::pair<float, float> pair_of(const XMLNode& node, const char* name, std::pair<float, float> fallback) {
     const std::string text = node.attribute_string(name, "");
     if (text.empty()) return fallback;
@@ -211,6 +252,11 @@ void make_scenes(const std::string& sources, DataSet& data) {
                                       alpha_mask(data.archive_file(folders::kTextures + item.texture_name), item));
             } else if (!mask.empty()) {
                 throw DataError(path + ": masks are made from the picture (mask=\"auto\")");
+            }
+            const std::string shadow = spec->attribute_string("shadow", "");
+            if (!shadow.empty()) {
+                data.require_archive_file(folders::kTextures + shadow, "scene " + name);
+                items.push_back(shadow_under(item, shadow, data, path));
             }
             items.push_back(item);
         }

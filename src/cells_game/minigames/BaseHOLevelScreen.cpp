@@ -103,7 +103,9 @@ void BaseHOLevelScreen::build() {
                                                             base_game::get_ui_scene_description(resource));
     for (const auto& layer : picture_->controls()) {
         layer->hit_margin = -10;
-        if (layer->name().find('$') != std::string::npos || layer->name().find('@') != std::string::npos)
+        // Decor and shadows take no click: a shadow lies over its neighbour's foot.
+        if (layer->name().find('$') != std::string::npos || layer->name().find('@') != std::string::npos ||
+            layer->name().find("-shadow") != std::string::npos)
             layer->set_enabled(false);
     }
     fit_control_to_layers(*picture_, *plane_);
@@ -148,16 +150,28 @@ void BaseHOLevelScreen::build() {
     start_scenario("hog_tutorial", false);
 }
 
+std::vector<BaseHOLevelScreen::Item> BaseHOLevelScreen::room_objects() const {
+    std::vector<Item> objects;
+    if (!picture_) return objects;
+    for (const auto& layer : picture_->controls())
+        if (layer->is_visible() && is_hidden_object_candidate(layer->name(), exclusions_)) objects.push_back(layer);
+    return objects;
+}
+
 // A page over the room hides none of the objects still wanted (drawn at
-// random), nor the list and Hint it talks about: it keeps its own place when
-// that is clear, else takes the clear place furthest from what its arrow
-// points at, else the one that hides the least.
+// random), nor the list and Hint it talks about, and as few of the room's
+// other objects as it can: it keeps its own place when that is clear, else
+// takes the clear place furthest from what its arrow points at, else the one
+// that hides the least.
 void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    constexpr size_t kWanted = 1000;
     std::vector<PageShunned> named;
-    for (const Item& item : stage_)
-        if (item->is_visible()) named.push_back({control_position(*item) + control_position(*plane_), item->size()});
+    for (const Item& item : room_objects()) {
+        const bool wanted = std::find(stage_.begin(), stage_.end(), item) != stage_.end();
+        named.push_back({control_position(*item) + control_position(*plane_), item->size(), wanted ? kWanted : 1});
+    }
     if (const auto panel = panel_scene_ ? panel_scene_->find("panel") : nullptr)
-        named.push_back({control_position(*panel), panel->size()});
+        named.push_back({control_position(*panel), panel->size(), kWanted});
     const auto frame = dialog->panel_layers() ? dialog->panel_layers()->find("frame") : nullptr;
     if (!frame) return;
     constexpr float kMargin = 8.0f;

@@ -48,6 +48,8 @@ public:
     bool hint_available() const { return hint_available_; }
     float error_level() const { return errors_.level(); }
     const std::vector<Item>& items_left() const { return stage_; }
+    // Every object the room shows, on the list or not (no decor, no shadow).
+    std::vector<Item> room_objects() const;
     const std::shared_ptr<HOItemsContainer>& item_list() const { return item_list_; }
     const std::shared_ptr<base_game::LayeredControls>& picture() const { return picture_; }
     const std::shared_ptr<base_game::AnimatedControl>& error_control() const { return error_control_; }

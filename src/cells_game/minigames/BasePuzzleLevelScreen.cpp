@@ -3,6 +3,7 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -117,6 +118,22 @@ void BasePuzzleLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const st
     }
     // Squeezed closer, groups may lie on each other again.
     lay_groups_apart(*open);
+}
+
+void BasePuzzleLevelScreen::place_result(MinigameResultDialog& dialog) {
+    // Pieces of a game given up lie all over: nothing whole to keep in view.
+    if (!board_.solved()) return;
+    float top = 0.0f, bottom = 0.0f;
+    bool any = false;
+    for (const auto& entry : groups_) {
+        const PhotoPiecesLayer& group = *entry.second;
+        if (!group.is_visible() || group.pieces.empty()) continue;
+        const float origin = centre_in(group, this).y - group.size().y / 2.0f;
+        top = any ? std::min(top, origin + group.min_y) : origin + group.min_y;
+        bottom = any ? std::max(bottom, origin + group.max_y) : origin + group.max_y;
+        any = true;
+    }
+    if (any) dialog.keep_clear_of_rows(top, bottom);
 }
 
 void BasePuzzleLevelScreen::lay_groups_apart(const PuzzleArea& area) {

@@ -9,6 +9,7 @@
 #include "kx/base_game/BackShadeRenderable.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 
@@ -21,19 +22,24 @@ namespace {
 
 const image::Color4f kNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.0f, 1.0f);
 
-// Without its third row the long plate would show an empty band above its
-// foot: the short plate stands in for it, centred where the long one stood,
-// and what stands on the plate moves with it.
-void close_up_result_plate(const base_game::LayeredControls& scene) {
-    const auto plate = scene.find("panel");
-    const auto short_plate = scene.find("panel_short");
-    if (!plate || !short_plate) return;
-    const float drop = (plate->size().y - short_plate->size().y) / 2.0f;
+// A reward of nothing has no row: without the silver row, the third row, or
+// both, the long plate would show empty bands. The plate for the rows left
+// stands in for it, centred where the long one stood; what stands on the plate
+// moves with it, and a third row climbs into the silver row's place.
+void close_up_result_plate(const base_game::LayeredControls& scene, bool without_silver, bool without_third) {
+    static const char* const plates[] = {"panel", "panel_short", "panel_shortest"};
+    const int dropped = int(without_silver) + int(without_third);
+    const auto plate = scene.find(plates[0]);
+    const auto shorter = scene.find(plates[dropped]);
+    if (dropped == 0 || !plate || !shorter) return;
+    const float cut = plate->size().y - shorter->size().y;
+    const float climb = without_silver && !without_third ? cut : 0.0f;
     plate->set_visible(false);
-    short_plate->set_visible(true);
+    shorter->set_visible(true);
     for (const auto& layer : scene.controls()) {
         const auto& at = layer->local_transform();
-        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + drop));
+        const bool third_row = layer->name() == "data_0" || layer->name() == "txt_4";
+        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + cut / 2.0f - (third_row ? climb : 0.0f)));
     }
 }
 
@@ -65,15 +71,44 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
     if (const auto title = scene_->find(won ? "title_won" : "title_given_up")) title->set_visible(true);
     const uint8_t right = kAnchorRight | kAnchorVerticalCentre;
     if (const auto panel = scene_->find("gold")) attach_number_label(*panel, 50, true, right, kNumberColour, gold);
-    if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kNumberColour, silver);
-    if (const auto panel = scene_->find("data_0")) {
-        if (third != 0) {
-            attach_number_label(*panel, 34, false, kAnchorLeft | kAnchorVerticalCentre, kNumberColour, third);
-        } else {
-            panel->set_visible(false);
-            if (const auto caption = scene_->find("txt_4")) caption->set_visible(false);
-            close_up_result_plate(*scene_);
-        }
+    const auto silver_panel = scene_->find("silver");
+    const bool without_silver = silver_panel && silver == 0;
+    if (silver_panel && !without_silver) attach_number_label(*silver_panel, 50, true, right, kNumberColour, silver);
+    if (without_silver) {
+        silver_panel->set_visible(false);
+        if (const auto coin = scene_->find("silver_icon")) coin->set_visible(false);
+    }
+    const auto third_panel = scene_->find("data_0");
+    const bool without_third = third_panel && third == 0;
+    if (third_panel && !without_third) {
+        attach_number_label(*third_panel, 34, false, kAnchorLeft | kAnchorVerticalCentre, kNumberColour, third);
+    } else if (without_third) {
+        third_panel->set_visible(false);
+        if (const auto caption = scene_->find("txt_4")) caption->set_visible(false);
+    }
+    close_up_result_plate(*scene_, without_silver, without_third);
+}
+
+void MinigameResultDialog::keep_clear_of_rows(float top, float bottom) {
+    std::shared_ptr<base_game::MaskedControl> plate;
+    for (const char* name : {"panel", "panel_short", "panel_shortest"})
+        if (const auto layer = scene_ ? scene_->find(name) : nullptr; layer && layer->is_visible()) plate = layer;
+    if (!plate) return;
+    constexpr float kMargin = 8.0f;
+    const float height = plate->size().y, screen = GameRun::design_size().y;
+    const float below = screen - kMargin - bottom, above = top - kMargin;
+    float to = 0.0f;
+    if (height + kMargin <= below) {
+        to = bottom + kMargin;
+    } else if (height + kMargin <= above) {
+        to = top - kMargin - height;
+    } else {
+        to = below >= above ? screen - kMargin - height : kMargin;
+    }
+    const float shift = to - plate->local_transform()(3, 1);
+    for (const auto& layer : scene_->controls()) {
+        const auto& at = layer->local_transform();
+        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + shift));
     }
 }
 

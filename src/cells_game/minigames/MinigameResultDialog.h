@@ -21,11 +21,17 @@ class GameRun;
 // The reward is credited by the caller before the dialog is made.
 class MinigameResultDialog : public base_game::BaseScreenControl {
 public:
-    // A third number of 0 hides "data_0" and "txt_4". The title praises a won
-    // game only; a game given up or stuck gets a plain one.
+    // A silver of 0 hides the silver row, a third number of 0 hides "data_0"
+    // and "txt_4"; the plate closes up over the rows left. The title praises
+    // a won game only; a game given up or stuck gets a plain one.
     MinigameResultDialog(std::function<void()> on_close, GameRun* game_screen, int32_t gold, int32_t silver,
                          int32_t third, const std::string& name, bool won = true);
     ~MinigameResultDialog() override;
+
+    // Moves the plate and what stands on it up or down, off the screen's rows
+    // [top, bottom): under them when there is room, else over them, else
+    // against the screen's edge on the side with more room (below on a tie).
+    void keep_clear_of_rows(float top, float bottom);
 
     // Plays the button sound, runs the close action and pops the dialog.
     void on_close_click();

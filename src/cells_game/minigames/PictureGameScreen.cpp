@@ -45,8 +45,12 @@ void PictureGameScreen::show_result(const MinigamePayment& payment, int32_t thir
                                     bool completed) {
     // No label is left to rise dimmed under the dialog's shade.
     end_running_movers(effect_moves_);
-    pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); }, completed);
+    const auto dialog =
+        pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); }, completed);
+    if (dialog) place_result(*dialog);
 }
+
+void PictureGameScreen::place_result(MinigameResultDialog&) {}
 
 void PictureGameScreen::on_result_closed() {
     add_delayed_action([this] { back_to_city(); }, 0.0f);

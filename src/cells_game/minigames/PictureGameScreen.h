@@ -11,6 +11,7 @@ namespace kx {
 namespace cells_game {
 
 class GameRun;
+class MinigameResultDialog;
 class MinigameScore;
 struct MinigamePayment;
 
@@ -45,6 +46,8 @@ protected:
                      float delay);
     // Pays and shows the result dialog, the rising labels ended first.
     void show_result(const MinigamePayment& payment, int32_t third, const std::string& result_name, bool completed);
+    // Moves the shown result off what the player should still see; by default it stays.
+    virtual void place_result(MinigameResultDialog& dialog);
 
     RunningMovers effect_moves_;
 

@@ -130,7 +130,7 @@ void show_hint_button(const base_game::LayeredControls& panel, bool available) {
     }
 }
 
-void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
+std::shared_ptr<MinigameResultDialog> pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
                          std::function<void()> on_close, bool won) {
     if (game_screen && game_screen->hero()) {
@@ -139,6 +139,7 @@ void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_scr
     auto dialog = std::make_shared<MinigameResultDialog>(std::move(on_close), game_screen, payment.gold,
                                                          payment.silver, third, name, won);
     if (base_game::BaseScreensManager* manager = screen.screens_manager()) manager->push_overlay(dialog);
+    return dialog;
 }
 
 void minigame_back_to_city(GameRun* game_screen) {

@@ -22,6 +22,7 @@ class LayeredControls;
 namespace cells_game {
 
 class GameRun;
+class MinigameResultDialog;
 class NumericTextControl;
 
 // The table of a picture game: "common_minigames_back" with "skip" and the
@@ -59,7 +60,7 @@ void host_in_back_layer(const base_game::LayeredControls& scene, const std::shar
 // "time") shown.
 void show_hint_button(const base_game::LayeredControls& panel, bool available);
 // Credits the payment to the hero and shows the result dialog over the screen.
-void pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
+std::shared_ptr<MinigameResultDialog> pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,
                          std::function<void()> on_close, bool won = true);
 // The way back of the picture games: saves the players, lets the city's

@@ -7,18 +7,21 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/mathematics/Vector2.h"
 
+#include <limits>
 #include <vector>
 
 namespace kx {
 namespace cells_game {
 
+// A box the page keeps off; hiding one of weight w counts as hiding w boxes.
 struct PageShunned {
     mathematics::Vector2f at, size;
+    size_t weight = 1;
 };
 
 // Keeps the page at its own place if it hides none of the boxes, else moves
 // it to the first of the frame's top-left corners given that hides none,
-// else to the one that hides fewest. A place over the page's arrow is never taken.
+// else to the one that hides the least weight. A place over the page's arrow is never taken.
 inline void place_page_clear_of(const ScenarioDialogControl& dialog, const std::vector<PageShunned>& named,
                                 const std::vector<mathematics::Vector2f>& frame_places) {
     using mathematics::Vector2f;
@@ -33,12 +36,12 @@ inline void place_page_clear_of(const ScenarioDialogControl& dialog, const std::
     };
     const auto hidden = [&](Vector2f offset) {
         const Vector2f place = at + offset;
+        size_t n = 0;
+        for (const PageShunned& box : named) n += meets(place, box) ? box.weight : 0;
         for (const auto& child : dialog.children())
             if (child->is_visible() && child->name().rfind("arrow_", 0) == 0 &&
                 meets(place, {control_position(*child), child->size()}))
-                return named.size() + 1;
-        size_t n = 0;
-        for (const PageShunned& box : named) n += meets(place, box);
+                return std::numeric_limits<size_t>::max();
         return n;
     };
     Vector2f best = own;

@@ -1,4 +1,8 @@
 #include "cells_game/rules/board_games/HiddenObjects.h"
+#include "kx/base_game/UISceneDescription.h"
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/text.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -8,6 +12,7 @@
 
 #include <array>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,6 +69,72 @@ TEST(HiddenObjectData, EveryLevelHasEnoughObjectsAndEveryObjectHasItsWords) {
             EXPECT_EQ(keys.count("hog_" + hidden_object_base_name(name)), 1u) << name;
         }
     }
+}
+
+// The rows [first, last] of a shipped picture holding a pixel of at least the alpha; {0, -1} for none.
+std::pair<int32_t, int32_t> ho_rows_of_alpha(file_system_pc::PCZipFileSystem& archive, const std::string& texture,
+                                             uint8_t least) {
+    std::pair<int32_t, int32_t> rows(0, -1);
+    const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/textures/" + texture));
+    if (!stream) return rows;
+    image::Image picture;
+    picture.load(*stream, image::ImageType::Png);
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x)
+            if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] >= least) {
+                if (rows.second < 0) rows.first = y;
+                rows.second = y;
+                break;
+            }
+    return rows;
+}
+
+// Every object of every room, whichever a draw picks, stands on a shadow of
+// one look whose middle lies on the object's lowest solid row and whose middle
+// column is the object's: no object floats, none lacks its shadow.
+TEST(HiddenObjectData, EveryObjectOfEveryRoomStandsOnTheSameShadowAtItsFoot) {
+    const auto root = xml_parser::read_xml(ho_source_text("xml/common/hogs.xml"));
+    ASSERT_NE(root, nullptr);
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    std::set<std::string> looks;
+    std::vector<std::string> faults;
+    for (const auto& level : root->children()) {
+        const std::string resource = level->attribute_string("resource", "");
+        const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/scenes/" + resource));
+        ASSERT_TRUE(stream) << resource;
+        base_game::UISceneDescription scene;
+        scene.load(*stream);
+        ASSERT_TRUE(scene.readable()) << resource;
+        std::vector<std::string> exclusions;
+        for (const auto& child : level->children()) exclusions.push_back(child->attribute_string("value", ""));
+        std::map<std::string, size_t> index;
+        for (size_t i = 0; i < scene.items().size(); ++i) index[scene.items()[i].name] = i;
+        for (size_t i = 0; i < scene.items().size(); ++i) {
+            const base_game::UISceneItem& object = scene.items()[i];
+            if (!is_hidden_object_candidate(object.name, exclusions)) continue;
+            const std::string where = resource + " " + object.name;
+            const auto found = index.find(object.name + " -shadow");
+            if (found == index.end() || found->second > i) {
+                faults.push_back(where + ": no shadow drawn beneath it");
+                continue;
+            }
+            const base_game::UISceneItem& shadow = scene.items()[found->second];
+            looks.insert(shadow.texture_name + " " + std::to_string(shadow.placement.width()) + " x " +
+                         std::to_string(shadow.placement.height()));
+            const auto foot = ho_rows_of_alpha(archive, object.texture_name, 128);
+            const auto patch = ho_rows_of_alpha(archive, shadow.texture_name, 1);
+            const int32_t foot_y = object.placement.y1 + foot.second + 1;
+            const int32_t middle_y = shadow.placement.y1 + (patch.first + patch.second + 1) / 2;
+            const int32_t object_x = object.placement.x1 + object.placement.width() / 2;
+            const int32_t shadow_x = shadow.placement.x1 + shadow.placement.width() / 2;
+            if (std::abs(foot_y - middle_y) > 1 || std::abs(object_x - shadow_x) > 1)
+                faults.push_back(where + ": foot at (" + std::to_string(object_x) + ", " + std::to_string(foot_y) +
+                                 "), shadow's middle at (" + std::to_string(shadow_x) + ", " +
+                                 std::to_string(middle_y) + ")");
+        }
+    }
+    EXPECT_EQ(faults, std::vector<std::string>());
+    EXPECT_EQ(looks.size(), 1u);
 }
 
 // The hidden-object panel is drawn over the table's scene: none of its

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -104,6 +107,78 @@ TEST_F(ResultDialog, WithoutTheThirdNumberTheShortPlateStandsCentredWhereTheLong
         EXPECT_FLOAT_EQ(top(scene, plate) + scene.find(plate)->size().y / 2.0f, 150.0f + 450.0f / 2.0f);
         EXPECT_FLOAT_EQ(top(scene, "gold") - top(scene, plate), 150.0f);
         EXPECT_FLOAT_EQ(top(scene, "silver") - top(scene, plate), 230.0f);
+    }
+}
+
+// A reward of nothing has no row: a silver of 0 takes the silver row away
+// (a third of 0 its row), the plate closes up over the rows left, centred
+// where the long one stood, with the rows in order, none over another, and
+// the last as far above the plate's foot as on the long plate.
+TEST_F(ResultDialog, ARowOfNothingIsLeftOutAndThePlateClosesUpOverTheRest) {
+    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326},
+                                        {"panel_short", 262, 221, 500, 270, true},
+                                        {"panel_shortest", 262, 221, 500, 206, true},
+                                        {"gold_icon", 656, 301, 56, 56},
+                                        {"gold", 500, 301, 150, 56, true},
+                                        {"silver_icon", 656, 365, 56, 56},
+                                        {"silver", 500, 365, 150, 56, true},
+                                        {"txt_4", 302, 437, 188, 40},
+                                        {"data_0", 588, 437, 120, 40, true}});
+    put_scene("chapters_signs", {{"sign"}});
+    const struct {
+        int32_t silver, third;
+        const char* plate;
+        std::vector<const char*> rows;
+    } cases[] = {{10, 7, "panel", {"gold", "silver", "data_0"}},
+                 {10, 0, "panel_short", {"gold", "silver"}},
+                 {0, 7, "panel_short", {"gold", "data_0"}},
+                 {0, 0, "panel_shortest", {"gold"}}};
+    const auto top = [](const base_game::LayeredControls& scene, const std::string& name) {
+        return scene.find(name)->local_transform()(3, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.silver) + " silver, third " + std::to_string(c.third));
+        auto dialog = open(25, c.silver, c.third, nullptr);
+        const auto& scene = *dialog->scene();
+        for (const char* plate : {"panel", "panel_short", "panel_shortest"})
+            EXPECT_EQ(scene.find(plate)->is_visible(), std::string(plate) == c.plate) << plate;
+        const bool silver = c.silver != 0, third = c.third != 0;
+        EXPECT_EQ(scene.find("silver")->is_visible(), silver);
+        EXPECT_EQ(scene.find("silver_icon")->is_visible(), silver);
+        EXPECT_EQ(scene.find("data_0")->is_visible(), third);
+        EXPECT_EQ(scene.find("txt_4")->is_visible(), third);
+        const float plate_top = top(scene, c.plate), plate_bottom = plate_top + scene.find(c.plate)->size().y;
+        EXPECT_FLOAT_EQ((plate_top + plate_bottom) / 2.0f, 221.0f + 326.0f / 2.0f);
+        float above = plate_top;
+        for (const char* row : c.rows) {
+            EXPECT_GE(top(scene, row), above) << row;
+            above = top(scene, row) + scene.find(row)->size().y;
+        }
+        EXPECT_FLOAT_EQ(plate_bottom - above, 547.0f - 477.0f);
+        EXPECT_FLOAT_EQ(top(scene, "gold_icon"), top(scene, "gold"));
+        EXPECT_FLOAT_EQ(top(scene, "silver_icon"), top(scene, "silver"));
+        EXPECT_FLOAT_EQ(top(scene, "txt_4"), top(scene, "data_0"));
+        screens->pop_overlay();
+    }
+}
+
+// A result kept off rows the player should see (a finished picture): under
+// them when it fits, else over them, else against the edge with more room,
+// the rows on the plate moving with it.
+TEST_F(ResultDialog, KeptOffRowsItStandsUnderThemOverThemOrAtTheRoomierEdge) {
+    put_result_scene(true);
+    const struct {
+        float top, bottom, plate_top;
+    } cases[] = {{100, 300, 308}, {480, 700, 22}, {205, 563, 310}, {300, 700, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.top) + " to " + std::to_string(c.bottom));
+        auto dialog = open(5, 3, 7, nullptr);
+        const auto& scene = *dialog->scene();
+        dialog->keep_clear_of_rows(c.top, c.bottom);
+        const float plate_top = scene.find("panel")->local_transform()(3, 1);
+        EXPECT_FLOAT_EQ(plate_top, c.plate_top);
+        EXPECT_FLOAT_EQ(scene.find("gold")->local_transform()(3, 1) - plate_top, 150.0f);
+        screens->pop_overlay();
     }
 }
 

@@ -131,7 +131,7 @@ TEST_F(ScenarioDialog, AClickPlaysTheSoundStopsInputAndCallsBackOnce) {
 
 // A page over a picture moves off what it names: its own place when clear,
 // else the first clear place given, never one over its own arrow, and where
-// none is clear the one that hides fewest.
+// none is clear the one that hides the least (a heavy box counting as many).
 TEST_F(ScenarioDialog, APageMovesOffWhatItNamesButNeverOverItsArrow) {
     const auto frame_at = [](const ScenarioDialogControl& dialog) {
         const auto frame = dialog.panel_layers()->find("frame");
@@ -150,6 +150,10 @@ TEST_F(ScenarioDialog, APageMovesOffWhatItNamesButNeverOverItsArrow) {
          {{Vector2f(750, 200), Vector2f(20, 20)}, {Vector2f(760, 260), Vector2f(20, 20)}, {Vector2f(20, 400), Vector2f(20, 20)},
           {Vector2f(450, 400), Vector2f(20, 20)}, {Vector2f(460, 450), Vector2f(20, 20)}},
          Vector2f(10, 300)},
+        {"the place that hides the least weight",
+         {{Vector2f(750, 200), Vector2f(20, 20), 3}, {Vector2f(760, 260), Vector2f(20, 20)}, {Vector2f(20, 400), Vector2f(20, 20), 5},
+          {Vector2f(450, 400), Vector2f(20, 20)}, {Vector2f(460, 450), Vector2f(20, 20)}},
+         Vector2f(400, 300)},
     };
     for (const Case& c : cases) {
         const auto dialog = show(step);

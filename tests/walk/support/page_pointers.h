@@ -282,9 +282,13 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
         if (const auto hint = differences->panel() ? differences->panel()->find("hint -n") : nullptr)
             named.push_back({"the Hint button", screen_box(*hint)});
     } else if (const auto* room = dynamic_cast<const BaseHOLevelScreen*>(&screen)) {
-        // The objects still to find, the list that names them and Hint.
+        // The objects still to find, the list that names them and Hint; nor
+        // does a page hide an object of the room the list does not name.
         for (const auto& item : room->items_left())
             if (item && item->is_visible()) named.push_back({"a hidden object", core_of(screen_box(*item), 0.2f)});
+        for (const auto& item : room->room_objects())
+            if (std::find(room->items_left().begin(), room->items_left().end(), item) == room->items_left().end())
+                named.push_back({"an object of the room (" + item->name() + ")", screen_box(*item)});
         if (room->item_list()) named.push_back({"the list", screen_box(*room->item_list())});
         if (const auto hint = room->panel_scene() ? room->panel_scene()->find("hint -n") : nullptr)
             named.push_back({"the Hint button", screen_box(*hint)});

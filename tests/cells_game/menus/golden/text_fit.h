@@ -336,7 +336,11 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
                              describe(ink));
         }
         // A plain ground with a drawing close beside the letters: they touch it.
-        if (!mixed_ground(*under, ink)) {
+        // A text riding on a spark goes with it: without the spark its plate is
+        // gone and what lies under the plate is no neighbour of the letters.
+        const bool on_spark = std::any_of(sparks.begin(), sparks.end(),
+                                          [&t](user_interface::BaseControl* spark) { return is_ancestor(spark, t.control); });
+        if (!on_spark && !mixed_ground(*under, ink)) {
             const int side_room = side_room_for(t.glyphs);
             if (const int crowd = crowding_pixels(*still, ink, side_room); crowd >= kCrowdedPixels) {
                 faults.push_back(name_of(t) + " comes within " + std::to_string(side_room) + " px of a drawing (" +
