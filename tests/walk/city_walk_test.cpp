@@ -161,6 +161,16 @@ std::wstring describe(const Box& b) {
            std::to_wstring(int(b.right)) + L"," + std::to_wstring(int(b.bottom)) + L")";
 }
 
+// The road page points at the cell it waits for, at each of its two waits
+// (the screenshots' pointer check judges where the arrow's tip lies).
+void page_points(const Turn& t, const CityScreen& city, const std::string& moment) {
+    const auto page = tutorial_page(city);
+    bool arrow = false;
+    if (page)
+        for (const auto& child : page->children()) arrow = arrow || (child->is_visible() && child->name().rfind("arrow_", 0) == 0);
+    if (!arrow) t.application().fail(L"the road page shows no arrow " + std::wstring(moment.begin(), moment.end()));
+}
+
 // The city's tutorial page on screen, or null.
 std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityScreen& city) {
     const auto found = city.dialogs().find("tutorial");
@@ -312,6 +322,7 @@ std::vector<Step> city_steps() {
                  t.application().fail(L"the road page speaks of the yellow cell, but " + std::to_wstring(markers.size()) +
                                       L" are marked and none lies in the open part of the view");
              town_in_view(t, *city, "the road page");
+             page_points(t, *city, "at the yellow cell");
              kept.roads = city_model(t).roads().size();
              ground_at_press = kx::cells_game::control_position(*inside(*city).ground());
              press_marker(t, true);
@@ -329,6 +340,7 @@ std::vector<Step> city_steps() {
         {"road previewed", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {
              t.screenshot("city_road_preview");
+             page_points(t, *city_on_view(t), "at the blue cells");
              press_marker(t, false);
          }},
         {"road laid by a drag", [](const Turn& t) { return city_ready(t, 20); },

@@ -264,11 +264,11 @@ const float kSidePageTop = 210.0f;
 
 // The top of a city page's frame: just under the level sign.
 const float kCityPageTop = 105.0f;
-// The first greeting's view: the statue and the first streets below the page.
-const char* const kTownBelowPage = "<scroll_city cx='2090' cy='730' time='1'/>\n";
+// A page's view: the town the player built, below the page.
+const char* const kTownBelowPage = "<scroll_city show='town' time='1'/>\n";
 // A chapter's festival: the trade road, where its drummers and fireworks
-// stand, below the page that tells of them.
-const char* const kTradeRoadBelowPage = "<scroll_city cx='3173' cy='420' time='1'/>\n";
+// stand, with the town beside it, below the page that tells of them.
+const char* const kTradeRoadBelowPage = "<scroll_city show='festival' time='1'/>\n";
 
 class StoryWriter {
 public:

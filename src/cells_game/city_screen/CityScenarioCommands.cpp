@@ -22,6 +22,14 @@ std::optional<float> optional_float(const XMLNode& e, const char* name) {
 }
 
 bool scroll_city(const XMLNode& e, Handler& h) {
+    // "show" names what the view frames, wherever the player has built; a
+    // name it does not know leaves the fixed centre to the other attributes.
+    const std::string show = text(e, "show");
+    if (show == "town" || show == "festival") {
+        const float time = e.attribute_float("time", 1.0f);
+        if (std::isfinite(time)) h.frame_city(show == "town" ? CityView::town : CityView::festival, time);
+        return true;
+    }
     const float cx = e.attribute_float("cx", 0.0f);
     const float cy = e.attribute_float("cy", 0.0f);
     const float time = e.attribute_float("time", 1.0f);

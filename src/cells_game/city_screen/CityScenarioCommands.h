@@ -12,6 +12,10 @@
 namespace kx {
 namespace cells_game {
 
+// The parts of the city a story's page shows: the town the player built, or a
+// chapter's festival on the trade roads with as much of the town as fits.
+enum class CityView { town, festival };
+
 // What the city scenario's commands do to the city screen; the screen
 // implements it. "queue_" operations run later, as delayed actions.
 class CityCommandHandler {
@@ -20,6 +24,8 @@ public:
 
     virtual void set_manual_scroll_disabled(bool disabled) = 0;
     virtual void scroll_city(const mathematics::Vector2f& centre, float time) = 0;
+    // Scrolls until the part is in the rows the pages on the screen, and the next one shown, leave free.
+    virtual void frame_city(CityView view, float time) = 0;
     virtual void set_play_face(const std::string& face) = 0;
     virtual void play_current_level() = 0;
     virtual void disable_prototype_groups() = 0;

@@ -10,6 +10,7 @@
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/city_screen/ChaptersDescription.h"
 #include "cells_game/city_screen/city_screen_rules.h"
 #include "cells_game/city_screen/city_screen_warm_up.h"
@@ -181,6 +182,8 @@ void CityScreen::on_level_retry() {
 // ------------------------------------------------------------------ update and input
 
 void CityScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) {
+    // The view a story framed moves clear of the page that tells of it.
+    reframe_city();
     const std::string button = step.attribute_string("button", "");
     if (button.empty()) return;
     button_arrows.push_back({dialog, step.attribute_string("pointer", ""), button});
@@ -272,6 +275,7 @@ void CityScreen::on_scenario_end() {
         portrait->animation_instance->playing = true;
     }
     manual_scroll_disabled = false;
+    framed_view.reset();
     // A tutorial skipped halfway holds no cell: else no road or building could go elsewhere.
     exclusive_cell = Cell(-1, -1);
     for (const auto& character : scenario_characters) character.second->hide();
@@ -381,6 +385,8 @@ void CityScreen::on_ground_pressed(const Vector2f& point) {
 
 void CityScreen::on_ground_dragged(const Vector2f& point, const Vector2f& delta) {
     if (manual_scroll_disabled || road_press) return;
+    // The player's own view: the next page does not take it back.
+    framed_view.reset();
     scroll_by(delta);
     if (city_press_is_drag(press_point, point)) dragged = true;
 }
@@ -411,6 +417,7 @@ void CityScreen::scroll_to(const Vector2f& map_point, float seconds) {
     };
     target.x = std::trunc(clamp(target.x, origin.x + v.x - g.x, origin.x));
     target.y = std::trunc(clamp(target.y, origin.y + v.y - g.y, origin.y));
+    framed_view.reset();
     // Two scrolls at once would each set the ground every frame and the
     // longer would win: the opening scroll outlasted a story page's.
     if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
@@ -429,8 +436,23 @@ void CityScreen::show_building(const Building& building, float seconds) {
                         std::max(high.y, at.y + frame.offset.y + frame.size.y));
     }
     const Vector2f origin = control_position(*view);
-    float top = origin.y, bottom = origin.y + view->size().y;
-    // A page on the screen keeps its half: the building goes to the other.
+    float top = 0.0f, bottom = 0.0f;
+    page_free_rows(top, bottom);
+    const Vector2f target = city_ground_showing(low, high, origin, view->size(), ground->size(), top, bottom);
+    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
+    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
+    movers.push_back(ground_scroll);
+    framed_view.reset();
+    shown_building.reset();
+    for (const auto& shown : building_views)
+        if (shown.get() == &building) shown_building = shown;
+}
+
+void CityScreen::page_free_rows(float& top, float& bottom) const {
+    const Vector2f origin = control_position(*view);
+    top = origin.y;
+    bottom = origin.y + view->size().y;
+    // A page on the screen keeps its half: what is shown goes to the other.
     for (const auto& named : dialogs()) {
         const auto& dialog = named.second;
         if (!dialog || !dialog->parent() || !dialog->is_visible() || !dialog->panel_layers()) continue;
@@ -441,9 +463,47 @@ void CityScreen::show_building(const Building& building, float seconds) {
         if (page_top + page_bottom < top + bottom) top = std::max(top, page_bottom);
         else bottom = std::min(bottom, page_top);
     }
-    const Vector2f target = city_ground_showing(low, high, origin, view->size(), ground->size(), top, bottom);
+}
+
+void CityScreen::frame_city(CityView part, float seconds) {
+    framed_view = part;
+    framed_seconds = seconds;
+    reframe_city();
+}
+
+void CityScreen::reframe_city() {
+    if (!ground || !view || !framed_view) return;
+    Vector2f town_min(1e9f, 1e9f), town_max(-1e9f, -1e9f);
+    grow_built_area_box(town_min, town_max, building_views, road_graph().roads(), &city());
+    // Where the buildings gather: a town spread wider than the view is seen there.
+    Vector2f heart(0.0f, 0.0f);
+    float counted = 0.0f;
+    for (const auto& building : building_views) {
+        Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        grow_building_box(low, high, *building);
+        if (low.x > high.x) continue;
+        heart = heart + (low + high) * 0.5f;
+        counted += 1.0f;
+    }
+    heart = counted > 0.0f ? heart * (1.0f / counted) : (town_min + town_max) * 0.5f;
+    Vector2f part_min = town_min, part_max = town_max;
+    if (*framed_view == CityView::festival) {
+        part_min = Vector2f(1e9f, 1e9f), part_max = Vector2f(-1e9f, -1e9f);
+        grow_festival_box(part_min, part_max, city().trade_roads());
+        // No trade road, no festival: the town alone.
+        if (part_min.x > part_max.x) part_min = town_min, part_max = town_max;
+    } else if (const auto shown = shown_building.lock();
+               shown && std::find(building_views.begin(), building_views.end(), shown) != building_views.end()) {
+        // A building the game has just shown stays in sight however large the town.
+        part_min = Vector2f(1e9f, 1e9f), part_max = Vector2f(-1e9f, -1e9f);
+        grow_building_box(part_min, part_max, *shown);
+    }
+    float top = 0.0f, bottom = 0.0f;
+    page_free_rows(top, bottom);
+    const Vector2f target = city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
+                                                control_position(*view), view->size(), ground->size(), top, bottom);
     if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
-    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
+    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, framed_seconds);
     movers.push_back(ground_scroll);
 }
 

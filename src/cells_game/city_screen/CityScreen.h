@@ -107,6 +107,10 @@ public:
     void scroll_to(const mathematics::Vector2f& map_point, float seconds);
     // Scrolls until the building's whole picture is in sight, clear of a page on the screen.
     void show_building(const Building& building, float seconds);
+    // The rows of the view the pages on the screen leave free: a page keeps its half.
+    void page_free_rows(float& top, float& bottom) const;
+    // Scrolls to the part a story framed, clear of the pages now on the screen.
+    void reframe_city();
     void keep_context_menu_on_screen();
     void refresh_stats_texts();
     void set_play_face(const std::string& name) override;
@@ -183,6 +187,7 @@ public:
     // CityCommandHandler.
     void set_manual_scroll_disabled(bool disabled) override;
     void scroll_city(const mathematics::Vector2f& centre, float time) override;
+    void frame_city(CityView part, float time) override;
     void play_current_level() override;
     void disable_prototype_groups() override;
     void enable_prototype_groups(const std::optional<std::string>& only) override;
@@ -238,6 +243,11 @@ private:
     RunningMovers movers;
     // The one scroll of the ground under way: a later scroll replaces it.
     std::shared_ptr<base_game::MoveControlModifier> ground_scroll;
+    // The part a story's scroll frames, kept clear of each page it shows next,
+    // until another scroll or the player's drag; and the building last shown.
+    std::optional<CityView> framed_view;
+    float framed_seconds = 1.0f;
+    std::weak_ptr<Building> shown_building;
     std::map<std::string, Animated> level_selectors;
     std::vector<std::shared_ptr<BuildPanelItemControl>> kind_rows;
     std::shared_ptr<Building> prototype;

@@ -50,6 +50,56 @@ mathematics::Vector2f city_ground_showing(const mathematics::Vector2f& picture_m
                                  std::trunc(clamp_axis(y, view_position.y, view_size.y, ground_size.y)));
 }
 
+namespace {
+
+// The centre, on one axis, of a view of that length framing the part with as much of the town as fits;
+// at least a quarter of the part (or of the view) stays in it.
+float city_framing_centre(float part_low, float part_high, float town_low, float town_high, float heart, float length) {
+    const float low = std::min(part_low, town_low), high = std::max(part_high, town_high);
+    if (high - low <= length) return (low + high) / 2.0f;
+    if (part_low >= town_low && part_high <= town_high) {
+        // A part of a town longer than the view: the town's heart, the view
+        // filled with town, moved as far as the part needs to be whole.
+        const float filled = std::min(std::max(heart, town_low + length / 2.0f), town_high - length / 2.0f);
+        // A part longer than the view (the town itself) fills it instead.
+        const float first = std::min(part_high - length / 2.0f, part_low + length / 2.0f);
+        const float last = std::max(part_high - length / 2.0f, part_low + length / 2.0f);
+        return std::min(std::max(filled, first), last);
+    }
+    // The whole town, the view reaching toward the part as far as it holds the
+    // town; a town longer than the view: the sides the two turn to each other.
+    float centre = (std::max(part_low, town_low) + std::min(part_high, town_high)) / 2.0f;
+    if (town_high - town_low <= length)
+        centre = part_low + part_high > town_low + town_high ? town_low + length / 2.0f : town_high - length / 2.0f;
+    const float kept = std::min(part_high - part_low, length) / 4.0f;
+    return std::min(std::max(centre, part_low + kept - length / 2.0f), part_high - kept + length / 2.0f);
+}
+
+} // namespace
+
+mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min, const mathematics::Vector2f& part_max,
+                                          const mathematics::Vector2f& town_min, const mathematics::Vector2f& town_max,
+                                          const mathematics::Vector2f& town_heart,
+                                          const mathematics::Vector2f& ground_position,
+                                          const mathematics::Vector2f& view_position,
+                                          const mathematics::Vector2f& view_size,
+                                          const mathematics::Vector2f& ground_size, float free_top, float free_bottom) {
+    if (!(part_min.x <= part_max.x && part_min.y <= part_max.y)) return ground_position;
+    // An empty town adds nothing to the part.
+    const bool town = town_min.x <= town_max.x && town_min.y <= town_max.y;
+    const mathematics::Vector2f low = town ? town_min : part_min, high = town ? town_max : part_max;
+    const float top = std::max(free_top, view_position.y);
+    const float bottom = std::max(top, std::min(free_bottom, view_position.y + view_size.y));
+    const float m = 2.0f * kCityShownMargin;
+    const float cx = city_framing_centre(part_min.x, part_max.x, low.x, high.x, town_heart.x, std::max(view_size.x - m, 0.0f));
+    const float cy =
+        city_framing_centre(part_min.y, part_max.y, low.y, high.y, town_heart.y, std::max(bottom - top - m, 0.0f));
+    const float x = view_position.x + view_size.x / 2.0f - cx;
+    const float y = (top + bottom) / 2.0f - cy;
+    return mathematics::Vector2f(std::trunc(clamp_axis(x, view_position.x, view_size.x, ground_size.x)),
+                                 std::trunc(clamp_axis(y, view_position.y, view_size.y, ground_size.y)));
+}
+
 bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point) {
     const float dx = point.x - press.x;
     const float dy = point.y - press.y;

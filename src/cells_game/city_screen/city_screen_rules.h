@@ -32,6 +32,22 @@ mathematics::Vector2f city_ground_showing(const mathematics::Vector2f& picture_m
                                           const mathematics::Vector2f& view_position,
                                           const mathematics::Vector2f& view_size,
                                           const mathematics::Vector2f& ground_size, float free_top, float free_bottom);
+// The ground's place that frames a part of the city (a box on the ground) in
+// the rows a page leaves free, with as much of the town (another box) as fits:
+// both whole and centred when they fit. On an axis that cannot hold both: a
+// part of the town (a building just shown) whole, the view as near the
+// town's heart (where its buildings gather) as that allows, filled with town; a part beside the town, the whole town and
+// the part's side facing it, or, for a town longer than the view, the sides
+// the two turn to each other, at least a quarter of the part (or of the view)
+// in view. Clamped so the ground
+// covers the view; an empty part (min above max) leaves the ground where it is.
+mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min, const mathematics::Vector2f& part_max,
+                                          const mathematics::Vector2f& town_min, const mathematics::Vector2f& town_max,
+                                          const mathematics::Vector2f& town_heart,
+                                          const mathematics::Vector2f& ground_position,
+                                          const mathematics::Vector2f& view_position,
+                                          const mathematics::Vector2f& view_size,
+                                          const mathematics::Vector2f& ground_size, float free_top, float free_bottom);
 // The margin kept around a shown building.
 constexpr float kCityShownMargin = 24.0f;
 // A press turns into a scroll drag once the pointer is more than 10 pixels away.

@@ -353,6 +353,7 @@ const std::map<std::string, BaseScreenWithScenario::Action>& BaseScreenWithScena
         {"show_dialog", &BaseScreenWithScenario::action_show_dialog},
         {"hide_dialog", &BaseScreenWithScenario::action_hide_dialog},
         {"hide_dialogs", &BaseScreenWithScenario::action_hide_dialogs},
+        {"show_pointer", &BaseScreenWithScenario::action_show_pointer},
         {"set_control_state", &BaseScreenWithScenario::action_set_control_state},
         {"set_button_state", &BaseScreenWithScenario::action_set_button_state},
         {"sound", &BaseScreenWithScenario::action_sound},
@@ -414,6 +415,13 @@ bool BaseScreenWithScenario::action_hide_dialog(const xml_parser::XMLNode& actio
 
 bool BaseScreenWithScenario::action_hide_dialogs(const xml_parser::XMLNode&) {
     hide_all_dialogs();
+    return true;
+}
+
+// A page that waits for one thing, then another, moves its arrow on to the next.
+bool BaseScreenWithScenario::action_show_pointer(const xml_parser::XMLNode& action) {
+    const auto found = dialogs_.find(action.attribute_string("name", ""));
+    if (found != dialogs_.end()) found->second->show_pointer(action);
     return true;
 }
 

@@ -113,6 +113,7 @@ private:
     bool action_show_dialog(const xml_parser::XMLNode& action);
     bool action_hide_dialog(const xml_parser::XMLNode& action);
     bool action_hide_dialogs(const xml_parser::XMLNode& action);
+    bool action_show_pointer(const xml_parser::XMLNode& action);
     bool action_set_control_state(const xml_parser::XMLNode& action);
     bool action_set_button_state(const xml_parser::XMLNode& action);
     bool action_sound(const xml_parser::XMLNode& action);

@@ -45,21 +45,7 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     holder->set_size(size());
     holder->hit_mode = user_interface::kChildHit;
 
-    const std::string pointer = element.attribute_string("pointer", "");
-    if (!pointer.empty()) {
-        const auto pointers = build_layers(context(), this, "pointers");
-        disable_all_layers(*pointers);
-        hide_all_layers(*pointers);
-        Vector2f target(size().x * element.attribute_float("pdx", 0.0f) + element.attribute_float("px", 0.0f),
-                        size().y * element.attribute_float("pdy", 0.0f) + element.attribute_float("py", 0.0f));
-        const auto arrow = pointers->find(pointer);
-        if (arrow && (!pointer_target || pointer_target(element, target))) {
-            arrow->set_visible(true);
-            const Vector2f half(static_cast<float>(pointers->scene_width()) / 2.0f,
-                                static_cast<float>(pointers->scene_height()) / 2.0f);
-            arrow->set_position_rounded(control_position(*arrow) - half + target);
-        }
-    }
+    show_pointer(element);
     add_child(holder);
 
     tutorial_ = element.attribute_bool("tutorial", false);
@@ -131,6 +117,33 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
 
     show_page(current_page_);
     show_buttons();
+}
+
+void ScenarioDialogControl::show_pointer(const xml_parser::XMLNode& element) {
+    // The arrows stay in their scene's places: a new target moves them from there.
+    if (pointers_) {
+        for (const auto& arrow : pointers_->controls()) {
+            arrow->set_visible(false);
+            arrow->set_position(arrow_homes_[arrow.get()]);
+        }
+    }
+    const std::string pointer = element.attribute_string("pointer", "");
+    if (pointer.empty()) return;
+    if (!pointers_) {
+        pointers_ = build_layers(context(), this, "pointers");
+        disable_all_layers(*pointers_);
+        hide_all_layers(*pointers_);
+        for (const auto& arrow : pointers_->controls()) arrow_homes_[arrow.get()] = control_position(*arrow);
+    }
+    Vector2f target(size().x * element.attribute_float("pdx", 0.0f) + element.attribute_float("px", 0.0f),
+                    size().y * element.attribute_float("pdy", 0.0f) + element.attribute_float("py", 0.0f));
+    const auto arrow = pointers_->find(pointer);
+    if (arrow && (!pointer_target || pointer_target(element, target))) {
+        arrow->set_visible(true);
+        const Vector2f half(static_cast<float>(pointers_->scene_width()) / 2.0f,
+                            static_cast<float>(pointers_->scene_height()) / 2.0f);
+        arrow->set_position_rounded(control_position(*arrow) - half + target);
+    }
 }
 
 void ScenarioDialogControl::show_page(size_t index) {

@@ -3,6 +3,7 @@
 #include "kx/base_game/AnimatedControl.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // Builds the dialog for the element; the caller has sized the dialog and
     // set its button callback.
     void show_step(const xml_parser::XMLNode& element);
+    // The arrow of the element's "pointer" at its "px", "py" ("pdx", "pdy" in
+    // parts of the dialog's size); an element without one takes the arrow away.
+    void show_pointer(const xml_parser::XMLNode& element);
     // The entry of "scenario_rtd.xml" with that "name"; empty when none.
     std::shared_ptr<xml_parser::XMLNode> find_entry(const std::string& name) const;
     void show_page(size_t index);
@@ -68,6 +72,8 @@ private:
     std::shared_ptr<xml_parser::XMLFile> texts_;
     std::shared_ptr<base_game::LayeredControls> panel_layers_;
     std::shared_ptr<base_game::LayeredControls> faces_layers_;
+    std::shared_ptr<base_game::LayeredControls> pointers_;
+    std::map<const user_interface::BaseControl*, mathematics::Vector2f> arrow_homes_;
     GameFlow* game_flow_;
 };
 

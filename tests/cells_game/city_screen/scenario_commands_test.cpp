@@ -22,6 +22,9 @@ public:
     void scroll_city(const mathematics::Vector2f& c, float time) override {
         calls << "scroll " << c.x << " " << c.y << " " << time << ";";
     }
+    void frame_city(CityView view, float time) override {
+        calls << "frame " << (view == CityView::town ? "town" : "festival") << " " << time << ";";
+    }
     void set_play_face(const std::string& face) override { calls << "face " << face << ";"; }
     void play_current_level() override { calls << "play;"; }
     void disable_prototype_groups() override { calls << "disable_items;"; }
@@ -101,6 +104,9 @@ TEST(CityScenarioCommandsTest, EveryCommandWithItsDefaultsAndArguments) {
         {"<enable_manual_scroll_city/>", true, "manual_scroll_disabled 0;"},
         {"<scroll_city/>", true, "scroll 0 0 1;"},
         {"<scroll_city cx='120.5' cy='-30' time='2'/>", true, "scroll 120.5 -30 2;"},
+        {"<scroll_city show='town'/>", true, "frame town 1;"},
+        {"<scroll_city show='festival' cx='5' cy='5' time='2'/>", true, "frame festival 2;"},
+        {"<scroll_city show='harbour' cx='5' cy='6'/>", true, "scroll 5 6 1;"},
         {"<set_city_play_face/>", true, "face ;"},
         {"<set_city_play_face name='face3'/>", true, "face face3;"},
         {"<play_current_level/>", true, "play;"},
@@ -176,6 +182,7 @@ TEST(CityScenarioCommandsTest, UnsafeArgumentsAreIgnored) {
         {"<scroll_city cx='nan' cy='3'/>", true, ""},
         {"<scroll_city cx='1' cy='inf'/>", true, ""},
         {"<scroll_city time='-inf'/>", true, ""},
+        {"<scroll_city show='town' time='nan'/>", true, ""},
         {"<set_exclusive_cell x='60' y='3'/>", true, ""},
         {"<set_exclusive_cell x='-1' y='3'/>", true, ""},
         {"<set_exclusive_cell x='3'/>", true, ""},

@@ -4,6 +4,9 @@
 #include "cells_game/rules/cells_level/CellsLevelRules.h"
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_screen/city_screen_rules.h"
+#include "cells_game/city_model/saved_city_ground.h"
+#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
 #include "cells_game/city_screen/CityRoadGraph.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -174,7 +178,7 @@ TEST_F(ShippedScenarioData, CityCommandsOfTheScenariosNameWhatExists) {
     const int32_t chapter_count = static_cast<int32_t>(chapters->child("chapters")->children().size());
     const std::set<std::string> engine = {"animation",     "show_dialog", "hide_dialog",    "hide_dialogs",
                                           "set_control_state", "set_button_state", "sound", "add_event",
-                                          "add_male_event", "add_female_event", "wait_for_events"};
+                                          "add_male_event", "add_female_event", "wait_for_events", "show_pointer"};
     const std::set<std::string> kind_names = kinds();
     const auto kind = [&](const std::string& name, const std::string& where) {
         EXPECT_EQ(kind_names.count(name), 1u) << where << ": kind \"" << name << "\"";
@@ -440,6 +444,197 @@ TEST_F(ShippedScenarioData, TheHouseTutorialsScrollShowsItsCellBesideThePage) {
     const float x = dialog->attribute_float("x", 0.0f), y = dialog->attribute_float("y", 0.0f);
     page = {page.left + x, page.top + y, page.right + x, page.bottom + y};
     EXPECT_FALSE(page.overlaps(house));
+}
+
+// The tip of an arrow of the pointers scene whose centre stands at (px, py):
+// a few pixels inside its picture's pointed side, as a player sees it.
+mathematics::Vector2f arrow_tip(const std::string& pointer, float px, float py) {
+    const Box arrow = scene_item_box("pointers", pointer);
+    const float reach = (arrow.bottom - arrow.top) / 2.0f - 4.0f;
+    if (pointer == "arrow_down") return {px, py + reach};
+    if (pointer == "arrow_up") return {px, py - reach};
+    if (pointer == "arrow_left") return {px - reach, py};
+    return {px + reach, py};
+}
+
+// The road page waits for the press on the yellow cell, then for the release
+// on a blue one: at each wait its arrow's tip lies on that cell's diamond,
+// the page over neither, and the view held still under both.
+TEST_F(ShippedScenarioData, TheRoadPagesArrowStandsOnTheCellEachWaitIsFor) {
+    city->reset();
+    using Cell = mathematics::Vector2l;
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    const Node phases = scenarios->child("scenarios")->child("level_in_1_2")->child("phases");
+    ASSERT_TRUE(phases && phases->child("house") && phases->child("road") && phases->child("lay"));
+    const Node house = phases->child("house")->child("set_exclusive_cell");
+    ASSERT_NE(house, nullptr);
+    const auto& kind = *city->building_description_by_name("house").description;
+    SeededRandomSource random(1);
+    const Cell house_cell(house->attribute_int("x", 0), house->attribute_int("y", 0));
+    const int32_t orientation = CityBuildRules(*city).fitting_orientation(kind, house_cell, random);
+    ASSERT_GE(orientation, 0);
+    city->mark_footprint(*test::place(*city, "house", 0, house_cell.x, house_cell.y, orientation));
+    CityRoadGraph roads(*city);
+
+    Cell start(-1, -1);
+    mathematics::Vector2f centre(0, 0);
+    bool held = false, paged = false;
+    std::string pointer;
+    float px = 0, py = 0;
+    Box page{0, 0, 0, 0};
+    std::vector<std::string> events;
+    size_t waits = 0;
+    for (const char* name : {"road", "lay"}) {
+        const bool lay = std::string(name) == "lay";
+        for (const auto& action : phases->child(name)->children()) {
+            const std::string& command = action->name();
+            const auto number = [&](const char* attribute) { return action->attribute_float(attribute, 0.0f); };
+            if (command == "set_exclusive_cell" && action->find_attribute("x"))
+                start = Cell(action->attribute_int("x", -1), action->attribute_int("y", -1));
+            if (command == "scroll_city") centre = {number("cx"), number("cy")};
+            if (command == "disable_manual_scroll_city") held = true;
+            if (command == "enable_manual_scroll_city") held = false;
+            if (!lay) continue;
+            if ((command == "show_dialog" || command == "show_pointer") && action->attribute_string("name", "") == "tutorial") {
+                pointer = action->attribute_string("pointer", "");
+                px = number("px"), py = number("py");
+            }
+            if (command == "show_dialog") {
+                page = scene_item_box("tutorial_panel", "frame");
+                page = {page.left + number("x"), page.top + number("y"), page.right + number("x"), page.bottom + number("y")};
+                paged = true;
+            }
+            if (command == "add_event") events.push_back(action->attribute_string("name", ""));
+            if (command != "wait_for_events") continue;
+            ++waits;
+            ASSERT_EQ(events.size(), 1u) << "the road page waits for one thing at a time";
+            const std::string event = events.front();
+            events.clear();
+            ASSERT_TRUE(paged) << "no page up at " << event;
+            EXPECT_TRUE(held) << "the player may scroll the cells away from the arrow at " << event;
+            ASSERT_FALSE(pointer.empty()) << "the road page shows no arrow while it waits for " << event;
+            // The cells the step waits for: the yellow one, then the blue ones its press shows.
+            std::vector<Cell> cells;
+            if (event == "start_road_point") {
+                cells.push_back(start);
+            } else if (event == "end_road_point") {
+                const auto starts = roads.start_road_cells(start);
+                ASSERT_EQ(starts.size(), 1u);
+                for (const auto& end : roads.end_road_cells(start, starts.front().second)) cells.push_back(end.cell);
+            }
+            ASSERT_FALSE(cells.empty()) << event;
+            const mathematics::Vector2f tip = arrow_tip(pointer, px, py);
+            const mathematics::Vector2f screen_origin = mathematics::Vector2f(512.0f, 384.0f) - centre;
+            bool on_cell = false;
+            for (const Cell& cell : cells) {
+                const mathematics::Vector2f at = city_cell_position(cell.x, cell.y) + screen_origin;
+                const bool in_diamond = std::abs(tip.x - at.x) / 44.0f + std::abs(tip.y - at.y) / 17.0f <= 1.0f;
+                on_cell = on_cell || in_diamond;
+                if (in_diamond) {
+                    EXPECT_FALSE(page.overlaps({at.x - 44.0f, at.y - 17.0f, at.x + 44.0f, at.y + 17.0f}))
+                        << "the page covers the cell " << cell.x << "," << cell.y << " its arrow points at";
+                }
+            }
+            EXPECT_TRUE(on_cell) << "the " << pointer << " tip at (" << tip.x << ", " << tip.y << ") lies on no cell "
+                                 << event << " comes from";
+            const Box arrow = scene_item_box("pointers", pointer);
+            const float w = (arrow.right - arrow.left) / 2.0f, h = (arrow.bottom - arrow.top) / 2.0f;
+            EXPECT_FALSE(page.overlaps({px - w, py - h, px + w, py + h})) << "the page covers its arrow at " << event;
+        }
+    }
+    EXPECT_EQ(waits, 2u);
+    EXPECT_FALSE(held) << "the tutorial leaves the city held still";
+}
+
+// Every story page scrolls to the town the player built, wherever it grew:
+// the whole town in the rows the page leaves free; a festival's page, far
+// from the statue every town keeps, at least a quarter of the festival and
+// the town's side facing it.
+TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
+    city->reset();
+    using Area = std::pair<mathematics::Vector2f, mathematics::Vector2f>;
+    const mathematics::Vector2f view(1024.0f, 768.0f), ground(3600.0f, 2000.0f);
+    // A town of cells, each with a building's picture rising above it, with the statue it starts with.
+    const auto town_of = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        Area box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const mathematics::Vector2l& cell : {mathematics::Vector2l(x0, y0), mathematics::Vector2l(x1, y0),
+                                                  mathematics::Vector2l(x0, y1), mathematics::Vector2l(x1, y1),
+                                                  mathematics::Vector2l(49, 19)}) {
+            const mathematics::Vector2f at = city_cell_position(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y));
+            box.first = {std::min(box.first.x, at.x - 44.0f), std::min(box.first.y, at.y - 100.0f)};
+            box.second = {std::max(box.second.x, at.x + 44.0f), std::max(box.second.y, at.y + 17.0f)};
+        }
+        return box;
+    };
+    const struct {
+        const char* what;
+        Area box;
+    } towns[] = {
+        {"the first house by the statue", town_of(44, 20, 44, 20)},
+        {"a town grown west along the road", town_of(34, 20, 40, 22)},
+        {"a town grown south of the road", town_of(44, 23, 47, 27)},
+    };
+    Area festival{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    grow_festival_box(festival.first, festival.second, city->trade_roads());
+    ASSERT_LE(festival.first.x, festival.second.x) << "the map has no trade road";
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    size_t pages = 0;
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_in_", 0) != 0 && title.rfind("level_out_", 0) != 0 && title.rfind("level_retry_", 0) != 0)
+            continue;
+        const Node phases = scenario->child("phases");
+        if (!phases) continue;
+        for (const auto& phase : phases->children()) {
+            Node scroll;
+            for (const auto& action : phase->children()) {
+                if (action->name() == "scroll_city") scroll = action;
+                if (action->name() != "show_dialog" || action->attribute_string("name", "") != "story" || !scroll) continue;
+                ++pages;
+                Box page = scene_item_box(action->attribute_string("panel", "scenario_panel"), "frame");
+                const float y = action->attribute_float("y", 0.0f);
+                // The page keeps its half of the view: the town goes to the other.
+                const bool high = page.top + page.bottom + 2.0f * y < view.y;
+                const float top = high ? page.bottom + y : 0.0f, bottom = high ? view.y : page.top + y;
+                const bool festive = scroll->attribute_string("show", "") == "festival";
+                const std::string where = title + "/" + phase->name();
+                for (const auto& town : towns) {
+                    mathematics::Vector2f at;
+                    if (scroll->find_attribute("show")) {
+                        const Area& part = festive ? festival : town.box;
+                        at = city_ground_framing(part.first, part.second, town.box.first, town.box.second,
+                                                 (town.box.first + town.box.second) * 0.5f, {0, 0}, {0, 0}, view, ground,
+                                                 top, bottom);
+                    } else {
+                        at = centred_ground_position({scroll->attribute_float("cx", 0.0f), scroll->attribute_float("cy", 0.0f)},
+                                                     {0, 0}, view, ground);
+                    }
+                    // How much of the area's width and height lies in the free part of the view.
+                    const auto seen = [&](const Area& a) {
+                        return mathematics::Vector2f(std::min(a.second.x + at.x, view.x) - std::max(a.first.x + at.x, 0.0f),
+                                                     std::min(a.second.y + at.y, bottom) - std::max(a.first.y + at.y, top));
+                    };
+                    const mathematics::Vector2f town_seen = seen(town.box), size = town.box.second - town.box.first;
+                    const std::string place = where + ": " + town.what + " at (" + std::to_string(int(town.box.first.x + at.x)) +
+                                              "," + std::to_string(int(town.box.first.y + at.y)) + ")-(" +
+                                              std::to_string(int(town.box.second.x + at.x)) + "," +
+                                              std::to_string(int(town.box.second.y + at.y)) + "), the page leaving rows " +
+                                              std::to_string(int(top)) + "-" + std::to_string(int(bottom));
+                    if (!festive) {
+                        EXPECT_TRUE(town_seen.x >= size.x && town_seen.y >= size.y) << place << ": not all of it in view";
+                        continue;
+                    }
+                    EXPECT_TRUE(town_seen.x > 0.0f && town_seen.y > 0.0f) << place << ": none of it beside the festival";
+                    const mathematics::Vector2f festival_seen = seen(festival), whole = festival.second - festival.first;
+                    EXPECT_TRUE(festival_seen.x >= whole.x / 4.0f - 1.0f && festival_seen.y >= whole.y / 4.0f - 1.0f)
+                        << place << ": the festival out of view";
+                }
+            }
+        }
+    }
+    EXPECT_GT(pages, 30u);
 }
 
 bool shows_a_dialog(const Node& list) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace kx {
 namespace cells_game {
@@ -77,6 +79,91 @@ TEST(CityScroll, AShownBuildingLiesWholeInTheFreeRows) {
         EXPECT_GE(low.y, c.free_top + kCityShownMargin - 1.0f) << c.what;
         if (c.high.y - c.low.y + 2 * kCityShownMargin <= c.free_bottom - c.free_top) {
             EXPECT_LE(high.y, c.free_bottom - kCityShownMargin + 1.0f) << c.what;
+        }
+    }
+}
+
+// A story's view frames what its page talks about (the town, a festival, a
+// building just shown) in the rows a page leaves free, with as much of the
+// town as fits: both whole when they fit, else at least a quarter of the part
+// and the town's side facing it.
+TEST(CityScroll, AStoryViewFramesItsPartWithAsMuchOfTheTownAsFits) {
+    const Vector2f view(0, 0), view_size(1024, 768), ground_size(3600, 2000), before(-1000, -500);
+    struct Area {
+        Vector2f low, high;
+    };
+    enum Shown { both_whole, part_whole, part_whole_in_the_town, heart_seen, town_side, unmoved };
+    const Area town{{1700, 700}, {2250, 950}}, festival{{2943, 483}, {3447, 740}};
+    const Area town_by_the_road{{2500, 480}, {2800, 600}}, wide_town{{600, 300}, {3400, 1200}};
+    const Area house{{2000, 800}, {2176, 919}}, corner{{70, 40}, {300, 200}}, nothing{{1, 1}, {0, 0}};
+    const Area east_house{{2359, 622}, {2491, 724}}, long_town{{1479, 605}, {2491, 894}};
+    const auto mid = [](const Area& a) { return (a.low + a.high) * 0.5f; };
+    // A town spread wide, its buildings gathered at its west end; the view filled with it there.
+    const Vector2f west_heart(900, 700);
+    const struct {
+        Area part, town;
+        Vector2f heart;
+        float free_top, free_bottom;
+        Shown shown;
+        const char* what;
+    } cases[] = {
+        {town, town, mid(town), 0, 768, both_whole, "the town, no page"},
+        {town, town, mid(town), 333, 768, both_whole, "the town below a page"},
+        {town, town, mid(town), 0, 420, both_whole, "the town above a page"},
+        {festival, town_by_the_road, mid(town_by_the_road), 0, 768, both_whole, "a festival beside the town"},
+        {festival, town_by_the_road, mid(town_by_the_road), 333, 768, both_whole, "a festival beside the town, below a page"},
+        {festival, town, mid(town), 333, 768, town_side, "a festival far from the town"},
+        {house, wide_town, mid(wide_town), 333, 768, part_whole_in_the_town, "a building just shown in a town wider than the view"},
+        {east_house, long_town, mid(long_town), 333, 768, part_whole_in_the_town, "a building just shown at the end of a town a little wider"},
+        {wide_town, wide_town, west_heart, 333, 768, heart_seen, "a sprawling town, seen where its buildings gather"},
+        {corner, corner, mid(corner), 0, 768, part_whole, "a town in the ground's corner"},
+        {nothing, town, mid(town), 333, 768, unmoved, "nothing to frame"},
+        {festival, nothing, mid(nothing), 333, 768, part_whole, "a festival and no town"},
+    };
+    for (const auto& c : cases) {
+        const Vector2f ground = city_ground_framing(c.part.low, c.part.high, c.town.low, c.town.high, c.heart, before,
+                                                    view, view_size, ground_size, c.free_top, c.free_bottom);
+        if (c.shown == unmoved) {
+            EXPECT_EQ(ground, before) << c.what;
+            continue;
+        }
+        EXPECT_EQ(ground, Vector2f(std::trunc(ground.x), std::trunc(ground.y))) << c.what;
+        EXPECT_TRUE(ground.x <= 0 && ground.y <= 0 && ground.x >= view_size.x - ground_size.x &&
+                    ground.y >= view_size.y - ground_size.y)
+            << c.what << ": the view leaves the ground";
+        // The free part of the view, in ground coordinates.
+        const Area seen{{-ground.x, c.free_top - ground.y}, {view_size.x - ground.x, c.free_bottom - ground.y}};
+        const auto whole = [&](const Area& a) {
+            return a.low.x >= seen.low.x && a.high.x <= seen.high.x && a.low.y >= seen.low.y && a.high.y <= seen.high.y;
+        };
+        const auto seen_along = [&](float low, float high, float seen_low, float seen_high) {
+            return std::min(high, seen_high) - std::max(low, seen_low);
+        };
+        const std::string where = std::string(c.what) + ": the free view (" + std::to_string(int(seen.low.x)) + "," +
+                                  std::to_string(int(seen.low.y)) + ")-(" + std::to_string(int(seen.high.x)) + "," +
+                                  std::to_string(int(seen.high.y)) + ")";
+        if (c.shown == both_whole) {
+            EXPECT_TRUE(whole(c.part) && whole(c.town)) << where;
+        } else if (c.shown == part_whole) {
+            EXPECT_TRUE(whole(c.part)) << where;
+        } else if (c.shown == part_whole_in_the_town) {
+            // The rest of the view is the town's, as much of it as the part lets in.
+            EXPECT_TRUE(whole(c.part)) << where;
+            EXPECT_GE(seen_along(c.town.low.x, c.town.high.x, seen.low.x, seen.high.x), view_size.x - 2 * kCityShownMargin - 1)
+                << where;
+        } else if (c.shown == heart_seen) {
+            // Its heart in view, and town, not the grass beyond it, to the view's edge.
+            EXPECT_TRUE(c.heart.x >= seen.low.x && c.heart.x <= seen.high.x && c.heart.y >= seen.low.y &&
+                        c.heart.y <= seen.high.y)
+                << where;
+            EXPECT_TRUE(seen.low.x >= c.town.low.x - kCityShownMargin - 1 && seen.low.y >= c.town.low.y - kCityShownMargin - 1)
+                << where;
+        } else if (c.shown == town_side) {
+            EXPECT_GE(seen_along(c.part.low.x, c.part.high.x, seen.low.x, seen.high.x), (c.part.high.x - c.part.low.x) / 4 - 1)
+                << where;
+            EXPECT_GT(seen_along(c.town.low.x, c.town.high.x, seen.low.x, seen.high.x), 0) << where;
+            EXPECT_GT(seen_along(c.part.low.y, c.part.high.y, seen.low.y, seen.high.y), 0) << where;
+            EXPECT_GT(seen_along(c.town.low.y, c.town.high.y, seen.low.y, seen.high.y), 0) << where;
         }
     }
 }

@@ -151,6 +151,7 @@ public:
     // ---- CityCommandHandler
     void set_manual_scroll_disabled(bool) override {}
     void scroll_city(const mathematics::Vector2f&, float) override {}
+    void frame_city(CityView, float) override {}
     void set_play_face(const std::string&) override {}
     void play_current_level() override {}
     void disable_prototype_groups() override {}

@@ -43,6 +43,7 @@
 #include "kx/xml_parser/XMLNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -53,7 +54,13 @@ namespace walk {
 
 struct ScreenBox {
     float left = 0, top = 0, right = 0, bottom = 0;
-    bool contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+    // A city cell's diamond drawn in the box: its corners lie on the neighbours' cells.
+    bool diamond = false;
+    bool contains(float x, float y) const {
+        if (!diamond) return x >= left && x < right && y >= top && y < bottom;
+        const float hw = (right - left) / 2.0f, hh = (bottom - top) / 2.0f;
+        return hw > 0 && hh > 0 && std::abs(x - (left + right) / 2.0f) / hw + std::abs(y - (top + bottom) / 2.0f) / hh <= 1.0f;
+    }
     bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
 
@@ -159,9 +166,13 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
                 }
             }
         } else if (event == "start_road_point" || event == "end_road_point" || event.compare(0, 9, "on_build_") == 0) {
+            const bool road = event.compare(0, 9, "on_build_") != 0;
             if (inside(*city).marker_layer())
                 for (const auto& marker : inside(*city).marker_layer()->children())
-                    if (marker->is_visible()) boxes.push_back(screen_box(*marker));
+                    if (marker->is_visible()) {
+                        boxes.push_back(screen_box(*marker));
+                        boxes.back().diamond = road;
+                    }
         } else {
             known = false;
         }

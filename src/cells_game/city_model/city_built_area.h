@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kx/mathematics/Vector2.h"
+
+#include <memory>
+#include <vector>
+
+namespace kx {
+namespace cells_game {
+
+class Building;
+class City;
+class Road;
+struct CityRoadRecord;
+
+// Grows the box by the built area of a city as laid out: every building's
+// picture as drawn and every road the player laid, in ground coordinates.
+// The city, when given, tells the map's own roads from the player's.
+void grow_built_area_box(mathematics::Vector2f& box_min, mathematics::Vector2f& box_max,
+                         const std::vector<std::shared_ptr<Building>>& buildings,
+                         const std::vector<std::shared_ptr<Road>>& roads, const City* city);
+
+// Grows the box by one building's picture as drawn.
+void grow_building_box(mathematics::Vector2f& box_min, mathematics::Vector2f& box_max, const Building& building);
+
+// Grows the box by the place of a chapter's festival: the trade roads' cells
+// and the drummers and fireworks standing on them.
+void grow_festival_box(mathematics::Vector2f& box_min, mathematics::Vector2f& box_max,
+                       const std::vector<CityRoadRecord>& trade_roads);
+
+} // namespace cells_game
+} // namespace kx
