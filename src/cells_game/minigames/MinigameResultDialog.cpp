@@ -68,7 +68,8 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
     if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kNumberColour, silver);
     if (const auto panel = scene_->find("data_0")) {
         if (third != 0) {
-            attach_number_label(*panel, 34, false, kAnchorLeft | kAnchorVerticalCentre, kNumberColour, third);
+            // It ends where the amounts end: one column of numbers, not two.
+            attach_number_label(*panel, 34, false, right, kNumberColour, third);
         } else {
             panel->set_visible(false);
             if (const auto caption = scene_->find("txt_4")) caption->set_visible(false);
