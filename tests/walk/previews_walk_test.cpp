@@ -65,8 +65,9 @@ bool statue_in_sight(const kx::cells_game::CityPreviewScreen& preview) {
     return false;
 }
 
-// Button centres of "city_preview_buttons" and "hero_preview_buttons".
+// Button centres of "city_preview_buttons" and of "hero_preview_buttons", whose two stand closed up in the middle.
 constexpr int kBackX = 910, kHeroX = 710, kWallpaperX = 512, kButtonsY = 723;
+constexpr int kHeroBackX = 611, kHeroWallpaperX = 413;
 
 } // namespace
 
@@ -112,7 +113,7 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
          [](const Turn& t) { return shown<kx::cells_game::HeroPreviewScreen>(t) && t.settled(); },
          [](const Turn& t) {
              t.screenshot("hero_preview");
-             t.click(kWallpaperX, kButtonsY);
+             t.click(kHeroWallpaperX, kButtonsY);
          }},
         {"hero wallpaper written",
          [](const Turn& t) {
@@ -120,7 +121,7 @@ TEST_F(WalkTest, PreviewsOfTheCurrentGameAndTheirWallpapers) {
          },
          [](const Turn& t) {
              if (wallpapers_written("_hero_wallpaper.bmp") != 1) t.application().fail(L"no hero wallpaper");
-             t.click(kBackX, kButtonsY);
+             t.click(kHeroBackX, kButtonsY);
          }},
         {"city preview again",
          [](const Turn& t) { return shown<kx::cells_game::CityPreviewScreen>(t) && t.settled(); },

@@ -111,10 +111,10 @@ CellsLevelResultDialog::CellsLevelResultDialog(std::function<void()> result_call
     const uint8_t right = kAnchorRight | kAnchorVerticalCentre;
     show_number(panel, "gold" + suffix, 50, true, right, gold);
     show_number(panel, "silver" + suffix, 50, true, right, silver);
-    const uint8_t left = kAnchorLeft | kAnchorVerticalCentre;
-    show_number(panel, "data_0", 34, false, left, longest_chain);
-    show_number(panel, "data_1", 34, false, left, best_combo);
-    show_number(panel, "data_2", 34, false, left, coins);
+    // The figures end where the amounts end: one column of numbers, not two.
+    show_number(panel, "data_0", 34, false, right, longest_chain);
+    show_number(panel, "data_1", 34, false, right, best_combo);
+    show_number(panel, "data_2", 34, false, right, coins);
     for (const char* list : {"fw40/fw40", "fw30/fw30"}) {
         FrameListControl loader(context, "");
         if (const auto document = get_frame_list_xml(list)) loader.load(*document);

@@ -81,7 +81,8 @@ MinigameResultDialog::MinigameResultDialog(std::function<void()> on_close, GameR
     const auto third_panel = scene_->find("data_0");
     const bool without_third = third_panel && third == 0;
     if (third_panel && !without_third) {
-        attach_number_label(*third_panel, 34, false, kAnchorLeft | kAnchorVerticalCentre, kNumberColour, third);
+        // It ends where the amounts end: one column of numbers, not two.
+        attach_number_label(*third_panel, 34, false, right, kNumberColour, third);
     } else if (without_third) {
         third_panel->set_visible(false);
         if (const auto caption = scene_->find("txt_4")) caption->set_visible(false);

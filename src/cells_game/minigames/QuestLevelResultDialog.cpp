@@ -34,12 +34,12 @@ QuestLevelResultDialog::QuestLevelResultDialog(std::function<void()> on_close,
     // The dialog itself takes the clicks.
     disable_all_layers(*scene_);
     const uint8_t right = kAnchorRight | kAnchorVerticalCentre;
-    const uint8_t left = kAnchorLeft | kAnchorVerticalCentre;
     if (const auto panel = scene_->find("gold")) attach_number_label(*panel, 50, true, right, kResultNumberColour, gold);
     if (const auto panel = scene_->find("silver")) attach_number_label(*panel, 50, true, right, kResultNumberColour, silver);
+    // The figures end where the amounts end: one column of numbers, not two.
     if (const auto panel = scene_->find("data_0"))
-        attach_number_label(*panel, 34, false, left, kResultNumberColour, longest_group);
-    if (const auto panel = scene_->find("data_1")) attach_number_label(*panel, 34, false, left, kResultNumberColour, coins);
+        attach_number_label(*panel, 34, false, right, kResultNumberColour, longest_group);
+    if (const auto panel = scene_->find("data_1")) attach_number_label(*panel, 34, false, right, kResultNumberColour, coins);
 }
 
 QuestLevelResultDialog::~QuestLevelResultDialog() { on_close_ = nullptr; }

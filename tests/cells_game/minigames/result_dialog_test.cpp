@@ -65,13 +65,13 @@ TEST_F(ResultDialog, ShowsGoldAndSilverAndHidesTheThirdWhenItIsZero) {
     for (const auto& layer : scene.controls()) EXPECT_FALSE(layer->is_enabled()) << layer->name();
 }
 
-TEST_F(ResultDialog, ThirdNumberShowsLeftAlignedAndLeavesItsCaption) {
+TEST_F(ResultDialog, ThirdNumberEndsWhereTheAmountsEndAndLeavesItsCaption) {
     put_result_scene(true);
     auto dialog = open(5, 0, 7, nullptr);
     const NumericTextControl* text = number(*dialog->scene(), "data_0");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), L"7");
-    EXPECT_EQ(text->alignment_flags, 17);
+    EXPECT_EQ(text->alignment_flags, 20);
     EXPECT_TRUE(dialog->scene()->find("data_0")->is_visible());
     EXPECT_TRUE(dialog->scene()->find("txt_4")->is_visible());
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -191,6 +192,7 @@ struct ResultLayout {
     std::vector<std::string> captions;  // right edge, size, weight and colour of each caption
     std::vector<double> amount_boxes;   // left and right of each amount's or score's box
     std::vector<double> figure_boxes;   // left of each figure's box
+    std::vector<double> figure_rights;  // right of each figure's box
     double foot = 0.0;                  // from the lowest line or button to the plate's foot
 };
 
@@ -217,7 +219,10 @@ ResultLayout result_layout(const std::string& scene, const std::string& plate_na
             layout.amount_boxes.push_back(x);
             layout.amount_boxes.push_back(x + w);
         }
-        if (name.rfind("data_", 0) == 0) layout.figure_boxes.push_back(x);
+        if (name.rfind("data_", 0) == 0) {
+            layout.figure_boxes.push_back(x);
+            layout.figure_rights.push_back(x + w);
+        }
         if (name == "play -n" || name == "quit -n") lowest = std::max(lowest, y + h);
         const auto recipe = recipes.find(item->attribute_string("texture", ""));
         if (recipe == recipes.end()) continue;
@@ -246,7 +251,7 @@ ResultLayout result_layout(const std::string& scene, const std::string& plate_na
 
 // The result dialogs come in one look: one plate, the title in one place,
 // the captions of their rows in one style ending at one edge, the amounts
-// and the figures in one column each, and the foot (the closing line or the
+// and the figures in one column ending at one edge, and the foot (the closing line or the
 // answers) as far from the plate's edge, whichever game they close.
 TEST(DialogPlates, EveryResultDialogHasTheOneLayout) {
     const struct {
@@ -275,6 +280,9 @@ TEST(DialogPlates, EveryResultDialogHasTheOneLayout) {
         for (size_t i = 0; i < layout.amount_boxes.size(); ++i)
             EXPECT_EQ(layout.amount_boxes[i], first.amount_boxes[i % 2]) << "amount box edge " << i;
         for (const double left : layout.figure_boxes) EXPECT_EQ(left, first.figure_boxes.front());
+        // The figures are drawn right-aligned, as the amounts are: one column of numbers.
+        for (const double right : layout.figure_rights)
+            EXPECT_EQ(right, layout.amount_boxes[1]) << "a figure ends off the amounts' right edge";
         EXPECT_GT(layout.foot, 0.0) << "the foot lies off the plate";
         EXPECT_EQ(layout.foot, first.foot);
     }
@@ -385,7 +393,8 @@ TEST(DialogPlates, AQuestionsThreeButtonsDifferInColourNotOnlyInWords) {
 }
 
 TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
-    for (const char* scene : {"msg_destroy_building", "msg_delete_road", "msg_upgrade_building"}) {
+    for (const char* scene : {"msg_destroy_building", "msg_delete_road", "msg_upgrade_building", "msg_delete_profile",
+                              "new_game_dialog", "msg_conflict_item", "msg_buy_item_confirmation"}) {
         const auto boxes = boxes_of_scene(scene);
         const PlateBox* plate = find_box(boxes, "panel");
         const PlateBox* yes = find_box(boxes, "yes -n");
@@ -401,6 +410,105 @@ TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
         EXPECT_DOUBLE_EQ(no->y, cancel->y) << scene;
         // As far from the plate's foot as the plate's side.
         EXPECT_NEAR(plate->y + plate->h - (yes->y + yes->h), gaps[0], 4.0) << scene;
+    }
+}
+
+// A picture that nearly touches a button reads as part of it: the offered
+// game's board keeps the room from the answers that the answers keep from
+// the frame's foot.
+TEST(DialogPlates, AnOffersBoardStandsClearOfItsAnswers) {
+    constexpr double kRoom = 16.0;
+    const auto boxes = boxes_of_scene("minigame_dialog");
+    for (const char* board : {"puzzle", "memory", "differences", "mahjong", "hog"}) {
+        for (const char* button : {"play -n", "close -n"}) {
+            const PlateBox* picture = find_box(boxes, board);
+            const PlateBox* answer = find_box(boxes, button);
+            ASSERT_TRUE(picture && answer) << board << " " << button;
+            const double gap = std::max({answer->y - (picture->y + picture->h), picture->y - (answer->y + answer->h),
+                                         answer->x - (picture->x + picture->w), picture->x - (answer->x + answer->w)});
+            EXPECT_GE(gap, kRoom) << "the " << board << " board stands " << gap << " px from " << button;
+        }
+    }
+}
+
+// A question that offers "Yes" is answered "No", whatever closes it; "Close"
+// beside "Yes" leaves a player unsure what the second button answers.
+TEST(DialogPlates, AQuestionAnsweredYesIsAnsweredNoBesideIt) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const auto& file : std::filesystem::directory_iterator(test_support::data_sources() / "scenes")) {
+        const auto root = test_support::read_source(file.path());
+        if (!root) continue;
+        std::set<std::string> answers;
+        for (const auto& item : root->children()) {
+            const std::string name = item->attribute_string("name", "");
+            if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+            const auto recipe = recipes.find(item->attribute_string("texture", ""));
+            if (recipe == recipes.end()) continue;
+            for (const auto& shape : recipe->second->children())
+                if (shape->name() == "text") answers.insert(shape->attribute_string("text", ""));
+        }
+        if (!answers.count("Yes")) continue;
+        EXPECT_TRUE(answers.count("No")) << file.path().stem().string() << ": \"Yes\" without \"No\"";
+        EXPECT_FALSE(answers.count("Close")) << file.path().stem().string() << ": \"Yes\" beside \"Close\"";
+    }
+}
+
+// The outline of a picture's first shape: corner, colour and width.
+std::string outline_of(const xml_parser::XMLNode& recipe) {
+    if (recipe.children().empty()) return "nothing";
+    const auto& body = *recipe.children().front();
+    return body.attribute_string("radius", "0") + " " + body.attribute_string("stroke", "none") + " " +
+           body.attribute_string("line", "0");
+}
+
+// A picture in a city question stands in the one frame the upgrade question
+// gives its building, not in a look of its own.
+TEST(DialogPlates, ACityQuestionsPictureStandsInTheOneFrame) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto upgrade = recipes.find(texture_of("msg_upgrade_building", "panel"));
+    ASSERT_NE(upgrade, recipes.end());
+    const auto boxes = boxes_of_scene("msg_upgrade_building");
+    const PlateBox* panel = find_box(boxes, "panel");
+    const PlateBox* building = find_box(boxes, "building");
+    ASSERT_TRUE(panel && building);
+    std::string frame;
+    for (const auto& shape : upgrade->second->children()) {
+        const PlateArea a = area_of_shape(*shape);
+        if (shape->name() == "rect" && a.left <= building->x - panel->x && a.top <= building->y - panel->y &&
+            a.right >= building->x + building->w - panel->x && a.bottom >= building->y + building->h - panel->y &&
+            a.bottom - a.top < panel->h / 2.0)
+            frame = shape->attribute_string("radius", "0") + " " + shape->attribute_string("stroke", "none") + " " +
+                    shape->attribute_string("line", "0");
+    }
+    ASSERT_FALSE(frame.empty()) << "the upgrade question's building stands in no frame";
+    for (const char* picture : {"architect_trees", "architect_workers"}) {
+        const auto recipe = recipes.find(texture_of("build_resources_dialog", picture));
+        ASSERT_NE(recipe, recipes.end()) << picture;
+        EXPECT_EQ(outline_of(*recipe->second), frame) << picture;
+    }
+}
+
+// The gift's count and its words are plain ink beside a bright icon: each
+// stands on a plate of its own that reaches past its text, as a reward's
+// words do, not loose on the dialog's ground.
+TEST(DialogPlates, TheGiftsCountAndWordsStandOnPlates) {
+    constexpr double kMargin = 6.0, kTextLength = 24.0;
+    const auto boxes = boxes_of_scene("msg_gift_bonuses");
+    const PlateBox* count = find_box(boxes, "bonus_0");
+    const PlateBox* words = find_box(boxes, "bonus_2");
+    ASSERT_TRUE(count && words);
+    // The count ends at its box's right edge, the words start at their box's left.
+    const struct {
+        const char* what;
+        double from, to, y;
+    } texts[] = {{"the count", count->x + count->w - kTextLength, count->x + count->w, count->y + count->h / 2.0},
+                 {"the words", words->x, words->x + kTextLength, words->y + words->h / 2.0}};
+    for (const auto& text : texts) {
+        const bool on_plate = std::any_of(boxes.begin(), boxes.end(), [&text](const PlateBox& plate) {
+            return plate.name.rfind("bonus_", 0) != 0 && plate.name != "panel" && plate.x <= text.from - kMargin &&
+                   plate.x + plate.w >= text.to + kMargin && plate.y < text.y && plate.y + plate.h > text.y;
+        });
+        EXPECT_TRUE(on_plate) << text.what << " stands on no plate of its own";
     }
 }
 
@@ -515,6 +623,76 @@ TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
             << page << ": " << plate.top << " px above the name's line, " << plate.bottom << " px below";
         EXPECT_LE(std::abs(plate.top - plate.bottom), 1.0) << page << ": the name's line stands off the plate's middle";
     }
+}
+
+// A name plate pressed against its page's border reads as squeezed in; every
+// page keeps the one margin round it that its buttons keep from the foot, and
+// a page set on a screen stands inside it with room to spare.
+TEST(DialogPlates, EveryCharacterPageKeepsItsNamePlateAndItselfClearOfTheEdges) {
+    constexpr double kPlateMargin = 10.0, kScreenMargin = 6.0;
+    std::map<std::string, PlateBox> frames;
+    for (const char* page : {"scenario_panel", "scenario_panel_short", "tutorial_panel", "tutorial_panel_side",
+                             "tutorial_panel_small", "minigame_dialog", "architect_dialog",
+                             "available_building_dialog", "build_resources_dialog"}) {
+        auto boxes = boxes_of_scene(page);
+        std::string texture;
+        add_common_frame(boxes, "frame", texture);
+        const PlateBox* frame = find_box(boxes, "frame");
+        const PlateBox* name = find_box(boxes, "name");
+        ASSERT_TRUE(frame && name) << page;
+        frames[page] = *frame;
+        const NamePlate plate = name_plate_of(page);
+        const double left = name->x - plate.left, bottom = name->y + name->h + plate.bottom;
+        EXPECT_GE(left - frame->x, kPlateMargin) << page << ": the name plate stands " << left - frame->x
+                                                 << " px from the page's left edge";
+        EXPECT_GE(frame->y + frame->h - bottom, kPlateMargin)
+            << page << ": the name plate stands " << frame->y + frame->h - bottom << " px above the page's foot";
+    }
+    const auto scenario = test_support::read_source(test_support::data_sources() / "xml" / "common" / "scenario.xml");
+    ASSERT_TRUE(scenario);
+    int pages = 0;
+    const std::function<void(const xml_parser::XMLNode&)> visit = [&](const xml_parser::XMLNode& node) {
+        for (const auto& child : node.children()) visit(*child);
+        if (node.name() != "show_dialog") return;
+        ++pages;
+        const std::string panel = node.attribute_string(
+                "panel", node.attribute_bool("tutorial", false) ? "tutorial_panel" : "scenario_panel");
+        const auto found = frames.find(panel);
+        ASSERT_NE(found, frames.end()) << panel;
+        const PlateBox& frame = found->second;
+        const double left = frame.x + node.attribute_float("x", 0.0f), top = frame.y + node.attribute_float("y", 0.0f);
+        const double margin = std::min({left, top, 1024.0 - (left + frame.w), 768.0 - (top + frame.h)});
+        EXPECT_GE(margin, kScreenMargin) << panel << " of " << node.attribute_string("face", "")
+                                         << " at " << left << ", " << top << ": " << margin
+                                         << " px from the screen's edge";
+    };
+    visit(*scenario);
+    EXPECT_GT(pages, 0);
+}
+
+// The Players list's first row is always the current player's; a list whose
+// rows all look alike leaves a player guessing who plays now.
+TEST(DialogPlates, ThePlayersListMarksTheCurrentPlayersRow) {
+    const auto boxes = boxes_of_scene("profiles");
+    const PlateBox* panel = find_box(boxes, "panel");
+    ASSERT_TRUE(panel);
+    const auto recipes = test_support::recipes_by_texture();
+    const auto recipe = recipes.find(texture_of("profiles", "panel"));
+    ASSERT_NE(recipe, recipes.end());
+    // Where the rows stand on the screen, 50 px apart from the first.
+    const double row_x = 211.0 - panel->x, first_row_y = 279.0 - panel->y, row_w = 600.0, row_h = 37.0;
+    const auto rings = [&recipe, row_x, row_w, row_h](double row_y) {
+        int count = 0;
+        for (const auto& shape : recipe->second->children()) {
+            const PlateArea a = area_of_shape(*shape);
+            if (shape->name() == "rect" && a.left < row_x - 2.0 && a.right > row_x + row_w + 2.0 &&
+                a.top < row_y - 2.0 && a.bottom > row_y + row_h + 2.0 && a.bottom - a.top < 2.0 * row_h)
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_GE(rings(first_row_y), 1) << "nothing drawn round the current player's row shows it is the current one";
+    EXPECT_EQ(rings(first_row_y + 50.0), 0) << "the second row is marked as the first is";
 }
 
 // A button's look is its size on the screen and its body's colours; buttons

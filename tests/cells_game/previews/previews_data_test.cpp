@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -62,6 +63,32 @@ TEST(PreviewsData, ButtonsPortraitsTrophiesAndTheSavedCitysGround) {
     EXPECT_GT(width, 1024u);
     EXPECT_GT(height, 768u);
     EXPECT_TRUE(archive.has("pc/common/animations/ripples"));
+}
+
+// A preview's buttons stand in one row, plate beside plate; a slot left empty
+// where another preview has a button reads as a button missing.
+TEST(PreviewsData, EachPreviewsButtonsStandClosedUpInOneRow) {
+    Archive archive;
+    const struct {
+        const char* scene;
+        std::vector<const char*> plates;  // left to right
+        bool centred;
+    } rows[] = {{"city_preview_buttons", {"wallpaper -p", "hero -p", "back -p"}, false},
+                {"hero_preview_buttons", {"wallpaper -p", "back -p"}, true}};
+    std::vector<int32_t> gaps;
+    for (const auto& row : rows) {
+        auto items = archive.items(row.scene);
+        int32_t left = 0, right = 0;
+        for (size_t i = 0; i < row.plates.size(); ++i) {
+            ASSERT_TRUE(items.count(row.plates[i])) << row.scene << " " << row.plates[i];
+            const auto& plate = items[row.plates[i]].placement;
+            if (i == 0) left = plate.x1;
+            else gaps.push_back(plate.x1 - right);
+            right = plate.x2;
+        }
+        if (row.centred) EXPECT_NEAR((left + right) / 2.0, 512.0, 1.0) << row.scene << ": the row stands off the middle";
+    }
+    for (const int32_t gap : gaps) EXPECT_NEAR(gap, gaps.front(), 2) << "plates stand further apart on one preview";
 }
 
 } // namespace
