@@ -56,7 +56,7 @@ struct Program : bench_support::StartedProgram {
         const auto& kind = city->city().building_description_by_name("tree_olive");
         inside(*city).prototype() = std::make_shared<kx::cells_game::Building>(
             city->context(), kind.description, std::make_shared<kx::cells_game::BuildingState>("tree_olive"));
-        inside(*city).prototype()->add_to_containers(inside(*city).placement_container().get(), nullptr);
+        city->show_ghost(kx::image::Color4f(0.0f, 0.0f, 1.0f, 0.5f));
         city->show_placement_grid();
     }
     ~Program() override {

@@ -1,6 +1,7 @@
 // The building context menu on a new game's city: the architect puts a well
 // and a house by the statue, then the house's menu upgrades it, a move is
-// cancelled and the house is taken down; the well's menu takes the build
+// cancelled (the lifted house stays among the town's depth order) and the
+// house is taken down; the well's menu takes the build
 // menu's place, says why it offers no upgrade, and its move begins and is
 // cancelled, leaving the city's buttons shown. The
 // buildings, the menus, the questions and the city buttons are clicked on the
@@ -18,6 +19,7 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/city_screen/city_screen_particles.h"
@@ -136,6 +138,20 @@ Step open_menu(const std::string& what, const std::string& button) {
             [button](const Turn& t) { click_menu_button(t, button); }};
 }
 
+// Lifted, a building keeps its place in the town's depth order, under whoever
+// stands in front of it, and reads as held: half see-through.
+void expect_lifted_among_the_town(const Turn& t) {
+    const auto city = city_on_view(t);
+    const auto ghost = city ? inside(*city).prototype() : nullptr;
+    const auto layer = ghost ? ghost->diffuse_layer.get() : nullptr;
+    const auto among = [&] {
+        const auto& drawn = inside(*city).z_orderer()->children();
+        return std::any_of(drawn.begin(), drawn.end(), [&](const auto& item) { return item.get() == layer; });
+    };
+    if (!layer || !among() || layer->world_colour().a >= 1.0f)
+        t.application().fail(L"the lifted building is drawn over the town, not among it, or looks built");
+}
+
 std::vector<Step> menu_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     const std::vector<Step> own = {
@@ -201,6 +217,7 @@ std::vector<Step> menu_steps() {
         {"moving", [](const Turn& t) { return city_ready(t, 30) && inside(*city_on_view(t)).moving_building(); },
          [](const Turn& t) {
              t.screenshot("city_move");
+             expect_lifted_among_the_town(t);
              // A lifted house is not demolished: it throws no demolition dust.
              auto city = city_on_view(t);
              for (const auto& child : inside(*city).effects_layer()->children())
@@ -287,6 +304,7 @@ std::vector<Step> menu_steps() {
         {"the well lifted", [](const Turn& t) { return city_ready(t, 30) && inside(*city_on_view(t)).moving_building(); },
          [](const Turn& t) {
              t.screenshot("city_well_lifted");
+             expect_lifted_among_the_town(t);
              click_city_button(t, "cancel_move");
          }},
         {"buttons back", [](const Turn& t) { return city_ready(t, 40); },

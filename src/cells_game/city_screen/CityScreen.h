@@ -6,6 +6,7 @@
 #include "cells_game/screen_kit/money_effect.h"
 #include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "cells_game/screen_kit/KeptCityScreen.h"
+#include "kx/image/Color4.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>
@@ -128,6 +129,8 @@ public:
     // Placement and building views.
     int32_t fitting_orientation(const BuildingDescription& kind, const Cell& cell) const;
     void show_placement_grid();
+    void show_ghost(const image::Color4f& tint);
+    void hide_ghost();
     void follow_pointer(const mathematics::Vector2f& point);
     void preview_at_cell(int32_t x, int32_t y, int32_t orientation);
     void mark_ghost_footprint(int32_t x, int32_t y);
@@ -226,7 +229,6 @@ public:
 
 private:
     GameRun* game;
-    std::shared_ptr<ZOrderingControlsContainer> placement_container;
     Animated marker_layer;
     std::shared_ptr<ZOrderingControlsContainer> z_orderer;
     Animated shadow_layer;

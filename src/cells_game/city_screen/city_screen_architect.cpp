@@ -154,11 +154,10 @@ bool CityScreen::place_near_statue(const std::vector<Cell>& cells, const std::st
     ThreadRandomSource random;
     const auto chosen = CityArchitect::choose_near_statue(cells, city(), random);
     if (!chosen) return false;
-    if (prototype) prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     const auto& entry = city().building_description_by_name(kind);
     prototype = std::make_shared<Building>(context(), entry.description, std::make_shared<BuildingState>(kind));
     if (level != 0) prototype->set_level_and_orientation(level, 0);
-    prototype->add_to_containers(placement_container.get(), nullptr);
     dragged = false;
     moving_building = false;
     const size_t before = building_views.size();
@@ -170,7 +169,7 @@ bool CityScreen::place_near_statue(const std::vector<Cell>& cells, const std::st
         return true;
     }
     // A refused placement (an exclusive cell elsewhere) leaves no prototype behind.
-    if (prototype) prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     prototype.reset();
     return false;
 }

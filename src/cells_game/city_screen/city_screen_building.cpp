@@ -52,6 +52,11 @@ using mathematics::Vector2f;
 
 namespace {
 
+// Half see-through, the ghost reads as held and not yet built: green over a
+// cell it may take, blue between cells.
+const image::Color4f kGhostOnCell(0.0f, 1.0f, 0.0f, 0.5f);
+const image::Color4f kGhostBetweenCells(0.0f, 0.0f, 1.0f, 0.5f);
+
 void play_building_effect(const std::string& name) { base_game::play_sound(base_game::sfx_volume(), name); }
 
 std::shared_ptr<user_interface::TrueTypeTextControl> panel_text(user_interface::BaseControl& holder, int32_t size,
@@ -368,7 +373,7 @@ void CityScreen::show_build_menu() {
     hide_marker_layer();
     road_preview_layer->remove_all_children();
     close_context_menu();
-    if (prototype) prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     std::map<std::string, float> offsets;
     for (int32_t i = 0;; ++i) {
         const std::string group = city().group_name_at(i);
@@ -422,7 +427,7 @@ void CityScreen::show_build_menu() {
 void CityScreen::hide_build_menu() {
     end_move();
     hide_marker_layer();
-    if (prototype) prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     set_buttons({"build"}, true, true);
     set_buttons({"hide", "cancel_move", "cancel_build", "cancel_unroad"}, false, false);
     build_menu->disable();
@@ -454,11 +459,11 @@ void CityScreen::select_prototype(const std::string& kind, int32_t level) {
     end_move();
     set_new_mark(kind, false);
     enter_edit_mode(true);
-    if (prototype) prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     const auto& entry = city().building_description_by_name(kind);
     prototype = std::make_shared<Building>(context(), entry.description, std::make_shared<BuildingState>(kind));
     if (level != 0) prototype->set_level_and_orientation(level, 0);
-    prototype->add_to_containers(placement_container.get(), nullptr);
+    show_ghost(kGhostBetweenCells);
     show_placement_grid();
     fire_event("on_select_prototype_" + kind + "_" + std::to_string(level));
 }
@@ -499,23 +504,36 @@ void CityScreen::show_placement_grid() {
     }
 }
 
+// The ghost stands in the depth order as a building does: held or shown on a
+// cell, it never covers whoever stands in front of the place it is drawn at.
+// It takes no clicks; they reach the marks under it.
+void CityScreen::show_ghost(const image::Color4f& tint) {
+    if (!prototype || !prototype->diffuse_layer) return;
+    CityItemLayer& layer = *prototype->diffuse_layer;
+    layer.disable();
+    layer.set_colour(tint);
+    layer.update_world_colours();
+    prototype->add_to_containers(z_orderer.get(), nullptr);
+}
+
+void CityScreen::hide_ghost() {
+    if (prototype) prototype->remove_from_containers(z_orderer.get());
+}
+
 void CityScreen::follow_pointer(const Vector2f& point) {
     if (!prototype) return;
-    placement_container->set_colour(image::Color4f(0.0f, 0.0f, 1.0f, 0.5f));
-    placement_container->update_world_colours();
     // The marker layer lies on the ground: the point is in ground coordinates already.
     prototype->set_screen_position(point);
+    show_ghost(kGhostBetweenCells);
 }
 
 void CityScreen::preview_at_cell(int32_t x, int32_t y, int32_t orientation) {
     if (!prototype) return;
-    placement_container->set_colour(image::Color4f(0.0f, 1.0f, 0.0f, 0.5f));
-    placement_container->update_world_colours();
-    prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     if (orientation != prototype->state->orientation)
         prototype->set_level_and_orientation(prototype->state->level, orientation);
     prototype->set_cell(x, y);
-    prototype->add_to_containers(placement_container.get(), nullptr);
+    show_ghost(kGhostOnCell);
     mark_ghost_footprint(x, y);
 }
 
@@ -558,9 +576,15 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
     const BuildingDescription& kind = *placed->description;
     if (orientation < 0) orientation = fitting_orientation(kind, Cell(x, y));
     if (orientation < 0) return;
-    placed->remove_from_containers(placement_container.get());
+    hide_ghost();
     if (orientation != placed->state->orientation) placed->set_level_and_orientation(placed->state->level, orientation);
     placed->set_cell(x, y);
+    // Placed, it wears its own colours and takes its clicks again.
+    if (placed->diffuse_layer) {
+        placed->diffuse_layer->set_enabled(true);
+        placed->diffuse_layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
+        placed->diffuse_layer->update_world_colours();
+    }
     const std::string name = placed->state->name;
     const int32_t level = placed->state->level;
     const BuildingLevelCost cost = city().cumulative_level_cost(name, level);
@@ -593,7 +617,7 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
         } else if (can_build(name, level) && !kind.is_single) {
             prototype = std::make_shared<Building>(context(), placed->description, std::make_shared<BuildingState>(name));
             if (level != 0) prototype->set_level_and_orientation(level, 0);
-            prototype->add_to_containers(placement_container.get(), nullptr);
+            show_ghost(kGhostBetweenCells);
             show_placement_grid();
         } else {
             leave_edit_mode();

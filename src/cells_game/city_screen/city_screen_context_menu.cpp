@@ -396,11 +396,9 @@ void CityScreen::on_move_clicked(const std::shared_ptr<Building>& view) {
     moving_building = true;
     moved_cell = Cell(state->x, state->y);
 
-    if (prototype) prototype->remove_from_containers(placement_container.get());
+    hide_ghost();
     auto moved = std::make_shared<BuildingState>(CityBuildingMenu::moved_prototype(*state));
     prototype = std::make_shared<Building>(context(), view->description, moved);
-    prototype->set_screen_position(city_cell_position(moved->x, moved->y));
-    prototype->add_to_containers(placement_container.get(), nullptr);
 
     vanish(*this, view, false);
     for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
@@ -408,6 +406,8 @@ void CityScreen::on_move_clicked(const std::shared_ptr<Building>& view) {
     close_context_menu();
     rebuild_resource_effects();
     show_placement_grid();
+    // Lifted, it is first the ghost over its own cell, one it may go back to.
+    preview_at_cell(moved->x, moved->y, moved->orientation);
     set_buttons({"cancel_move"}, true, true);
     fire_event("on_move");
 }

@@ -130,9 +130,7 @@ void CityScreen::build_ui() {
     z_orderer->sort_on_update = false; // sorted once the people have moved
     layer(z_orderer, true);
     z_orderer->hit_transparent = true;
-    placement_container = std::make_shared<ZOrderingControlsContainer>("temp_z_orderer", ui);
-    layer(placement_container, false);
-    // The dust of a demolished building flies in front of any ghost.
+    // The dust of a demolished building flies in front of the town.
     effects_layer = std::make_shared<AnimatedControl>(ui, "effects");
     layer(effects_layer, false);
     city_scenario_layer = std::make_shared<AnimatedControl>(ui, "scenario");

@@ -8,6 +8,7 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/AnimationResourceContext.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -449,6 +452,81 @@ TEST_F(CityContextMenuTest, MovesEndByPlacingOrByCancelling) {
     EXPECT_EQ(demolition_dust(*city), 1u) << "the house comes down in its dust";
 }
 
+// Where the control comes in the drawing of the tree under the root, back to
+// front; the end for none.
+size_t drawing_place(const user_interface::BaseControl& root, const user_interface::BaseControl* control) {
+    size_t place = 0;
+    const std::function<bool(const user_interface::BaseControl&)> walk = [&](const user_interface::BaseControl& node) {
+        if (&node == control) return true;
+        ++place;
+        for (const auto& child : node.children())
+            if (walk(*child)) return true;
+        return false;
+    };
+    return walk(root) ? place : std::numeric_limits<size_t>::max();
+}
+
+// A lifted building keeps its place in the depth order of the town: the house
+// standing in front of where its ghost is drawn covers it, and it covers the
+// one behind, whether it is still over its own cell, held under the pointer
+// or shown on another cell. Half see-through, it reads as held, and a click on
+// it reaches the cell's mark under it.
+TEST_F(CityContextMenuTest, ALiftedBuildingKeepsItsDepthAmongTheTown) {
+    scene("test_house", 1024, 768, {{"0_0", -44, -67, 132, 102}, {"0_0 -sh", -44, -67, 152, 102}});
+    test::place(*game->hero()->city, "house", 0, 4, 9);
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    test::place(*game->hero()->city, "house", 0, 6, 9);
+    auto city = make_shown_city();
+    std::shared_ptr<Building> behind, lifted, in_front;
+    for (const auto& view : inside(*city).building_views())
+        (view->state->x == 4 ? behind : view->state->x == 5 ? lifted : in_front) = view;
+    ASSERT_TRUE(behind && lifted && in_front);
+    city->on_building_clicked(lifted);
+    menu_layers(*city)->find("move -n")->click_callback();
+    const auto ghost = inside(*city).prototype();
+    ASSERT_TRUE(ghost && ghost->diffuse_layer);
+
+    const auto& ground = *inside(*city).ground();
+    const struct {
+        const char* where;
+        std::function<void()> put;
+        std::shared_ptr<Building> neighbour;
+        bool ghost_in_front;
+    } cases[] = {
+        {"lifted, over its own cell", [] {}, in_front, false},
+        {"lifted, over its own cell", [] {}, behind, true},
+        {"held at its own cell", [&] { city->follow_pointer(city_cell_position(5, 9)); }, in_front, false},
+        {"held in front of the row", [&] { city->follow_pointer(city_cell_position(7, 9)); }, in_front, true},
+        {"shown behind the row", [&] { city->preview_at_cell(3, 9, 0); }, behind, false},
+        {"shown back on its cell", [&] { city->preview_at_cell(5, 9, 0); }, in_front, false},
+    };
+    for (const auto& c : cases) {
+        c.put();
+        run(0.1f);
+        const size_t at = drawing_place(ground, ghost->diffuse_layer.get());
+        const size_t other = drawing_place(ground, c.neighbour->diffuse_layer.get());
+        ASSERT_LT(std::max(at, other), std::numeric_limits<size_t>::max()) << c.where;
+        EXPECT_EQ(at > other, c.ghost_in_front)
+            << c.where << ": the ghost is drawn " << (at > other ? "over" : "under") << " the house "
+            << (c.neighbour == in_front ? "in front of it" : "behind it");
+        EXPECT_LT(ghost->diffuse_layer->world_colour().a, 1.0f) << c.where << ": the ghost looks built";
+    }
+
+    // A click on the ghost lands on the mark of the cell under it: the house is put down there.
+    city->preview_at_cell(9, 9, 0);
+    city->scroll_to(city_cell_position(9, 9), 0.05f);
+    run(0.5f);
+    const Vector2f cell = control_position(ground) + city_cell_position(9, 9) - Vector2f(10.0f, 0.0f);
+    for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+        screens->dispatch_cursor_message(
+            user_interface::Message::at(kind, static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y)), user_interface::kHit);
+    EXPECT_FALSE(inside(*city).moving_building()) << "the ghost took the click meant for the mark under it";
+    ASSERT_EQ(game->hero()->city->buildings().size(), 4u) << "three houses and the statue";
+    EXPECT_EQ(game->hero()->city->buildings().back()->x, 9);
+    EXPECT_EQ(ghost->diffuse_layer->world_colour().a, 1.0f) << "the house put down wears its own colours";
+    EXPECT_TRUE(ghost->diffuse_layer->is_enabled()) << "and takes its clicks";
+}
+
 int32_t count_of(const City& city, const std::string& kind) {
     return static_cast<int32_t>(std::count_if(city.buildings().begin(), city.buildings().end(),
                                               [&](const auto& state) { return state->name == kind; }));
@@ -596,7 +674,7 @@ TEST_F(CityContextMenuTest, ThePlacementGhostFollowsThePointerOverAScrolledGroun
     inside(*city).prototype()->set_screen_position(Vector2f(600, 300) - ground);
     const auto& expected = inside(*city).prototype()->diffuse_layer->local_transform();
     EXPECT_EQ(at, Vector2f(expected(3, 0), expected(3, 1)));
-    EXPECT_EQ(inside(*city).placement_container()->colour().b, 1.0f) << "between cells the ghost is tinted blue";
+    EXPECT_EQ(inside(*city).prototype()->diffuse_layer->colour().b, 1.0f) << "between cells the ghost is tinted blue";
 }
 
 TEST_F(CityContextMenuTest, MenuEventsReleaseAWaitingScenario) {

@@ -345,7 +345,7 @@ TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
     // A house needs the road below its cell: the cells of row 9 over the road.
     EXPECT_EQ(markers(*city), 11u);
     city->preview_at_cell(4, 9, 0);
-    EXPECT_EQ(inside(*city).placement_container()->colour().g, 1.0f);
+    EXPECT_EQ(inside(*city).prototype()->diffuse_layer->colour().g, 1.0f);
     inside(*city).dragged() = true;
     city->commit_placement(4, 9, 0, false);
     EXPECT_TRUE(inside(*city).building_views().empty()) << "a click that ends a drag places nothing";
@@ -381,8 +381,8 @@ TEST_F(CityScreenTest, PlacementPaysAndOffersTheNextBuilding) {
 
 // The marks of the edit modes lie on the ground: walkers, standing people and
 // buildings are drawn over them (the drags and clicks that lay roads reach
-// them still, below). The dust of a lifted building flies in front of its ghost.
-TEST_F(CityScreenTest, GroundMarksLieUnderTheCityAndTheDustOverTheGhost) {
+// them still, below). The dust of a demolished building flies in front of the town.
+TEST_F(CityScreenTest, GroundMarksLieUnderTheCityAndTheDustOverIt) {
     auto city = make_city();
     const auto& layers = inside(*city).ground()->children();
     const auto place = [&](const std::shared_ptr<user_interface::BaseControl>& layer) {
@@ -396,7 +396,7 @@ TEST_F(CityScreenTest, GroundMarksLieUnderTheCityAndTheDustOverTheGhost) {
         EXPECT_GT(mark, place(inside(*city).road_tile_layer())) << "over the road tiles";
         EXPECT_LT(mark, shadows) << "under the shadows and whoever casts them";
     }
-    EXPECT_GT(place(inside(*city).effects_layer()), place(inside(*city).placement_container()));
+    EXPECT_GT(place(inside(*city).effects_layer()), people);
 }
 
 TEST_F(CityScreenTest, ASingleKindEndsThePlacement) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -87,6 +88,34 @@ TEST(PictureEdges, EveryPictureButTilesAndFullRectanglesHasAClearRim) {
     EXPECT_GT(pictures, 800u);
     EXPECT_EQ(cut.size(), 0u);
     EXPECT_EQ(cut, std::vector<std::string>());
+}
+
+// The statue stands among the cells the placement marks: an unedged limb, in
+// the hues of a cell's door mark behind it, fused with the mark, which then
+// read as laid over the raised hand. Every pixel where the picture meets the
+// see-through is of a dark edge.
+TEST(PictureEdges, TheStatuesFigureIsEdgedDarkAllRound) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    const auto stream = archive.open_input_stream(L"pc/en/textures/city/statue/0_0.png");
+    ASSERT_TRUE(stream);
+    image::Image picture;
+    picture.load(*stream, image::ImageType::Png);
+    const int w = picture.width(), h = picture.height();
+    ASSERT_GT(w, 0);
+    const auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? nullptr
+                                                  : &picture.pixels()[(static_cast<size_t>(y) * w + x) * 4];
+    };
+    const auto clear = [&](int x, int y) { return !at(x, y) || at(x, y)[3] < 96; };
+    std::vector<std::string> light;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = at(x, y);
+            if (p[3] < 160 || !(clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))) continue;
+            if (std::max({p[0], p[1], p[2]}) > 0x70) light.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    EXPECT_EQ(light, std::vector<std::string>()) << "edge pixels in a light colour";
 }
 
 } // namespace

@@ -45,9 +45,6 @@ public:
         return screen_.level_progress_sign_controls;
     }
 
-    const std::shared_ptr<ZOrderingControlsContainer>& placement_container() const {
-        return screen_.placement_container;
-    }
     const Animated& marker_layer() const { return screen_.marker_layer; }
     const std::shared_ptr<ZOrderingControlsContainer>& z_orderer() const { return screen_.z_orderer; }
     const Animated& shadow_layer() const { return screen_.shadow_layer; }
