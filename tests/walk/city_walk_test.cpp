@@ -100,6 +100,13 @@ std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen
     return nullptr;
 }
 
+// The cells a placement mark shows: its own and the footprint's others.
+int64_t marked_cells(const kx::user_interface::BaseControl& marker) {
+    int64_t marked = 1;
+    for (const auto& mark : marker.children()) marked += mark->name() == "footprint" ? 1 : 0;
+    return marked;
+}
+
 // The statue and every house stand in the open part of the view.
 void town_in_view(const Turn& t, const CityScreen& city, const std::string& where) {
     const auto ground = kx::cells_game::control_position(*inside(city).ground());
@@ -276,6 +283,13 @@ std::vector<Step> city_steps() {
              if (cell.left < 0 || cell.top < 0 || cell.right > 1024 || cell.bottom > 768 || !markers.front()->is_visible())
                  t.application().fail(L"the marked cell is off the screen at " + describe(cell));
              if (cell.overlaps(page)) t.application().fail(L"the page " + describe(page) + L" covers the marked cell " + describe(cell));
+             // What the page calls the marked cell is where the house will stand: all of it, before the pointer comes.
+             if (const auto& ghost = inside(*city).prototype()) {
+                 const auto& size = ghost->description->dimensions.at(0);
+                 if (marked_cells(*markers.front()) != size.x * size.y)
+                     t.application().fail(L"the page marks " + std::to_wstring(marked_cells(*markers.front())) +
+                                          L" cells of a house that takes " + std::to_wstring(size.x * size.y));
+             }
              t.move_to(static_cast<int>((cell.left + cell.right) / 2), static_cast<int>((cell.top + cell.bottom) / 2));
          }},
         {"grid hovered", [](const Turn& t) { return city_ready(t, 10); },
@@ -289,10 +303,7 @@ std::vector<Step> city_steps() {
              if (ghost) {
                  const auto o = static_cast<size_t>(ghost->state->orientation);
                  const auto& size = ghost->description->dimensions.at(o);
-                 int64_t marked = 1;
-                 for (const auto& mark : inside(*city).marker_layer()->children().front()->children())
-                     marked += mark->name() == "footprint" ? 1 : 0;
-                 if (marked != size.x * size.y) t.application().fail(L"the ghost covers cells that are not marked");
+                 if (marked_cells(*inside(*city).marker_layer()->children().front()) != size.x * size.y) t.application().fail(L"the ghost covers cells that are not marked");
              }
              const Box cell = box_of(*inside(*city).marker_layer()->children().front());
              t.click(static_cast<int>((cell.left + cell.right) / 2), static_cast<int>((cell.top + cell.bottom) / 2));

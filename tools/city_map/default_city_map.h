@@ -22,7 +22,7 @@ constexpr float kDemoGroundHeight = 2000.0f;
 // (2000, 1000), which shows them.
 constexpr int32_t kStartCityX = 48;
 constexpr int32_t kStartCityY = 21;
-constexpr int32_t kStatueX = 49;
+constexpr int32_t kStatueX = 50;
 constexpr int32_t kStatueY = 19;
 
 // Where the scene "city_back" draws its lakes (the top left corner of each picture, 360 x 180).

@@ -148,7 +148,11 @@ void BuildingTooltipHint::show_more_building(const LayeredControls& building_pic
     }
     const bool has_it = owner_ && owner_->hero() && owner_->hero()->city && owner_->hero()->city->has_building(name);
     const char* lead = has_it && name != "house" ? "building_tooltip_dep_upgrade" : "building_tooltip_dep";
-    fill_two_part_line(*layers, dictionary_text(lead), dictionary_text(name + "_ex"));
+    // Above the first level the picture is that level's, taller and windowed: the line names the level it shows,
+    // as the build menu does, or it reads as another picture of the house the player already has.
+    std::wstring value = dictionary_text(name + "_ex");
+    if (level > 0) value += L", " + building_level_words(level);
+    fill_two_part_line(*layers, dictionary_text(lead), value);
 }
 
 void BuildingTooltipHint::load(BuildingTooltipHint& bubble) {

@@ -81,6 +81,8 @@ void BirdsControl::on_update(float dt) {
         flock_timer = 10.0f + 5.0f * f();
         release_flock();
     }
+    for (const auto& flock : flocks)
+        for (const auto& bird : flock) bird->set_visible(bird->world_transform()(3, 1) >= sky_top);
 }
 
 } // namespace cells_game

@@ -36,6 +36,8 @@ public:
 
     std::vector<std::vector<std::shared_ptr<Bird>>> flocks;
     float flock_timer = 0.0f;
+    // The screen rows above it hold the counters and the chapter's bar: a bird flying there is not drawn.
+    float sky_top = 0.0f;
 };
 
 } // namespace cells_game

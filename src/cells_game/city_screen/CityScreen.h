@@ -134,6 +134,7 @@ public:
     void follow_pointer(const mathematics::Vector2f& point);
     void preview_at_cell(int32_t x, int32_t y, int32_t orientation);
     void mark_ghost_footprint(int32_t x, int32_t y);
+    void add_footprint_marks(user_interface::BaseControl& marker, int32_t x, int32_t y, int32_t orientation);
     void commit_placement(int32_t x, int32_t y, int32_t orientation, bool finish);
     void commit_pending_placement();
     void register_building(const std::shared_ptr<Building>& view, bool add_to_city);

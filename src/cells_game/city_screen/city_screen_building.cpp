@@ -500,6 +500,8 @@ void CityScreen::show_placement_grid() {
             marker->click_callback = [this, x, y, o] { commit_placement(x, y, o, false); };
             marker->cursor_enter_callback = [this, x, y, o] { preview_at_cell(x, y, o); };
             marker_layer->add_child(marker);
+            // The one cell a page points at shows all the cells the house will take, not its door's cell alone.
+            if (exclusive_cell.x >= 0) add_footprint_marks(*marker, x, y, o);
         }
     }
 }
@@ -545,9 +547,13 @@ void CityScreen::mark_ghost_footprint(int32_t x, int32_t y) {
             if (mark->name() == "footprint") marker->remove_child(mark.get());
         if (control_position(*marker) == city_cell_position(x, y) - marker->size() * 0.5f) hovered = marker;
     }
+    if (hovered) add_footprint_marks(*hovered, x, y, prototype->state->orientation);
+}
+
+void CityScreen::add_footprint_marks(user_interface::BaseControl& marker, int32_t x, int32_t y, int32_t orientation) {
     const BuildingDescription& kind = *prototype->description;
-    const auto o = static_cast<size_t>(prototype->state->orientation);
-    if (!hovered || o >= kind.origins.size() || o >= kind.dimensions.size()) return;
+    const auto o = static_cast<size_t>(orientation);
+    if (orientation < 0 || o >= kind.origins.size() || o >= kind.dimensions.size()) return;
     // The ghost covers every cell of the footprint: each is marked under it, not only the one the pointer is on.
     // The marked cell without a door arrow: the door is the hovered cell's.
     const auto description = base_game::get_ui_scene_description("city_cell");
@@ -562,7 +568,7 @@ void CityScreen::mark_ghost_footprint(int32_t x, int32_t y) {
             fit_control_to_layers(layers, *mark);
             mark->disable();
             mark->set_position(city_cell_position(cx, cy) - centre);
-            hovered->add_child(mark);
+            marker.add_child(mark);
         }
     }
 }

@@ -135,7 +135,8 @@ void CityScreen::build_ui() {
     layer(effects_layer, false);
     city_scenario_layer = std::make_shared<AnimatedControl>(ui, "scenario");
     layer(city_scenario_layer, false);
-    ground->add_child(std::make_shared<BirdsControl>(plane, ui));
+    const auto birds = std::make_shared<BirdsControl>(plane, ui);
+    ground->add_child(birds);
     bonus_layer = std::make_shared<AnimatedControl>(ui, "bonuses");
     bonus_layer->hit_mode = user_interface::kChildHit;
     layer(bonus_layer, true);
@@ -172,6 +173,7 @@ void CityScreen::build_ui() {
         instance->apply_at(-1.0f);
         level_progress_sign_controls.push_back(sign);
     }
+    if (const auto band = stats_scene->find("signs_band")) birds->sky_top = control_position(*band).y + band->size().y;
     chapter_sign = stats_scene->find("chapter");
     if (chapter_sign) {
         chapter_sign->set_visible(true);

@@ -336,6 +336,20 @@ TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
     EXPECT_EQ(control_position(*hint->children().front()), Vector2f(228, 114));
 }
 
+// A needed building above its first level is drawn as that level, taller and windowed: the line names the level,
+// as the build menu does, or the page reads as another picture of the house the town already has.
+TEST_F(Tooltips, ANeededLevelIsNamedBesideItsPicture) {
+    const struct {
+        int32_t level;
+        std::wstring name;
+    } cases[] = {{0, L"house_ex"}, {1, L"house_ex, build_level 2"}, {2, L"house_ex, build_level 3"}};
+    for (const auto& c : cases) {
+        BuildingTooltipHint page(game.get());
+        page.show_more_building(*previews, "house", c.level, false, false);
+        EXPECT_EQ(texts_under(page), (std::vector<std::wstring>{L"building_tooltip_dep", c.name})) << c.level;
+    }
+}
+
 TEST_F(Tooltips, TooFewPeopleGivesThePeoplePageAndTheHousePage) {
     auto hint = make_hint_control(&ui);
     City& town = city();

@@ -70,6 +70,23 @@ TEST_F(Ambient, FlocksLeaveTogether) {
     EXPECT_LE(birds.flock_timer, 14.5f);
 }
 
+// A bird never crosses the band of counters at the top of the screen: there it is not drawn.
+TEST_F(Ambient, BirdsKeepBelowTheCounters) {
+    BirdsControl birds({1024, 768}, nullptr);
+    birds.sky_top = 60.0f;
+    birds.update(0.0f);
+    ASSERT_EQ(birds.flocks.size(), 1u);
+    const auto& flock = birds.flocks[0];
+    flock[0]->set_position({300, 59});
+    flock[1]->set_position({300, 60});
+    birds.update(0.0f);
+    EXPECT_FALSE(flock[0]->is_visible()) << "in the band";
+    EXPECT_TRUE(flock[1]->is_visible()) << "below it";
+    birds.set_position({0, 100}); // the ground scrolled: the bird is lower on the screen
+    birds.update(0.0f);
+    EXPECT_TRUE(flock[0]->is_visible());
+}
+
 TEST_F(Ambient, CloudCountsAndBorders) {
     const struct {
         Vector2f size;

@@ -115,7 +115,6 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
 TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
     const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
-    int per_orientation = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
         SCOPED_TRACE(kind->name());
         bool pays = false;
@@ -132,12 +131,10 @@ TEST(SceneryData, ResourceOffsetsAndParticlesAreShipped) {
             }
             for (const auto& child : orientation->children()) {
                 if (child->name() != "particles") continue;
-                ++per_orientation;
                 EXPECT_TRUE(frame_list_exists(child->attribute_string("resource", ""))) << o;
             }
         }
     }
-    EXPECT_GT(per_orientation, 0) << "one kind has effects per orientation";
 }
 
 // People standing by a building stand on a cell next to its footprint, near

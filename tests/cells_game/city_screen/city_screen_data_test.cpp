@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -241,6 +242,14 @@ TEST_F(ShippedCityScreenData, TheOpeningViewShowsTheStartCity) {
     ASSERT_NE(crossing, base_ends.end());
     EXPECT_EQ(crossing->first, std::make_pair(kStartCityX, kStartCityY));
     EXPECT_TRUE(in_view(city_cell_position(kStartCityX, kStartCityY), margin)) << "the base roads' crossing";
+    // The plinth stands taller than a cell is deep: beside a road it is drawn over the road and in the walkers' way.
+    for (const CityRoadRecord& road : city->roads()) {
+        if (!road.is_base) continue;
+        for (int32_t x = std::min(road.start_x, road.end_x); x <= std::max(road.start_x, road.end_x); ++x)
+            for (int32_t y = std::min(road.start_y, road.end_y); y <= std::max(road.start_y, road.end_y); ++y)
+                EXPECT_GT(std::max(std::abs(x - statue->x), std::abs(y - statue->y)), 1)
+                    << "road cell (" << x << ", " << y << ") beside the statue";
+    }
 
     const auto grid = make_default_city_map();
     for (int32_t y = 0; y < grid->height; ++y) {
