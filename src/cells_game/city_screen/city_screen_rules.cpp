@@ -52,8 +52,7 @@ mathematics::Vector2f city_ground_showing(const mathematics::Vector2f& picture_m
 
 namespace {
 
-// The centre, on one axis, of a view of that length framing the part with as much of the town as fits;
-// at least a quarter of the part (or of the view) stays in it.
+// The centre, on one axis, of a view of that length framing the part with as much of the town as fits.
 float city_framing_centre(float part_low, float part_high, float town_low, float town_high, float heart, float length) {
     const float low = std::min(part_low, town_low), high = std::max(part_high, town_high);
     if (high - low <= length) return (low + high) / 2.0f;
@@ -66,13 +65,12 @@ float city_framing_centre(float part_low, float part_high, float town_low, float
         const float last = std::max(part_high - length / 2.0f, part_low + length / 2.0f);
         return std::min(std::max(filled, first), last);
     }
-    // The whole town, the view reaching toward the part as far as it holds the
-    // town; a town longer than the view: the sides the two turn to each other.
-    float centre = (std::max(part_low, town_low) + std::min(part_high, town_high)) / 2.0f;
-    if (town_high - town_low <= length)
-        centre = part_low + part_high > town_low + town_high ? town_low + length / 2.0f : town_high - length / 2.0f;
-    const float kept = std::min(part_high - part_low, length) / 4.0f;
-    return std::min(std::max(centre, part_low + kept - length / 2.0f), part_high - kept + length / 2.0f);
+    // A part beside the town is what the page tells of: it stays whole (or,
+    // longer than the view, its side facing the town), the rest of the view
+    // reaching toward the town.
+    const bool town_above = town_low + town_high > part_low + part_high;
+    if (part_high - part_low <= length) return town_above ? part_low + length / 2.0f : part_high - length / 2.0f;
+    return town_above ? part_high - length / 2.0f : part_low + length / 2.0f;
 }
 
 } // namespace

@@ -36,10 +36,9 @@ mathematics::Vector2f city_ground_showing(const mathematics::Vector2f& picture_m
 // the rows a page leaves free, with as much of the town (another box) as fits:
 // both whole and centred when they fit. On an axis that cannot hold both: a
 // part of the town (a building just shown) whole, the view as near the
-// town's heart (where its buildings gather) as that allows, filled with town; a part beside the town, the whole town and
-// the part's side facing it, or, for a town longer than the view, the sides
-// the two turn to each other, at least a quarter of the part (or of the view)
-// in view. Clamped so the ground
+// town's heart (where its buildings gather) as that allows, filled with town; a part beside the town (a festival)
+// whole, or its side facing the town when longer than the view, the rest of
+// the view reaching toward the town. Clamped so the ground
 // covers the view; an empty part (min above max) leaves the ground where it is.
 mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min, const mathematics::Vector2f& part_max,
                                           const mathematics::Vector2f& town_min, const mathematics::Vector2f& town_max,

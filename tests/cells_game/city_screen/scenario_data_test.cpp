@@ -626,10 +626,10 @@ TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
                         EXPECT_TRUE(town_seen.x >= size.x && town_seen.y >= size.y) << place << ": not all of it in view";
                         continue;
                     }
-                    EXPECT_TRUE(town_seen.x > 0.0f && town_seen.y > 0.0f) << place << ": none of it beside the festival";
+                    // The festival is what the page tells of: all of it, the town as near as the view reaches.
                     const mathematics::Vector2f festival_seen = seen(festival), whole = festival.second - festival.first;
-                    EXPECT_TRUE(festival_seen.x >= whole.x / 4.0f - 1.0f && festival_seen.y >= whole.y / 4.0f - 1.0f)
-                        << place << ": the festival out of view";
+                    EXPECT_TRUE(festival_seen.x >= whole.x - 1.0f && festival_seen.y >= whole.y - 1.0f)
+                        << place << ": the festival not all in view";
                 }
             }
         }

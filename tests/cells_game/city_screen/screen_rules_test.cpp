@@ -159,10 +159,12 @@ TEST(CityScroll, AStoryViewFramesItsPartWithAsMuchOfTheTownAsFits) {
             EXPECT_TRUE(seen.low.x >= c.town.low.x - kCityShownMargin - 1 && seen.low.y >= c.town.low.y - kCityShownMargin - 1)
                 << where;
         } else if (c.shown == town_side) {
-            EXPECT_GE(seen_along(c.part.low.x, c.part.high.x, seen.low.x, seen.high.x), (c.part.high.x - c.part.low.x) / 4 - 1)
-                << where;
-            EXPECT_GT(seen_along(c.town.low.x, c.town.high.x, seen.low.x, seen.high.x), 0) << where;
-            EXPECT_GT(seen_along(c.part.low.y, c.part.high.y, seen.low.y, seen.high.y), 0) << where;
+            // The festival is what the page tells of: whole, the view reaching toward the town.
+            EXPECT_TRUE(whole(c.part)) << where;
+            const bool town_east = c.town.low.x > c.part.high.x;
+            EXPECT_TRUE(town_east ? seen.low.x >= c.part.low.x - kCityShownMargin - 1
+                                  : seen.high.x <= c.part.high.x + kCityShownMargin + 1)
+                << where << ": the view leans away from the town";
             EXPECT_GT(seen_along(c.town.low.y, c.town.high.y, seen.low.y, seen.high.y), 0) << where;
         }
     }
