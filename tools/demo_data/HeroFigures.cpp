@@ -331,11 +331,12 @@ void draw_hair(Canvas& canvas, bool male, Colour hair, bool bow) {
         streak.line(88, 24, 108, 28, 1.5);
         streak.line(110, 24, 122, 34, 1.5);
         if (bow) {
-            // A bow pinned at the side of the head, above the ear, where it reads as worn in the hair.
+            // A bow tying the left lock by the chin: below every hat's band, brim and ring (the hood
+            // and the bonnet come down round the face), clear of the ribbons and knots hung on the right.
             Pen ribbon = pen.in({0.9, 0.3, 0.5});
-            ribbon.polygon({126, 38, 119, 33, 119, 43});
-            ribbon.polygon({126, 38, 133, 33, 133, 43});
-            ribbon.ellipse(126, 38, 2.5, 2.5);
+            ribbon.polygon({72, 79, 65, 74, 65, 84});
+            ribbon.polygon({72, 79, 79, 74, 79, 84});
+            ribbon.ellipse(72, 79, 2.5, 2.5);
         }
     }
 }

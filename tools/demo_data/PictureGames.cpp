@@ -93,6 +93,12 @@ void make_puzzle_picture(const XMLNode& spec, DataSet& data) {
             scene->add_item(item);
         }
     }
+    // The uncut picture, hidden: the finished puzzle shows it without the cuts.
+    const std::string whole = "minigames/puzzles/" + name + "/whole.png";
+    data.add_archive_file(folders::kTextures + whole, picture.png());
+    bg::UISceneItem item = picture_item("whole", whole, 0, 0, w, h);
+    item.hidden = 1;
+    scene->add_item(item);
     add_scene(name, scene, data);
 }
 

@@ -657,7 +657,8 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
             }
             made += "<level_out_" + n +
                     ">\n<default>\n<set_button_state layers='buttons' name='play' visible='false'/>\n"
-                    "<set_button_state layers='buttons' name='main_menu' visible='false'/>\n</default>\n<phases>\n" +
+                    "<set_button_state layers='buttons' name='main_menu' visible='false'/>\n"
+                    "<set_button_state layers='buttons' name='quest' visible='false'/>\n</default>\n<phases>\n" +
                     phases + "</phases>\n</level_out_" + n + ">\n";
         } else {
             if (recipe.after.count(n)) throw RecipeError(std::string(kRecipe) + ": level_out_" + n + " is written by hand");

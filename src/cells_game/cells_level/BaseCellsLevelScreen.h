@@ -73,7 +73,8 @@ public:
     void on_main_menu_clicked();
     void on_bonus_selected(long id);
 
-    void show_group_preview(const Vector2l& cell);
+    // The count keeps off the group and off the cells in keep_clear (a move's path).
+    void show_group_preview(const Vector2l& cell, const std::vector<Vector2l>& keep_clear = {});
     void clear_group_preview();
 
     // Aiming of the bonuses while hovering.

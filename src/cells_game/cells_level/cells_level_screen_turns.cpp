@@ -176,7 +176,9 @@ void BaseCellsLevelScreen::on_cell_hover(const Vector2l& cell) {
     const CellRecord moved = board.at(selected);
     board.at(cell) = CellRecord{cell_type::simple, moved.colour, 0};
     board.at(selected).type = cell_type::empty;
-    show_group_preview(cell);
+    std::vector<Vector2l> keep_clear = path;
+    keep_clear.push_back(selected);
+    show_group_preview(cell, keep_clear);
     board.at(selected) = moved;
     board.at(cell) = CellRecord{cell_type::empty, 0, 0};
 }
@@ -202,7 +204,7 @@ void BaseCellsLevelScreen::on_bonus_selected(long id) {
     rules_.select_bonus(static_cast<int32_t>(id));
 }
 
-void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
+void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::vector<Vector2l>& keep_clear) {
     clear_group_preview();
     rules_.finder().find_group(cell);
     const std::vector<Vector2l> group = rules_.finder().result();
@@ -221,6 +223,10 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
     // plate covers none of the group's cells: on the group it hid a cell the
     // player is counting. A free spot is taken before one that hides another
     // cell, the nearest to the group's far end from the hovered cell first.
+    // A move's path and origin are empty on the board yet show the move's
+    // dots and faded cell: the plate keeps off them as off the group.
+    std::vector<Vector2l> kept = group;
+    kept.insert(kept.end(), keep_clear.begin(), keep_clear.end());
     const mathematics::Vector2f hovered = cell_position(cell.x, cell.y);
     mathematics::Vector2f far_end = hovered;
     float farthest = -1.0f;
@@ -238,7 +244,7 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
         for (long x = -1; x <= level_screen::kSide; ++x) {
             const Vector2l spot(x, y);
             const mathematics::Vector2f at = cell_position(x, y);
-            if (std::find(group.begin(), group.end(), spot) != group.end()) continue;
+            if (std::find(kept.begin(), kept.end(), spot) != kept.end()) continue;
             if (at.x - plate_half.x < 0.0f || at.y - plate_half.y < 0.0f || at.x + plate_half.x > size().x ||
                 at.y + plate_half.y > size().y)
                 continue;
@@ -246,8 +252,9 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell) {
             for (const Vector2l& member : group) {
                 const mathematics::Vector2f centre = cell_position(member.x, member.y);
                 beside = beside || turns_square_distance(at, centre) <= kTurnsNeighbourDistance * kTurnsNeighbourDistance;
-                covers_group = covers_group || turns_plate_covers_cell(at - centre, plate_half);
             }
+            for (const Vector2l& member : kept)
+                covers_group = covers_group || turns_plate_covers_cell(at - cell_position(member.x, member.y), plate_half);
             if (!beside || covers_group) continue;
             int32_t hidden = 0;
             for (long ny = y - 2; ny <= y + 2; ++ny) {

@@ -26,6 +26,8 @@ namespace {
 const char* const kPuzzleFile = "puzzles.xml";
 // Board showing between two scattered groups.
 const float kPuzzleScatterGap = 12.0f;
+// Each piece's art is cut with its outline; the finished picture shows this layer instead.
+const char* const kPuzzleWholeLayer = "whole";
 
 } // namespace
 
@@ -70,6 +72,7 @@ void BasePuzzleLevelScreen::build() {
         for (const auto& entry : groups_) plane_->remove_child(entry.second.get());
         for (const auto& picture : pictures_) picture->detach_all();
         groups_.clear();
+        wholes_.clear();
         pictures_.clear();
         board_ = PuzzleBoard();
     }
@@ -156,6 +159,14 @@ std::string BasePuzzleLevelScreen::add_picture(const std::string& scene) {
         const Vector2f at = control_position(*layer);
         layers.push_back({layer->name(), at.x, at.y, layer->size().x, layer->size().y});
         if (!layer->name().empty() && layer->name()[0] == '-') piece_controls.push_back(layer);
+    }
+    for (const auto& layer : picture->controls()) {
+        if (layer->name() != kPuzzleWholeLayer) continue;
+        user_interface::BaseControl::detach_from_parent(layer.get());
+        layer->set_position(control_position(*layer) - Vector2f(w / 2.0f, h / 2.0f));
+        layer->set_visible(false);
+        layer->hit_transparent = true;
+        wholes_[scene] = layer;
     }
     const auto models = board_.add_picture(scene, w, h, layers);
     for (size_t i = 0; i < models.size() && i < piece_controls.size(); ++i) {
@@ -261,12 +272,24 @@ void BasePuzzleLevelScreen::on_piece_dropped(PhotoPiecesLayer& group) {
         groups_.erase(found);
     }
     if (joins.empty()) return;
+    show_whole_pictures();
     // The joined pieces lie within 20 px of their places, which may be past the edge.
     keep_on_plane(group);
     group.model->x = control_position(group).x;
     group.model->y = control_position(group).y;
     play_effect_sound("sfx/sfx_puzzle_item.wav");
     if (board_.solved()) finish_game(board_.score(), true, 0, minigame_result_name(name(), level_), 0.2f);
+}
+
+void BasePuzzleLevelScreen::show_whole_pictures() {
+    for (const auto& picture : board_.pictures()) {
+        const auto whole = wholes_.find(picture.first);
+        if (whole == wholes_.end() || whole->second->is_visible() || picture.second.size() != 1) continue;
+        const auto group = groups_.find(picture.second.front().get());
+        if (group == groups_.end()) continue;
+        whole->second->set_visible(true);
+        group->second->add_child(whole->second);
+    }
 }
 
 void BasePuzzleLevelScreen::on_skip() { finish_game(board_.score(), false, 0, std::string(), 0.0f); }

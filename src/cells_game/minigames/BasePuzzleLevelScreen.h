@@ -98,6 +98,7 @@ private:
     };
     static PuzzleArea open_area();
     void lay_groups_apart(const PuzzleArea& area);
+    void show_whole_pictures();
 
     uint32_t level_;
     PuzzleBoard board_;
@@ -106,6 +107,8 @@ private:
     std::shared_ptr<user_interface::BaseControl> plane_;
     std::vector<std::shared_ptr<base_game::LayeredControls>> pictures_;
     std::map<const PuzzleGroup*, std::shared_ptr<PhotoPiecesLayer>> groups_;
+    // Per picture scene, its uncut picture: laid over the pieces once they are one group.
+    std::map<std::string, std::shared_ptr<base_game::MaskedControl>> wholes_;
 };
 
 } // namespace cells_game

@@ -102,6 +102,21 @@ TEST_F(CampaignStory, EveryLevelHasItsStoriesAndEveryRewardChecksForAMinigame) {
     }
 }
 
+// While a win's story runs the town's way on (play, menu and the quest) stays
+// hidden: left up, one of them stood drawn beside the pages and the others not.
+TEST_F(CampaignStory, EveryAfterWinStoryHidesPlayMenuAndQuest) {
+    for (const BuiltLevel& level : campaign->levels) {
+        const Node story = scenarios->child("level_out_" + level.name);
+        const Node list = story ? story->child("default") : nullptr;
+        std::set<std::string> hidden;
+        if (list)
+            for (const auto& action : list->children())
+                if (action->name() == "set_button_state" && !action->attribute_bool("visible", true))
+                    hidden.insert(action->attribute_string("name", ""));
+        EXPECT_EQ(hidden, (std::set<std::string>{"main_menu", "play", "quest"})) << "level_out_" << level.name;
+    }
+}
+
 // Each chapter's last level ends it with the festival and the flying sign; the
 // last one ends the game, after its chapter's end and its offer.
 TEST_F(CampaignStory, EveryChapterEndsAfterItsLastLevelAndTheGameAfterTheLastOnly) {

@@ -668,8 +668,9 @@ TEST_F(ShippedScenarioData, NoOneTimeStoryEndsOnADialog) {
 
 // While the after-win story runs, "play" would replay the won level for its
 // reward again and "main menu" would end the story before its gifts; both are
-// hidden for the whole story (its "default" list runs on every resume too).
-TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayAndMainMenu) {
+// hidden for the whole story (its "default" list runs on every resume too),
+// and the quest with them, or it alone stands drawn beside the pages.
+TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayMainMenuAndQuest) {
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     size_t stories = 0;
@@ -687,12 +688,13 @@ TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayAndMainMenu) {
         }
         EXPECT_EQ(hidden.count("play"), 1u) << title;
         EXPECT_EQ(hidden.count("main_menu"), 1u) << title;
+        EXPECT_EQ(hidden.count("quest"), 1u) << title;
         // Shown again inside the story would give the way back to the fault.
         std::function<void(const Node&)> shown = [&](const Node& element) {
             for (const auto& action : element->children()) {
                 if (action->name() == "set_button_state" && action->attribute_bool("visible", true)) {
                     const std::string name = action->attribute_string("name", "");
-                    EXPECT_TRUE(name != "play" && name != "main_menu") << title << " shows " << name;
+                    EXPECT_TRUE(name != "play" && name != "main_menu" && name != "quest") << title << " shows " << name;
                 }
                 if (action->name() == "block" && action->attribute_string("name", "") == "play") {
                     EXPECT_TRUE(action->attribute_bool("value", true)) << title << " unblocks play";

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <filesystem>
@@ -586,6 +588,36 @@ TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
                         y + item->attribute_float("h", 0.0f) + kClear};
         for (const Box& landmark : landmarks)
             EXPECT_FALSE(place.meets(landmark)) << name << " meets the landmark at " << landmark.left << ", " << landmark.top;
+    }
+}
+
+// An artefact place on the map draws the artefact its click describes, the
+// same drawing as the description's page: a crown place opening a chalice
+// matched nothing the player could see.
+TEST(ChapterMapArt, EachArtefactPlaceDrawsTheArtefactItOpens) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string text = all.str();
+        for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+            text.erase(open, text.find("-->", open) + 3 - open);
+        return xml_parser::read_xml(text);
+    };
+    std::map<std::string, std::set<std::string>> pictures;
+    for (const char* file : {"art/cabinet.xml", "art/city_dialogs.xml"}) {
+        const auto art = read(file);
+        ASSERT_TRUE(art) << file;
+        for (const auto& texture : art->children())
+            for (const auto& shape : texture->children())
+                if (shape->name() == "picture")
+                    pictures[texture->attribute_string("name", "")].insert(shape->attribute_string("texture", ""));
+    }
+    for (int i = 0; i < MapScreen::kArtefactCount; ++i) {
+        const std::string object = "city_dialogs/artefact_" + std::to_string(i + 1) + "_object.png";
+        const std::string place = std::string("map/place_") + MapScreen::kPlaces[i] + ".png";
+        EXPECT_EQ(pictures[place], std::set<std::string>{object}) << place;
+        EXPECT_EQ(pictures["city_dialogs/artefact_" + std::to_string(i + 1) + ".png"], std::set<std::string>{object});
     }
 }
 

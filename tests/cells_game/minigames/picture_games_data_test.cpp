@@ -58,7 +58,17 @@ TEST_F(PictureGamesData, EveryPuzzlePictureIsCutIntoMaskedConnectedPiecesThatJoi
             base_game::UISceneDescription description;
             ASSERT_TRUE(scene(pictures[p], &description)) << pictures[p];
             std::vector<PuzzleLayer> layers;
+            int wholes = 0;
             for (const auto& item : description.items()) {
+                // The uncut picture the finished puzzle shows, hidden until then.
+                if (item.name == "whole") {
+                    ++wholes;
+                    EXPECT_TRUE(item.is_hidden());
+                    EXPECT_TRUE(open("pc/en/textures/" + item.texture_name)) << item.texture_name;
+                    EXPECT_EQ(item.placement.x2 - item.placement.x1, int32_t(description.width()));
+                    EXPECT_EQ(item.placement.y2 - item.placement.y1, int32_t(description.height()));
+                    continue;
+                }
                 layers.push_back({item.name, float(item.placement.x1), float(item.placement.y1),
                                   float(item.placement.x2 - item.placement.x1),
                                   float(item.placement.y2 - item.placement.y1)});
@@ -69,6 +79,7 @@ TEST_F(PictureGamesData, EveryPuzzlePictureIsCutIntoMaskedConnectedPiecesThatJoi
                 EXPECT_EQ(int32_t(mask.width()), item.placement.x2 - item.placement.x1);
                 EXPECT_FALSE(mask.full()) << item.name << ": a tabbed shape, not a box";
             }
+            EXPECT_EQ(wholes, 1) << pictures[p] << " has no uncut picture";
             const auto groups = board.add_picture(pictures[p], float(description.width()),
                                                   float(description.height()), layers);
             ASSERT_EQ(groups.size(), pieces[level][p]);

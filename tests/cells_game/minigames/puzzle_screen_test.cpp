@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace kx {
@@ -27,7 +28,7 @@ protected:
         MinigameFixture::SetUp();
         put_scene("puzzle_minigame_back", {{"frame", 0, 0, 1024, 60}});
         put_scene("strip", {{"sky", 0, 0, 300, 100}, {"-1-2", 0, 0, 100, 100}, {"-2-1-3", 100, 0, 100, 100},
-                            {"-3-2", 200, 0, 100, 100}},
+                            {"-3-2", 200, 0, 100, 100}, {"whole", 0, 0, 300, 100}},
                   300, 100);
         put_scene("pair", {{"-a-b", 0, 0, 60, 80}, {"-b-a", 60, 0, 60, 80}}, 120, 80);
     }
@@ -176,6 +177,40 @@ TEST_F(PuzzleScreen, TwoPicturesEndOnlyWhenBothAreWhole) {
     run(0.3f);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(game->hero()->gold, gold_before + 15 + 10);
+}
+
+// Each piece's art carries its cut; the finished picture shows as one,
+// its "whole" layer over the pieces where they lie, and not before.
+TEST_F(PuzzleScreen, AFinishedPictureShowsWholeWithoutItsSeams) {
+    const std::function<std::vector<user_interface::BaseControl*>(user_interface::BaseControl&)> wholes =
+        [&wholes](user_interface::BaseControl& control) {
+            std::vector<user_interface::BaseControl*> found;
+            if (control.name() == "whole" && control.is_visible()) found.push_back(&control);
+            for (const auto& child : control.children()) {
+                const auto below = wholes(*child);
+                found.insert(found.end(), below.begin(), below.end());
+            }
+            return found;
+        };
+    auto screen = open(kTwoPictures, 2);
+    auto strip = screen->groups("strip");
+    drop_beside(*screen, *strip[1], *strip[0], Vector2f(0.0f, 0.0f));
+    EXPECT_TRUE(wholes(*screen).empty()) << "the whole picture shows while a piece is still loose";
+    drop_beside(*screen, *strip[2], *strip[1], Vector2f(3.0f, -4.0f));
+    ASSERT_EQ(screen->groups("strip").size(), 1u);
+    const auto shown = wholes(*screen);
+    ASSERT_EQ(shown.size(), 1u) << "the finished picture shows its cut pieces";
+    const auto group = screen->groups("strip")[0];
+    EXPECT_EQ(shown[0]->parent(), group.get());
+    EXPECT_EQ(group->children().back().get(), shown[0]) << "the pieces are drawn over the whole picture";
+    // From the left piece's top-left corner, as big as the three.
+    for (const auto& piece : group->pieces) {
+        if (piece->key == "strip1") {
+            EXPECT_EQ(control_position(*shown[0]), control_position(*piece->control));
+        }
+    }
+    EXPECT_EQ(shown[0]->size(), Vector2f(300.0f, 100.0f));
+    EXPECT_TRUE(shown[0]->hit_transparent);
 }
 
 TEST_F(PuzzleScreen, DraggingStopsWithTheWholeGroupOnThePlaneAndPickingUpBringsToFront) {

@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace kx {
@@ -168,11 +170,33 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
             return bottom;
         };
         EXPECT_LE(lowest(*layer["hair"]), top - 3) << "the fringe ends on the brows or eyes";
+        // The heroine's bow, the hair layer's ribbon-pink pixels: a hat leaves it whole in view, never
+        // half under its band with the rest sticking out.
+        std::set<std::pair<int, int>> bow;
+        {
+            const base_game::UISceneItem& hair = *layer["hair"];
+            const auto stream = open("pc/en/textures/" + hair.texture_name);
+            ASSERT_TRUE(stream);
+            image::Image picture;
+            picture.load(*stream, image::ImageType::Png);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const uint8_t* p = &picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4];
+                    if (p[3] >= 250 && std::abs(p[0] - 230) < 14 && std::abs(p[1] - 77) < 14 && std::abs(p[2] - 128) < 14)
+                        bow.insert({hair.placement.x1 + x, hair.placement.y1 + y});
+                }
+        }
+        EXPECT_EQ(bow.empty(), section == "male") << "the heroine's bow, and no bow on the hero";
         for (const auto& wear : hero->child(section)->child("wears")->children()) {
             if (wear->attribute_string("group", "") != "hats") continue;
             const std::string name = wear->attribute_string("name", "");
             ASSERT_TRUE(layer.count(name)) << name;
             EXPECT_LE(lowest(*layer[name]), top) << name << " comes down over the brows or eyes";
+            size_t covered = 0;
+            each_pixel(*layer[name], {0, 0, 1}, [&](double l, double, double t, double) {
+                covered += bow.count({int(std::lround(l)), int(std::lround(t))});
+            });
+            EXPECT_EQ(covered, 0u) << name << " covers " << covered << " of the bow's " << bow.size() << " px";
         }
     }
 }

@@ -41,7 +41,8 @@ bool mote_overlaps(const ArtArea& a, const ArtArea& b, double margin) {
 }
 
 // What a layer shows that a mote must keep clear of: a picture covering the
-// whole page shows its shapes but not its ground; any other layer its box.
+// whole page shows its shapes but not its ground or its light; any other
+// layer its box.
 std::vector<ArtArea> mote_keep_out(const MoteItem& item,
                                    const std::map<std::string, std::shared_ptr<xml_parser::XMLNode>>& recipes) {
     const bool whole_page = item.box.left <= 0 && item.box.top <= 0 && item.box.right >= 1024 && item.box.bottom >= 768;
@@ -53,6 +54,10 @@ std::vector<ArtArea> mote_keep_out(const MoteItem& item,
     for (const auto& shape : recipe->second->children()) {
         const ArtArea area = test_support::area_of_shape(*shape);
         if (area.bottom - area.top >= 0.9 * height) continue;
+        // A faint wash (a beam of light) is room the motes drift in, not a thing they cross.
+        const std::string fill = shape->attribute_string("fill", "");
+        if (fill.size() == 9 && shape->attribute_string("stroke", "").empty() && std::stoi(fill.substr(7), nullptr, 16) < 0x40)
+            continue;
         const double sx = (item.box.right - item.box.left) / width, sy = (item.box.bottom - item.box.top) / height;
         areas.push_back({item.box.left + area.left * sx, item.box.top + area.top * sy, item.box.left + area.right * sx,
                          item.box.top + area.bottom * sy});

@@ -121,7 +121,9 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
 // or it hides one of the cells the player is counting. It keeps on the screen
 // and next to the group, so it reads as the group's. Hovered as the first
 // board's tutorial asks: the six of a column, whose top cell the count hid.
-TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCells) {
+// Nor does it stand on the move's path or its origin: empty on the board,
+// they show the dots and the faded cell the player follows.
+TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesPath) {
     using kx::mathematics::Vector2f;
     build();
     click(5, 10);
@@ -145,6 +147,16 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCells) {
             for (const Vector2f& centre : cells) covered += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
     EXPECT_EQ(covered, 0) << "the count's plate at (" << at.x << ", " << at.y << ") covers " << covered
                           << " px of the group's cells";
+    std::vector<Vector2f> path{BaseCellsLevelScreen::cell_position(5, 10)};
+    for (const auto& ghost : screen->path_ghosts())
+        if (ghost->parent()) path.push_back(kx::cells_game::control_position(*ghost->parent()));
+    ASSERT_EQ(path.size(), 4u);
+    int on_path = 0;
+    for (float y = at.y + 0.5f; y < at.y + size.y; y += 1.0f)
+        for (float x = at.x + 0.5f; x < at.x + size.x; x += 1.0f)
+            for (const Vector2f& centre : path) on_path += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
+    EXPECT_EQ(on_path, 0) << "the count's plate at (" << at.x << ", " << at.y << ") covers " << on_path
+                          << " px of the move's path";
     EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= 1024 && at.y + size.y <= 768) << "off the screen";
     float nearest = 1e9f;
     for (const Vector2f& centre : cells) {
