@@ -538,6 +538,17 @@ TEST_F(MapAndCabinet, TheFlowRowsSwitchToTheMapAndTheCabinet) {
     EXPECT_EQ(top_name(), "CabinetScreen");
 }
 
+// A data source as the data tool reads it: without its comments.
+auto map_art_source(const std::string& path) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) + 3 - open);
+    return xml_parser::read_xml(text);
+}
+
 // The map's painted landmarks (the pyramids drawn into its tiles) keep clear of every
 // place's disc and of the label over it: one under a label or touching a disc reads as
 // part of that place.
@@ -546,16 +557,7 @@ TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
         float left, top, right, bottom;
         bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
     };
-    // The sources as the data tool reads them: without their comments.
-    const auto read = [](const std::string& path) {
-        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string text = all.str();
-        for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
-            text.erase(open, text.find("-->", open) + 3 - open);
-        return xml_parser::read_xml(text);
-    };
+    const auto read = map_art_source;
     const auto art = read("art/cabinet.xml");
     const auto scene = read("scenes/tarvo_interactive_map_done.xml");
     ASSERT_TRUE(art && scene);
@@ -595,15 +597,7 @@ TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
 // same drawing as the description's page: a crown place opening a chalice
 // matched nothing the player could see.
 TEST(ChapterMapArt, EachArtefactPlaceDrawsTheArtefactItOpens) {
-    const auto read = [](const std::string& path) {
-        std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string text = all.str();
-        for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
-            text.erase(open, text.find("-->", open) + 3 - open);
-        return xml_parser::read_xml(text);
-    };
+    const auto read = map_art_source;
     std::map<std::string, std::set<std::string>> pictures;
     for (const char* file : {"art/cabinet.xml", "art/city_dialogs.xml"}) {
         const auto art = read(file);

@@ -141,20 +141,22 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesP
         const float r = 24.0f, dx = std::fabs(p.x - centre.x), dy = std::fabs(p.y - centre.y);
         return dy <= r * 0.8660254f && dx <= r - dy * 0.57735027f;
     };
-    int covered = 0;
-    for (float y = at.y + 0.5f; y < at.y + size.y; y += 1.0f)
-        for (float x = at.x + 0.5f; x < at.x + size.x; x += 1.0f)
-            for (const Vector2f& centre : cells) covered += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
+    // Pixels of the count's plate that lie on the cells centred at these points.
+    const auto plate_on = [&](const std::vector<Vector2f>& centres) {
+        int on = 0;
+        for (float y = at.y + 0.5f; y < at.y + size.y; y += 1.0f)
+            for (float x = at.x + 0.5f; x < at.x + size.x; x += 1.0f)
+                for (const Vector2f& centre : centres) on += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
+        return on;
+    };
+    const int covered = plate_on(cells);
     EXPECT_EQ(covered, 0) << "the count's plate at (" << at.x << ", " << at.y << ") covers " << covered
                           << " px of the group's cells";
     std::vector<Vector2f> path{BaseCellsLevelScreen::cell_position(5, 10)};
     for (const auto& ghost : screen->path_ghosts())
         if (ghost->parent()) path.push_back(kx::cells_game::control_position(*ghost->parent()));
     ASSERT_EQ(path.size(), 4u);
-    int on_path = 0;
-    for (float y = at.y + 0.5f; y < at.y + size.y; y += 1.0f)
-        for (float x = at.x + 0.5f; x < at.x + size.x; x += 1.0f)
-            for (const Vector2f& centre : path) on_path += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
+    const int on_path = plate_on(path);
     EXPECT_EQ(on_path, 0) << "the count's plate at (" << at.x << ", " << at.y << ") covers " << on_path
                           << " px of the move's path";
     EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= 1024 && at.y + size.y <= 768) << "off the screen";
