@@ -21,6 +21,7 @@ public:
     void scroll_city(const kx::mathematics::Vector2f& c, float time) override {
         KX_FUZZ_CHECK(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(time));
     }
+    void frame_city(CityView, float time) override { KX_FUZZ_CHECK(std::isfinite(time)); }
     void set_play_face(const std::string&) override {}
     void play_current_level() override {}
     void disable_prototype_groups() override {}

@@ -30,6 +30,9 @@ GoalsListControl::Goal GoalsListControl::build_row(const std::string& name, int3
     row.row = std::make_shared<AnimatedControl>(context(), name);
     row.row->set_enabled(false);
     LayeredControls frame(context(), row.row.get(), base_game::get_ui_scene_description("goal_frame"));
+    // A chain goal's number is the length of one group, not a count going down.
+    if (name.compare(0, 3, "ch_") == 0)
+        if (const auto caption = frame.find("caption")) caption->set_visible(false);
     row.counter = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 25, false);
     row.counter->alignment_flags = kAnchorRight | kAnchorVerticalCentre;
     // The game's colours hold blue first: RGB (77, 52, 16).

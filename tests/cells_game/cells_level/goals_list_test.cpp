@@ -31,7 +31,7 @@ protected:
         goal.save(out);
         data.put_animation("goal", out.str());
         data.put_animation("task_complete", test_support::fade_animation_bytes("spark", {{0, 1}, {0.5f, 0}}));
-        data.put_scene("goal_frame", 60, 45, {{"frame", 0, 0, 60, 45}});
+        data.put_scene("goal_frame", 60, 45, {{"frame", 0, 0, 60, 45}, {"caption", 6, 28, 50, 14}});
         data.put_scene("goal_icons", 60, 45, {{"red", 0, 0, 40, 40, true}, {"wear", 0, 0, 40, 40, true}});
         data.put_scene("goal_particles", 60, 45, {{"spark", 0, 0, 60, 45}});
     }
@@ -69,6 +69,20 @@ TEST_F(GoalsList, FiveRowsShowTheRestWaitHiddenAndRowsStackByTheirHeight) {
     EXPECT_TRUE(red_icon);
     EXPECT_EQ(list->rows()[0].counter->text(), L"10");
     EXPECT_EQ(list->goal_value("g5"), 0); // waiting rows are not searched
+}
+
+// "left" under a count, but a chain goal's number is the group's length, not what is left.
+TEST_F(GoalsList, TheCaptionSaysLeftOnlyUnderCountsThatGoDown) {
+    list->add_goal({"red", 5});
+    list->add_goal({"ch_red", 7});
+    const auto caption_shown = [](const GoalsListControl::Goal& row) {
+        for (const auto& child : row.row->children())
+            if (child->name() == "caption") return child->is_visible();
+        ADD_FAILURE() << row.name << " has no caption";
+        return false;
+    };
+    EXPECT_TRUE(caption_shown(list->rows()[0]));
+    EXPECT_FALSE(caption_shown(list->rows()[1])) << "\"7 left\" beside a chain of seven";
 }
 
 TEST_F(GoalsList, ChangedValuesShowAndFlashUnchangedOnesOnlyShow) {
