@@ -205,13 +205,13 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
             report_dialog_miss("\"architect_icons\" lacks the reward \"" + icons[i].name + "\"");
         }
         x += container->size().x;
-        // A bonus's icon alone does not say which it is: its name follows it. A coin is plain.
-        const bool coin = icons[i].name == "gold" || icons[i].name == "silver";
+        // An icon alone does not say which reward it is: its name follows it, a coin's too, so
+        // the row reads alike from end to end.
         TextLook name_look;
         name_look.pixel_size = 25;
         name_look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
         name_look.red = 240, name_look.green = 222, name_look.blue = 178;
-        const std::wstring name = coin ? std::wstring() : dictionary_text("bonus_" + icons[i].name);
+        const std::wstring name = dictionary_text("bonus_" + icons[i].name);
         if (!name.empty()) {
             x += 8.0f;
             add_label(name_look, name);

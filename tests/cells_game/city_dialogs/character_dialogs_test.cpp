@@ -164,10 +164,13 @@ TEST_F(CharacterDialogs, ArchitectRewardRowCountsAndRepeatedIcons) {
         float names = 0.0f; // the gaps before the bonuses' names
     } cases[] = {
         {{}, {}, {}},
-        {{{0, "gold"}}, {L"+0"}, {"text", "gold"}},
-        // A bonus is named after its icon (this fixture's dictionary shows the key); a coin is not.
-        {{{-3, "gold"}, {2, "paint"}}, {L"+-3", L"+2", L"bonus_paint"}, {"text", "gold", "text", "paint", "text"}, 8.0f},
-        {{{1, "gold"}, {1, "gold"}}, {L"+1", L"+1"}, {"text", "gold", "text", "gold"}},
+        {{{0, "gold"}}, {L"+0", L"bonus_gold"}, {"text", "gold", "text"}, 8.0f},
+        // Each reward is named after its icon, coins too (this fixture's dictionary shows the key).
+        {{{-3, "gold"}, {2, "paint"}},
+         {L"+-3", L"bonus_gold", L"+2", L"bonus_paint"},
+         {"text", "gold", "text", "text", "paint", "text"},
+         16.0f},
+        {{{1, "gold"}, {1, "gold"}}, {L"+1", L"bonus_gold", L"+1", L"bonus_gold"}, {"text", "gold", "text", "text", "gold", "text"}, 16.0f},
     };
     for (const auto& c : cases) {
         ArchitectDialog dialog(game.get(), c.icons, "", nullptr);
