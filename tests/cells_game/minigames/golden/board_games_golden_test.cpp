@@ -9,7 +9,10 @@
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
 #include "cells_game/minigames/RemoveEmResultDialog.h"
 #include "cells_game/minigames/minigame_screens.h"
+#include "cells_game/player/Hero.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/ProfilesManager.h"
+#include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
 #include "kx/user_interface/BaseButtonControl.h"
 #include "kx/system_tools/random.h"
@@ -47,6 +50,9 @@ TEST(BoardGamesGolden, LinesRemoveEmHiddenObjectsAndQuestStart) {
     ASSERT_TRUE(golden.started());
     auto* window = golden.application().window();
     GameScreen* game = golden.application().game_screen().get();
+    // A named player: the score panel's top plate shows the player's name.
+    kx::base_game::ProfilesManagerProvider::instance()->manager()->add_profile(L"Ada");
+    game->hero()->name = L"Ada";
     // Each tutorial is behind the player: the marks are set and each
     // scenario resumes at its last, silent phase.
     game->progress().profile_marks["lines"] = true;
