@@ -239,7 +239,7 @@ std::vector<Step> architect_back_steps() {
              // Each run is a process of its own: the count is taken here.
              paint_before = game_of(t).hero()->bonus_count("paint");
              t.screenshot("after_win_architect_back");
-             t.click(800, 570);
+             t.click(800, 482);
          }},
         {"the prize held",
          [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 2 && t.settled(); },

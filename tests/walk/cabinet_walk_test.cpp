@@ -31,7 +31,7 @@ using kx::cells_game::MapScreen;
 constexpr int kOfficeX = 180, kOfficeY = 485;
 constexpr int kButtonX = 140;
 constexpr int kCitiesY = 153, kEditFaceY = 213, kMapY = 273, kBackY = 713;
-constexpr int kNoseRightX = 732, kNoseY = 248, kMouthRightX = 732, kMouthY = 318, kEyesLeftX = 606, kEyesY = 388;
+constexpr int kNoseRightX = 732, kNoseY = 276, kMouthRightX = 732, kMouthY = 356, kEyesLeftX = 606, kEyesY = 436;
 constexpr int kRandomX = 418, kResetX = 552, kDoneX = 686, kEditorRowY = 584;
 constexpr int kMapCloseX = 946, kMapCloseY = 726;
 constexpr int kLinesHiscoresY = 393, kHiscoresCloseX = 512, kHiscoresCloseY = 622;

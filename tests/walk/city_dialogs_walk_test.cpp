@@ -192,7 +192,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                        &g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}}, "architect_reward",
                        nullptr);
                }),
-               800, 570);
+               800, 482);
     add_dialog(steps, "AvailableBuildingDialog", "available_building",
                [](const Turn& t) { city_on_view(t)->open_available_building_dialog("mill"); }, 800, 570);
     // As the city asks when a building lacks trees: the architect's price on its tag.

@@ -145,7 +145,7 @@ std::vector<Step> shopping_steps() {
         {"face editor", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [](const Turn& t) {
              gold_before = hero_of(t).nose_index;
-             t.click(430, 312);  // the nose's right arrow
+             t.click(430, 340);  // the nose's right arrow
          }},
         {"nose turned",
          [](const Turn& t) {

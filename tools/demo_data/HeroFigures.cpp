@@ -996,20 +996,22 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
 
 // The editors' and the main menu's bust is the figure's own head and
 // shoulders in its own shirt, enlarged so that the figure's face host lands
-// on the bust's 140 px one at (40, 40): one look of the player everywhere.
-void make_bust(const std::string& texture, bool male, DataSet& data) {
-    constexpr int kBustWidth = 220, kBustHeight = 272;
+// on the bust's 140 px one at (40, 50): one look of the player everywhere.
+// The editors' bust reaches further down the shirt than the menu's: it stands
+// the height of the board's column of choices beside it.
+void make_bust(const std::string& texture, bool male, int height, DataSet& data) {
+    constexpr int kBustWidth = 220;
     // The face host stands 50 px down in the scenes, so the hair clears the frame.
     constexpr double kHostX = 40, kHostY = 50, kHostSize = 140;
     constexpr double kFigureHostX = kFaceX, kFigureHostY = kFaceY, kFigureHostSize = kFaceSize;
     constexpr double kFrameInset = 5, kFrameRadius = 36, kFrameLine = 6;
-    Canvas canvas(kBustWidth, kBustHeight);
+    Canvas canvas(kBustWidth, height);
     cairo_t* cr = canvas.cairo();
     // A portrait in its frame: where the frame cuts the shoulders it reads as
     // the picture's edge, not as a body cut off.
-    rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, kBustHeight - 2 * kFrameInset,
+    rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, height - 2 * kFrameInset,
                  kFrameRadius);
-    cairo_pattern_t* backdrop = cairo_pattern_create_linear(0, 0, 0, kBustHeight);
+    cairo_pattern_t* backdrop = cairo_pattern_create_linear(0, 0, 0, height);
     cairo_pattern_add_color_stop_rgb(backdrop, 0, 0.96, 0.9, 0.76);
     cairo_pattern_add_color_stop_rgb(backdrop, 1, 0.8, 0.68, 0.48);
     cairo_set_source(cr, backdrop);
@@ -1024,7 +1026,7 @@ void make_bust(const std::string& texture, bool male, DataSet& data) {
     draw_base_top(canvas, male);
     draw_hair(canvas, male);
     cairo_restore(cr);
-    rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, kBustHeight - 2 * kFrameInset,
+    rounded_rect(cr, kFrameInset, kFrameInset, kBustWidth - 2 * kFrameInset, height - 2 * kFrameInset,
                  kFrameRadius);
     cairo_set_source_rgb(cr, 0.55, 0.38, 0.14);
     cairo_set_line_width(cr, kFrameLine);
@@ -1044,7 +1046,8 @@ void make_hero_figures(const std::string& sources, DataSet& data) {
         if (!section) throw DataError(std::string("hero.xml: no ") + (male ? "male" : "female") + " section");
         make_figure(male ? "tarvo" : "tarvina", *section, male, data);
         make_intro_figure(sources, male ? "intro/king.png" : "intro/woman.png", male, data);
-        make_bust(male ? "editor/male.png" : "editor/female.png", male, data);
+        make_bust(male ? "editor/male.png" : "editor/female.png", male, 344, data);
+        make_bust(male ? "menu/bust_male.png" : "menu/bust_female.png", male, 272, data);
     }
 }
 

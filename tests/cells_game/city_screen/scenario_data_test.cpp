@@ -290,6 +290,38 @@ TEST_F(ShippedScenarioData, EveryPageOfEveryStoryHasItsTextAndLayout) {
     for (const auto& scenario : scenarios->child("scenarios")->children()) pages(scenario, scenario->name());
 }
 
+// A character speaks in one size of letters on every page: a story page
+// smaller than the others, or a sign-off smaller than its page, reads as a
+// footnote. Tutorial pages, which explain rather than speak, and titles aside.
+TEST_F(ShippedScenarioData, EveryCharactersPageWritesItsWordsAtOneSize) {
+    const Node rtd = scenario_source_xml("xml/en/scenario_rtd.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_TRUE(rtd && scenarios);
+    std::set<std::string> spoken;
+    std::function<void(const Node&, bool)> pages = [&](const Node& element, bool tutorial) {
+        for (const auto& child : element->children()) {
+            const bool in_tutorial = tutorial || (child->name() == "show_dialog" && child->attribute_bool("tutorial", false));
+            if (child->name() == "page" && !in_tutorial) spoken.insert(child->attribute_string("resource", ""));
+            pages(child, in_tutorial);
+        }
+    };
+    pages(scenarios->child("scenarios"), false);
+    ASSERT_FALSE(spoken.empty());
+    std::map<int, std::set<std::string>> by_size;
+    for (const auto& entry : rtd->children()) {
+        const std::string name = entry->attribute_string("name", "");
+        if (!spoken.count(name)) continue;
+        for (const auto& line : entry->children()) {
+            const std::string resource = line->attribute_string("resource", "");
+            if (resource.size() > 6 && resource.compare(resource.size() - 6, 6, "_title") == 0) continue;
+            by_size[line->attribute_int("size", 0)].insert(name);
+        }
+    }
+    std::ostringstream sizes;
+    for (const auto& [size, names] : by_size) sizes << size << ": " << *names.begin() << " (" << names.size() << ") ";
+    EXPECT_EQ(by_size.size(), 1u) << sizes.str();
+}
+
 struct Box {
     float left, top, right, bottom;
     bool overlaps(const Box& other) const {

@@ -276,7 +276,8 @@ TEST(SceneData, TheIntroShowsOneCaptionAtATime) {
 
 // The three face editors (new player, cabinet, wardrobe) are one editor: the
 // same board, and on it the bust, the face, the arrows and the buttons in the
-// same places and sizes, whatever place the board takes on its screen. Every
+// same places and sizes, whatever place the board takes on its screen, and no
+// empty band between the bust and the buttons. Every
 // control lies on the board and is drawn after it. Where the screen takes the
 // picture of the editor's panel away ("dummy_custom"), the board is a layer of
 // its own named "custom..." so that it moves with them.
@@ -319,6 +320,12 @@ TEST(SceneData, TheThreeFaceEditorsAreOneBoardLaidOutAlike) {
             const bool host = std::string(part).find("_face") != std::string::npos;
             layout[part] = (host ? std::string() : item->texture_name + " ") + box(*item);
         }
+        // The bust reaches down to the buttons: a band left empty on the board reads as something missing.
+        const base_game::UISceneItem* bust = shipped.item(*scene, std::string(editor.bust_prefix) + "male");
+        const base_game::UISceneItem* buttons = shipped.item(*scene, "custom_random -n");
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_LE(buttons->placement.y1 - (bust->placement.y1 + bust->placement.height()), 32)
+            << "an empty band between the bust and the buttons";
         if (first.empty()) first = layout;
         for (const auto& [part, look] : first) EXPECT_EQ(layout[part], look) << part << " differs from new_profile's";
         EXPECT_EQ(layout.size(), first.size()) << "parts one editor has and another lacks";

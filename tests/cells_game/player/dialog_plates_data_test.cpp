@@ -164,7 +164,8 @@ TEST(DialogPlates, NoPlateShowsAnEmptyBand) {
                   {"msg_restart_level", "panel", ""},         {"msg_same_profile", "panel", ""},
                   {"new_game_dialog", "panel", ""},           {"new_profile", "panel", "custom"},
                   {"best_scores", "panel", ""},               {"options", "panel", ""},
-                  {"all_minigames_dialog", "panel", ""},      {"minigame_dialog", "frame", ""}};
+                  {"all_minigames_dialog", "panel", ""},      {"minigame_dialog", "frame", ""},
+                  {"architect_dialog", "frame", ""}};
     constexpr double kWidestBand = 40.0;
     const auto recipes = test_support::recipes_by_texture();
     for (const auto& [scene, plate_name, optional] : plates) {
@@ -604,7 +605,7 @@ NamePlate name_plate_of(const std::string& scene) {
 }
 
 // A name that starts at the plate's very edge reads as cut off; one that fills
-// the plate's height as pressed into it.
+// the plate's height as pressed into it. The plate starts where the portrait does.
 TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
     const char* pages[] = {"scenario_panel",   "scenario_panel_short", "tutorial_panel",
                            "tutorial_panel_side", "tutorial_panel_small", "minigame_dialog",
@@ -622,6 +623,28 @@ TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
         EXPECT_GE(std::min(plate.top, plate.bottom), kEndMargin)
             << page << ": " << plate.top << " px above the name's line, " << plate.bottom << " px below";
         EXPECT_LE(std::abs(plate.top - plate.bottom), 1.0) << page << ": the name's line stands off the plate's middle";
+        // The plate hangs from the portrait above it: one starting to its left reads as slipped.
+        const auto boxes = boxes_of_scene(page);
+        const PlateBox* face = find_box(boxes, "face");
+        const PlateBox* name = find_box(boxes, "name");
+        ASSERT_TRUE(face && name) << page;
+        EXPECT_LE(std::abs(name->x - plate.left - face->x), 2.0)
+            << page << ": the name plate starts at " << name->x - plate.left << ", the portrait at " << face->x;
+    }
+}
+
+// A page's words stand between the portrait and the right border: lines run up
+// to the border with room to spare beside the portrait read as pushed aside.
+TEST(DialogPlates, EveryPagesWordsStandMidwayBetweenPortraitAndBorder) {
+    for (const char* page : {"scenario_panel", "scenario_panel_short", "tutorial_panel", "tutorial_panel_small"}) {
+        const auto boxes = boxes_of_scene(page);
+        const PlateBox* frame = find_box(boxes, "frame");
+        const PlateBox* face = find_box(boxes, "face");
+        const PlateBox* base = find_box(boxes, "base");
+        ASSERT_TRUE(frame && face && base) << page;
+        const double left = base->x - (face->x + face->w), right = frame->x + frame->w - (base->x + base->w);
+        EXPECT_LE(std::abs(left - right), 6.0) << page << ": " << left << " px beside the portrait, " << right
+                                               << " px to the border";
     }
 }
 

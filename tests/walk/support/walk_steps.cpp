@@ -94,7 +94,7 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.type("  Ada  ");
-             t.click(566, 354); // the hero's box
+             t.click(566, 310); // the hero's box
              t.click(440, 584); // "personalize"
          }},
         {"face panel open",
@@ -105,8 +105,8 @@ std::vector<Step> create_player_steps() {
          },
          [](const Turn& t) {
              t.screenshot("create_face_panel");
-             t.click(692, 248); // nose right
-             t.click(566, 388); // eyes left
+             t.click(692, 276); // nose right
+             t.click(566, 436); // eyes left
              t.click(646, 584); // done
          }},
         {"face chosen",

@@ -1,6 +1,7 @@
 // The city's scenery as the player sees it, the new-game city and a full one,
 // drawn through the real plug-in from the program's data, against reference
-// pictures (3 steps per channel).
+// pictures (3 steps per channel). Only the scenery: the town's bar and buttons
+// belong to the city screen and its own pictures.
 #include "CityDemoScene.h"
 
 #include "cells_game/city_model/City.h"
@@ -74,8 +75,8 @@ TEST(CitySceneryGolden, StartedAndFullCity) {
     kx::test_support::GoldenApplication golden("city_scenery_golden");
     ASSERT_TRUE(golden.started());
     auto* window = golden.application().window();
-    expect_city_golden(*window, false, "city_started");
-    expect_city_golden(*window, true, "city_full");
+    expect_city_golden(*window, false, "city_scenery_new_game");
+    expect_city_golden(*window, true, "city_scenery_full");
 }
 
 } // namespace

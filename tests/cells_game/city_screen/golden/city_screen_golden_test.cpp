@@ -240,7 +240,8 @@ TEST_F(CityScreenPictures, CharacterDialogsStandClearOfTheCityButtons) {
     }
 }
 
-// The architect's houses around the statue, with the view on the statue.
+// The houses the architect built round the statue, the view on the statue
+// and the two beside it whole (the third stands far up the road, off the view).
 TEST_F(CityScreenPictures, TheArchitectsHousesByTheStatue) {
     auto city = open_city(2.5f);
     const size_t before = game().hero()->city->buildings().size();
@@ -251,9 +252,9 @@ TEST_F(CityScreenPictures, TheArchitectsHousesByTheStatue) {
         if (view->state->name == "statue") statue = view;
     ASSERT_TRUE(statue && statue->diffuse_layer);
     const auto& m = statue->diffuse_layer->local_transform();
-    city->scroll_to(kx::mathematics::Vector2f(m(3, 0), m(3, 1)), 0.5f);
+    city->scroll_to(kx::mathematics::Vector2f(m(3, 0) - 70.0f, m(3, 1) - 60.0f), 0.5f);
     run(*city, 1.5f);
-    expect_golden(city, "architect");
+    expect_golden(city, "architect_houses");
 }
 
 // The house and the road saved with the hero and read back into a fresh game stand where they were.

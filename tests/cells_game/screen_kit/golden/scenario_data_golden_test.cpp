@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,24 @@ TEST_F(ScenarioData, AHeroinesGreetingDrawsAsTheReferencePicture) {
     ASSERT_TRUE(dialog(*screen, "story"));
     const std::shared_ptr<kx::image::Image> picture = application->window()->render_to_image(screen);
     EXPECT_EQ(missing, std::vector<std::string>());
+    ASSERT_TRUE(picture);
+
+    // Skip and Close are one kind of button: their plates show one gold, taken
+    // at the left end of each, clear of the caption.
+    const auto plate_colour = [&](const std::string& layer) {
+        const auto control = dialog(*screen, "story")->panel_layers()->find(layer);
+        std::array<int, 3> colour{};
+        if (!control) return colour;
+        const auto& m = control->world_transform();
+        const int x = static_cast<int>(m(3, 0)) + 8, y = static_cast<int>(m(3, 1)) + 10;
+        const int w = picture->width(), h = picture->height();
+        if (x < 0 || y < 0 || x >= w || y >= h) return colour;
+        for (int c = 0; c < 3; ++c) colour[c] = picture->pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4 + c)];
+        return colour;
+    };
+    const std::array<int, 3> skip = plate_colour("skip -t"), close = plate_colour("close -n");
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(skip[c], close[c], 8) << "channel " << c << " of the Skip plate against the Close plate's";
 
     kx::test_support::expect_golden_picture(
         picture, std::string(KX_TEST_SOURCE_DIR) + "/cells_game/screen_kit/golden/data/greeting.png",
