@@ -10,9 +10,11 @@
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/screen_kit/GoalsListControl.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/menus/IntroScreen.h"
+#include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 
@@ -35,6 +37,16 @@ void click_cell(const Turn& t, long x, long y, bool move_only = false) {
     const kx::mathematics::Vector2f p = BaseCellsLevelScreen::cell_position(x, y);
     if (move_only) t.move_to(static_cast<int>(p.x), static_cast<int>(p.y));
     else t.click(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+// The board under the result has landed its last coins and its purse has
+// counted up: a picture taken earlier catches a coin on its way.
+bool board_under_result_at_rest(const Turn& t) {
+    const auto& stack = t.application().screens_manager()->stack();
+    const auto level = stack.empty() ? nullptr : std::dynamic_pointer_cast<BaseCellsLevelScreen>(stack.back().screen);
+    if (!level) return false;
+    const auto counting = [](const auto& counter) { return counter && counter->remaining_time() > 0.0f; };
+    return level->flight_count() == 0 && !counting(level->gold_counter()) && !counting(level->silver_counter());
 }
 
 } // namespace
@@ -82,12 +94,13 @@ TEST_F(WalkTest, CampaignPlaysTheFirstLevelToItsWin) {
         {"result dialog shown",
          [](const Turn& t) {
              auto dialog = std::dynamic_pointer_cast<kx::cells_game::CellsLevelResultDialog>(t.screen_on_view());
-             return dialog && dialog->is_shown() && t.settled();
+             return dialog && dialog->is_shown() && t.settled() && board_under_result_at_rest(t);
          },
          [](const Turn& t) {
              if (t.application().game_screen()->progress().phase() != kx::cells_game::GamePhase::level_out) {
                  t.application().fail(L"the win did not move the game phase on");
              }
+             if (!board_under_result_at_rest(t)) t.application().fail(L"a coin still flies under the result");
              t.screenshot("cells_level_result");
              t.click(512, 700);
          }},

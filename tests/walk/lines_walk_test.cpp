@@ -100,12 +100,14 @@ TEST_F(WalkTest, LinesBallMovesAndBackToTheCabinet) {
                          t.screenshot("lines_tutorial");
                          click_cell(t, *lines_on_view(t), {2, 11});
                      }});
-    steps.push_back({"tutorial ball picked", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 20 /* the ball jumps */; },
+    steps.push_back({"tutorial ball picked", [](const Turn& t) { return lines_on_view(t) && t.settled() && t.turns_in_step() > 60 /* the ball jumps, the next page fades in */; },
                      [](const Turn& t) {
                          auto screen = lines_on_view(t);
                          if (!(screen->selected_cell() == LinesLevelScreen::Cell(2, 11))) {
                              t.application().fail(L"the tutorial's ball was not picked");
                          }
+                         // The second page's arrow, judged like the first's.
+                         t.screenshot("lines_tutorial_move");
                          click_cell(t, *screen, {2, 9});
                      }});
     steps.push_back({"tutorial line",

@@ -54,27 +54,47 @@ void drag(const Vector2f& from, const Vector2f& to) {
     window_demo::push_left_button(at(to), false);
 }
 
-// The share of the finished picture's box that the result's plate hides.
-float picture_share_under_result(const BasePuzzleLevelScreen& screen, const kx::cells_game::MinigameResultDialog& dialog) {
+struct PictureBox {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (const auto& group : screen.groups("puzzle_farm"))
-        for (const auto& piece : group->pieces) {
-            if (!piece->control) continue;
-            const Vector2f centre = kx::cells_game::centre_in(*piece->control, &screen), half = piece->control->size() * 0.5f;
-            left = std::min(left, centre.x - half.x), top = std::min(top, centre.y - half.y);
-            right = std::max(right, centre.x + half.x), bottom = std::max(bottom, centre.y + half.y);
-        }
+    void take(const Vector2f& centre, const Vector2f& half) {
+        left = std::min(left, centre.x - half.x), top = std::min(top, centre.y - half.y);
+        right = std::max(right, centre.x + half.x), bottom = std::max(bottom, centre.y + half.y);
+    }
+};
+
+// The share of a picture's box that the result's plate hides.
+float share_under_result(const PictureBox& picture, const kx::cells_game::MinigameResultDialog& dialog) {
     float hidden = 0.0f;
     for (const char* name : {"panel", "panel_short", "panel_shortest"}) {
         const auto plate = dialog.scene()->find(name);
         if (!plate || !plate->is_visible()) continue;
         const Vector2f centre = kx::cells_game::centre_in(*plate, &dialog), half = plate->size() * 0.5f;
-        const float w = std::min(right, centre.x + half.x) - std::max(left, centre.x - half.x);
-        const float h = std::min(bottom, centre.y + half.y) - std::max(top, centre.y - half.y);
+        const float w = std::min(picture.right, centre.x + half.x) - std::max(picture.left, centre.x - half.x);
+        const float h = std::min(picture.bottom, centre.y + half.y) - std::max(picture.top, centre.y - half.y);
         if (w > 0.0f && h > 0.0f) hidden += w * h;
     }
-    const float area = (right - left) * (bottom - top);
+    const float area = (picture.right - picture.left) * (picture.bottom - picture.top);
     return area > 0.0f ? hidden / area : 1.0f;
+}
+
+// The share of the finished picture's box that the result's plate hides.
+float picture_share_under_result(const BasePuzzleLevelScreen& screen, const kx::cells_game::MinigameResultDialog& dialog) {
+    PictureBox picture;
+    for (const auto& group : screen.groups("puzzle_farm"))
+        for (const auto& piece : group->pieces)
+            if (piece->control)
+                picture.take(kx::cells_game::centre_in(*piece->control, &screen), piece->control->size() * 0.5f);
+    return share_under_result(picture, dialog);
+}
+
+// The same for the two pictures of the differences, whole and copy.
+float differences_share_under_result(const BaseDifferencesLevelScreen& screen, const kx::cells_game::MinigameResultDialog& dialog) {
+    PictureBox pictures;
+    if (screen.plane())
+        for (const auto& child : screen.plane()->children())
+            if (child->name() == "whole" || child->name() == "copy")
+                pictures.take(kx::cells_game::centre_in(*child, &screen), child->size() * 0.5f);
+    return share_under_result(pictures, dialog);
 }
 
 bool inside_design(const Vector2f& p) { return p.x >= 8.0f && p.y >= 8.0f && p.x <= 1016.0f && p.y <= 760.0f; }
@@ -221,9 +241,10 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                      [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.application().game_screen()->go_to_minigame("differences", 0); }});
     steps.push_back(close_tutorial_page<BaseDifferencesLevelScreen>("differences_tutorial"));
+    auto differences = std::make_shared<std::weak_ptr<BaseDifferencesLevelScreen>>();
     steps.push_back({"differences shown",
                      [](const Turn& t) { return on_view<BaseDifferencesLevelScreen>(t) && t.settled(); },
-                     [](const Turn& t) {
+                     [differences](const Turn& t) {
                          auto screen = on_view<BaseDifferencesLevelScreen>(t);
                          if (!screen->error().empty() || screen->board().remaining() != 6) {
                              t.application().fail(L"the first differences picture has not its six objects");
@@ -232,6 +253,7 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                              t.application().fail(L"the differences tutorial did not end");
                          }
                          t.screenshot("differences_start");
+                         *differences = screen;
                      }});
     // One drag that misses goes back to the tray.
     steps.push_back({"differences missed drag",
@@ -273,8 +295,13 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                      },
                      4000});
     steps.push_back({"differences result", [](const Turn& t) { return result_shown(t) && t.settled(); },
-                     [](const Turn& t) {
+                     [differences](const Turn& t) {
                          t.screenshot("differences_result");
+                         // The player compares the two pictures made alike: the result hides none of them.
+                         const auto screen = differences->lock();
+                         auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
+                         if (!screen || differences_share_under_result(*screen, *dialog) > 0.0f)
+                             t.application().fail(L"the result covers the pictures of the differences");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the differences")) steps.push_back(step);

@@ -5,6 +5,7 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/number_label.h"
 #include "cells_game/screen_kit/page_places.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
@@ -140,6 +141,24 @@ void BaseDifferencesLevelScreen::on_dialog_shown(const xml_parser::XMLNode&,
     for (float top = 10.0f; top + size.y <= tray_top - 4.0f; top += 40.0f)
         for (float left = 12.0f; left + size.x <= 1012.0f; left += 40.0f) places.emplace_back(left, top);
     place_page_clear_of(*dialog, named, places);
+}
+
+// The player looks back at the two pictures made alike: the result stands
+// above or below them, over the emptied tray.
+void BaseDifferencesLevelScreen::place_result(MinigameResultDialog& dialog) {
+    if (!resource_) return;
+    const Vector2f plane = control_position(*plane_);
+    float top = 0.0f, bottom = 0.0f;
+    bool any = false;
+    for (const char* picture : {"whole", "copy"}) {
+        const auto layer = resource_->find(picture);
+        if (!layer) continue;
+        const float y = plane.y + control_position(*layer).y;
+        top = any ? std::min(top, y) : y;
+        bottom = any ? std::max(bottom, y + layer->size().y) : y + layer->size().y;
+        any = true;
+    }
+    if (any) dialog.keep_clear_of_rows(top, bottom);
 }
 
 void BaseDifferencesLevelScreen::create_items(const Vector2f& offset) {

@@ -59,6 +59,7 @@ public:
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
+    void place_result(MinigameResultDialog& dialog) override;
 
 private:
     void build();

@@ -189,6 +189,17 @@ void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode& step, const s
     place_page_clear_of(*dialog, named, places);
 }
 
+// The draw decides which word comes first and how wide it is: the arrow
+// stands right over that word, its tip a few pixels above the letters.
+bool BaseHOLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& step, Vector2f& target) const {
+    Vector2f word;
+    if (step.attribute_string("pointer", "") != "arrow_down" || !item_list_ || !item_list_->first_word_home(word))
+        return true;
+    constexpr float kArrowAboveWord = 37.0f;
+    target = control_position(*item_list_) + word - Vector2f(0.0f, kArrowAboveWord);
+    return true;
+}
+
 void BaseHOLevelScreen::choose_items(int32_t count) {
     std::vector<HiddenObjectLayer> layers;
     for (const auto& layer : picture_->controls()) layers.push_back({layer->name(), layer->is_visible()});

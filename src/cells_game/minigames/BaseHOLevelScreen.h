@@ -59,6 +59,7 @@ public:
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
+    bool scenario_pointer_target(const xml_parser::XMLNode& step, mathematics::Vector2f& target) const override;
 
 private:
     void build();

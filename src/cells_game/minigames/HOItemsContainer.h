@@ -2,6 +2,7 @@
 
 #include "cells_game/rules/board_games/HOItemList.h"
 #include "kx/image/Color4.h"
+#include "kx/mathematics/Vector2.h"
 #include "kx/user_interface/BaseControl.h"
 
 #include <memory>
@@ -45,6 +46,9 @@ public:
     void on_update(float dt) override;
 
     const HOItemList& list() const { return list_; }
+    // Where the first line's first row settles once the rows have glided:
+    // the word a tutorial page points at. False for an empty list.
+    bool first_word_home(mathematics::Vector2f& centre) const;
     const std::vector<Slot>& line(size_t index) const { return lines_.at(index); }
     static image::Color4f line_colour(size_t index);
 
@@ -58,6 +62,7 @@ private:
     HOItemList list_;
     std::vector<std::shared_ptr<user_interface::BaseControl>> items_;
     std::vector<std::vector<Slot>> lines_;
+    std::vector<std::vector<mathematics::Vector2f>> homes_;
 };
 
 } // namespace cells_game

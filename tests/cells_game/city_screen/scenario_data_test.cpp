@@ -426,6 +426,35 @@ TEST_F(ShippedScenarioData, PagesPlaceTheirTargetWhereTheirArrowPoints) {
     for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
 }
 
+// A page whose step has just made its bonus ready, skipping the bonus's wait,
+// says so: else the bonus seems to jump from its count of moves to ready.
+TEST_F(ShippedScenarioData, PagesOfABonusMadeReadySayItIsReady) {
+    const std::map<std::string, std::string> texts = scenario_dictionary_texts();
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    size_t pages = 0;
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
+        std::string readied;
+        for (const auto& action : element->children()) {
+            walk(action, where);
+            if (action->name() == "reset_bonus_timer") readied = action->attribute_string("name", "");
+            if (action->name() != "show_dialog" || readied.empty()) continue;
+            if (action->attribute_string("bonus", "") == readied) {
+                for (const auto& page : action->children()) {
+                    const auto text = texts.find(page->attribute_string("resource", ""));
+                    ASSERT_NE(text, texts.end()) << where;
+                    ++pages;
+                    EXPECT_NE(text->second.find("ready"), std::string::npos)
+                            << where << ": " << text->first << " shows the " << readied << " bonus made ready without saying so";
+                }
+            }
+            readied.clear();
+        }
+    };
+    for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
+    EXPECT_GT(pages, 0u);
+}
+
 // The quest button shows only on a level with a quest: the story before every
 // such level points at it, and no other level's story does.
 TEST_F(ShippedScenarioData, EveryLevelWithAQuestHasItsPageAtTheQuestButton) {

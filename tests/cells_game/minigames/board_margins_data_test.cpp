@@ -1,5 +1,6 @@
-// What the ball boards draw round their cells, judged from the data sources:
-// the idle glints on the frame and the honeycomb patches of the backgrounds.
+// What the boards draw round their cells, judged from the data sources: the
+// idle glints on the frame, the honeycomb patches of the backgrounds (none are
+// left) and the light that flickers on the statues beside the board.
 #include "../player/support/art_sources.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,41 @@ TEST(BoardMargins, TheBackgroundsHoneycombStaysClearOfWhatTheScreensPlaceOverIt)
                         << item->attribute_string("name", "");
                 }
             }
+        }
+    }
+}
+
+// "#rrggbb" or "#rrggbbaa": a bright warm colour, as fire is drawn.
+bool board_margin_fire_colour(const std::string& colour) {
+    if (colour.size() < 7 || colour[0] != '#') return false;
+    const auto channel = [&colour](size_t at) { return std::stoi(colour.substr(at, 2), nullptr, 16); };
+    return channel(1) >= 0xc0 && channel(5) <= 0x90;
+}
+
+// The statues' flare is a flickering light: its middle lies on fire the
+// statue holds, not on a plain stone head that then seems to glow.
+TEST(BoardMargins, TheStatuesFlareLightsTheFireTheyHold) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const char* scene : {"level", "quest_level"}) {
+        for (const char* side : {"left", "right"}) {
+            const auto statue = board_margin_item(scene, std::string("statue_") + side);
+            const auto flare = board_margin_item(scene, std::string("flare_") + side);
+            ASSERT_TRUE(statue && flare) << scene << " " << side;
+            const auto recipe = recipes.find(statue->attribute_string("texture", ""));
+            ASSERT_NE(recipe, recipes.end()) << scene;
+            const double scale = statue->attribute_float("w", 0.0f) / recipe->second->attribute_int("width", 1);
+            const double x = (flare->attribute_float("x", 0.0f) + flare->attribute_float("w", 0.0f) / 2.0 -
+                              statue->attribute_float("x", 0.0f)) / scale;
+            const double y = (flare->attribute_float("y", 0.0f) + flare->attribute_float("h", 0.0f) / 2.0 -
+                              statue->attribute_float("y", 0.0f)) / scale;
+            bool on_fire = false;
+            for (const auto& shape : recipe->second->children()) {
+                const ArtArea area = test_support::area_of_shape(*shape);
+                if (x >= area.left && x <= area.right && y >= area.top && y <= area.bottom)
+                    on_fire = on_fire || board_margin_fire_colour(shape->attribute_string("fill", ""));
+            }
+            EXPECT_TRUE(on_fire) << scene << " " << side << ": the flare at (" << x << ", " << y
+                                 << ") of the statue lights no fire of it";
         }
     }
 }

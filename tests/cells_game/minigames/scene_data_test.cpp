@@ -415,6 +415,38 @@ TEST(SceneData, TheHintClockStandsRightOfTheHintInBothPanels) {
     EXPECT_LE(std::abs(offsets[0][1]), 2) << "beside the hint's middle";
 }
 
+// The hint's wait is seconds, not a count: a bare number on the clock's badge
+// reads like the count of things left beside it. The badge's art writes the
+// unit right of the number's box, on the badge, clear of the number.
+TEST(SceneData, TheHintCountdownShowsItsUnit) {
+    const std::map<std::string, std::string> arts = {{"hog_back", "art/hidden_objects.xml"},
+                                                     {"differences_back", "art/picture_games.xml"}};
+    for (const auto& [scene, file] : arts) {
+        std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
+        for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
+        ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
+        const auto& timer = *items["timer"];
+        const auto& time = *items["time"];
+        const auto art = source_without_remarks(file);
+        ASSERT_TRUE(art) << file;
+        std::shared_ptr<xml_parser::XMLNode> badge;
+        for (const auto& texture : art->children())
+            if (texture->attribute_string("name", "") == timer.attribute_string("texture", "")) badge = texture;
+        ASSERT_TRUE(badge) << scene;
+        const float scale = timer.attribute_float("w", 0.0f) / badge->attribute_float("width", 1.0f);
+        const float number_right = time.attribute_float("x", 0.0f) + time.attribute_float("w", 0.0f);
+        const float badge_right = timer.attribute_float("x", 0.0f) + timer.attribute_float("w", 0.0f);
+        bool unit = false;
+        for (const auto& shape : badge->children()) {
+            if (shape->name() != "text" || shape->attribute_string("text", "") != "s") continue;
+            const float left = timer.attribute_float("x", 0.0f) + shape->attribute_float("x", 0.0f) * scale;
+            const float right = left + shape->attribute_float("w", 0.0f) * scale;
+            unit = unit || (left >= number_right && right <= badge_right);
+        }
+        EXPECT_TRUE(unit) << scene << ": the hint's countdown shows a number with no unit";
+    }
+}
+
 // A note across the board's rim reads as neither on the board nor beside it.
 TEST(SceneData, TheShuffleNoteLiesInsideTheBoardOrClearOfItsFrame) {
     const auto art = source_without_remarks("art/minigames.xml");

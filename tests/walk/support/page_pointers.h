@@ -97,6 +97,7 @@ struct StepTarget {
     std::string what;
     std::vector<ScreenBox> boxes;
     bool known = false; // the check knows where what the step waits for is drawn
+    bool words = false;  // the boxes are words of a list: the tip rests just above the letters
 };
 
 // "<prefix>X_Y" read into x and y.
@@ -201,6 +202,18 @@ inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& scre
     for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i)
         if (actions[i]->name() == "show_dialog" && actions[i]->attribute_string("name", "") == page.name()) step = actions[i];
     if (!step) return target;
+    // A room's page names the list: its arrow stands on one of the list's words,
+    // not on the panel round them nor between two of them.
+    if (const auto* room = dynamic_cast<const kx::cells_game::BaseHOLevelScreen*>(&screen);
+        room && room->item_list() && !step->attribute_string("pointer", "").empty()) {
+        target.what = "a word of the list";
+        target.known = true;
+        target.words = true;
+        for (size_t line = 0; line < static_cast<size_t>(kx::cells_game::HOItemList::kLines); ++line)
+            for (const auto& slot : room->item_list()->line(line))
+                if (slot.text && slot.row && slot.row->is_visible()) target.boxes.push_back(screen_box(*slot.text));
+        return target;
+    }
     if (const std::string bonus = step->attribute_string("bonus", ""); !bonus.empty()) {
         target.what = "the bonus " + bonus;
         target.known = true;
@@ -417,6 +430,43 @@ inline std::vector<std::string> covers_of_cell(const kx::user_interface::BaseCon
     return covers;
 }
 
+// The arrow pictures' outline (the downward one; the others are it turned),
+// in the 60 x 60 box of the pointer scene.
+inline bool arrow_picture_holds(const std::string& way, float x, float y) {
+    float u = x, v = y;
+    if (way == "arrow_up") v = 60.0f - y;
+    else if (way == "arrow_left") u = y, v = 60.0f - x;
+    else if (way == "arrow_right") u = y, v = x;
+    if (v >= 2.0f && v <= 30.0f) return u >= 18.0f && u <= 42.0f;
+    return v > 30.0f && v <= 58.0f && std::abs(u - 30.0f) <= 26.0f * (58.0f - v) / 28.0f;
+}
+
+// The Lines balls, other than the one pointed at, that an arrow's picture
+// touches: a wing on a neighbour reads as pointing there too.
+inline std::vector<std::string> lines_balls_under_arrow(const kx::cells_game::LinesLevelScreen& lines, const ScreenBox& arrow,
+                                                         const std::string& way, float tx, float ty) {
+    using kx::cells_game::LinesLevelScreen;
+    std::vector<std::string> touched;
+    const auto& board = lines.game().board();
+    const ScreenBox view = screen_box(lines);
+    const float half = LinesLevelScreen::kCellStep / 2.0f, ball = half - 3.0f;
+    for (int32_t y = 0; y < board.height(); ++y)
+        for (int32_t x = 0; x < board.width(); ++x) {
+            if (board.value({x, y}) < 1) continue;
+            const auto centre = LinesLevelScreen::cell_position(x, y);
+            const float cx = view.left + centre.x, cy = view.top + centre.y;
+            if (std::abs(tx - cx) < half && std::abs(ty - cy) < half) continue;
+            bool meets = false;
+            for (float py = 0.0f; py <= 60.0f && !meets; py += 1.0f)
+                for (float px = 0.0f; px <= 60.0f && !meets; px += 1.0f) {
+                    const float sx = arrow.left + px, sy = arrow.top + py;
+                    meets = std::abs(sx - cx) < ball && std::abs(sy - cy) < ball && arrow_picture_holds(way, px, py);
+                }
+            if (meets) touched.push_back("the ball at " + std::to_string(x) + "_" + std::to_string(y));
+        }
+    return touched;
+}
+
 // "<what>" for each arrow at nothing, beside what its step waits for, or
 // under a page, and each page over what its step waits for.
 inline std::vector<std::string> page_pointer_faults(const kx::user_interface::BaseControl& root) {
@@ -487,6 +537,9 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const std::string where = way + " at (" + std::to_string(int(tx)) + ", " + std::to_string(int(ty)) + ")";
         for (const ScreenBox& frame : frames)
             if (frame.contains(tx, ty)) faults.push_back("a page covers the " + where);
+        if (const auto* lines = dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root))
+            for (const std::string& ball : lines_balls_under_arrow(*lines, a, way, tx, ty))
+                faults.push_back("an " + where + " touches " + ball + " beside what it points at");
         // The wardrobe's page asks the player to pick a group: its arrow rests on a group's tab, not on a wear.
         if (const auto* shop = dynamic_cast<const kx::cells_game::ShopScreen*>(&root); shop && shop->wardrobe_layers() &&
                 shop->shop_panel() && shop->shop_panel()->is_visible() &&
@@ -507,7 +560,7 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const bool on_cell = on_target || (target.boxes.empty() && cell_at_tip(root, tx, ty, dx, dy, pointed));
         if (on_cell) {
             // The tip touches the thing's edge: a picture over much of it hides what it shows.
-            if (const float part = covered_part(a, pointed); part > 0.2f)
+            if (const float part = covered_part(a, pointed); part > 0.2f && !target.words)
                 faults.push_back("an " + where + " lies over " + std::to_string(int(part * 100.0f)) + "% of what it points at");
             const bool board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root) ||
                     dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root);
