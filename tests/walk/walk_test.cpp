@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 using namespace walk;
 
@@ -59,7 +61,44 @@ std::vector<Step> capture_steps() {
     };
 }
 
+// A change whose job works `ms` milliseconds on the loader thread and builds
+// nothing, so the overlay goes and the screen beneath stays.
+void request_idle_change(const Turn& t, int ms) {
+    t.application().game_screen()->request_change(
+        [ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return kx::cells_game::GameScreen::Screen();
+        },
+        [](const kx::cells_game::GameScreen::Screen&) {}, false);
+}
+
+bool change_over(const Turn& t) { return create_dialog_on_view(t) && t.settled(); }
+
 } // namespace
+
+// A walk meets the same turns whatever the machine's load: a load that keeps
+// its thread busy for longer takes no more turns than a quick one.
+TEST_F(WalkTest, ALoadTakesTheSameTurnsHoweverLongItsThreadWorks) {
+    Settings settings;
+    settings.folder = folder();
+    settings.output = folder() + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    static long quick_turns = 0;
+    std::vector<Step> steps = start_up_steps();
+    steps.push_back({"quick load", change_over, [](const Turn& t) { request_idle_change(t, 0); }});
+    steps.push_back({"slow load", change_over, [](const Turn& t) {
+                         quick_turns = t.turns_in_step();
+                         request_idle_change(t, 1500);
+                     }});
+    steps.push_back({"both loads over", change_over, [](const Turn& t) {
+                         if (t.turns_in_step() != quick_turns) {
+                             t.application().fail(L"a quick load took " + std::to_wstring(quick_turns) +
+                                                  L" turns, a slow one " + std::to_wstring(t.turns_in_step()));
+                         }
+                         t.application().quit();
+                     }});
+    expect_clean(run(settings, steps));
+}
 
 TEST_F(WalkTest, StartUpTwiceOnTheSameUserFiles) {
     Settings settings;

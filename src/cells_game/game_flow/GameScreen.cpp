@@ -694,6 +694,9 @@ void GameScreen::abandon_change() {
 
 void GameScreen::start_loader_thread(const Job& job) {
     join_loader_thread();
+    // Set here rather than by the thread: from this frame on the job counts
+    // as under way, however late the thread gets a core.
+    frame_sleep_ms_.store(kLoaderFrameSleepMs);
     std::lock_guard<std::mutex> lock(loader_mutex_);
     loader_thread_ = std::thread([this, job] { run_loader_job(job); });
 }
@@ -701,7 +704,6 @@ void GameScreen::start_loader_thread(const Job& job) {
 void GameScreen::run_loader_job(Job job) {
     // Each loader thread draws its own random numbers, from the start seed.
     seed_thread_random();
-    frame_sleep_ms_.store(kLoaderFrameSleepMs);
     job();
     frame_sleep_ms_.store(0);
 }

@@ -162,12 +162,13 @@ public:
 
     // Starts the thread that runs the job (a held thread is joined first).
     void start_loader_thread(const Job& job);
-    // The loader thread's body: frame sleep 28 ms while the job runs.
+    // The loader thread's body: the frame sleep ends once the job has run.
     void run_loader_job(Job job);
     // Waits for the loader thread, if any, and lets it go.
     void join_loader_thread();
 
-    // Milliseconds the main loop sleeps after each frame.
+    // Milliseconds the main loop sleeps after each frame: 28 from the start
+    // of a loader job until it has handed its outcome to the UI thread.
     uint32_t frame_sleep_ms() const { return frame_sleep_ms_.load(); }
 
     // The capture request: a control to picture and who gets the picture.

@@ -22,6 +22,7 @@
 
 #include "../../cells_game/menus/golden/screen_checks.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,25 @@ void fading_panel_faults(const kx::user_interface::BaseControl& control, std::ve
     }
 }
 
+// Longest a loader job may take on a loaded machine before the walk gives up,
+// and longest any one turn may take before the walk is taken for hung.
+constexpr unsigned kLoaderSeconds = 120 * kSanitizerSlowdown;
+constexpr unsigned kTurnSeconds = 300 * kSanitizerSlowdown;
+
+// Holds the main loop while a loader job runs, so a load takes the same turns
+// however fast its thread is: the screens under the overlay would otherwise
+// go on animating for as many turns as the job takes, drawing this thread's
+// random numbers, and a later reshuffle or refill would differ from run to run.
+bool wait_for_loader(const kx::cells_game_application::WindowApplication& app) {
+    const auto& game = app.game_screen();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kLoaderSeconds);
+    while (game && game->frame_sleep_ms() != 0) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void record_message(const std::string& text, const std::string& caption) { append("messages.txt", caption + ": " + text); }
 
 std::vector<std::string> lines_of(const std::string& path) {
@@ -105,7 +126,9 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
     setenv("KX_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    alarm(300 * kSanitizerSlowdown);  // a walk that hangs ends by SIGALRM
+    // A walk that hangs ends by SIGALRM: armed anew on each turn while steps
+    // remain, so a loaded machine that is slow but gets on is not cut short.
+    alarm(kTurnSeconds);
     // Every turn is one frame of the usual length, however long it took: the
     // walk neither waits out the frame rate nor skips animation on a slow machine.
     kx::system_tools::FrameLimiter::instance().set_fixed_step(settings.frame_seconds);
@@ -135,7 +158,15 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
             }
         }
         if (next >= steps.size()) return;
+        alarm(kTurnSeconds);
         const Turn view(app, settings.output, turn, in_step);
+        if (!wait_for_loader(app)) {
+            append("failures.txt", "the loader thread did not finish in " + std::to_string(kLoaderSeconds) +
+                                       " s: " + steps[next].name + " (on view: " + view.screen_name() + ")");
+            next = steps.size();
+            app.quit();
+            return;
+        }
         if (steps[next].ready(view)) {
             if (steps[next].act) steps[next].act(view);
             ++next;
