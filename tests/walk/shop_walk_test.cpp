@@ -48,6 +48,17 @@ void require(const Turn& t, bool good, const wchar_t* what) {
 }
 
 // Closes the opening scenario's dialog the way its close button does.
+// A revealed trophy stands solid once its holder has faded fully in and the
+// sparkles over it have gone: a picture taken before shows it see-through.
+bool trophies_at_rest(const kx::user_interface::BaseControl& control) {
+    const auto* animated = dynamic_cast<const kx::base_game::AnimatedControl*>(&control);
+    if (control.name() == "effect" && control.is_visible()) return false;
+    if (control.name() == "holder" && (!Turn::at_rest(animated) || control.colour().a < 0.98f)) return false;
+    for (const auto& child : control.children())
+        if (child && !trophies_at_rest(*child)) return false;
+    return true;
+}
+
 void close_scenario_dialog(const std::shared_ptr<ShopScreen>& shop) {
     // The answer may hide the dialog and change the list.
     const auto dialogs = shop->dialogs();
@@ -221,7 +232,11 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
                          game->levels_manager()->set_current_index(game->levels_manager()->level_count() - 1);
                          game->go_to_shop(true);
                      }});
-    steps.push_back({"trophy 1 revealed", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
+    steps.push_back({"trophy 1 revealed",
+                     [](const Turn& t) {
+                         return shop_on_view(t) && t.settled() && !shop_on_view(t)->reveals_waiting() &&
+                                trophies_at_rest(*shop_on_view(t)->trophies_panel());
+                     },
                      [](const Turn& t) {
                          auto game = t.application().game_screen();
                          require(t, game->progress().artifacts == std::vector<std::string>{"artifact_1"},

@@ -102,6 +102,7 @@ CreateProfileDialog::CreateProfileDialog(GameRun* owner)
         name_edit_->enter_callback = [this] { on_create(); };
     }
     choose_female(true);
+    show_create_state();
 }
 
 CreateProfileDialog::~CreateProfileDialog() {
@@ -126,6 +127,18 @@ std::shared_ptr<user_interface::CheckboxControl> CreateProfileDialog::make_check
 void CreateProfileDialog::on_command_message(const user_interface::Message& message) {
     if (message.kind != user_interface::kEscape || !is_enabled()) return;
     if (base_game::BaseScreensManager* manager = screens_manager()) manager->pop_overlay();
+}
+
+void CreateProfileDialog::on_update(float dt) {
+    BaseScreenControl::on_update(dt);
+    show_create_state();
+}
+
+void CreateProfileDialog::show_create_state() {
+    const auto greyed = layers_ ? layers_->find("close -d") : nullptr;
+    if (!greyed) return;
+    const bool blank = trim_player_name(name_edit_ ? name_edit_->text() : std::wstring()).empty();
+    if (greyed->is_visible() != blank) greyed->set_visible(blank);
 }
 
 bool CreateProfileDialog::male_selected() const { return male_check_ && male_check_->is_checked(); }

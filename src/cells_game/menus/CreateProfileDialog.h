@@ -32,6 +32,7 @@ public:
     ~CreateProfileDialog() override;
 
     void on_command_message(const user_interface::Message& message) override;
+    void on_update(float dt) override;
 
     // The button "close" and Enter in the name field.
     void on_create();
@@ -56,6 +57,8 @@ public:
 
 private:
     void choose_gender(bool is_male);
+    // OK greys out while the name is blank, when it would do nothing.
+    void show_create_state();
     void show_face();
     std::shared_ptr<user_interface::CheckboxControl> make_check(const std::string& layer, bool checked,
                                                                 void (CreateProfileDialog::*on_change)(bool));

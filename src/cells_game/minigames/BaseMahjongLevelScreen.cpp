@@ -124,7 +124,8 @@ void BaseMahjongLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const s
     std::vector<PageShunned> named;
     for (const auto& tile : tiles_)
         if (tile) named.push_back({control_position(*tile) + (plane_ ? control_position(*plane_) : Vector2f()), tile->size()});
-    place_page_clear_of(*dialog, named, {Vector2f(784.0f, 100.0f), Vector2f(12.0f, 180.0f)});
+    // Both sides inside the board's frame, 8 px from it.
+    place_page_clear_of(*dialog, named, {Vector2f(781.0f, 100.0f), Vector2f(35.0f, 100.0f)});
 }
 
 void BaseMahjongLevelScreen::check_stuck(bool from_play) {

@@ -136,7 +136,25 @@ void BasePuzzleLevelScreen::place_result(MinigameResultDialog& dialog) {
         bottom = any ? std::max(bottom, origin + group.max_y) : origin + group.max_y;
         any = true;
     }
-    if (any) dialog.keep_clear_of_rows(top, bottom);
+    if (!any) return;
+    // The finished picture rises as far as it must for the plate to fit under
+    // it, so the whole picture stays in view above the result.
+    float plate_height = 0.0f;
+    for (const char* name : {"panel", "panel_short", "panel_shortest"})
+        if (const auto layer = dialog.scene() ? dialog.scene()->find(name) : nullptr; layer && layer->is_visible())
+            plate_height = layer->size().y;
+    constexpr float kMargin = 8.0f;
+    const float lowest_bottom = GameRun::design_size().y - 2.0f * kMargin - plate_height;
+    const float rise = std::min(std::max(0.0f, bottom - lowest_bottom), std::max(0.0f, top - kMargin));
+    if (rise > 0.0f) {
+        for (const auto& entry : groups_) {
+            PhotoPiecesLayer& group = *entry.second;
+            const Vector2f at = control_position(group);
+            group.set_position(Vector2f(at.x, at.y - rise));
+            if (group.model) group.model->y = at.y - rise;
+        }
+    }
+    dialog.keep_clear_of_rows(top - rise, bottom - rise);
 }
 
 void BasePuzzleLevelScreen::lay_groups_apart(const PuzzleArea& area) {

@@ -51,7 +51,8 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     tutorial_ = element.attribute_bool("tutorial", false);
     // A narrow "tutorial_panel_side" stands beside a board the wide page would
     // cover; a short "scenario_panel_short" above a screen with little free room,
-    // a small "tutorial_panel_small" in a corner the pictures leave free.
+    // a small "tutorial_panel_small" in a corner the pictures leave free, a
+    // "tutorial_panel_narrow" inside a picture game's board beside its tiles.
     panel_layers_ = build_layers(context(), holder.get(),
                                  element.attribute_string("panel", tutorial_ ? "tutorial_panel" : "scenario_panel"));
     const LayeredControls& panel = *panel_layers_;
@@ -171,6 +172,7 @@ void ScenarioDialogControl::on_button_clicked(bool skip) {
 
 void ScenarioDialogControl::preload_scenes() {
     for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "tutorial_panel_small",
+                              "tutorial_panel_narrow",
                               "scenario_panel_short", "pointers", "faces_full"})
         build_layers(context(), nullptr, scene);
 }

@@ -303,10 +303,9 @@ TEST_F(CampaignStory, EveryBonusHasAPageThatMakesItReadyAndPointsAtItsButton) {
     EXPECT_EQ(paged.size(), static_cast<size_t>(CellsLevelRules::bonus_count));
 }
 
-// The number in a bonus button's dark box is the moves still to wait: the
-// panel's heading names it with a word that stands over that column, or a
-// player reads the box as a second count of the bonus.
-TEST_F(CampaignStory, TheBonusesPanelHeadsItsColumnOfMovesToWait) {
+// Each number of a bonus's row says what it counts: a word on the caption line
+// under the title stands over the count left ("× 2") and over the moves to wait.
+TEST_F(CampaignStory, TheBonusesPanelHeadsBothItsColumnsOfNumbers) {
     const Node frame = parsed(file_text(sources() + "/scenes/bonus_frame.xml"));
     const Node level = parsed(file_text(sources() + "/scenes/level.xml"));
     const Node art = parsed(file_text(sources() + "/art/cells_level.xml"));
@@ -315,36 +314,39 @@ TEST_F(CampaignStory, TheBonusesPanelHeadsItsColumnOfMovesToWait) {
             if (child->attribute_string("name", "") == name) return child;
         return Node();
     };
-    const Node timer = item(frame, "timer"), heading = item(level, "bonus_text");
-    ASSERT_TRUE(timer && heading);
-    const float panel_x = BaseCellsLevelScreen::bonuses_panel_position().x;
-    const float left = panel_x + timer->attribute_float("x", 0.0f);
-    const float right = left + timer->attribute_float("w", 0.0f);
+    const Node heading = item(level, "bonus_text");
+    ASSERT_TRUE(heading);
     Node recipe;
     for (const auto& texture : art->children())
         if (texture->attribute_string("name", "") == heading->attribute_string("texture", "")) recipe = texture;
     ASSERT_TRUE(recipe) << "no picture of the heading";
-    const float scale = heading->attribute_float("w", 0.0f) / recipe->attribute_float("width", 1.0f);
-    bool headed = false;
-    for (const auto& shape : recipe->children()) {
-        if (shape->name() != "text") continue;
-        const float centre = heading->attribute_float("x", 0.0f) +
-                             (shape->attribute_float("x", 0.0f) + shape->attribute_float("w", 0.0f) / 2.0f) * scale;
-        headed = headed || (centre >= left && centre <= right);
-    }
-    EXPECT_TRUE(headed) << "no word of the heading stands over the moves column (" << left << " to " << right << ")";
-    // The caption has a line of its own under the title, clear of the first button.
-    Node title, caption;
-    for (const auto& shape : recipe->children()) {
+    Node title;
+    for (const auto& shape : recipe->children())
         if (shape->attribute_string("text", "") == "Bonuses") title = shape;
-        if (shape->attribute_string("text", "") == "moves") caption = shape;
-    }
-    ASSERT_TRUE(title && caption);
+    ASSERT_TRUE(title);
     const float title_bottom = title->attribute_float("y", 0.0f) + title->attribute_float("h", 0.0f);
-    EXPECT_GE(caption->attribute_float("y", 0.0f), title_bottom) << "\"moves\" shares the title's line";
-    const float caption_bottom = heading->attribute_float("y", 0.0f) +
-                                 (caption->attribute_float("y", 0.0f) + caption->attribute_float("h", 0.0f)) * scale;
-    EXPECT_LE(caption_bottom, BaseCellsLevelScreen::bonuses_panel_position().y) << "\"moves\" runs into the first button";
+    const float scale = heading->attribute_float("w", 0.0f) / recipe->attribute_float("width", 1.0f);
+    const float panel_x = BaseCellsLevelScreen::bonuses_panel_position().x;
+    for (const char* column : {"quantity", "timer"}) {
+        const Node numbers = item(frame, column);
+        ASSERT_TRUE(numbers) << column;
+        const float left = panel_x + numbers->attribute_float("x", 0.0f);
+        const float right = left + numbers->attribute_float("w", 0.0f);
+        bool headed = false;
+        for (const auto& shape : recipe->children()) {
+            if (shape->name() != "text" || shape->attribute_float("y", 0.0f) < title_bottom) continue;
+            const float centre = heading->attribute_float("x", 0.0f) +
+                                 (shape->attribute_float("x", 0.0f) + shape->attribute_float("w", 0.0f) / 2.0f) * scale;
+            headed = headed || (centre >= left && centre <= right);
+            // The caption line stays clear of the first button.
+            const float bottom = heading->attribute_float("y", 0.0f) +
+                                 (shape->attribute_float("y", 0.0f) + shape->attribute_float("h", 0.0f)) * scale;
+            EXPECT_LE(bottom, BaseCellsLevelScreen::bonuses_panel_position().y)
+                << "\"" << shape->attribute_string("text", "") << "\" runs into the first button";
+        }
+        EXPECT_TRUE(headed) << "no word under the title stands over the " << column << " column (" << left << " to "
+                            << right << ")";
+    }
 }
 
 // A new game, every level won and every offer played, every building of the
@@ -476,6 +478,21 @@ TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnMoreThanThreeLevels) {
     for (const auto& [sentence, levels] : levels_of)
         EXPECT_LE(levels.size(), 3u) << "\"" << sentence << "\" comes on " << levels.size() << " levels, first "
                                      << *levels.begin();
+}
+
+// The board's titles and goals call the run of cells that clears a chain, so
+// every page of a level does too: a "group" on the first board reads as another thing.
+TEST_F(CampaignStory, ThePagesOfTheBoardsCallWhatClearsAChain) {
+    const auto pages = page_texts_by_level(*campaign, scenarios, files.at("dictionaries/scenario.dictionary.txt"));
+    size_t chains = 0;
+    for (const auto& [level, texts] : pages) {
+        for (const std::string& text : texts) {
+            chains += text.find("chain") != std::string::npos;
+            for (const char* other : {" group ", " groups "})
+                EXPECT_EQ(text.find(other), std::string::npos) << "level " << level << ": \"" << text << "\"";
+        }
+    }
+    EXPECT_GT(chains, 3u) << "the pages' texts are not read";
 }
 
 // A page after a win that speaks of the reward says what it is: the level's

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -72,6 +74,23 @@ TEST_F(CreateProfile, NamesAreTrimmedBlankOnesIgnoredAndDuplicatesCaseSensitive)
     type(*again, L"scribe");
     click(*again->layers(), "close");
     EXPECT_EQ(profiles().names(), (std::vector<std::wstring>{L"scribe", L"Scribe"}));
+}
+
+// A blank name makes OK do nothing, so OK looks greyed until a name is typed,
+// and again when the name is wiped or only blanks are left.
+TEST_F(CreateProfile, OkLooksGreyedWhileTheNameIsBlank) {
+    auto dialog = open();
+    const auto greyed = dialog->layers()->find("close -d");
+    ASSERT_NE(greyed, nullptr);
+    const struct {
+        const wchar_t* name;
+        bool greyed;
+    } cases[] = {{L"", true}, {L"Ada", false}, {L"   ", true}, {L" B ", false}, {L"", true}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        type(*dialog, cases[i].name);
+        run(0.1f);
+        EXPECT_EQ(greyed->is_visible(), cases[i].greyed) << "case " << i;
+    }
 }
 
 TEST_F(CreateProfile, TheNewHeroTakesTheChosenGenderFaceAndAFreshGame) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,45 @@ TEST(BoardMargins, TheStatuesFlareLightsTheFireTheyHold) {
             EXPECT_TRUE(on_fire) << scene << " " << side << ": the flare at (" << x << ", " << y
                                  << ") of the statue lights no fire of it";
         }
+    }
+}
+
+// The one-page tutorials of the games played on the green board stand inside
+// its frame, clear of its outline by a margin: a page over the outline reads
+// as pasted on rather than set beside the tiles.
+TEST(BoardMargins, ThePictureGamesTutorialPagesStandInsideTheBoardsFrame) {
+    constexpr double kFrameMargin = 6.0;
+    const auto recipes = test_support::recipes_by_texture();
+    const auto board = recipes.find("minigames/board.png");
+    ASSERT_NE(board, recipes.end());
+    const auto& outline = *board->second->children().front();
+    const double half_line = outline.attribute_float("line", 0.0f) / 2.0;
+    const ArtArea drawn = test_support::area_of_shape(outline);
+    const ArtArea inside{drawn.left + half_line + kFrameMargin, drawn.top + half_line + kFrameMargin,
+                         drawn.right - half_line - kFrameMargin, drawn.bottom - half_line - kFrameMargin};
+    const auto scenarios = test_support::read_source(test_support::data_sources() / "xml" / "common" / "scenario.xml");
+    ASSERT_TRUE(scenarios);
+    for (const char* name : {"mahjong_tutorial", "memories_tutorial", "puzzles_tutorial"}) {
+        std::shared_ptr<xml_parser::XMLNode> dialog;
+        const std::function<void(const xml_parser::XMLNode&)> find = [&](const xml_parser::XMLNode& node) {
+            for (const auto& child : node.children()) {
+                if (child->name() == "show_dialog" && !dialog) dialog = child;
+                find(*child);
+            }
+        };
+        for (const auto& scenario : scenarios->child("scenarios")->children())
+            if (scenario->name() == name) find(*scenario);
+        ASSERT_TRUE(dialog) << name;
+        const std::string panel = dialog->attribute_string("panel", "tutorial_panel");
+        const auto frame = board_margin_item(panel, "frame");
+        ASSERT_TRUE(frame) << name << ": " << panel;
+        const double left = frame->attribute_float("x", 0.0f) + dialog->attribute_float("x", 0.0f);
+        const double top = frame->attribute_float("y", 0.0f) + dialog->attribute_float("y", 0.0f);
+        const double right = left + frame->attribute_float("w", 0.0f), bottom = top + frame->attribute_float("h", 0.0f);
+        EXPECT_TRUE(left >= inside.left && top >= inside.top && right <= inside.right && bottom <= inside.bottom)
+            << name << ": the page (" << left << ", " << top << ") - (" << right << ", " << bottom
+            << ") is not inside the board's frame (" << inside.left << ", " << inside.top << ") - (" << inside.right
+            << ", " << inside.bottom << ")";
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -135,6 +136,47 @@ TEST(HiddenObjectData, EveryObjectOfEveryRoomStandsOnTheSameShadowAtItsFoot) {
     }
     EXPECT_EQ(faults, std::vector<std::string>());
     EXPECT_EQ(looks.size(), 1u);
+}
+
+// The relative luminance of a "#rrggbb" colour; -1 when it is none.
+double ho_decor_luminance(const std::string& colour) {
+    if (colour.size() < 7 || colour[0] != '#') return -1.0;
+    double sum = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double c = std::stoi(colour.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+        sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+// The rooms' furniture ("$" and "@" layers) is never clicked: a rim lighter
+// than the body it frames reads as the frame a hint or a selection draws.
+TEST(HiddenObjectData, TheRoomsFurnitureHasNoRimBrighterThanItsBody) {
+    const auto art = xml_parser::read_xml(test_support::data_source_text_without_comments("art/hidden_objects.xml"));
+    ASSERT_NE(art, nullptr);
+    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> recipes;
+    for (const auto& texture : art->children()) recipes[texture->attribute_string("name", "")] = texture;
+    std::set<std::string> furniture;
+    for (const char* room : {"scenes/hog_room_0.xml", "scenes/hog_room_1.xml", "scenes/hog_room_2.xml"}) {
+        const auto scene = xml_parser::read_xml(test_support::data_source_text_without_comments(room));
+        ASSERT_NE(scene, nullptr) << room;
+        for (const auto& item : scene->children()) {
+            const std::string name = item->attribute_string("name", "");
+            if (!name.empty() && (name[0] == '$' || name[0] == '@')) furniture.insert(item->attribute_string("texture", ""));
+        }
+    }
+    EXPECT_FALSE(furniture.empty());
+    for (const std::string& texture : furniture) {
+        ASSERT_EQ(recipes.count(texture), 1u) << texture;
+        for (const auto& shape : recipes[texture]->children()) {
+            const double body = ho_decor_luminance(shape->attribute_string("fill", ""));
+            const double rim = ho_decor_luminance(shape->attribute_string("stroke", ""));
+            if (body < 0.0 || rim < 0.0) continue;
+            EXPECT_LE(rim, body) << texture << ": " << shape->name() << " filled " << shape->attribute_string("fill", "")
+                                 << " has the brighter rim " << shape->attribute_string("stroke", "");
+        }
+    }
 }
 
 // The hidden-object panel is drawn over the table's scene: none of its

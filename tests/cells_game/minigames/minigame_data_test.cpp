@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -85,6 +86,47 @@ TEST(MinigameData, EachMahjongGroupHasAFaceOfItsOwn) {
         EXPECT_TRUE(owner.emplace(texture, group).second)
             << "group " << group << " shares its face with " << owner[texture];
     }
+}
+
+// The hue in degrees of a "#rrggbb" colour, or -1 for a grey or a malformed one.
+double hue_of_symbol_colour(const std::string& colour) {
+    if (colour.size() < 7 || colour[0] != '#') return -1.0;
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = std::stoi(colour.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+    const double high = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+    if (high - low < 0.15) return -1.0;
+    double hue = high == c[0] ? (c[1] - c[2]) / (high - low) : high == c[1] ? 2.0 + (c[2] - c[0]) / (high - low)
+                                                                              : 4.0 + (c[0] - c[1]) / (high - low);
+    hue *= 60.0;
+    return hue < 0.0 ? hue + 360.0 : hue;
+}
+
+// A flower is told from the bamboo suit's green bars by its blossom: each
+// picture of the flower group fills some shape in a colour that is not a leaf's green.
+TEST(MinigameData, EveryFlowerTileShowsABlossom) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/minigame_symbols.xml", std::ios::binary);
+    std::stringstream source;
+    source << in.rdbuf();
+    std::string text = source.str();
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) + 3 - open);
+    const auto art = xml_parser::read_xml(text);
+    ASSERT_TRUE(art);
+    size_t flowers = 0;
+    for (const auto& texture : art->children()) {
+        const std::string name = texture->attribute_string("name", "");
+        if (name.rfind("minigames/symbols/s02-", 0) != 0) continue;
+        ++flowers;
+        bool blossom = false;
+        for (const auto& shape : texture->children()) {
+            for (const char* fill : {"fill", "fill2"}) {
+                const double hue = hue_of_symbol_colour(shape->attribute_string(fill, ""));
+                blossom = blossom || (hue >= 0.0 && (hue < 60.0 || hue > 180.0));
+            }
+        }
+        EXPECT_TRUE(blossom) << name << " is drawn in leaf greens only";
+    }
+    EXPECT_EQ(flowers, 4u);
 }
 
 TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {

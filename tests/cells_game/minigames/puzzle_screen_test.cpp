@@ -3,6 +3,9 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/minigames/minigame_screens.h"
+#include "cells_game/minigames/minigame_support.h"
+#include "cells_game/minigames/MinigameResultDialog.h"
+#include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/system_tools/random.h"
 
@@ -211,6 +214,39 @@ TEST_F(PuzzleScreen, AFinishedPictureShowsWholeWithoutItsSeams) {
     }
     EXPECT_EQ(shown[0]->size(), Vector2f(300.0f, 100.0f));
     EXPECT_TRUE(shown[0]->hit_transparent);
+}
+
+// A picture as tall as the shipped ones, finished in the middle of the board:
+// the result's plate (the shipped result scene's) never lies over it, so the
+// player sees the whole finished picture with the reward.
+TEST_F(PuzzleScreen, TheResultLeavesTheWholeFinishedPictureInView) {
+    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326}, {"panel_short", 262, 221, 500, 270, true},
+                                        {"panel_shortest", 262, 221, 500, 206, true},
+                                        {"gold", 500, 301, 150, 56, true}, {"silver", 500, 365, 150, 56, true},
+                                        {"data_0", 530, 437, 120, 40, true}, {"txt_4", 302, 437, 188, 40}});
+    put_scene("tall", {{"-a-b", 0, 0, 240, 360}, {"-b-a", 240, 0, 240, 360}}, 480, 360);
+    auto screen = open("<puzzles><level gold='7' silver='3'><tall/></level></puzzles>");
+    ASSERT_EQ(screen->error(), "");
+    auto halves = screen->groups("tall");
+    ASSERT_EQ(halves.size(), 2u);
+    halves[0]->set_position(Vector2f(272.0f - halves[0]->min_x, 205.0f - halves[0]->min_y));
+    screen->on_piece_dropped(*halves[0]);
+    drop_beside(*screen, *halves[1], *halves[0], Vector2f(0.0f, 0.0f));
+    run(0.3f);
+    ASSERT_NE(result(), nullptr);
+    const auto whole = screen->groups("tall");
+    ASSERT_EQ(whole.size(), 1u);
+    const float top = centre_in(*whole[0], screen.get()).y - whole[0]->size().y / 2.0f + whole[0]->min_y;
+    const float bottom = top + (whole[0]->max_y - whole[0]->min_y);
+    EXPECT_GE(top, 0.0f);
+    const auto plate = result()->scene()->find("panel_short");
+    ASSERT_TRUE(plate && plate->is_visible());
+    const float plate_top = control_position(*plate).y, plate_bottom = plate_top + plate->size().y;
+    EXPECT_TRUE(plate_top >= bottom || plate_bottom <= top)
+        << "the plate (" << plate_top << " - " << plate_bottom << ") lies over the picture (" << top << " - " << bottom
+        << ")";
+    EXPECT_LE(plate_bottom, 768.0f);
+    EXPECT_GE(plate_top, 0.0f);
 }
 
 TEST_F(PuzzleScreen, DraggingStopsWithTheWholeGroupOnThePlaneAndPickingUpBringsToFront) {

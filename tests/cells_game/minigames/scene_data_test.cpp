@@ -388,6 +388,27 @@ TEST(SceneData, TheCountLeftToFindLooksTheSameInBothGames) {
     EXPECT_EQ(looks[0], looks[1]) << "the words and the number stand apart differently in the two games";
 }
 
+// Mahjong and Memory show the score on one plate: its digits stand where they
+// stand in the other game, with room between them and the plate's edges.
+TEST(SceneData, TheScoreStandsOnItsPlateAlikeInMahjongAndMemory) {
+    std::vector<std::array<int, 4>> looks;
+    for (const char* scene : {"mahjong_minigame_back", "memory_minigame_back"}) {
+        std::map<std::string, std::array<int, 4>> boxes;
+        for (const auto& item : scene_items(scene)) {
+            boxes[item->attribute_string("name", "")] = {item->attribute_int("x", 0), item->attribute_int("y", 0),
+                                                         item->attribute_int("w", 0), item->attribute_int("h", 0)};
+        }
+        ASSERT_TRUE(boxes.count("score_plate") && boxes.count("scores")) << scene;
+        const auto& plate = boxes["score_plate"];
+        const auto& digits = boxes["scores"];
+        EXPECT_GE(digits[0] - plate[0], 12) << scene << ": the score starts " << digits[0] - plate[0]
+                                            << " px from its plate's left edge";
+        EXPECT_GE(plate[0] + plate[2] - (digits[0] + digits[2]), 8) << scene << ": the score runs to its plate's right edge";
+        looks.push_back({digits[0] - plate[0], digits[1] - plate[1], digits[2], digits[3]});
+    }
+    EXPECT_EQ(looks[0], looks[1]) << "the score stands on its plate differently in the two games";
+}
+
 // A player who has learnt where the hint's clock is in one game finds it there in the other.
 TEST(SceneData, TheHintClockStandsRightOfTheHintInBothPanels) {
     std::vector<std::array<int, 2>> offsets;

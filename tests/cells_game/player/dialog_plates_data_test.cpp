@@ -608,7 +608,7 @@ NamePlate name_plate_of(const std::string& scene) {
 // the plate's height as pressed into it. The plate starts where the portrait does.
 TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
     const char* pages[] = {"scenario_panel",   "scenario_panel_short", "tutorial_panel",
-                           "tutorial_panel_side", "tutorial_panel_small", "minigame_dialog",
+                           "tutorial_panel_side", "tutorial_panel_small", "tutorial_panel_narrow", "minigame_dialog",
                            "architect_dialog", "available_building_dialog", "build_resources_dialog"};
     constexpr double kSideMargin = 8.0, kEndMargin = 3.0;
     const NamePlate first = name_plate_of(pages[0]);
@@ -655,7 +655,7 @@ TEST(DialogPlates, EveryCharacterPageKeepsItsNamePlateAndItselfClearOfTheEdges) 
     constexpr double kPlateMargin = 10.0, kScreenMargin = 6.0;
     std::map<std::string, PlateBox> frames;
     for (const char* page : {"scenario_panel", "scenario_panel_short", "tutorial_panel", "tutorial_panel_side",
-                             "tutorial_panel_small", "minigame_dialog", "architect_dialog",
+                             "tutorial_panel_small", "tutorial_panel_narrow", "minigame_dialog", "architect_dialog",
                              "available_building_dialog", "build_resources_dialog"}) {
         auto boxes = boxes_of_scene(page);
         std::string texture;
@@ -691,6 +691,35 @@ TEST(DialogPlates, EveryCharacterPageKeepsItsNamePlateAndItselfClearOfTheEdges) 
     };
     visit(*scenario);
     EXPECT_GT(pages, 0);
+}
+
+// Tutorial pages of one kind read alike: on every one the word "Tutorial"
+// heads the text column, at its left, just above the page's title, wherever
+// the panel's shape puts that column.
+TEST(DialogPlates, EveryTutorialPageHeadsItsTextWithTheWordTutorial) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const char* page : {"tutorial_panel", "tutorial_panel_side", "tutorial_panel_small", "tutorial_panel_narrow"}) {
+        const auto boxes = boxes_of_scene(page);
+        const PlateBox* frame = find_box(boxes, "frame");
+        const PlateBox* base = find_box(boxes, "base");
+        ASSERT_TRUE(frame && base) << page;
+        const auto recipe = recipes.find(texture_of(page, "frame"));
+        ASSERT_NE(recipe, recipes.end()) << page;
+        int words = 0;
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() != "text" || shape->attribute_string("text", "") != "Tutorial") continue;
+            ++words;
+            const double left = frame->x + shape->attribute_float("x", 0.0f);
+            const double bottom = frame->y + shape->attribute_float("y", 0.0f) + shape->attribute_float("h", 0.0f);
+            EXPECT_GE(left, base->x) << page << ": \"Tutorial\" starts left of the text column";
+            EXPECT_LE(left - base->x, 8.0) << page << ": \"Tutorial\" stands " << left - base->x
+                                           << " px in from the text column's left";
+            EXPECT_GE(base->y - bottom, 0.0) << page << ": \"Tutorial\" runs into the text";
+            EXPECT_LE(base->y - bottom, 6.0) << page << ": \"Tutorial\" stands " << base->y - bottom
+                                             << " px above the text column, not heading it";
+        }
+        EXPECT_EQ(words, 1) << page;
+    }
 }
 
 // The Players list's first row is always the current player's; a list whose

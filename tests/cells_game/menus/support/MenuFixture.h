@@ -104,7 +104,7 @@ protected:
                                 {"male_face", 700, 100, 100, 100}, {"male"}, {"female"}, {"undefined"}, {"logo"}});
         put_scene("tarvo_face", face_layers(), 100, 100);
         put_scene("tarvina_face", face_layers(), 100, 100);
-        std::vector<Layer> profile = {{"close -n", 500, 600}, {"personalize -n", 500, 560}, {"dummy_custom", 600, 200, 300, 300},
+        std::vector<Layer> profile = {{"close -n", 500, 600}, {"close -d", 500, 600}, {"personalize -n", 500, 560}, {"dummy_custom", 600, 200, 300, 300},
                                       {"custom_done -n", 610, 210}, {"custom_random -n", 630, 210}, {"custom_reset -n", 650, 210},
                                       {"male_check", 100, 100, 20, 20}, {"female_check", 100, 130, 20, 20},
                                       {"player_name", 100, 200, 200, 30}, {"male"}, {"female"},

@@ -45,7 +45,7 @@ protected:
         return std::dynamic_pointer_cast<cells_game::MinigameResultDialog>(top_overlay());
     }
 
-    // The shipped scenarios and the two tutorial panels with their close buttons.
+    // The shipped scenarios and the tutorial panels with their close buttons.
     void use_shipped_tutorials() {
         put_document("scenario.xml", shipped_scenarios_text());
         put_scene("tutorial_panel", {{"frame", 212, 500, 600, 230}, {"face", 226, 514, 124, 124}, {"name", 226, 644, 150, 30},
@@ -56,6 +56,10 @@ protected:
                                           {"name", 798, 244, 150, 30}, {"base", 798, 282, 204, 220},
                                           {"close -p", 896, 506, 112, 44}, {"close -n", 902, 511, 100, 34},
                                           {"close -t", 912, 516, 80, 24}, {"skip -n", 798, 516, 70, 26}});
+        put_scene("tutorial_panel_narrow", {{"frame", 781, 100, 208, 520}, {"face", 795, 114, 124, 124},
+                                            {"name", 801, 244, 156, 30}, {"base", 795, 306, 180, 260},
+                                            {"close -p", 867, 570, 112, 44}, {"close -n", 873, 575, 100, 34},
+                                            {"close -t", 883, 580, 80, 24}, {"skip -n", 793, 575, 70, 26}});
         put_scene("tutorial_panel_small", {{"frame", 560, 396, 390, 208}, {"face", 574, 410, 124, 124},
                                            {"name", 576, 540, 156, 30}, {"base", 710, 410, 226, 146},
                                            {"close -p", 832, 556, 112, 44}, {"close -n", 838, 561, 100, 34},
