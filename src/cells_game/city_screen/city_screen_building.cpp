@@ -162,7 +162,7 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
             if (const auto box = layers.find(holder)) {
                 box->set_renderable(nullptr);
                 const bool title = std::string(holder) == "need_title";
-                panel_text(*box, 13, light,
+                panel_text(*box, 14, light,
                            title ? base_game::localized_text(base_game::global_dictionary(), "build_needs", 1)
                                  : std::wstring());
             }
