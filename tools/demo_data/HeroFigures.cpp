@@ -757,10 +757,28 @@ Garment accessory(const std::string& name) {
                 }};
     }
     if (has(name, "watch")) {
-        return {106, 164, 28, 34, [](Pen& p, const std::string&, int, int) {
-                    p.line(4, 4, 14, 16, 1.5);
-                    p.in({0.9, 0.78, 0.3}).ellipse(16, 23, 9, 9);
-                    p.in(kWhite).ellipse(16, 23, 6, 6);
+        // Worn, not pinned on: tucked in a fob pocket well inside the waist of
+        // the slimmer figure too, its chain looping up to a button of its own.
+        return {96, 142, 32, 52, [](Pen& p, const std::string&, int, int) {
+                    cairo_t* cr = p.cr();
+                    const Colour chain = kGold.scaled(0.8);
+                    cairo_move_to(cr, 7, 9);
+                    cairo_curve_to(cr, 6, 24, 12, 26, 16, 26);
+                    cairo_set_source_rgb(cr, chain.r, chain.g, chain.b);
+                    cairo_set_line_width(cr, 1.8);
+                    const double links[] = {2.2, 1.2};
+                    cairo_set_dash(cr, links, 2, 0);
+                    cairo_stroke(cr);
+                    cairo_set_dash(cr, nullptr, 0, 0);
+                    p.in(kGold).ellipse(7, 8, 2.6, 2.6);
+                    p.in(kGold).arc(16, 26.5, 2.2, 0, 2 * M_PI, 3);
+                    p.in(kGold).box(14.5, 27.5, 3, 3, 1);
+                    p.in(kGold).ellipse(16, 35, 7, 7);
+                    p.in(kWhite).ellipse(16, 35, 5, 5);
+                    p.in(kIron).line(16, 35, 16, 31.5, 1);
+                    p.in(kIron).line(16, 35, 18.5, 35, 1);
+                    p.in(kLeather).box(7, 37, 18, 14, 3);
+                    p.in(kLeather.scaled(1.5)).line(9, 39.5, 23, 39.5, 1);
                 }};
     }
     if (has(name, "monocle")) {

@@ -98,8 +98,8 @@ GroundFit fit_ground(Vector2f view_min, Vector2f view_max, const Vector2f& scree
         fit.shown_min = Vector2f(-fit.position.x, -fit.position.y);
         return fit;
     }
-    // A small town is drawn larger, up to twice, so that it fills the picture rather than grass.
-    fit.scale = std::min(std::min(screen.x / bw, screen.y / bh), 2.0f);
+    // Never enlarged: stretched sprites show soft on the desktop.
+    fit.scale = std::min(std::min(screen.x / bw, screen.y / bh), 1.0f);
     const float vw = screen.x / fit.scale;
     const float vh = screen.y / fit.scale;
     view_min.x += (bw - vw) / 2.0f;

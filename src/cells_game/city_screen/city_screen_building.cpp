@@ -154,8 +154,9 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
         LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
         fit_control_to_layers(layers, *plate);
         disable_all_layers(layers);
-        // Over the foot of the picture, clear of the name and the price.
-        plate->set_position(Vector2f(4.0f, item.size().y - plate->size().y - 4.0f));
+        // Over the foot of the picture, clear of the name and the price, low
+        // enough to leave the building most of the picture's box.
+        plate->set_position(Vector2f(4.0f, item.size().y - plate->size().y - 2.0f));
         const image::Color4f light(1.0f, 0.96f, 0.86f, 1.0f);
         for (const char* holder : {"need_title", "need_what"}) {
             if (const auto box = layers.find(holder)) {
@@ -406,14 +407,16 @@ void CityScreen::show_build_menu() {
     for (const auto& tooltip : buy_tooltips) tooltip->refresh();
     for (const auto& item : build_items) {
         // A row too dear fades its picture, plate and signs; its name and price
-        // stay whole, since half-faded dark letters read on no plate.
+        // stay whole, since half-faded dark letters read on no plate. The
+        // picture fades least: a pale, shrunk building is not recognised.
         const auto need = CityBuildRules(city()).shortfall(item->building_name, item->level, game->hero()->gold,
                                                            game->hero()->silver);
-        const float alpha = need.what == CityBuildRules::Shortfall::What::kNothing ? 1.0f : 0.5f;
+        const bool open = need.what == CityBuildRules::Shortfall::What::kNothing;
         for (const auto& layer : item->children()) {
             const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p" ||
                                layer->name() == kBuildNeedPlate;
-            layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, words ? 1.0f : alpha));
+            const float alpha = open || words ? 1.0f : (layer->name() == "item_preview -p" ? 0.8f : 0.5f);
+            layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
         }
         // A faded row says on itself what it waits for: a faded price alone
         // reads as "too dear" even when the purse is full.

@@ -149,10 +149,11 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
     for (const auto& item : inside(*city).build_items()) {
         const bool affordable =
             item->building_name != "palace" && (item->building_name != "tower" || item->level == 0);
-        // Too dear: the row fades, its name and price still read.
+        // Too dear: the row fades, its name and price still read, its building is still told apart.
         for (const auto& layer : item->children()) {
             const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p";
-            EXPECT_EQ(layer->world_colour().a, affordable || words || layer->name() == "build_need" ? 1.0f : 0.5f)
+            const float faded = layer->name() == "item_preview -p" ? 0.8f : 0.5f;
+            EXPECT_EQ(layer->world_colour().a, affordable || words || layer->name() == "build_need" ? 1.0f : faded)
                 << item->building_name << " " << item->level << " " << layer->name();
         }
         // A faded row in sight says on itself what it waits for, in full strength.

@@ -39,6 +39,25 @@ void load_archive_scene(file_system_pc::PCZipFileSystem& archive, const std::str
     ASSERT_TRUE(scene.readable()) << name;
 }
 
+// The figure's pixels a layer of its scene draws opaque.
+void figure_opaque_pixels(file_system_pc::PCZipFileSystem& archive, const base_game::UISceneItem& item,
+                          std::vector<bool>& drawn, int width, int height) {
+    const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/textures/" + item.texture_name));
+    ASSERT_TRUE(stream) << item.texture_name;
+    image::Image picture;
+    picture.load(*stream, image::ImageType::Png);
+    ASSERT_GT(picture.width(), 0) << item.texture_name;
+    const double sx = double(item.placement.x2 - item.placement.x1) / picture.width();
+    const double sy = double(item.placement.y2 - item.placement.y1) / picture.height();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] < 128) continue;
+            const int fx = int(item.placement.x1 + (x + 0.5) * sx), fy = int(item.placement.y1 + (y + 0.5) * sy);
+            if (fx >= 0 && fy >= 0 && fx < width && fy < height) drawn[size_t(fy) * size_t(width) + size_t(fx)] = true;
+        }
+    }
+}
+
 // The sections of the catalogue and their figures' scenes.
 const std::pair<std::string, std::string> kDemoFigures[] = {{"male", "tarvo"}, {"female", "tarvina"}};
 
@@ -207,23 +226,8 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
 // a waistcoat, a bodice or a corset is worn over the shirt, which shows.
 TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
-    auto open = [&archive](const std::string& path) { return archive.open_input_stream(system_tools::from_utf8(path)); };
-    // The figure's pixels a layer draws opaque.
-    auto opaque = [&open](const base_game::UISceneItem& item, std::vector<bool>& drawn, int width, int height) {
-        const auto stream = open("pc/en/textures/" + item.texture_name);
-        ASSERT_TRUE(stream) << item.texture_name;
-        image::Image picture;
-        picture.load(*stream, image::ImageType::Png);
-        ASSERT_GT(picture.width(), 0) << item.texture_name;
-        const double sx = double(item.placement.x2 - item.placement.x1) / picture.width();
-        const double sy = double(item.placement.y2 - item.placement.y1) / picture.height();
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] < 128) continue;
-                const int fx = int(item.placement.x1 + (x + 0.5) * sx), fy = int(item.placement.y1 + (y + 0.5) * sy);
-                if (fx >= 0 && fy >= 0 && fx < width && fy < height) drawn[size_t(fy) * size_t(width) + size_t(fx)] = true;
-            }
-        }
+    auto opaque = [&archive](const base_game::UISceneItem& item, std::vector<bool>& drawn, int width, int height) {
+        figure_opaque_pixels(archive, item, drawn, width, height);
     };
     std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
     for (const auto& [section, scene_name] : kDemoFigures) {
@@ -257,6 +261,40 @@ TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
             EXPECT_EQ(shown, 0) << name << " leaves the starting shirt showing, first at " << first_x << ", " << first_y;
         }
         EXPECT_GE(tops, 5);
+    }
+}
+
+// A thing worn on the clothes (a watch in its pocket) lies wholly on the
+// starting shirt of the hero and of the slimmer heroine: one reaching past
+// the shirt's edge reads as stuck on. The hero's wear is laid on both shirts.
+TEST(DemoData, WearsWornOnTheShirtLieWhollyOnIt) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    const std::pair<std::string, std::string> on_shirt[] = {{"tarvo", "pocket_watch"}};
+    for (const auto& [owner, wear] : on_shirt) {
+        base_game::UISceneDescription worn_by;
+        load_archive_scene(archive, owner, worn_by);
+        if (HasFatalFailure()) return;
+        const base_game::UISceneItem* item = nullptr;
+        for (const auto& candidate : worn_by.items())
+            if (candidate.name == wear) item = &candidate;
+        ASSERT_TRUE(item) << wear;
+        for (const auto& figure : kDemoFigures) {
+            base_game::UISceneDescription scene;
+            load_archive_scene(archive, figure.second, scene);
+            if (HasFatalFailure()) return;
+            const int width = int(scene.width()), height = int(scene.height());
+            std::vector<bool> shirt(size_t(width) * size_t(height)), thing(shirt.size());
+            for (const auto& layer : scene.items())
+                if (layer.name == "base_top") figure_opaque_pixels(archive, layer, shirt, width, height);
+            figure_opaque_pixels(archive, *item, thing, width, height);
+            int off = 0, first_x = -1, first_y = -1;
+            for (size_t i = 0; i < shirt.size(); ++i) {
+                if (!thing[i] || shirt[i]) continue;
+                if (off++ == 0) first_x = int(i % size_t(width)), first_y = int(i / size_t(width));
+            }
+            EXPECT_EQ(off, 0) << wear << " on " << figure.second << " reaches off the shirt, first at " << first_x
+                              << ", " << first_y;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -116,6 +117,38 @@ TEST(PictureEdges, TheStatuesFigureIsEdgedDarkAllRound) {
         }
     }
     EXPECT_EQ(light, std::vector<std::string>()) << "edge pixels in a light colour";
+}
+
+// The offer pictures of the picture games show a picture on a board: nothing
+// of it (a loose piece) lies on the board's border, left and right of which
+// the border is alike and below which it is even.
+TEST(PictureEdges, TheOfferedPicturesStayInsideTheirBoardsBorder) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    for (const char* name : {"minigame_puzzle.png", "minigame_hog.png"}) {
+        SCOPED_TRACE(name);
+        const auto stream = archive.open_input_stream(system_tools::from_utf8(std::string("pc/en/textures/city_dialogs/") + name));
+        ASSERT_TRUE(stream);
+        image::Image picture;
+        picture.load(*stream, image::ImageType::Png);
+        ASSERT_EQ(picture.width(), 200);
+        ASSERT_EQ(picture.height(), 120);
+        // Rows are stored from the bottom up.
+        const auto at = [&](int x, int y) { return &picture.pixels()[(static_cast<size_t>(119 - y) * 200 + x) * 4]; };
+        const auto apart = [](const uint8_t* a, const uint8_t* b) {
+            int d = 0;
+            for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
+            return d;
+        };
+        // The board's border: 5 to 11 px in from its outline at the sides, 109 to 115 at the foot.
+        std::vector<std::string> covered;
+        for (int y = 16; y <= 104; ++y)
+            for (int x = 6; x <= 11; ++x)
+                if (apart(at(x, y), at(199 - x, y)) > 8) covered.push_back(std::to_string(199 - x) + "," + std::to_string(y));
+        for (int y = 109; y <= 115; ++y)
+            for (int x = 17; x <= 183; ++x)
+                if (apart(at(x, y), at(16, y)) > 8) covered.push_back(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(covered.size(), 0u) << "something lies on the border, first at " << (covered.empty() ? "" : covered[0]);
+    }
 }
 
 } // namespace

@@ -18,21 +18,19 @@ Vector2f box_centre_on_screen(const GroundFit& fit, const Vector2f& point) {
     return Vector2f(point.x * fit.scale + fit.position.x, point.y * fit.scale + fit.position.y);
 }
 
-// A small town fills the picture: its built box is drawn larger, centred, up to twice its size.
-TEST(GroundFit, SmallTownsFillThePictureAndStayCentred) {
+// A small town is drawn at its own size, never enlarged (an enlarged picture
+// shows soft, its pixels stretched), centred in the picture.
+TEST(GroundFit, SmallTownsKeepTheirSizeAndStayCentred) {
     const struct {
         Vector2f low, high;
-        float scale;
     } cases[] = {
-        {Vector2f(1400.0f, 700.0f), Vector2f(1720.0f, 880.0f), 2.0f}, // a statue, a well, three houses
-        {Vector2f(1000.0f, 600.0f), Vector2f(1600.0f, 900.0f), 1024.0f / 700.0f},
+        {Vector2f(1400.0f, 700.0f), Vector2f(1720.0f, 880.0f)}, // a statue, a well, three houses
+        {Vector2f(1000.0f, 600.0f), Vector2f(1600.0f, 900.0f)},
     };
     for (const auto& c : cases) {
         const GroundFit fit = fit_ground(c.low, c.high, kScreen, kGround);
-        EXPECT_NEAR(fit.scale, c.scale, 1e-4);
+        EXPECT_EQ(fit.scale, 1.0f);
         const Vector2f low = box_centre_on_screen(fit, c.low), high = box_centre_on_screen(fit, c.high);
-        EXPECT_GE(std::max((high.x - low.x) / kScreen.x, (high.y - low.y) / kScreen.y), 0.5f)
-            << "the built area fills at least half the picture's width or height";
         EXPECT_NEAR((low.x + high.x) / 2.0f, 512.0f, 0.05f);
         EXPECT_NEAR((low.y + high.y) / 2.0f, 384.0f, 0.05f);
         EXPECT_NEAR(fit.shown_min.x, -fit.position.x / fit.scale, 0.01f);
@@ -53,11 +51,11 @@ TEST(GroundFit, WideCitiesShrinkAndStayCentredOnTheirBox) {
 TEST(GroundFit, TheLeftSixtyFourColumnsAndTheGroundEdgesBoundTheView) {
     // A box at the ground's left edge starts at 64, not before.
     GroundFit fit = fit_ground(Vector2f(0.0f, 0.0f), Vector2f(100.0f, 100.0f), kScreen, kGround);
-    EXPECT_EQ(fit.scale, 2.0f);
+    EXPECT_EQ(fit.scale, 1.0f);
     EXPECT_EQ(fit.shown_min, Vector2f(64.0f, 0.0f));
     // At the far corner the view ends at the ground's end.
     fit = fit_ground(Vector2f(3500.0f, 1900.0f), Vector2f(3590.0f, 1990.0f), kScreen, kGround);
-    EXPECT_EQ(fit.shown_min, Vector2f(kGround.x - 512.0f, kGround.y - 384.0f));
+    EXPECT_EQ(fit.shown_min, Vector2f(kGround.x - kScreen.x, kGround.y - kScreen.y));
 }
 
 TEST(GroundFit, AnEmptyBoxShowsTheOpeningView) {

@@ -1,6 +1,7 @@
 // The city screen as the player sees it, drawn through the real plug-in from
 // the program's data against reference pictures: built from a prepared city,
 // never from the campaign, so the tutorials may change without moving them.
+#include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
@@ -133,6 +134,25 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
     city->show_build_menu();
     run(*city, 1.0f);
     expect_golden(city, "build_menu");
+    // A row that waits for something still shows its building large and
+    // strong enough to be told apart: more than half its box's height, barely faded.
+    int waiting = 0;
+    for (const auto& row : inside(*city).build_items()) {
+        std::shared_ptr<kx::user_interface::BaseControl> preview, plate;
+        for (const auto& layer : row->children()) {
+            if (layer->name() == "item_preview -p") preview = layer;
+            if (layer->name() == "build_need" && layer->is_visible()) plate = layer;
+        }
+        // The rows of the tab on view (the others' panels are faded out).
+        if (!row->is_visible() || row->world_colour().a < 0.99f || !plate || !preview || preview->children().empty())
+            continue;
+        ++waiting;
+        EXPECT_GT(preview->children().front()->size().y, 0.5f * preview->size().y)
+            << row->building_name << "'s picture is shrunk to " << preview->children().front()->size().y << " of "
+            << preview->size().y;
+        EXPECT_GE(preview->world_colour().a, 0.75f) << row->building_name << "'s picture is faded";
+    }
+    EXPECT_GT(waiting, 0);
 }
 
 TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {

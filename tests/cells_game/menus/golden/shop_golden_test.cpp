@@ -16,9 +16,15 @@
 #include "kx/user_interface_pc/Window.h"
 
 #include "golden_application.h"
+#include "text_contrast.h"
 #include "../../../walk/support/page_pointers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,38 @@ protected:
     }
 };
 
+// The bubble beside the list (all that changes right of it when a row is
+// hovered) covers only plain panel: where it stands, the page drew before
+// it showed holds no drawing, such as clothes or their rack, whose edges
+// would set a pixel apart from its neighbour on the left (the panel's shading
+// runs top to bottom).
+void expect_bubble_over_plain_panel(const kx::image::Image& before, const kx::image::Image& after) {
+    ASSERT_EQ(before.width(), after.width());
+    const int w = before.width(), h = before.height();
+    auto at = [w, h](const kx::image::Image& picture, int x, int y) {
+        return &picture.pixels()[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    };
+    auto apart = [](const uint8_t* a, const uint8_t* b) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
+        return d;
+    };
+    constexpr int kRightOfTheList = 746;
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = kRightOfTheList; x < w; ++x)
+            if (apart(at(before, x, y), at(after, x, y)) > 24)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ASSERT_GE(x1, 0) << "no bubble right of the list";
+    std::vector<std::string> covered;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = std::max(x0, 1); x <= x1; ++x)
+            if (apart(at(before, x, y), at(before, x - 1, y)) > 12 && covered.size() < 3)
+                covered.push_back(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(covered, std::vector<std::string>()) << "the bubble (" << x0 << ".." << x1 << ", " << y0 << ".." << y1
+                                                   << ") covers a drawing at";
+}
+
 TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     ASSERT_TRUE(golden.started());
     // A new game (its "market_0" dialog shows) with the later collections on sale.
@@ -91,11 +129,18 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
         }
     ASSERT_TRUE(dear && cheap);
     shop->show_group(dear->group);
+    for (int step = 0; step < 10; ++step) shop->update(0.05f);
+    // A row the purse cannot pay, faded as it rests, still reads.
+    EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), shop, true),
+              std::vector<std::string>());
+    const auto unhovered = golden.application().window()->render_to_image(shop);
     const auto& items = shop->item_controls(dear->name);
     ASSERT_FALSE(items.empty());
     items.front()->cursor_enter_callback();
     for (int step = 0; step < 10; ++step) shop->update(0.05f);
     expect(shop, "bubble");
+    ASSERT_TRUE(unhovered);
+    expect_bubble_over_plain_panel(*unhovered, *golden.application().window()->render_to_image(shop));
     // The row under the pointer is framed and keeps its price; the figure tries on that very wear.
     const auto hover = row_layer(*items.front(), "hover");
     const auto price = row_layer(*items.front(), "item_price");
