@@ -14,7 +14,10 @@
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
@@ -109,14 +112,33 @@ std::vector<Step> story_steps() {
              return city && !city->scenario() && t.settled();
          },
          [](const Turn& t) {
-             // The dialog the story's resource check opens when the city lacks workers.
+             // The town as the story's resource check finds it short of workers:
+             // armouries employ every free resident, the purse pays for none of the
+             // kinds still to come, so the mill waits for workers alone.
+             auto city = city_on_view(t);
              auto& hero = *t.application().game_screen()->hero();
              hero.gold = 5000;
              hero.silver = 5000;
-             city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
+             const auto& armory = *city->city().building_description_by_name("armory").description;
+             kx::cells_game::SeededRandomSource random(3);
+             while (city->city().free_peoples() >= armory.cost_up_to(0).workers) {
+                 const auto cells = kx::cells_game::CityArchitect::candidate_cells(city->city(), armory, random, false);
+                 if (!city->place_near_statue(cells, "armory", 0)) return t.application().fail(L"no room for an armoury");
+             }
+             hero.gold = 0;
+             hero.silver = 0;
+             if (city->check_resources()) t.application().fail(L"the resource check offers no workers");
+             // The architect's homes are paid from a full purse.
+             hero.gold = 5000;
+             hero.silver = 5000;
          }},
         {"workers offered", [](const Turn& t) { return on_view(t, "NeedBuildResourcesDialog"); },
          [](const Turn& t) {
+             // The offer says the town needs workers: the counter shows too few for the mill.
+             const auto& city = *t.application().game_screen()->hero()->city;
+             if (city.free_peoples() >= city.building_description_by_name("mill").description->cost_up_to(0).workers)
+                 t.application().fail(L"workers are asked for while " + std::to_wstring(city.free_peoples()) +
+                                      L" stand free");
              t.screenshot("city_workers_offer");
              buildings_before_architect = t.application().game_screen()->hero()->city->buildings().size();
              t.click(650, 570);
@@ -188,8 +210,11 @@ std::vector<Step> story_steps() {
         {"the festival",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             // The festival's page fades in on the city itself.
-             return city && inside(*city).traders_paused() && t.settled() && t.turns_in_step() > 40;
+             // The festival's page fades in on the city itself, once the
+             // chapter's medal has flown to the trophies: caught in flight it
+             // hangs over the grass apart from the stats bar.
+             return city && inside(*city).traders_paused() && inside(*city).movers().empty() && t.settled() &&
+                    t.turns_in_step() > 40;
          },
          [](const Turn& t) { t.screenshot("city_festival"); }},
         close_story("the chapter's end", "city_chapter_end"),

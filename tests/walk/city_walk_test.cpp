@@ -94,6 +94,29 @@ bool marker_in_open_view(const CityScreen& city, kx::user_interface::BaseControl
     return open_city_point(city, m(3, 0) + control.size().x / 2, m(3, 1) + control.size().y / 2);
 }
 
+// Every cell offered to the pointer can be reached: no shown button lies over it.
+void offered_cells_clear_of_buttons(const Turn& t, const CityScreen& city, const std::wstring& when) {
+    const auto box = [](kx::user_interface::BaseControl& control) {
+        const auto& m = control.world_transform();
+        return std::make_pair(kx::mathematics::Vector2f(m(3, 0), m(3, 1)),
+                              kx::mathematics::Vector2f(m(3, 0), m(3, 1)) + control.size());
+    };
+    for (const auto& layer : inside(city).buttons_scene()->controls()) {
+        const std::string& name = layer->name();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, " -p") != 0 || !layer->is_visible()) continue;
+        const auto button = box(*layer);
+        for (const auto& marker : inside(city).marker_layer()->children()) {
+            if (!marker->is_visible()) continue;
+            const auto cell = box(*marker);
+            if (cell.first.x < button.second.x && button.first.x < cell.second.x && cell.first.y < button.second.y &&
+                button.first.y < cell.second.y)
+                t.application().fail(when + L": an offered cell at (" + std::to_wstring(int(cell.first.x)) + L", " +
+                                     std::to_wstring(int(cell.first.y)) + L") lies under the button " +
+                                     std::wstring(name.begin(), name.end()));
+        }
+    }
+}
+
 std::shared_ptr<kx::user_interface::BaseControl> marker_in_view(const CityScreen& city) {
     for (const auto& marker : inside(city).marker_layer()->children())
         if (marker_in_open_view(city, *marker)) return marker;
@@ -328,6 +351,7 @@ std::vector<Step> city_steps() {
          [](const Turn& t) {
              t.screenshot("city_road_page");
              auto city = city_on_view(t);
+             offered_cells_clear_of_buttons(t, *city, L"the yellow cells");
              const auto& markers = inside(*city).marker_layer()->children();
              if (markers.size() != 1 || !marker_in_view(*city))
                  t.application().fail(L"the road page speaks of the yellow cell, but " + std::to_wstring(markers.size()) +
@@ -346,6 +370,7 @@ std::vector<Step> city_steps() {
              if (open < 3)
                  t.application().fail(L"the pressed yellow cell shows " + std::to_wstring(open) +
                                       L" blue cells in the open part of the view");
+             offered_cells_clear_of_buttons(t, *city, L"the blue cells");
              click_marker(t, true);
          }},
         {"road previewed", [](const Turn& t) { return city_ready(t, 10); },

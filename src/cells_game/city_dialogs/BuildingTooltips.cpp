@@ -17,6 +17,8 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
+#include <algorithm>
+
 namespace kx {
 namespace cells_game {
 
@@ -31,19 +33,20 @@ KX_DEFINE_TYPE_ID(BuildingTooltipControl);
 
 namespace {
 
-// A need's count reads red while the town falls short of it and green once met,
+// A need reads red while the town falls short of it and green once met,
 // so that a tick never stands beside a red number.
+void colour_need_label(user_interface::TrueTypeTextControl& label, bool met) {
+    // A darker green than the yield's, to read on the cream plate.
+    label.set_colour(met ? shown_colour(40.0f / 255.0f, 110.0f / 255.0f, 20.0f / 255.0f, 1.0f)
+                         : shown_colour(199.0f / 255.0f, 16.0f / 255.0f, 73.0f / 255.0f, 1.0f));
+    label.update_world_colours();
+}
+
 void colour_need_count(const LayeredControls& layers, const std::string& name, bool met) {
     const auto layer = layers.find(name);
     if (!layer) return;
-    for (const auto& child : layer->children()) {
-        if (auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(child.get())) {
-            // A darker green than the yield's, to read on the cream plate.
-            label->set_colour(met ? shown_colour(40.0f / 255.0f, 110.0f / 255.0f, 20.0f / 255.0f, 1.0f)
-                                  : shown_colour(199.0f / 255.0f, 16.0f / 255.0f, 73.0f / 255.0f, 1.0f));
-            label->update_world_colours();
-        }
-    }
+    for (const auto& child : layer->children())
+        if (auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(child.get())) colour_need_label(*label, met);
 }
 
 TextLook green_digits() {
@@ -168,13 +171,60 @@ void BuildingNeedsTooltip::build_scene_content() {
         if (need_listed(row.need)) fill_placeholder(*layers, row.count, look, decimal(row.need));
         else if (const auto icon = layers->find(row.icon)) icon->set_visible(false);
     }
-    if (!need_listed(cost.workers) && !need_listed(cost.deptrees)) {
+    const bool counts_listed = need_listed(cost.workers) || need_listed(cost.deptrees);
+    if (!counts_listed && cost.dependencies.empty()) {
         if (const auto caption = layers->find("needs_caption")) caption->set_visible(false);
         close_empty_needs_row(*layers, *this);
     }
+    add_building_rows(cost, counts_listed);
     flip = true;
     offset = Vector2f(32.0f, -size().y);
     if (description) fill_building_yield(*layers, *description, level, "res", "res", "\"building_buy_tooltip\"");
+}
+
+void BuildingNeedsTooltip::add_building_rows(const BuildingLevelCost& cost, bool counts_listed) {
+    if (cost.dependencies.empty() || !layers) return;
+    // Beside the caption when no count stands there, else under the counts.
+    constexpr float kRowHeight = 28.0f, kText = 58.0f, kMark = 250.0f;
+    float yield_top = size().y;
+    for (const char* yield : {"yield_plate", "res"})
+        if (const auto layer = layers->find(yield)) yield_top = std::min(yield_top, control_position(*layer).y);
+    float row_top = counts_listed ? 50.0f : 14.0f;
+    const auto yes = layers->find("peoples -yes");
+    const auto no = layers->find("peoples -no");
+    std::vector<BaseControl::Pointer> added;
+    for (const auto& required : cost.dependencies) {
+        BuildingNeedRow row;
+        row.need = required.second;
+        TextLook look;
+        look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+        const std::wstring times =
+            row.need.count > 1 ? std::to_wstring(row.need.count) + L" \u00d7 " : std::wstring();
+        row.label = make_text(context(), look, times + building_level_title(row.need.name, row.need.level));
+        row.label->set_position(Vector2f(kText, row_top));
+        row.label->set_size(Vector2f(kMark - kText - 4.0f, kRowHeight));
+        added.push_back(row.label);
+        const auto mark = [&](const std::shared_ptr<BaseControl>& source) -> std::shared_ptr<BaseControl> {
+            if (!source) return nullptr;
+            auto copy = source->clone();
+            copy->set_position(Vector2f(kMark, row_top + (kRowHeight - copy->size().y) * 0.5f));
+            copy->set_visible(false);
+            added.push_back(copy);
+            return copy;
+        };
+        row.yes = mark(yes);
+        row.no = mark(no);
+        building_rows_.push_back(row);
+        row_top += kRowHeight;
+    }
+    // The yield and all under it make room for the rows.
+    const float shift = row_top + 8.0f - yield_top;
+    for (const auto& layer : layers->controls()) {
+        if (layer->name() == "back") layer->set_size(layer->size() + Vector2f(0.0f, shift));
+        else if (control_position(*layer).y >= yield_top) layer->set_position(control_position(*layer) + Vector2f(0.0f, shift));
+    }
+    set_size(size() + Vector2f(0.0f, shift));
+    for (const auto& control : added) add_child(control);
 }
 
 bool BuildingNeedsTooltip::in_panel(const std::string& required) const {
@@ -204,6 +254,12 @@ void BuildingNeedsTooltip::refresh() {
         set_required_visible(*layers, "trees -no", trees && free_trees < cost.deptrees, scene);
         colour_need_count(*layers, "peoples_count", free_peoples >= cost.workers);
         colour_need_count(*layers, "trees_count", free_trees >= cost.deptrees);
+    }
+    for (const BuildingNeedRow& row : building_rows_) {
+        const bool met = city->dependency_satisfied(row.need);
+        if (row.yes) row.yes->set_visible(met);
+        if (row.no) row.no->set_visible(!met);
+        colour_need_label(*row.label, met);
     }
     static const LayeredControls no_pictures(nullptr, nullptr, nullptr);
     const LayeredControls& pictures = building_previews ? *building_previews : no_pictures;

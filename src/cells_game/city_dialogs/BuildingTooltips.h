@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace base_game {
 class LayeredControls;
 } // namespace base_game
+namespace user_interface {
+class TrueTypeTextControl;
+} // namespace user_interface
 
 namespace cells_game {
 
@@ -43,6 +47,15 @@ public:
     int32_t level;
     bool hints_only = false;
 
+    // A building the level needs, listed under the counts with its own mark.
+    struct BuildingNeedRow {
+        BuildingDependency need;
+        std::shared_ptr<user_interface::TrueTypeTextControl> label;
+        std::shared_ptr<user_interface::BaseControl> yes;
+        std::shared_ptr<user_interface::BaseControl> no;
+    };
+    const std::vector<BuildingNeedRow>& building_rows() const { return building_rows_; }
+
 protected:
     BuildingNeedsTooltip(const std::string& building, std::shared_ptr<base_game::LayeredControls> previews,
                          GameRun* owner, int32_t level, std::shared_ptr<base_game::AnimatedControl> hint,
@@ -50,10 +63,12 @@ protected:
 
 private:
     void build_scene_content();
+    void add_building_rows(const BuildingLevelCost& cost, bool counts_listed);
     void add_hint(const std::function<void(class BuildingTooltipHint&)>& page);
     bool in_panel(const std::string& required) const;
 
     bool upgrade_;
+    std::vector<BuildingNeedRow> building_rows_;
 };
 
 class BuildingBuyTooltipControl : public BuildingNeedsTooltip {

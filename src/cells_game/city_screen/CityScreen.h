@@ -158,6 +158,7 @@ public:
     void show_start_road_markers();
     void on_start_road_point(int32_t x, int32_t y, uint32_t mask);
     void show_end_road_markers(int32_t x, int32_t y, uint32_t mask);
+    void keep_road_cancel_clear();
     void preview_road(int32_t sx, int32_t sy, int32_t ex, int32_t ey);
     void on_end_road_point(int32_t sx, int32_t sy, int32_t ex, int32_t ey);
     void show_removable_roads();
@@ -242,6 +243,8 @@ private:
     Layers building_previews;
     Layers road_tiles;
     Layers buttons_scene;
+    // Where the road edit's cancel buttons stand when no offered cell is in their way.
+    std::map<std::string, mathematics::Vector2f> road_cancel_home;
     Layers build_panel_scene;
     RunningMovers movers;
     // The one scroll of the ground under way: a later scroll replaces it.

@@ -3,6 +3,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_screen/city_screen_rules.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -95,6 +96,30 @@ void CityScreen::show_start_road_markers() {
         marker->button_down_callback = [this, cell, mask] { on_start_road_point(cell.x, cell.y, mask); };
         marker_layer->add_child(marker);
     }
+    keep_road_cancel_clear();
+}
+
+// The offered cells run to the screen's edges: the cancel button moves along
+// the bottom to where none lies under it, so that each stays in reach.
+void CityScreen::keep_road_cancel_clear() {
+    if (!buttons_scene || !marker_layer) return;
+    const auto& own = world_transform();
+    const Vector2f origin(own(3, 0), own(3, 1));
+    std::vector<std::pair<Vector2f, Vector2f>> cells;
+    for (const auto& marker : marker_layer->children()) {
+        const auto& m = marker->world_transform();
+        const Vector2f at = Vector2f(m(3, 0), m(3, 1)) - origin;
+        cells.emplace_back(at, at + marker->size());
+    }
+    for (const char* name : {"cancel_unroad", "cancel_build"}) {
+        const auto panel = buttons_scene->find(std::string(name) + " -p");
+        if (!panel) continue;
+        const auto home = road_cancel_home.emplace(name, control_position(*panel)).first->second;
+        const auto& pm = panel->parent() ? panel->parent()->world_transform() : own;
+        const Vector2f parent_at = Vector2f(pm(3, 0), pm(3, 1)) - origin;
+        const Vector2f place = city_button_clear_of_cells(home + parent_at, panel->size(), size().x, cells);
+        panel->set_position(place - parent_at);
+    }
 }
 
 void CityScreen::on_start_road_point(int32_t x, int32_t y, uint32_t mask) {
@@ -121,6 +146,7 @@ void CityScreen::show_end_road_markers(int32_t sx, int32_t sy, uint32_t mask) {
         marker->cursor_enter_callback = [this, sx, sy, cell] { preview_road(sx, sy, cell.x, cell.y); };
         marker_layer->add_child(marker);
     }
+    keep_road_cancel_clear();
 }
 
 void CityScreen::preview_road(int32_t sx, int32_t sy, int32_t ex, int32_t ey) {

@@ -23,6 +23,33 @@ float clamp_axis(float value, float view_position, float view_size, float ground
 
 } // namespace
 
+mathematics::Vector2f city_button_clear_of_cells(
+    const mathematics::Vector2f& home, const mathematics::Vector2f& size, float view_width,
+    const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& cell_boxes) {
+    const auto clear = [&](float x) {
+        for (const auto& box : cell_boxes) {
+            if (box.first.x < x + size.x && x < box.second.x && box.first.y < home.y + size.y && home.y < box.second.y)
+                return false;
+        }
+        return true;
+    };
+    if (clear(home.x)) return home;
+    // Every cell's edge is a place where the button may just clear it.
+    std::vector<float> places = {4.0f, view_width - size.x - 4.0f};
+    for (const auto& box : cell_boxes) {
+        places.push_back(std::ceil(box.second.x) + 4.0f);
+        places.push_back(std::floor(box.first.x) - size.x - 4.0f);
+    }
+    float best = home.x;
+    float best_distance = -1.0f;
+    for (const float x : places) {
+        if (x < 0.0f || x + size.x > view_width || !clear(x)) continue;
+        const float distance = std::fabs(x - home.x);
+        if (best_distance < 0.0f || distance < best_distance) best = x, best_distance = distance;
+    }
+    return mathematics::Vector2f(best, home.y);
+}
+
 CityScrollStep city_scroll_step(const mathematics::Vector2f& ground, const mathematics::Vector2f& delta,
                                 const mathematics::Vector2f& remainder, const mathematics::Vector2f& view_position,
                                 const mathematics::Vector2f& view_size, const mathematics::Vector2f& ground_size) {

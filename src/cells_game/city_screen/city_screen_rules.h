@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -51,6 +52,14 @@ mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min,
 constexpr float kCityShownMargin = 24.0f;
 // A press turns into a scroll drag once the pointer is more than 10 pixels away.
 bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point);
+
+// Where a button of the bottom row goes while cells are offered to the
+// pointer: its home when no cell's box (min and max, screen pixels) meets
+// it, else the nearest place along the bottom edge, inside the view's width,
+// that meets none; home when no such place exists.
+mathematics::Vector2f city_button_clear_of_cells(const mathematics::Vector2f& home, const mathematics::Vector2f& size,
+                                                 float view_width,
+                                                 const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& cell_boxes);
 
 // The "level_numbers" controls that show level n: one digit below 10, else
 // tens ("30") and units ("07"); "100" for 100..109 when the scene has it;

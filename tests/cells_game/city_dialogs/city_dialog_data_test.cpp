@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
+
 namespace {
 
 using kx::mathematics::Vector2f;
@@ -51,6 +55,38 @@ TEST(CityDialogData, HintPositionsFollowTheirShareOfTheCentringAndStayFinite) {
     }
     EXPECT_EQ(tooltip_hint_entry(file, "missing"), nullptr);
     EXPECT_EQ(tooltip_hint_entry(XMLFile(), "plain"), nullptr);
+}
+
+// How often a bonus comes ("for each board you win", "every 3 boards won")
+// reads the same wherever a building's bonus is told: one green line.
+TEST(CityDialogData, EveryBonusRhythmPictureIsOneGreenLine) {
+    std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/city_dialogs.xml", std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) == std::string::npos ? std::string::npos : text.find("-->", open) + 3 - open);
+    const XMLFile art = document(text);
+    ASSERT_TRUE(art.root());
+    int found = 0;
+    for (const auto& texture : art.root()->children()) {
+        const std::string name = texture->attribute_string("name", "");
+        if (name != "city_dialogs/msg_0.png" && name != "city_dialogs/msg_1.png" &&
+            name != "city_dialogs/per_level.png" && name != "city_dialogs/per_levels.png")
+            continue;
+        ++found;
+        std::set<float> lines, sizes;
+        for (const auto& text : texture->children()) {
+            if (text->name() != "text") continue;
+            lines.insert(text->attribute_float("y", 0));
+            sizes.insert(text->attribute_float("size", 0));
+            EXPECT_EQ(text->attribute_string("fill", ""), "#3d6a09") << name << ": " << text->attribute_string("text", "");
+        }
+        EXPECT_EQ(lines.size(), 1u) << name << " is not one line";
+        EXPECT_EQ(sizes.size(), 1u) << name << " mixes sizes";
+        EXPECT_EQ(*sizes.begin(), 14.0f) << name;
+    }
+    EXPECT_EQ(found, 4);
 }
 
 } // namespace

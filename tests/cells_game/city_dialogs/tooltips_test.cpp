@@ -218,19 +218,21 @@ TEST_F(Tooltips, BuildingTooltipNameAndYield) {
 
 TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
     auto hint = make_hint_control(&ui);
-    // Level 2 of "house" needs the deptrees of levels 0..2 (1) and no workers, which go unlisted.
+    // Level 2 of "house" needs the deptrees of levels 0..2 (1) and no workers, which go unlisted,
+    // and the wells of levels 1 and 2, each on a row of its own.
     BuildingBuyTooltipControl house(std::string("house"), previews, game.get(), 2, hint, false);
-    EXPECT_EQ(texts_under(house), (std::vector<std::wstring>{L"1", L"+10"}));
+    EXPECT_EQ(texts_under(house),
+              (std::vector<std::wstring>{L"1", L"+10", L"2 \u00d7 well", L"2 \u00d7 well, build_level 2"}));
     EXPECT_TRUE(house.flip);
-    EXPECT_EQ(house.offset, Vector2f(32, -120));
+    EXPECT_EQ(house.offset, Vector2f(32, -184));
     const struct {
         bool right, top;
         Vector2f result;
         const char* corner;
     } corners[] = {{false, false, {0, 0}, "b_l"},
                    {true, false, {-192, 0}, "b_r"},
-                   {false, true, {0, 152}, "t_l"},
-                   {true, true, {-192, 152}, "t_r"}};
+                   {false, true, {0, 216}, "t_l"},
+                   {true, true, {-192, 216}, "t_r"}};
     for (const auto& c : corners) {
         EXPECT_EQ(house.flip_offset(true, c.right, c.top, true), c.result) << c.corner;
         for (const char* corner : {"t_l", "b_l", "t_r", "b_r"})
@@ -294,6 +296,43 @@ TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
         EXPECT_EQ(control_position(*tip.layers->find("b_l")), Vector2f(0, 110 - rise)) << c.kind;
         EXPECT_EQ(control_position(*tip.layers->find("t_l")), Vector2f(0, 0)) << c.kind;
     }
+}
+
+// The build menu locks a level for a missing building: its tooltip lists that
+// building among the needs, red with a cross until it stands, then green with a tick.
+TEST_F(Tooltips, EveryNeededBuildingIsListedWithItsMark) {
+    auto hint = make_hint_control(&ui);
+    City& town = city();
+    BuildingBuyTooltipControl house(std::string("house"), previews, game.get(), 1, hint, false);
+    ASSERT_EQ(house.building_rows().size(), 1u);
+    const auto& row = house.building_rows().front();
+    EXPECT_EQ(row.label->text(), L"well");
+    ASSERT_TRUE(row.yes && row.no);
+    const auto yield = house.layers->find("res");
+    ASSERT_TRUE(yield);
+    EXPECT_LE(control_position(*row.label).y + row.label->size().y, control_position(*yield).y)
+        << "the row runs into the yield";
+    EXPECT_GT(house.size().y, 120.0f) << "the tooltip makes no room for the row";
+    const struct {
+        bool well;
+        bool met;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        if (c.well) test::place(town, "well", 0);
+        house.refresh();
+        EXPECT_EQ(row.yes->is_visible(), c.met) << c.well;
+        EXPECT_EQ(row.no->is_visible(), !c.met) << c.well;
+        EXPECT_EQ(row.label->colour().r > row.label->colour().g, !c.met) << c.well << ": red until met";
+    }
+    // Every needed building is listed, not only the first missing one.
+    BuildingBuyTooltipControl house3(std::string("house"), previews, game.get(), 2, hint, false);
+    house3.refresh();
+    ASSERT_EQ(house3.building_rows().size(), 2u);
+    EXPECT_TRUE(house3.building_rows()[0].no->is_visible()) << "one well of two stands";
+    EXPECT_TRUE(house3.building_rows()[1].no->is_visible()) << "no well at level 1";
+    // A level without a needed building has no row.
+    BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
+    EXPECT_TRUE(mill.building_rows().empty());
 }
 
 TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -13,6 +15,30 @@ namespace {
 
 using mathematics::Vector2f;
 using mathematics::Vector2l;
+
+// The road edit's cancel button keeps its home while no offered cell lies
+// under it, else takes the nearest clear place along the bottom.
+TEST(CityButtonClearOfCells, MovesOnlyAsFarAsTheCellsAskAndStaysOnScreen) {
+    using Box = std::pair<Vector2f, Vector2f>;
+    const Vector2f home(122, 672), size(76, 76);
+    struct Case {
+        const char* what;
+        std::vector<Box> cells;
+        float x;
+    } cases[] = {
+        {"no cells", {}, 122},
+        {"cells elsewhere", {{{400, 600}, {488, 640}}, {{122, 500}, {210, 540}}}, 122},
+        {"a cell under it", {{{150, 700}, {238, 740}}}, 70},
+        {"a run of cells from the left edge", {{{0, 690}, {88, 730}}, {{60, 670}, {148, 710}}, {{120, 650}, {208, 690}}}, 212},
+        {"cells along the whole bottom", {{{0, 680}, {1024, 720}}}, 122},
+        {"a cell near the right edge only", {{{100, 680}, {1000, 720}}}, 20},
+    };
+    for (const Case& c : cases) {
+        const Vector2f place = city_button_clear_of_cells(home, size, 1024, c.cells);
+        EXPECT_EQ(place.y, home.y) << c.what;
+        EXPECT_EQ(place.x, c.x) << c.what;
+    }
+}
 
 TEST(CityScroll, ClampsToTheGroundAndKeepsFractions) {
     const Vector2f view(0, 0);

@@ -227,8 +227,14 @@ TEST(CellsLevelGolden, ABoltABlastAndAChainMidEffect) {
         {"level_1_1_explosion", [](BaseCellsLevelScreen& s) { s.play_explosion_effect(Vector2l(6, 6), 0.7f); }, 0.1f},
         {"level_1_1_chain",
          [](BaseCellsLevelScreen& s) {
-             // Far apart in the chain, so the rings' fades differ plainly.
-             for (uint32_t i = 0; i < 5; ++i) s.play_chain_effect(Vector2l(4 + i, 8), 10 * i, 1.0f);
+             // Down the red column, each ring on the piece it takes; far apart
+             // in the chain, so the rings' fades differ plainly.
+             for (uint32_t i = 0; i < 5; ++i) {
+                 const Vector2l cell(5, 2 + static_cast<int32_t>(i));
+                 EXPECT_FALSE(s.rules().board().is_free(cell)) << "the chain strikes an empty cell " << cell.x << ","
+                                                               << cell.y;
+                 s.play_chain_effect(cell, 10 * i, 1.0f);
+             }
          },
          0.3f},
     };

@@ -1,0 +1,132 @@
+// The city's stats bar as it ships: the chapter's band, its signs and its
+// medal stand apart, and the story pages keep clear of the medal's caption.
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kx::xml_parser::XMLFile;
+using kx::xml_parser::XMLNode;
+
+struct HudBox {
+    float x = 0, y = 0, w = 0, h = 0;
+    float right() const { return x + w; }
+    float bottom() const { return y + h; }
+};
+
+// A source file of the data, its comments left out.
+std::shared_ptr<XMLFile> hud_source(const std::string& path) {
+    std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open)) {
+        const size_t close = text.find("-->", open);
+        if (close == std::string::npos) return nullptr;
+        text.erase(open, close + 3 - open);
+    }
+    return std::make_shared<XMLFile>(kx::xml_parser::try_read_xml(text));
+}
+
+std::map<std::string, HudBox> hud_scene(const std::string& name) {
+    std::map<std::string, HudBox> items;
+    const auto document = hud_source("scenes/" + name + ".xml");
+    if (!document || !document->root()) return items;
+    for (const auto& item : document->root()->children())
+        items[item->attribute_string("name", "")] = {item->attribute_float("x", 0), item->attribute_float("y", 0),
+                                                     item->attribute_float("w", 0), item->attribute_float("h", 0)};
+    return items;
+}
+
+// The drawn outline of a picture's first shape, in the picture's own pixels.
+HudBox hud_drawn(const std::string& texture) {
+    const auto document = hud_source("art/city_screen.xml");
+    if (!document || !document->root()) return {};
+    for (const auto& node : document->root()->children()) {
+        if (node->attribute_string("name", "") != texture || node->children().empty()) continue;
+        const XMLNode& shape = *node->children().front();
+        const float line = shape.attribute_float("line", 0) * 0.5f;
+        if (shape.name() == "circle") {
+            const float r = shape.attribute_float("r", 0) + line;
+            return {shape.attribute_float("cx", 0) - r, shape.attribute_float("cy", 0) - r, 2 * r, 2 * r};
+        }
+        return {shape.attribute_float("x", 0) - line, shape.attribute_float("y", 0) - line,
+                shape.attribute_float("w", 0) + 2 * line, shape.attribute_float("h", 0) + 2 * line};
+    }
+    return {};
+}
+
+HudBox hud_placed(const HudBox& layer, const HudBox& drawn) {
+    return {layer.x + drawn.x, layer.y + drawn.y, drawn.w, drawn.h};
+}
+
+constexpr float kHudGap = 4.0f;
+
+TEST(CityHudLayout, TheChapterBandClosesAfterItsLastSignAndBeforeTheMedal) {
+    auto stats = hud_scene("city_stats");
+    ASSERT_TRUE(stats.count("signs_band") && stats.count("chapter_plate") && stats.count("level_9"));
+    const HudBox band = hud_placed(stats["signs_band"], hud_drawn("city_screen/signs_band.png"));
+    const HudBox ring = hud_placed(stats["chapter_plate"], hud_drawn("city_screen/chapter_plate.png"));
+    const HudBox first = stats["level_0"], last = stats["level_9"];
+    ASSERT_GT(band.w, 0.0f);
+    ASSERT_GT(ring.w, 0.0f);
+    // The band's rounded end is as wide as its start: the last sign has the margin the first has.
+    EXPECT_GE(band.right() - last.right(), first.x - band.x - 1.0f)
+        << "the last sign runs into the band's end at " << band.right();
+    EXPECT_GE(ring.x, band.right() + kHudGap) << "the medal's ring covers the band's end";
+    for (const char* bar : {"people_bar", "trees_bar"}) {
+        SCOPED_TRACE(bar);
+        ASSERT_TRUE(stats.count(bar));
+        EXPECT_TRUE(stats[bar].x >= ring.right() + kHudGap || stats[bar].right() <= ring.x) << "the ring covers it";
+        EXPECT_LE(stats[bar].right(), 1024.0f);
+    }
+}
+
+// The city's pages (before a level, after a win, after a loss) that stand at
+// the top keep a gap under the medal's "Chapter" caption.
+TEST(CityHudLayout, StoryPagesAtTheTopKeepClearOfTheChapterCaption) {
+    auto stats = hud_scene("city_stats");
+    ASSERT_TRUE(stats.count("chapter_caption"));
+    const HudBox caption = hud_placed(stats["chapter_caption"], hud_drawn("city_screen/chapter_caption.png"));
+    const auto scenario = hud_source("xml/common/scenario.xml");
+    ASSERT_TRUE(scenario && scenario->root());
+    const auto scenarios = scenario->root()->child("scenarios");
+    ASSERT_TRUE(scenarios);
+    std::map<std::string, HudBox> frames;
+    int pages = 0;
+    for (const auto& screen : scenarios->children()) {
+        const std::string& name = screen->name();
+        if (name.rfind("level_in_", 0) != 0 && name.rfind("level_out_", 0) != 0 && name.rfind("level_retry_", 0) != 0)
+            continue;
+        std::vector<std::shared_ptr<XMLNode>> open(screen->children().begin(), screen->children().end());
+        while (!open.empty()) {
+            const auto node = open.back();
+            open.pop_back();
+            open.insert(open.end(), node->children().begin(), node->children().end());
+            if (node->name() != "show_dialog") continue;
+            const std::string panel = node->attribute_string(
+                "panel", node->attribute_bool("tutorial", false) ? "tutorial_panel" : "scenario_panel");
+            if (!frames.count(panel)) frames[panel] = hud_scene(panel)["frame"];
+            HudBox frame = frames[panel];
+            frame.x += node->attribute_float("x", 0);
+            frame.y += node->attribute_float("y", 0);
+            if (frame.right() <= caption.x || frame.x >= caption.right() || frame.y >= 200.0f) continue;
+            ++pages;
+            EXPECT_GE(frame.y, caption.bottom() + kHudGap)
+                << name << ": a page's top at " << frame.y << " meets the caption ending at " << caption.bottom();
+        }
+    }
+    EXPECT_GT(pages, 0) << "no page of the city stands near the top";
+}
+
+} // namespace
