@@ -35,6 +35,7 @@ std::shared_ptr<CityItemLayer> make_layer(const xml_parser::XMLNode* element, us
     layer->picture_offset = {element->attribute_float("x", 0.0f), element->attribute_float("y", 0.0f)};
     layer->place_at_anchor();
     layer->scale_frame_times(stretch);
+    layer->hidden_when_feet_covered = true;
     return layer;
 }
 
@@ -197,8 +198,8 @@ void CityHuman::update(float dt) {
         if (wanted != orientation) set_orientation(wanted);
         set_position(at);
     }
-    if (!shown && total - elapsed > kFadeTime) appear();
-    if (shown && total - elapsed < kFadeTime) disappear();
+    // No fade: a walker steps out of a door and in at another whole, where
+    // half see-through he read as a ghost standing in the street.
 }
 
 size_t CityHuman::drawn_orientation(int index) const {
