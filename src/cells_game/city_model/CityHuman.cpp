@@ -188,6 +188,8 @@ bool CityHuman::advance(float dt, Vector2f& p, Vector2f& q, Vector2f& at) {
     return true;
 }
 
+// No fade: a walker steps out of one door and in at another whole; caught
+// half see-through he read as a grey ghost standing in the street.
 void CityHuman::update(float dt) {
     if (keys.empty()) return;
     Vector2f p, q, at;
@@ -198,8 +200,6 @@ void CityHuman::update(float dt) {
         if (wanted != orientation) set_orientation(wanted);
         set_position(at);
     }
-    // No fade: a walker steps out of a door and in at another whole, where
-    // half see-through he read as a ghost standing in the street.
 }
 
 size_t CityHuman::drawn_orientation(int index) const {
