@@ -23,6 +23,10 @@ public:
     mathematics::Vector2f picture_offset;
     mathematics::Vector2f box_min;
     mathematics::Vector2f box_max;
+    // A person is left out while a picture drawn over it covers its feet (the
+    // anchor): shown from the waist up over a roof's edge, a walker on the
+    // road behind a house reads as one standing on the roof.
+    bool hidden_when_feet_covered = false;
 };
 
 } // namespace cells_game

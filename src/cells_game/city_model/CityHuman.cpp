@@ -35,6 +35,7 @@ std::shared_ptr<CityItemLayer> make_layer(const xml_parser::XMLNode* element, us
     layer->picture_offset = {element->attribute_float("x", 0.0f), element->attribute_float("y", 0.0f)};
     layer->place_at_anchor();
     layer->scale_frame_times(stretch);
+    layer->hidden_when_feet_covered = true;
     return layer;
 }
 
@@ -187,6 +188,8 @@ bool CityHuman::advance(float dt, Vector2f& p, Vector2f& q, Vector2f& at) {
     return true;
 }
 
+// No fade: a walker steps out of one door and in at another whole; caught
+// half see-through he read as a grey ghost standing in the street.
 void CityHuman::update(float dt) {
     if (keys.empty()) return;
     Vector2f p, q, at;
@@ -197,8 +200,6 @@ void CityHuman::update(float dt) {
         if (wanted != orientation) set_orientation(wanted);
         set_position(at);
     }
-    if (!shown && total - elapsed > kFadeTime) appear();
-    if (shown && total - elapsed < kFadeTime) disappear();
 }
 
 size_t CityHuman::drawn_orientation(int index) const {

@@ -22,8 +22,8 @@ class CityItemLayer;
 class RoadConnectionPoint;
 class ZOrderingControlsContainer;
 
-// A walker of the city: follows a random route over the road graph, turns to
-// its direction of travel, fades in after setting off and out before arriving.
+// A walker of the city: follows a random route over the road graph from one
+// building's door to another's and turns to its direction of travel.
 class CityHuman {
 public:
     struct Key {
@@ -40,6 +40,7 @@ public:
     // The search ends after this many routes or points entered and draws among what it found.
     static constexpr size_t kMaxRoutes = 64;
     static constexpr size_t kMaxPointsEntered = 10000;
+    // A trader fades out this long before the end of its road.
     static constexpr float kFadeTime = 0.3f;
     // Half the side of a person's depth box, in units along the grid axes. A
     // point would let the sort take a person beside a building's corner for

@@ -35,6 +35,9 @@ public:
     bool contains(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     int32_t& at(int32_t x, int32_t y) { return cells[static_cast<size_t>(x + y * width)]; }
     int32_t at(int32_t x, int32_t y) const { return cells[static_cast<size_t>(x + y * width)]; }
+    bool is_road(int64_t x, int64_t y) const {
+        return contains(x, y) && at(static_cast<int32_t>(x), static_cast<int32_t>(y)) == kRoad;
+    }
 
     int32_t width = kSize;
     int32_t height = kSize;

@@ -52,6 +52,8 @@ CityStandHuman::CityStandHuman(user_interface::UserInterfaceContext* context_, i
     const xml_parser::XMLNode& element = *children[static_cast<size_t>(orientation)];
     diffuse_layer = make_faded_layer(element.child("diffuse_layer").get(), context);
     shadow_layer = make_faded_layer(element.child("shadow_layer").get(), context);
+    // As a walker: one behind a house, feet hidden by its roof's edge, stands on the roof.
+    if (diffuse_layer) diffuse_layer->hidden_when_feet_covered = true;
     const mathematics::Vector2f feet(CityHuman::kFeetHalfBox, CityHuman::kFeetHalfBox);
     place(diffuse_layer.get(), feet, feet * -1.0f, point);
     place(shadow_layer.get(), feet, feet * -1.0f, point);

@@ -23,7 +23,8 @@ class ZOrderingControlsContainer;
 std::shared_ptr<CityItemLayer> make_faded_layer(const xml_parser::XMLNode* element,
                                                 user_interface::UserInterfaceContext* context);
 
-// A person standing beside a building, fading in and out.
+// A person standing beside a building, fading in and out; left out of the
+// drawing while a building in front covers its feet.
 class CityStandHuman {
 public:
     // An orientation beyond the description's children gives a person without layers, never active.

@@ -178,6 +178,8 @@ void SavedCityLayout::place_standing_people() {
             const auto special = city->special_human_kinds().find(stand.name);
             // No person of that name: the point stays empty.
             if (special == city->special_human_kinds().end() || !special->second) continue;
+            // People stand in the street, as in the city itself.
+            if (!grid || !grid->is_road(int64_t(state.x) + stand.x, int64_t(state.y) + stand.y)) continue;
             const auto add = [&](int orient, const Vector2f& at) {
                 auto person = std::make_shared<CityStandHuman>(context, orient, *special->second, at);
                 if (depth_layer) person->add_to_containers(depth_layer.get(), shadow_layer.get());

@@ -63,6 +63,32 @@ bool is_free(const std::vector<DepthSortEntry>& work, const std::vector<size_t>&
     return true;
 }
 
+// Whether the point lies on an opaque pixel of the item's shown frame; a frame
+// without a mask (a person, an effect) covers nothing.
+bool depth_picture_covers(const BaseZOrderedControl& item, const Vector2f& point) {
+    const auto& frames = item.frames();
+    if (frames.empty()) return false;
+    const FrameListControl::Frame& frame = frames[std::min(item.shown_frame(), frames.size() - 1)];
+    if (!frame.mask) return false;
+    const float x = std::floor(point.x - item.anchor.x - item.picture_offset.x - frame.offset.x);
+    const float y = std::floor(point.y - item.anchor.y - item.picture_offset.y - frame.offset.y);
+    if (x < 0.0f || y < 0.0f || x >= frame.size.x || y >= frame.size.y) return false;
+    return frame.mask->pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+}
+
+// Feet a few pixels above a roof's edge still read as standing on it.
+constexpr float kFeetMargin = 3.0f;
+
+bool depth_feet_covered(const std::vector<DepthSortEntry>& order, size_t index) {
+    const BaseZOrderedControl& person = *order[index].control;
+    const Vector2f below_feet = person.anchor + Vector2f(0.0f, kFeetMargin);
+    for (size_t later = index + 1; later < order.size(); ++later) {
+        const BaseZOrderedControl& item = *order[later].control;
+        if (!item.hidden_when_feet_covered && depth_picture_covers(item, below_feet)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ZOrderingControlsContainer::ZOrderingControlsContainer(const std::string& name,
@@ -161,7 +187,8 @@ void ZOrderingControlsContainer::sort_items() {
         }
     }
     work_.clear();
-    for (const DepthSortEntry& entry : items_) add_child(entry.control);
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (!items_[i].control->hidden_when_feet_covered || !depth_feet_covered(items_, i)) add_child(items_[i].control);
 }
 
 } // namespace cells_game

@@ -13,7 +13,8 @@ namespace cells_game {
 class BaseZOrderedControl;
 
 // Holds the city's overlapping drawables and re-orders them on every update so
-// that what lies further back is drawn first.
+// that what lies further back is drawn first; a person whose feet a picture in
+// front covers is left out of the children until they show again.
 class ZOrderingControlsContainer : public base_game::AnimatedControl {
 public:
     ZOrderingControlsContainer(const std::string& name, user_interface::UserInterfaceContext* context);

@@ -4,6 +4,7 @@
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 
@@ -45,6 +46,11 @@ void CityPeopleRules::stand_point_people(const City& city, const BuildingState& 
         }
         if (city.special_human_kinds().count(point.name) == 0) {
             report_city_warning("no special human \"" + point.name + "\" for a stand point of \"" + kind.name + "\"");
+            continue;
+        }
+        // People stand in the street: on grass or in a neighbour's well they
+        // read as strays.
+        if (!city.grid() || !city.grid()->is_road(int64_t(state.x) + point.x, int64_t(state.y) + point.y)) {
             continue;
         }
         Vector2f offset(0.0f, 0.0f);

@@ -196,6 +196,51 @@ TEST(DepthOrder, PeopleBesideACornerAreOrderedByTheirPictures) {
         }
 }
 
+// A walker on the road behind a house whose feet the roof's edge hides reads
+// as one standing on the roof: he is left out until his feet show again. Only
+// a masked picture's opaque pixels cover, and only a picture drawn later.
+TEST(DepthOrder, AWalkerWhoseFeetAPictureInFrontCoversIsLeftOut) {
+    const struct {
+        const char* what;
+        float gy;
+        bool walker;
+        uint32_t first_opaque_row;
+        bool shown;
+    } cases[] = {
+        {"feet behind the roof's edge", 15.0f, true, 40, false},
+        {"feet just above the roof's edge", 15.0f, true, 54, false},
+        {"feet above the roof, on the road behind", 15.0f, true, 55, true},
+        {"in front of the house", 17.0f, true, 40, true},
+        {"a standing person, not a walker", 15.0f, false, 40, true},
+    };
+    for (const auto& k : cases) {
+        Layer house = footprint("house", 46, 16, 2, 1);
+        // Rows from first_opaque_row down are the house; the feet of a walker at
+        // (46.5, 15) fall on row 51, those of one at (46.5, 17) on row 85. Feet
+        // three rows above the roof's edge still read as on it.
+        auto mask = std::make_shared<base_game::SelectionMask>();
+        mask->reset(132, 95);
+        for (uint32_t y = k.first_opaque_row; y < 95; ++y)
+            for (uint32_t x = 0; x < 132; ++x) mask->set_pixel(x, y, true);
+        base_game::MaskedControl body(nullptr, "body");
+        body.mask = mask;
+        body.set_position(Vector2f(-44.0f, -60.0f));
+        body.set_size(Vector2f(132.0f, 95.0f));
+        house->add_frame_from_control(body);
+        Layer person = person_at("person", 46.5f, k.gy, 24.0f);
+        person->hidden_when_feet_covered = k.walker;
+        ZOrderingControlsContainer container("z_orderer", nullptr);
+        container.add_item(house);
+        container.add_item(person);
+        container.on_update(0.0f);
+        const std::vector<std::string> expected =
+            !k.shown ? std::vector<std::string>{"house"}
+                     : k.gy < 16.0f ? std::vector<std::string>{"person", "house"} : std::vector<std::string>{"house", "person"};
+        EXPECT_EQ(order(container), expected) << k.what;
+        EXPECT_EQ(container.items().size(), 2u) << k.what << ": left out of the drawing, not of the items";
+    }
+}
+
 struct Item {
     Layer layer;
     int x0, y0, x1, y1; // footprint cells, inclusive

@@ -90,7 +90,7 @@ TEST(WalkerRoutes, TheSearchOnALargeLatticeIsBoundedAndStillFindsAWay) {
     EXPECT_EQ(Vector2f(walker.keys.back().x, walker.keys.back().y), to->screen_position);
 }
 
-TEST(Walker, TimingOrientationAndFades) {
+TEST(Walker, TimingAndOrientation) {
     Graph g;
     g.add(0, 0);
     g.add(80, 0);
@@ -108,7 +108,6 @@ TEST(Walker, TimingOrientationAndFades) {
 
     walker.pending = false;
     walker.update(1.0f);
-    EXPECT_TRUE(walker.shown) << "more than 0.3 s left: it fades in";
     EXPECT_EQ(walker.orientation, 0);
     const auto& layer = walker.orientations[0].diffuse;
     EXPECT_EQ(layer->anchor, Vector2f(40, 0) + walker.jitter);
@@ -118,7 +117,7 @@ TEST(Walker, TimingOrientationAndFades) {
     EXPECT_EQ(walker.orientation, 1);
     EXPECT_TRUE(walker.pending);
     walker.update(0.8f);
-    EXPECT_FALSE(walker.shown) << "less than 0.3 s left: it fades out";
+    EXPECT_FALSE(walker.keys.empty());
     walker.update(0.5f);
     EXPECT_TRUE(walker.keys.empty());
     EXPECT_EQ(ends, 1);

@@ -33,7 +33,7 @@ std::string person(const std::string& name, const std::string& attributes, int o
 }
 
 // The base road along row 10 from column 2 to 12 and a trade road of 8 cells
-// down column 20. Houses have their door below and a guard at their cell;
+// down column 20. Houses have their door below and a guard on the road there;
 // "seller" walks only once a tower stands.
 test::CityText people_city(bool with_drummer, bool with_walker) {
     test::CityText text;
@@ -45,7 +45,7 @@ test::CityText people_city(bool with_drummer, bool with_walker) {
                      "<b name='tower' group='group_1'/><b name='statue' group='group_2'/>";
     text.building_descs =
         "<house><layers resource='test_house'/><level_0/><orientation_0 dimensions_x='1' dimensions_y='1'>"
-        "<bind x='0' y='1'/><point name='guard' ox='3' oy='4' orientation='2'/>"
+        "<bind x='0' y='1'/><point name='guard' y='1' ox='3' oy='4' orientation='2'/>"
         "<point name='guard' x='1' weight='0'/></orientation_0></house>"
         "<palace is_single='true'><layers resource='test_house'/><level_0/>"
         "<orientation_0 dimensions_x='1' dimensions_y='1'><bind x='0' y='1'/></orientation_0></palace>"
@@ -197,7 +197,7 @@ TEST_F(CityScreenPeopleTest, StandingPeopleStandAtTheirPointsAndAreRolledAgain) 
     // Each house: its guard always (weight 100, radius 0), facing 2; the
     // second point (weight 0) never.
     ASSERT_EQ(inside(*city).standing_people().size(), 2u);
-    const Vector2f cell = city_cell_position(3, 9);
+    const Vector2f cell = city_cell_position(3, 10);
     EXPECT_EQ(point_of(*inside(*city).standing_people()[0]->diffuse_layer), Vector2f(cell.x + 3.0f, cell.y + 4.0f));
     EXPECT_EQ(picture(inside(*city).standing_people()[0]->diffuse_layer), "guard/2");
     EXPECT_TRUE(inside(*city).standing_people()[0]->active);

@@ -1,4 +1,5 @@
 #include "../city_model/support/city_fixtures.h"
+#include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
 #include "support/scripted_random.h"
@@ -31,6 +32,9 @@ std::unique_ptr<City> rules_city(const std::string& points, const std::string& t
     return std::make_unique<City>(test::xml_document(document));
 }
 
+// Stand points are kept to the street: the cells the tests stand people on are roads.
+void lay_road(City& city, int32_t x, int32_t y) { city.grid()->at(x, y) = CityMap::kRoad; }
+
 std::vector<Person> people_of(const City& city, const BuildingState& state, ScriptedRandom random) {
     std::vector<Person> people;
     CityPeopleRules::stand_point_people(city, state, *city.building_description_by_name("well").description, random,
@@ -45,6 +49,8 @@ TEST(CityPeopleRulesTest, StandPointsDrawWeightJitterAndOrientationInOrder) {
     BuildingState well("well");
     well.x = 10;
     well.y = 20;
+    lay_road(*city, 11, 22);
+    lay_road(*city, 10, 20);
     const Vector2f cell = city_cell_position(11, 22);
     // 49 < 50 stands; dy from 10000 (+10), dx from 0 (-10); orientation 7 & 3.
     // 99 of weight 0 never stands. The last stands at the well's own cell.
@@ -77,6 +83,7 @@ TEST(CityPeopleRulesTest, PairsFaceEachOtherFourteenPixelsApart) {
     for (const Case& c : cases) {
         const auto city = rules_city("<point name='chatter' is_pair='true' orientation='" +
                                       std::to_string(c.orientation) + "'/>");
+        lay_road(*city, 0, 0);
         const std::vector<Person> people = people_of(*city, BuildingState("well"), ScriptedRandom({0}));
         ASSERT_EQ(people.size(), 2u);
         const Vector2f at = city_cell_position(0, 0);
@@ -89,6 +96,7 @@ TEST(CityPeopleRulesTest, PairsFaceEachOtherFourteenPixelsApart) {
 
 TEST(CityPeopleRulesTest, AMissingDescriptionIsSkippedAfterItsDraws) {
     const auto city = rules_city("<point name='ghost'/><point name='chatter'/>");
+    lay_road(*city, 0, 0);
     test::WarningCapture warnings;
     // Weight, dy, dx and orientation of the ghost, then of the chatter.
     const std::vector<Person> people = people_of(*city, BuildingState("well"), ScriptedRandom({0, 0, 0, 1, 0, 0, 0, 2}));
@@ -96,6 +104,28 @@ TEST(CityPeopleRulesTest, AMissingDescriptionIsSkippedAfterItsDraws) {
     EXPECT_EQ(people[0].orientation, 2);
     ASSERT_EQ(warnings.warnings.size(), 1u);
     EXPECT_NE(warnings.warnings[0].find("ghost"), std::string::npos);
+}
+
+// A pair of water carriers on the grass beside a house, or inside the well
+// that stood there, read as strays: people stand on road cells only, after
+// their draws, so the points that follow draw as before.
+TEST(CityPeopleRulesTest, PeopleStandOnRoadCellsOnly) {
+    const auto city = rules_city("<point name='chatter' x='1' orientation='0'/>"
+                                  "<point name='chatter' x='2' orientation='1'/>"
+                                  "<point name='chatter' x='-1' orientation='2'/>"
+                                  "<point name='chatter' x='3' is_pair='true' orientation='3'/>");
+    BuildingState well("well");
+    well.y = 5;
+    // (1, 5) grass, (2, 5) and (3, 5) road, (-1, 5) off the grid.
+    lay_road(*city, 2, 5);
+    lay_road(*city, 3, 5);
+    const std::vector<Person> people = people_of(*city, well, ScriptedRandom({0}));
+    ASSERT_EQ(people.size(), 3u);
+    EXPECT_EQ(people[0].orientation, 1);
+    EXPECT_EQ(people[0].point, city_cell_position(2, 5));
+    city->mark_footprint(*test::place(*city, "mill", 0, 3, 5));
+    EXPECT_EQ(people_of(*city, well, ScriptedRandom({0})).size(), 1u)
+        << "none under a building";
 }
 
 TEST(CityPeopleRulesTest, WalkersComeOnlyOfKindsWhoseBuildingStands) {

@@ -127,19 +127,24 @@ TEST(SavedCityLayout, BuildingsGetOneEntranceAtTheirFirstRoadBindCell) {
     EXPECT_FALSE(t.layout.has_saved_building("Shop"));
 }
 
-TEST(SavedCityLayout, StandPointsFollowTheirWeightAndPairFlag) {
+// People stand in the street: a point on the house's own cell or on grass stays empty.
+TEST(SavedCityLayout, StandPointsFollowTheirWeightAndPairFlagOnRoadsOnly) {
     const struct {
         const char* points;
         size_t people;
     } cases[] = {
-        {"<point name='guard' weight='100'/>", 1},
-        {"<point name='guard' weight='0'/>", 0},
-        {"<point name='guard' weight='100' is_pair='true' orientation='0'/>", 2},
-        {"<point name='guard' weight='100' is_pair='true' orientation='1'/>", 2},
-        {"<point name='nobody' weight='100'/>", 0},
+        {"<point name='guard' y='1' weight='100'/>", 1},
+        {"<point name='guard' y='1' weight='0'/>", 0},
+        {"<point name='guard' y='1' weight='100' is_pair='true' orientation='0'/>", 2},
+        {"<point name='guard' y='1' weight='100' is_pair='true' orientation='1'/>", 2},
+        {"<point name='nobody' y='1' weight='100'/>", 0},
+        {"<point name='guard' weight='100'/>", 0},
+        {"<point name='guard' y='-1' weight='100' is_pair='true' orientation='0'/>", 0},
     };
     for (const auto& c : cases) {
-        Layout t("<game_data><buildings><b name='house' x='10' y='10'/></buildings></game_data>", layout_city(c.points));
+        Layout t("<game_data><roads>" + road(10, 11, 14, 11) +
+                     "</roads><buildings><b name='house' x='10' y='10'/></buildings></game_data>",
+                 layout_city(c.points));
         t.layout.build();
         EXPECT_EQ(t.layout.standing_people.size(), c.people) << c.points;
     }

@@ -173,11 +173,17 @@ public:
         size_t n = 0;
         for (const auto& child : scene_->depth->children()) drawn_at[child.get()] = n++;
         const std::vector<Item> all = items();
+        // A walker whose feet a picture in front covers is left out of the drawing on purpose.
+        const auto left_out = [](const Item& item) {
+            const auto* layer = dynamic_cast<const kx::cells_game::BaseZOrderedControl*>(item.layer);
+            return item.person && layer && layer->hidden_when_feet_covered;
+        };
         std::set<std::string> faults;
         for (const Item& a : all)
             for (const Item& b : all) {
                 if (&a == &b || !a.picture.overlaps(b.picture) || !behind(a, b)) continue;
                 const auto da = drawn_at.find(a.layer), db = drawn_at.find(b.layer);
+                if ((da == drawn_at.end() && left_out(a)) || (db == drawn_at.end() && left_out(b))) continue;
                 if (da == drawn_at.end() || db == drawn_at.end() || da->second > db->second) {
                     std::ostringstream fault;
                     fault << a.what << " drawn over " << b.what << " in front of it";

@@ -152,6 +152,17 @@ void expect_nobody_on_a_roof(const CityScreen& city, int step) {
     }
 }
 
+// Caught half see-through while fading in at a door or out before the next, a
+// walker read as a grey ghost standing in the street: one drawn is drawn whole.
+void expect_no_ghost_walker(const CityScreen& city, int step) {
+    const auto& drawn = inside(city).z_orderer()->children();
+    for (const auto& walker : inside(city).walkers()) {
+        const auto* shown = walker->current();
+        if (!shown || !shown->diffuse || std::find(drawn.begin(), drawn.end(), shown->diffuse) == drawn.end()) continue;
+        EXPECT_EQ(shown->diffuse->colour().a, 1.0f) << "step " << step << ": a walker drawn half see-through";
+    }
+}
+
 // The full demo city with a second trade road through its centre, on one of
 // the lattice's roads so that its traders walk on a drawn road, so that
 // walkers, traders and the festival share one picture; the view over the
@@ -176,8 +187,8 @@ std::shared_ptr<CityScreen> people_scene(kx::test_support::GoldenApplication& go
 }
 
 // Where the people happen to be decides who walks behind which building:
-// several walks, looked at in every step.
-TEST(CityScreenGolden, NobodyWalkingTheCityIsDrawnOnARoof) {
+// several walks, looked at in every step, the walkers' look too.
+TEST(CityScreenGolden, NobodyWalkingTheCityIsDrawnOnARoofOrAsAGhost) {
     for (const uint32_t seed : {1u, 3u, 11u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         kx::test_support::GoldenApplication golden("city_screen_people_depth");
@@ -186,6 +197,7 @@ TEST(CityScreenGolden, NobodyWalkingTheCityIsDrawnOnARoof) {
         for (int i = 1; i <= kSteps; ++i) {
             city->update(city_demo::kStep);
             expect_nobody_on_a_roof(*city, i);
+            expect_no_ghost_walker(*city, i);
             if (::testing::Test::HasFailure()) return;
         }
     }
