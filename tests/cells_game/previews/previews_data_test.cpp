@@ -86,7 +86,9 @@ TEST(PreviewsData, EachPreviewsButtonsStandClosedUpInOneRow) {
             else gaps.push_back(plate.x1 - right);
             right = plate.x2;
         }
-        if (row.centred) EXPECT_NEAR((left + right) / 2.0, 512.0, 1.0) << row.scene << ": the row stands off the middle";
+        if (row.centred) {
+            EXPECT_NEAR((left + right) / 2.0, 512.0, 1.0) << row.scene << ": the row stands off the middle";
+        }
     }
     for (const int32_t gap : gaps) EXPECT_NEAR(gap, gaps.front(), 2) << "plates stand further apart on one preview";
 }

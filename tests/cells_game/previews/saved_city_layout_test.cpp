@@ -167,8 +167,11 @@ TEST(SavedCityLayout, WalkersAreLimitedByTheLiveCitysInhabitedBuildings) {
             most = std::max(most, t.layout.walkers.size());
         }
         EXPECT_LE(most, c.limit) << c.inhabited;
-        if (c.limit == 0) EXPECT_EQ(most, 0u);
-        else EXPECT_GT(most, 0u) << c.inhabited;
+        if (c.limit == 0) {
+            EXPECT_EQ(most, 0u);
+        } else {
+            EXPECT_GT(most, 0u) << c.inhabited;
+        }
     }
 }
 
