@@ -418,6 +418,10 @@ void CityScreen::scroll_to(const Vector2f& map_point, float seconds) {
     target.x = std::trunc(clamp(target.x, origin.x + v.x - g.x, origin.x));
     target.y = std::trunc(clamp(target.y, origin.y + v.y - g.y, origin.y));
     framed_view.reset();
+    scroll_ground_to(target, seconds);
+}
+
+void CityScreen::scroll_ground_to(const Vector2f& target, float seconds) {
     // Two scrolls at once would each set the ground every frame and the
     // longer would win: the opening scroll outlasted a story page's.
     if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
@@ -439,9 +443,7 @@ void CityScreen::show_building(const Building& building, float seconds) {
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
     const Vector2f target = city_ground_showing(low, high, origin, view->size(), ground->size(), top, bottom);
-    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
-    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
-    movers.push_back(ground_scroll);
+    scroll_ground_to(target, seconds);
     framed_view.reset();
     shown_building.reset();
     for (const auto& shown : building_views)
@@ -502,9 +504,7 @@ void CityScreen::reframe_city() {
     page_free_rows(top, bottom);
     const Vector2f target = city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                                 control_position(*view), view->size(), ground->size(), top, bottom);
-    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
-    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, framed_seconds);
-    movers.push_back(ground_scroll);
+    scroll_ground_to(target, framed_seconds);
 }
 
 void CityScreen::keep_context_menu_on_screen() {

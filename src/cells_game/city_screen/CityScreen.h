@@ -106,6 +106,8 @@ public:
     }
     void scroll_by(const mathematics::Vector2f& delta);
     void scroll_to(const mathematics::Vector2f& map_point, float seconds);
+    // Moves the ground's top left corner there, stopping any scroll under way.
+    void scroll_ground_to(const mathematics::Vector2f& target, float seconds);
     // Scrolls until the building's whole picture is in sight, clear of a page on the screen.
     void show_building(const Building& building, float seconds);
     // The rows of the view the pages on the screen leave free: a page keeps its half.
