@@ -467,6 +467,28 @@ void CityScreen::page_free_rows(float& top, float& bottom) const {
     }
 }
 
+void CityScreen::hud_free_rows(float& top, float& bottom) const {
+    const float middle = control_position(*view).y + view->size().y / 2.0f;
+    const auto keep_clear_of = [&](user_interface::BaseControl& control) {
+        const float control_top = control.world_transform()(3, 1), control_bottom = control_top + control.size().y;
+        if (control_top + control_bottom < 2.0f * middle) top = std::max(top, control_bottom);
+        else bottom = std::min(bottom, control_top);
+    };
+    if (stats_scene)
+        for (const auto& layer : stats_scene->controls())
+            if (layer->is_visible()) keep_clear_of(*layer);
+    if (!buttons_scene) return;
+    // A button a story hides under its page comes back when the page goes:
+    // the view it framed must not end up beneath it.
+    for (const std::string name : {"build", "shop", "trophies", "play", "main_menu", "quest"}) {
+        const auto saved = saved_button_states().find(std::make_pair(std::string("buttons"), name));
+        const bool shown = saved != saved_button_states().end() ? saved->second.visible
+                                                                : is_button_visible(*buttons_scene, name);
+        const auto panel = buttons_scene->find(name + " -p");
+        if (shown && panel) keep_clear_of(*panel);
+    }
+}
+
 void CityScreen::frame_city(CityView part, float seconds) {
     framed_view = part;
     framed_seconds = seconds;
@@ -502,6 +524,9 @@ void CityScreen::reframe_city() {
     }
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
+    // The town stays framed when its page goes; the festival's view gives way
+    // to the town's with its page, and its fireworks need the rows.
+    if (*framed_view == CityView::town) hud_free_rows(top, bottom);
     const Vector2f target = city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                                 control_position(*view), view->size(), ground->size(), top, bottom);
     scroll_ground_to(target, framed_seconds);

@@ -112,6 +112,8 @@ public:
     void show_building(const Building& building, float seconds);
     // The rows of the view the pages on the screen leave free: a page keeps its half.
     void page_free_rows(float& top, float& bottom) const;
+    // Narrows those rows to what the stats bar and the buttons along the bottom leave free.
+    void hud_free_rows(float& top, float& bottom) const;
     // Scrolls to the part a story framed, clear of the pages now on the screen.
     void reframe_city();
     void keep_context_menu_on_screen();

@@ -5,6 +5,9 @@
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
@@ -57,6 +60,33 @@ std::string city_buttons_under_dialog(const Turn& t) {
         if (!drawn || layer->world_colour().a <= 0.0f) continue;
         const auto b = box(*layer);
         if (f[0] < b[2] && b[0] < f[2] && f[1] < b[3] && b[1] < f[3]) covered += (covered.empty() ? "" : ", ") + button;
+    }
+    return covered;
+}
+
+std::string city_buildings_under_buttons(const Turn& t) {
+    const auto city = city_on_view(t);
+    if (!city || !inside(*city).buttons_scene() || !inside(*city).ground()) return {};
+    const kx::mathematics::Vector2f ground = kx::cells_game::control_position(*inside(*city).ground());
+    std::string covered;
+    for (const auto& building : inside(*city).building_views()) {
+        if (!building) continue;
+        kx::mathematics::Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        kx::cells_game::grow_building_box(low, high, *building);
+        if (low.x > high.x) continue;
+        low = low + ground, high = high + ground;
+        for (const auto& layer : inside(*city).buttons_scene()->controls()) {
+            const std::string& name = layer->name();
+            if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+            bool drawn = true;
+            for (const kx::user_interface::BaseControl* c = layer.get(); c && drawn; c = c->parent()) drawn = c->is_visible();
+            if (!drawn || layer->world_colour().a <= 0.0f) continue;
+            const auto& m = layer->world_transform();
+            if (m(3, 0) < high.x && low.x < m(3, 0) + layer->size().x && m(3, 1) < high.y && low.y < m(3, 1) + layer->size().y) {
+                const std::string kind = building->description ? building->description->name : std::string("building");
+                covered += (covered.empty() ? "" : ", ") + kind + " under " + name.substr(0, name.size() - 3);
+            }
+        }
     }
     return covered;
 }
