@@ -22,7 +22,8 @@ std::shared_ptr<kx::cells_game::CityScreen> city_on_view(const Turn& t);
 // lies over; empty when it covers none or no city is beneath it.
 std::string city_buttons_under_dialog(const Turn& t);
 // The town's buildings (by kind) whose picture a shown city button lies over;
-// empty when the buttons leave every building in sight.
+// empty when the buttons leave every building in sight, or when the town is
+// larger than the rows the stats bar and the buttons leave free.
 std::string city_buildings_under_buttons(const Turn& t);
 // A click on the centre of a control (design area).
 void click_centre(const Turn& t, kx::user_interface::BaseControl& control);
