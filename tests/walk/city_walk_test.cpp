@@ -434,6 +434,10 @@ std::vector<Step> second_run_steps() {
                  t.application().fail(L"after the restart the statue is not in view below the page: (" +
                                       std::to_wstring(int(at.x)) + L"," + std::to_wstring(int(at.y)) + L"), page to " +
                                       std::to_wstring(int(page_bottom)));
+             const std::string covered = city_buildings_under_buttons(t);
+             if (!covered.empty())
+                 t.application().fail(L"after the restart the city's buttons cover its town: " +
+                                      std::wstring(covered.begin(), covered.end()));
              auto game = t.application().game_screen();
              kept = read_kept();
              const Kept now{game->hero()->gold, game->hero()->silver, game->levels_manager()->current_index,

@@ -242,6 +242,11 @@ std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
                                  !player->quests_seen.count(levels->levels[static_cast<size_t>(quest.first)].name))
                                  t.application().fail(L"a level with a quest showed no page at the quest button");
                          t.screenshot("story_chapter_3_ahead");
+                         // The story framed the town in what the buttons leave free.
+                         const std::string covered = city_buildings_under_buttons(t);
+                         if (!covered.empty())
+                             t.application().fail(L"the city's buttons cover its town: " +
+                                                  std::wstring(covered.begin(), covered.end()));
                          t.application().quit();
                      }});
     return steps;

@@ -33,10 +33,17 @@ CityParticle::CityParticle(user_interface::UserInterfaceContext* context_, const
     main_layer->repeats = 0;
     main_layer->speed = 1.0f + base_game::random_up_to(0.25f);
     main_layer->picture_offset = {-73.0f, -206.0f};
+    // Played out, a show leaves no spent sparks hanging in the air till its next play.
+    main_layer->add_frame(nullptr);
+    main_layer->update_total_time();
     main_layer->place_at_anchor();
     for (int i = 0; i < kBursts; ++i) {
         auto burst = std::make_shared<FrameListControl>(context, "particles");
         load_frame_list(*burst, "fw30/fw30");
+        burst->add_frame(nullptr);
+        burst->update_total_time();
+        // Unlit until its rocket has risen.
+        burst->set_visible(false);
         burst->disable();
         burst->repeats = 0;
         burst->start_delay = kBurstDelays[i];
@@ -75,8 +82,20 @@ void CityParticle::stop() {
     play_fade(main_layer.get(), false, [this] { active = false; });
 }
 
+void CityParticle::hold_back(float seconds) {
+    if (!(seconds > 0.0f)) return;
+    // The show's delay runs at its speed, its bursts' at theirs.
+    main_layer->start_delay += seconds * main_layer->speed;
+    for (const auto& burst : bursts) burst->start_delay += seconds;
+    timer += seconds;
+}
+
 void CityParticle::update(float dt) {
     if (!active) return;
+    // A show held back stands unseen on the ground, not as a rocket that never rises.
+    main_layer->set_visible(main_layer->start_delay <= 0.0f);
+    for (const auto& burst : bursts)
+        if (burst) burst->set_visible(burst->start_delay <= 0.0f);
     timer -= dt;
     if (timer >= 0.0f) return;
     if (repeats > 0) {

@@ -34,6 +34,8 @@ public:
     void start();
     void stop();
     void update(float dt);
+    // Starts the first play that much later, its next plays with it.
+    void hold_back(float seconds);
 
     user_interface::UserInterfaceContext* context;
     bool active = false;

@@ -418,6 +418,10 @@ void CityScreen::scroll_to(const Vector2f& map_point, float seconds) {
     target.x = std::trunc(clamp(target.x, origin.x + v.x - g.x, origin.x));
     target.y = std::trunc(clamp(target.y, origin.y + v.y - g.y, origin.y));
     framed_view.reset();
+    scroll_ground_to(target, seconds);
+}
+
+void CityScreen::scroll_ground_to(const Vector2f& target, float seconds) {
     // Two scrolls at once would each set the ground every frame and the
     // longer would win: the opening scroll outlasted a story page's.
     if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
@@ -439,9 +443,7 @@ void CityScreen::show_building(const Building& building, float seconds) {
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
     const Vector2f target = city_ground_showing(low, high, origin, view->size(), ground->size(), top, bottom);
-    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
-    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
-    movers.push_back(ground_scroll);
+    scroll_ground_to(target, seconds);
     framed_view.reset();
     shown_building.reset();
     for (const auto& shown : building_views)
@@ -462,6 +464,28 @@ void CityScreen::page_free_rows(float& top, float& bottom) const {
         const float page_top = m(3, 1), page_bottom = page_top + frame->size().y;
         if (page_top + page_bottom < top + bottom) top = std::max(top, page_bottom);
         else bottom = std::min(bottom, page_top);
+    }
+}
+
+void CityScreen::hud_free_rows(float& top, float& bottom) const {
+    const float middle = control_position(*view).y + view->size().y / 2.0f;
+    const auto keep_clear_of = [&](user_interface::BaseControl& control) {
+        const float control_top = control.world_transform()(3, 1), control_bottom = control_top + control.size().y;
+        if (control_top + control_bottom < 2.0f * middle) top = std::max(top, control_bottom);
+        else bottom = std::min(bottom, control_top);
+    };
+    if (stats_scene)
+        for (const auto& layer : stats_scene->controls())
+            if (layer->is_visible()) keep_clear_of(*layer);
+    if (!buttons_scene) return;
+    // A button a story hides under its page comes back when the page goes:
+    // the view it framed must not end up beneath it.
+    for (const std::string name : {"build", "shop", "trophies", "play", "main_menu", "quest"}) {
+        const auto saved = saved_button_states().find(std::make_pair(std::string("buttons"), name));
+        const bool shown = saved != saved_button_states().end() ? saved->second.visible
+                                                                : is_button_visible(*buttons_scene, name);
+        const auto panel = buttons_scene->find(name + " -p");
+        if (shown && panel) keep_clear_of(*panel);
     }
 }
 
@@ -500,11 +524,12 @@ void CityScreen::reframe_city() {
     }
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
+    // The town stays framed when its page goes; the festival's view gives way
+    // to the town's with its page, and its fireworks need the rows.
+    if (*framed_view == CityView::town) hud_free_rows(top, bottom);
     const Vector2f target = city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                                 control_position(*view), view->size(), ground->size(), top, bottom);
-    if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
-    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, framed_seconds);
-    movers.push_back(ground_scroll);
+    scroll_ground_to(target, framed_seconds);
 }
 
 void CityScreen::keep_context_menu_on_screen() {

@@ -106,10 +106,14 @@ public:
     }
     void scroll_by(const mathematics::Vector2f& delta);
     void scroll_to(const mathematics::Vector2f& map_point, float seconds);
+    // Moves the ground's top left corner there, stopping any scroll under way.
+    void scroll_ground_to(const mathematics::Vector2f& target, float seconds);
     // Scrolls until the building's whole picture is in sight, clear of a page on the screen.
     void show_building(const Building& building, float seconds);
     // The rows of the view the pages on the screen leave free: a page keeps its half.
     void page_free_rows(float& top, float& bottom) const;
+    // Narrows those rows to what the stats bar and the buttons along the bottom leave free.
+    void hud_free_rows(float& top, float& bottom) const;
     // Scrolls to the part a story framed, clear of the pages now on the screen.
     void reframe_city();
     void keep_context_menu_on_screen();

@@ -103,9 +103,12 @@ void CityScreen::start_festival() {
     const auto& grid = city().grid();
     if (!grid) return;
     bool warned = false;
+    int shows = 0;
     for (const auto& item : CityPeopleRules::festival(city().trade_roads(), grid->width, grid->height)) {
         if (item.firework) {
             auto firework = std::make_shared<CityParticle>(context(), "fw60/fw60", item.point);
+            // A show is in the air for some 2 s: three in turn keep one there, rather than all at once.
+            firework->hold_back(2.0f * static_cast<float>(shows++ % 3));
             firework->add_to_containers(z_orderer.get());
             fireworks.push_back(std::move(firework));
         } else if (drummer != descriptions.end() && drummer->second) {

@@ -5,6 +5,9 @@
 #include "../../cells_game/city_screen/support/city_screen_access.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace walk {
 
@@ -58,6 +62,54 @@ std::string city_buttons_under_dialog(const Turn& t) {
         const auto b = box(*layer);
         if (f[0] < b[2] && b[0] < f[2] && f[1] < b[3] && b[1] < f[3]) covered += (covered.empty() ? "" : ", ") + button;
     }
+    return covered;
+}
+
+std::string city_buildings_under_buttons(const Turn& t) {
+    const auto city = city_on_view(t);
+    if (!city || !inside(*city).buttons_scene() || !inside(*city).ground()) return {};
+    const kx::mathematics::Vector2f ground = kx::cells_game::control_position(*inside(*city).ground());
+    struct Box {
+        std::string name;
+        float left, top, right, bottom;
+    };
+    std::vector<Box> buttons;
+    float free_bottom = city->size().y;
+    for (const auto& layer : inside(*city).buttons_scene()->controls()) {
+        const std::string& name = layer->name();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+        bool drawn = true;
+        for (const kx::user_interface::BaseControl* c = layer.get(); c && drawn; c = c->parent()) drawn = c->is_visible();
+        if (!drawn || layer->world_colour().a <= 0.0f) continue;
+        const auto& m = layer->world_transform();
+        buttons.push_back({name.substr(0, name.size() - 3), m(3, 0), m(3, 1), m(3, 0) + layer->size().x,
+                           m(3, 1) + layer->size().y});
+        free_bottom = std::min(free_bottom, m(3, 1));
+    }
+    float stats_bottom = 0.0f;
+    if (inside(*city).stats_scene())
+        for (const auto& layer : inside(*city).stats_scene()->controls())
+            if (layer->is_visible()) stats_bottom = std::max(stats_bottom, layer->world_transform()(3, 1) + layer->size().y);
+    std::vector<Box> buildings;
+    Box town{"", 1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& building : inside(*city).building_views()) {
+        if (!building) continue;
+        kx::mathematics::Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        kx::cells_game::grow_building_box(low, high, *building);
+        if (low.x > high.x) continue;
+        const Box box{building->description ? building->description->name : std::string("building"), low.x + ground.x,
+                      low.y + ground.y, high.x + ground.x, high.y + ground.y};
+        buildings.push_back(box);
+        town = {"", std::min(town.left, box.left), std::min(town.top, box.top), std::max(town.right, box.right),
+                std::max(town.bottom, box.bottom)};
+    }
+    // A town larger than the part of the view the bar and the buttons leave runs under them as past an edge.
+    if (town.right - town.left > city->size().x || town.bottom - town.top > free_bottom - stats_bottom) return {};
+    std::string covered;
+    for (const Box& b : buildings)
+        for (const Box& button : buttons)
+            if (button.left < b.right && b.left < button.right && button.top < b.bottom && b.top < button.bottom)
+                covered += (covered.empty() ? "" : ", ") + b.name + " under " + button.name;
     return covered;
 }
 

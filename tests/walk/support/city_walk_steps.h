@@ -21,6 +21,10 @@ std::shared_ptr<kx::cells_game::CityScreen> city_on_view(const Turn& t);
 // The city's shown buttons (by name) that the frame of the dialog on view
 // lies over; empty when it covers none or no city is beneath it.
 std::string city_buttons_under_dialog(const Turn& t);
+// The town's buildings (by kind) whose picture a shown city button lies over;
+// empty when the buttons leave every building in sight, or when the town is
+// larger than the rows the stats bar and the buttons leave free.
+std::string city_buildings_under_buttons(const Turn& t);
 // A click on the centre of a control (design area).
 void click_centre(const Turn& t, kx::user_interface::BaseControl& control);
 // A click on the city button's hit area ("play", "build", "main_menu", ...).
