@@ -70,10 +70,15 @@ TEST(SdlAudioOutput, TheDiskDriverCapturesWhatWasMixed) {
     ASSERT_GE(bytes.size(), 44100u / 5 * 4);
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    // Whatever the driver's latency, the last frames hold the voice, on the left only.
-    const size_t last = samples.size() / 2 - 1;
-    EXPECT_EQ(samples[2 * last], 12000);
-    EXPECT_EQ(samples[2 * last + 1], 0);
+    // Whatever the driver's latency, and whatever silence it wrote while the
+    // buffer was released before the device, the voice is there on the left
+    // only.
+    size_t voiced = 0;
+    for (size_t at = 0; at + 1 < samples.size(); at += 2) {
+        ASSERT_EQ(samples[at + 1], 0) << "frame " << at / 2;
+        voiced += samples[at] == 12000;
+    }
+    EXPECT_GE(voiced, 44100u / 10) << "of " << samples.size() / 2 << " frames";
 }
 
 } // namespace
