@@ -284,7 +284,7 @@ std::vector<std::wstring> names() {
 
 constexpr int kProfilesX = 800, kProfilesY = 575;  // "profiles -n" on the menu
 constexpr int kCreateX = 512, kCreateY = 652;      // "create -n" on the profiles screen
-constexpr int kCloseX = 584, kCloseY = 584;        // "close -n" of the create dialog
+constexpr int kCloseX = 630, kCloseY = 490;        // "close -n" of the create dialog
 
 std::vector<Step> profile_after_the_city_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();

@@ -34,7 +34,7 @@ namespace {
 constexpr int kProfilesX = 800, kProfilesY = 575;  // "profiles -n" on the menu
 constexpr int kIntroX = 180, kIntroY = 547;        // "intro -n"
 constexpr int kCreateX = 512, kCreateY = 652;      // "create -n" on the profiles screen
-constexpr int kCloseX = 584, kCloseY = 584;        // "close -n" of the create dialog
+constexpr int kCloseX = 630, kCloseY = 490;        // "close -n" of the create dialog
 constexpr int kFemaleX = 566, kFemaleY = 254;      // "female_check"
 constexpr int kBackspace = 42;                     // SDL scancode
 

@@ -95,7 +95,7 @@ std::vector<Step> create_player_steps() {
          [](const Turn& t) {
              t.type("  Ada  ");
              t.click(566, 310); // the hero's box
-             t.click(440, 584); // "personalize"
+             t.click(630, 430); // "personalize"
          }},
         {"face panel open",
          [](const Turn& t) {
@@ -119,7 +119,7 @@ std::vector<Step> create_player_steps() {
              if (!dialog->male_check()->is_checked() || dialog->face().nose != 1 || dialog->face().eyes != 2) {
                  t.application().fail(L"the hero's box or face was not taken");
              }
-             t.click(584, 584); // "close" creates the profile
+             t.click(630, 490); // "close" creates the profile
          }},
         {"menu shows the new hero",
          [](const Turn& t) {

@@ -9,7 +9,9 @@
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
+#include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/EditControl.h"
+#include "kx/user_interface/TextBox.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include "golden_application.h"
@@ -85,6 +87,13 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
     const float field = kx::test_support::relative_luminance(median[0], median[1], median[2]);
     EXPECT_GE(kx::test_support::contrast_ratio(kx::test_support::relative_luminance(0, 0, 0), field),
               kx::test_support::kReadableContrast);
+    // The longest name the dialog takes, ten of the widest letters, stays
+    // inside its field: the text is centred and nothing clips it.
+    const auto& font = create->name_edit()->text_box()->font();
+    ASSERT_TRUE(font);
+    for (const wchar_t* longest : {L"WWWWWWWWWW", L"MMMMMMMMMM", L"\u00c6\u00c6\u00c6\u00c6\u00c6\u00c6\u00c6\u00c6\u00c6\u00c6"})
+        EXPECT_LE(font->text_width(longest) + 2 * 8.0f, create->name_edit()->size().x)
+            << "the name field is too narrow for a name of ten wide letters";
 }
 
 } // namespace
