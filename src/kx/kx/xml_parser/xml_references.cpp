@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,10 +36,18 @@ public:
                 result = target;
             }
         }
+        const auto copied = copies_.find(result.get());
+        if (copied != copies_.end()) {
+            return copied->second;
+        }
         if (done_.count(result.get()) != 0 || active_.size() >= static_cast<size_t>(kMaxXmlDepth)) {
             return result;
         }
-        active_.push_back(result.get());
+        const XMLNode* const original = result.get();
+        // Another document's elements are read by other threads, and are
+        // other trees' too: a change below one goes into a copy of our own.
+        bool shared = marks_ != nullptr && !marks_->read_here(original);
+        active_.push_back(original);
         for (size_t i = 0; i < result->children().size(); ++i) {
             const std::shared_ptr<XMLNode> child = result->children()[i];
             if (!child || !may_lead_to_reference(child.get())) {
@@ -46,11 +55,16 @@ public:
             }
             std::shared_ptr<XMLNode> resolved = resolve(child);
             if (resolved != child) {
+                if (shared) {
+                    result = std::make_shared<XMLNode>(*result);
+                    shared = false;
+                    copies_.emplace(original, result);
+                }
                 result->set_child(i, resolved);
             }
         }
         active_.pop_back();
-        done_.insert(result.get());
+        done_.insert(original);
         return result;
     }
 
@@ -84,6 +98,7 @@ private:
     std::unordered_set<const XMLNode*> marked_;
     std::vector<const XMLNode*> active_;
     std::unordered_set<const XMLNode*> done_;
+    std::unordered_map<const XMLNode*, std::shared_ptr<XMLNode>> copies_;
 };
 
 } // namespace

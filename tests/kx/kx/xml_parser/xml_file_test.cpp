@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <sstream>
@@ -263,4 +264,73 @@ TEST_F(XmlFileTest, ElementTakenFromADocumentOutlivesIt) {
     dropped.set_value();
     reader.join();
     EXPECT_EQ(seen, "20p");
+}
+
+TEST_F(XmlFileTest, TwoThreadsLoadingLinkedDocumentsShareOneCopyOfEach) {
+    // A loader thread and the UI thread asking for the same documents at
+    // once, documents that include each other among them: each id ends up
+    // as one document, whole, whichever thread read it first.
+    common("a.xml", "<root><x w='1'><ref include='b' node='y'/></x></root>");
+    common("b.xml", "<root><y w='2'><ref include='a' node='x'/></y></root>");
+    common("c.xml", "<root><z><ref include='b' node='y'/></z><ref include='a' node='x'/></root>");
+    // A ref a document leaves unresolved is resolved in an including one.
+    common("parts.xml", "<root><t><ref node='nowhere'/><w/></t></root>");
+    common("screen.xml", "<root><nowhere v='3'/><p><ref include='parts' node='t'/></p></root>");
+    std::string rtd = "<root>";
+    for (int i = 0; i < 200; ++i) {
+        rtd += "<entry name='e" + std::to_string(i) + "'><line text='t'/></entry>";
+    }
+    files->put(rm::LocalizedXml, "texts.xml", rtd + "</root>");
+
+    constexpr int kRounds = 30;
+    std::vector<std::shared_ptr<xp::XMLFile>> seen[2];
+    std::atomic<int> ready{0};
+    auto ask = [&](int which) {
+        ++ready;
+        while (ready < 2) {
+            std::this_thread::yield();
+        }
+        // The two threads go round the documents in opposite orders.
+        const char* order[2][5] = {{"a.xml", "b.xml", "c.xml", "parts.xml", "screen.xml"},
+                                   {"screen.xml", "parts.xml", "c.xml", "b.xml", "a.xml"}};
+        for (int round = 0; round < kRounds; ++round) {
+            for (const char* name : order[which]) {
+                auto document = xp::common_xml_file(name);
+                if (document) {
+                    std::ostringstream out; // reads every element of the tree
+                    xp::write_xml(out, *document->root());
+                }
+                seen[which].push_back(document);
+            }
+            seen[which].push_back(xp::localized_xml_file("texts.xml"));
+            if (round % 3 == 2) {
+                // The UI thread may drop a screen's documents meanwhile.
+                documents->erase(rm::ResourceId(order[which][0], rm::CommonXml, 0));
+            }
+        }
+    };
+    std::thread loader(ask, 0);
+    ask(1);
+    loader.join();
+
+    for (const auto& documents_seen : seen) {
+        ASSERT_EQ(documents_seen.size(), static_cast<size_t>(6 * kRounds));
+        for (const auto& document : documents_seen) {
+            ASSERT_TRUE(document);
+            ASSERT_TRUE(document->root());
+        }
+    }
+    auto texts = xp::localized_xml_file("texts.xml");
+    EXPECT_EQ(texts->root()->children().size(), 200u);
+    auto a = xp::common_xml_file("a.xml");
+    auto c = xp::common_xml_file("c.xml");
+    EXPECT_EQ(a->root()->child_by_path("x")->attribute_int("w", 0), 1);
+    EXPECT_EQ(c->root()->child_by_path("z.y")->attribute_int("w", 0), 2);
+    EXPECT_EQ(c->root()->children()[1]->attribute_int("w", 0), 1);
+    // What an including document resolved is its own: the included one
+    // stays as it was read.
+    auto parts = xp::common_xml_file("parts.xml");
+    auto screen = xp::common_xml_file("screen.xml");
+    EXPECT_EQ(parts->root()->child_by_path("t")->children()[0]->name(), "ref");
+    EXPECT_EQ(screen->root()->child_by_path("p.t.nowhere")->attribute_int("v", 0), 3);
 }
