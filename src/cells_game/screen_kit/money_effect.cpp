@@ -78,7 +78,11 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     }
     if (const auto icon = scene.find(currency)) icon->set_visible(true);
 
-    const Vector2f centred = point - effect->size() * 0.5f;
+    Vector2f centred = point - effect->size() * 0.5f;
+    // A payment at a building by the screen's edge is still read whole.
+    const Vector2f room = screen.size() - effect->size();
+    if (room.x > 0.0f) centred.x = std::min(std::max(centred.x, 0.0f), room.x);
+    if (room.y > 0.0f) centred.y = std::min(std::max(centred.y, 0.0f), room.y);
     const Vector2f start = clear_of_rising_labels(
         screen, effect.get(), Vector2f(std::round(centred.x), std::round(centred.y)), effect->size());
     effect->set_position(start);

@@ -80,7 +80,7 @@ TEST(CityDialogData, EveryBonusRhythmPictureIsOneGreenLine) {
             if (text->name() != "text") continue;
             lines.insert(text->attribute_float("y", 0));
             sizes.insert(text->attribute_float("size", 0));
-            EXPECT_EQ(text->attribute_string("fill", ""), "#3d6a09") << name << ": " << text->attribute_string("text", "");
+            EXPECT_EQ(text->attribute_string("fill", ""), "#2a5204") << name << ": " << text->attribute_string("text", "");
         }
         EXPECT_EQ(lines.size(), 1u) << name << " is not one line";
         EXPECT_EQ(sizes.size(), 1u) << name << " mixes sizes";

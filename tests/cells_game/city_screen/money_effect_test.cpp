@@ -115,6 +115,21 @@ TEST_F(MoneyEffect, LabelsAtOnePlaceRiseOneBelowTheOtherWithoutOverlapAndAreRemo
     EXPECT_EQ(control_position(*effects().back()), Vector2f(240, 280));
 }
 
+// A label at a building by the screen's edge starts wholly on the screen,
+// however far off it its point lies.
+TEST_F(MoneyEffect, ALabelAtTheScreensEdgeStartsWhollyOnIt) {
+    screen->set_size(Vector2f(1024, 768));
+    const struct {
+        Vector2f point;
+        Vector2f at;
+    } cases[] = {{{1010, 440}, {904, 420}}, {{-30, 440}, {0, 420}}, {{500, 10}, {440, 0}}, {{500, 790}, {440, 728}}};
+    for (const auto& c : cases) {
+        spawn_money_effect(*screen, movers, -40, "silver", c.point);
+        EXPECT_EQ(control_position(*effects().back()), c.at) << c.point.x << "," << c.point.y;
+        update_running_movers(movers, 5.0f);
+    }
+}
+
 TEST_F(MoneyEffect, MissingPartsStillRiseAndGo) {
     put_scene("building_money", {{"frame", 0, 0, 60, 20}}, 60, 20);
     put_animation("building_money", test_support::fade_animation_bytes("control", {{0.0f, 1.0f}}));
