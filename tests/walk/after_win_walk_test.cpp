@@ -223,7 +223,7 @@ std::vector<Step> architect_left_steps() {
              city_on_view(t)->open_build_resources_dialog("architect_workers", 8);
          }},
         {"the workers' houses", [](const Turn& t) { return dialog_on_view(t, "NeedBuildResourcesDialog"); },
-         [](const Turn& t) { t.click(650, 570); }},
+         [](const Turn& t) { t.click(650, 482); }},
         level_won("the second level won", 1),
         {"quit during the second reward", story_up(), [](const Turn& t) { t.application().quit(); }},
     };

@@ -197,7 +197,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                [](const Turn& t) { city_on_view(t)->open_available_building_dialog("mill"); }, 800, 570);
     // As the city asks when a building lacks trees: the architect's price on its tag.
     add_dialog(steps, "NeedBuildResourcesDialog", "need_resources",
-               [](const Turn& t) { city_on_view(t)->open_build_resources_dialog("architect_trees", 2); }, 800, 570,
+               [](const Turn& t) { city_on_view(t)->open_build_resources_dialog("architect_trees", 2); }, 800, 482,
                [](const Turn& t) {
                    require(dialog_layer_shown(t, "price_tag") && dialog_layer_shown(t, "price"),
                            "the architect asks to plant trees with no price shown");

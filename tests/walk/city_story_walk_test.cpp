@@ -141,7 +141,7 @@ std::vector<Step> story_steps() {
                                       L" stand free");
              t.screenshot("city_workers_offer");
              buildings_before_architect = t.application().game_screen()->hero()->city->buildings().size();
-             t.click(650, 570);
+             t.click(650, 482);
          }},
         {"the architect's houses",
          [](const Turn& t) {
