@@ -26,6 +26,7 @@
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/sound_effects.h"
+#include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <algorithm>
@@ -34,6 +35,12 @@
 namespace kx {
 namespace cells_game {
 namespace {
+
+// A level board is placed by its scene's box, which is its first button.
+float level_board_anchor_height() {
+    const auto scene = base_game::get_ui_scene_description("city_build_subpanel");
+    return scene ? static_cast<float>(scene->height()) : 0.0f;
+}
 
 // A kind's level board stands centred on its row, held inside the window: a
 // row near the top or the bottom would push it past the edge. Tops are in
@@ -217,8 +224,17 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         }
         if (const auto name = layers.find("item_name -p")) {
             name->set_renderable(nullptr);
-            panel_text(*name, panel_name_font_size(shown_name),
-                       image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f), shown_name);
+            // A long name steps down the sizes the data ships until the
+            // font's measure fits its box: past the box it runs off the row
+            // onto the level board.
+            const int32_t largest = panel_name_font_size(shown_name);
+            for (const int32_t px : {18, 16, 14}) {
+                if (px > largest) continue;
+                const auto label = panel_text(
+                    *name, px, image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f), shown_name);
+                if (px == 14 || !label->font || label->font->text_width(shown_name) <= name->size().x - 4.0f) break;
+                user_interface::BaseControl::detach_from_parent(label.get());
+            }
         }
     };
     const auto price_panel = [&](LayeredControls& layers, int32_t level, bool show) {
@@ -305,10 +321,15 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     selector->hit_mode = user_interface::kChildHit;
     LayeredControls sub(ui, selector.get(), base_game::get_ui_scene_description("city_build_subpanel"));
     fit_control_to_layers(sub, *selector);
+    // The pointer reaches every level's button, not the first alone: the
+    // board's box is its whole back.
+    if (const auto back = sub.find("back"))
+        selector->set_size(Vector2f(std::max(selector->size().x, back->size().x),
+                                    std::max(selector->size().y, back->size().y)));
     disable_all_layers(sub);
     const float y = control_position(*panel->second).y + control_position(*row).y + row_height / 2.0f;
     selector->set_position(
-        Vector2f(330.0f, level_board_top(y, selector->size().y, control_position(*build_menu).y, size().y)));
+        Vector2f(330.0f, level_board_top(y, level_board_anchor_height(), control_position(*build_menu).y, size().y)));
     selector->disable();
     level_selectors[kind] = selector;
     build_menu->add_child(selector);
@@ -393,7 +414,7 @@ void CityScreen::show_build_menu() {
             const float y = control_position(*panel->second).y + offset + row->size().y / 2.0f;
             const float menu_top = control_position(*build_menu).y;
             selector->second->set_position(
-                Vector2f(330.0f, level_board_top(y, selector->second->size().y, menu_top, size().y)));
+                Vector2f(330.0f, level_board_top(y, level_board_anchor_height(), menu_top, size().y)));
         }
         const bool full = description.count > 0 && city().building_count(kind) >= static_cast<uint32_t>(description.count);
         row->set_visible(!full);

@@ -1,6 +1,5 @@
 // The city's dialogs and tooltips as the player sees them, drawn through the
 // real plug-in from the program's data, against reference pictures.
-#include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_dialogs/CityQuestions.h"
@@ -106,16 +105,7 @@ TEST_F(CityDialogsGolden, Tooltips) {
     state->level = 1;
     Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
     expect(stage(std::make_shared<BuildingTooltipControl>(view, g->context()), 400, 300), "building_tooltip");
-
-    BuildingTooltipHint loader(g);
-    BuildingTooltipHint::load(loader);
-    auto hint = make_hint_control(g->context());
-    auto buy = std::make_shared<BuildingBuyTooltipControl>("mill", previews(), g, 1, hint, false);
-    buy->refresh();
-    auto owner = stage(buy, 400, 300);
-    owner->add_child(hint);
-    buy->show();
-    expect(owner, "buy_tooltip");
+    // The buy tooltip is drawn over the open build menu, with the city screen's pictures.
 }
 
 // The offer centred on a larger window.

@@ -15,6 +15,7 @@
 #include "cells_game/player/Hero.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface_pc/Window.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -175,6 +176,73 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     ASSERT_EQ(inside(*city).road_preview_layer()->children().size(), 5u);
     run(*city, 0.2f);
     expect_golden(city, "road_preview");
+}
+
+// The player opens the crafts, picks the mill and rests the pointer on its
+// second level: the tooltip beside that card lists what the level needs and
+// yields, and the hint bubble names the first thing missing.
+TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
+    using kx::user_interface::Message;
+    auto city = open_city(2.5f);
+    city->show_build_menu();
+    run(*city, 1.0f);
+    const auto centre = [](kx::user_interface::BaseControl& c) {
+        const auto& m = c.world_transform();
+        return std::pair<int32_t, int32_t>(static_cast<int32_t>(m(3, 0) + c.size().x / 2),
+                                           static_cast<int32_t>(m(3, 1) + c.size().y / 2));
+    };
+    const auto click = [&](kx::user_interface::BaseControl& c) {
+        const auto at = centre(c);
+        for (const int32_t kind : {kx::user_interface::kCursorMove, kx::user_interface::kLeftButtonDown,
+                                   kx::user_interface::kLeftButtonUp})
+            city->dispatch_cursor_message(Message::at(kind, at.first, at.second), kx::user_interface::kHit);
+        run(*city, 1.0f);
+    };
+    const auto tab = inside(*city).group_tabs().find(game().hero()->city->group_of_building("mill"));
+    ASSERT_NE(tab, inside(*city).group_tabs().end());
+    click(*tab->second);
+    std::shared_ptr<BuildPanelItemControl> row, card;
+    for (const auto& item : inside(*city).kind_rows())
+        if (item->building_name == "mill") row = item;
+    ASSERT_TRUE(row && row->is_visible());
+    click(*row);
+    for (const auto& item : inside(*city).build_items())
+        if (item->building_name == "mill" && item->level == 1 && item != row) card = item;
+    ASSERT_TRUE(card);
+    // The pointer rests on the card's right end, past its price.
+    const auto& c = card->world_transform();
+    city->dispatch_cursor_message(Message::at(kx::user_interface::kCursorMove,
+                                              static_cast<int32_t>(c(3, 0) + card->size().x - 20.0f),
+                                              static_cast<int32_t>(c(3, 1) + card->size().y / 2)),
+                                  kx::user_interface::kHit);
+    run(*city, 1.0f);
+
+    // The one tooltip on view is the hovered card's own, for its level.
+    std::vector<std::shared_ptr<BuildingBuyTooltipControl>> shown;
+    for (const auto& child : city->tooltips_layer()->children())
+        if (auto tip = std::dynamic_pointer_cast<BuildingBuyTooltipControl>(child))
+            if (tip->is_visible() && tip->world_colour().a > 0.5f) shown.push_back(tip);
+    ASSERT_EQ(shown.size(), 1u);
+    auto& tip = *shown.front();
+    EXPECT_EQ(tip.name(), card->building_name);
+    EXPECT_EQ(tip.level, card->level);
+    EXPECT_EQ(std::dynamic_pointer_cast<BuildingBuyTooltipControl>(card->tooltip_control()).get(), &tip);
+    // The building it lists as missing is the one the card's own plate names.
+    std::wstring plate;
+    for (const auto& layer : card->children())
+        if (layer->name() == "build_need" && layer->is_visible())
+            for (const auto& box : layer->children())
+                if (box->name() == "need_what" && !box->children().empty())
+                    plate = static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text();
+    ASSERT_EQ(tip.building_rows().size(), 1u);
+    EXPECT_EQ(tip.building_rows().front().label->text(), plate);
+    EXPECT_FALSE(plate.empty());
+    // Beside the card: level with it and clear of it.
+    const auto& t = tip.world_transform();
+    EXPECT_GE(t(3, 0), c(3, 0) + card->size().x) << "the tooltip covers its card";
+    EXPECT_LT(t(3, 1), c(3, 1) + card->size().y) << "the tooltip stands below its card";
+    EXPECT_GT(t(3, 1) + tip.size().y, c(3, 1)) << "the tooltip stands above its card";
+    expect_golden(city, "buy_tooltip");
 }
 
 // The house's menu open over it: its three buttons and the next level's price.
