@@ -11,10 +11,14 @@
 #include "WindowApplication.h"
 #include "../cells_game/city_screen/support/city_screen_access.h"
 
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/rules/cells_level/RandomSource.h"
@@ -22,6 +26,8 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
+#include "cells_game/screen_kit/FrameListControl.h"
 #include "cells_game/menus/IntroScreen.h"
 #include "cells_game/minigames/BaseMahjongLevelScreen.h"
 #include "kx/base_game/LayeredControls.h"
@@ -30,6 +36,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace walk;
@@ -52,8 +59,106 @@ bool story_shown(const Turn& t) {
     return story != city->dialogs().end() && story->second->is_visible() && story->second->parent();
 }
 
+struct StoryBox {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    bool meets(const StoryBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    std::wstring text() const {
+        return L"(" + std::to_wstring(int(left)) + L"," + std::to_wstring(int(top)) + L")-(" + std::to_wstring(int(right)) +
+               L"," + std::to_wstring(int(bottom)) + L")";
+    }
+};
+
+StoryBox story_control_box(kx::user_interface::BaseControl& control) {
+    const auto& m = control.world_transform();
+    return {m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
+}
+
+// A city picture's box on the screen, all its frames together.
+StoryBox story_item_box(const kx::cells_game::CityItemLayer& layer, const kx::mathematics::Vector2f& ground) {
+    StoryBox box;
+    const kx::mathematics::Vector2f at = layer.anchor + layer.picture_offset + ground;
+    for (const auto& frame : layer.frames())
+        box = {std::min(box.left, at.x + frame.offset.x), std::min(box.top, at.y + frame.offset.y),
+               std::max(box.right, at.x + frame.offset.x + frame.size.x),
+               std::max(box.bottom, at.y + frame.offset.y + frame.size.y)};
+    return box;
+}
+
+// A festival's page shows the festival in the town it tells of: the statue
+// and a drummer whole in the view, and no drummer the view shows half under
+// the page, the stats bar or the buttons.
+std::wstring festival_view_fault(const Turn& t) {
+    const auto city = city_on_view(t);
+    if (!city) return L"no city";
+    const kx::mathematics::Vector2f ground = kx::cells_game::control_position(*inside(*city).ground());
+    std::vector<std::pair<std::wstring, StoryBox>> covers;
+    const auto story = city->dialogs().at("story");
+    if (const auto frame = story->panel_layers()->find("frame")) covers.push_back({L"the page", story_control_box(*frame)});
+    for (const auto& layer : inside(*city).stats_scene()->controls())
+        if (layer->is_visible()) covers.push_back({L"the stats bar", story_control_box(*layer)});
+    for (const auto& layer : inside(*city).buttons_scene()->controls()) {
+        const std::string& name = layer->name();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, " -n") != 0) continue;
+        bool drawn = true;
+        for (const kx::user_interface::BaseControl* c = layer.get(); c && drawn; c = c->parent()) drawn = c->is_visible();
+        if (drawn && layer->world_colour().a > 0.0f)
+            covers.push_back({L"the " + std::wstring(name.begin(), name.end() - 3) + L" button", story_control_box(*layer)});
+    }
+    const StoryBox screen{0.0f, 0.0f, city->size().x, city->size().y};
+    // What covers the box, or "the screen's edge"; empty when it is whole in the free view.
+    const auto hidden_by = [&](const StoryBox& b) -> std::wstring {
+        if (b.left < screen.left || b.top < screen.top || b.right > screen.right || b.bottom > screen.bottom)
+            return L"the screen's edge";
+        for (const auto& cover : covers)
+            if (cover.second.meets(b)) return cover.first;
+        return {};
+    };
+    std::wstring fault;
+    bool statue = false;
+    for (const auto& building : inside(*city).building_views()) {
+        if (!building || !building->description || building->description->name != "statue" || !building->diffuse_layer)
+            continue;
+        statue = true;
+        const StoryBox b = story_item_box(*building->diffuse_layer, ground);
+        const std::wstring by = hidden_by(b);
+        if (!by.empty()) fault += L"the statue at " + b.text() + L" meets " + by + L"; ";
+    }
+    if (!statue) fault += L"no statue; ";
+    size_t whole = 0;
+    for (const auto& drummer : inside(*city).effect_people()) {
+        if (!drummer || !drummer->diffuse_layer) continue;
+        const StoryBox b = story_item_box(*drummer->diffuse_layer, ground);
+        if (!b.meets(screen)) continue;
+        const std::wstring by = hidden_by(b);
+        if (by.empty()) ++whole;
+        else if (by != L"the screen's edge") fault += L"a drummer at " + b.text() + L" half under " + by + L"; ";
+    }
+    if (whole == 0) fault += L"no drummer whole in the view; ";
+    // A show lit under the page or the bar reads as sparks of the page's own.
+    const auto lit = [](kx::cells_game::FrameListControl& frames) {
+        bool drawn = !frames.frames().empty();
+        for (const kx::user_interface::BaseControl* c = &frames; c && drawn; c = c->parent()) drawn = c->is_visible();
+        return drawn && frames.frames()[std::min(frames.shown_frame(), frames.frames().size() - 1)].picture != nullptr;
+    };
+    for (const auto& show : inside(*city).fireworks()) {
+        if (!show || !show->main_layer) continue;
+        std::vector<kx::cells_game::FrameListControl*> parts{show->main_layer.get()};
+        for (const auto& burst : show->bursts)
+            if (burst) parts.push_back(burst.get());
+        for (auto* part : parts) {
+            if (!lit(*part)) continue;
+            const StoryBox b = story_control_box(*part);
+            const std::wstring by = hidden_by(b);
+            if (b.meets(screen) && !by.empty() && by != L"the screen's edge")
+                fault += L"a firework at " + b.text() + L" under " + by + L"; ";
+        }
+    }
+    return fault;
+}
+
 // The city's "story" dialog closed by its button once it is up.
-Step close_story(const std::string& what, const std::string& picture = std::string()) {
+Step close_story(const std::string& what, const std::string& picture = std::string(),
+                 std::function<std::wstring(const Turn&)> fault = nullptr) {
     // Up for 40 turns: faded in.
     auto since = std::make_shared<long>(-1);
     return {what,
@@ -62,8 +167,12 @@ Step close_story(const std::string& what, const std::string& picture = std::stri
                 else if (*since < 0) *since = t.turns_in_step();
                 return *since >= 0 && t.turns_in_step() - *since > 40;
             },
-            [picture](const Turn& t) {
+            [picture, fault, what](const Turn& t) {
                 if (!picture.empty()) t.screenshot(picture);
+                if (fault) {
+                    const std::wstring found = fault(t);
+                    if (!found.empty()) t.application().fail(std::wstring(what.begin(), what.end()) + L": " + found);
+                }
                 const auto story = city_on_view(t)->dialogs().at("story");
                 if (const auto close = story->panel_layers()->find("close -n")) click_centre(t, *close);
             }};
@@ -217,7 +326,7 @@ std::vector<Step> story_steps() {
                     t.turns_in_step() > 40;
          },
          [](const Turn& t) { t.screenshot("city_festival"); }},
-        close_story("the chapter's end", "city_chapter_end"),
+        close_story("the chapter's end", "city_chapter_end", festival_view_fault),
         {"the gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
          [](const Turn& t) {
              if (t.application().game_screen()->hero()->bonus_count("paint") < 1)
@@ -230,10 +339,11 @@ std::vector<Step> story_steps() {
         {"the last festival",
          [](const Turn& t) {
              auto city = city_on_view(t);
-             return city && inside(*city).traders_paused() && t.settled();
+             // Its page moves the view clear of it: read once the view has come to rest.
+             return city && inside(*city).traders_paused() && inside(*city).movers().empty() && t.settled();
          },
          [](const Turn&) {}},
-        close_story("the last chapter's end", "city_last_chapter_end"),
+        close_story("the last chapter's end", "city_last_chapter_end", festival_view_fault),
         {"the last gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
          [](const Turn& t) { t.click(512, 100); }},
         close_story("the end of the story", "city_game_end"),

@@ -266,9 +266,9 @@ const float kSidePageTop = 210.0f;
 const float kCityPageTop = 105.0f;
 // A page's view: the town the player built, below the page.
 const char* const kTownBelowPage = "<scroll_city show='town' time='1'/>\n";
-// A chapter's festival: the trade road, where its drummers and fireworks
-// stand, with the town beside it, below the page that tells of them.
-const char* const kTradeRoadBelowPage = "<scroll_city show='festival' time='1'/>\n";
+// A chapter's festival where it comes into the town, its drummers and
+// fireworks beside the statue, below the page that tells of them.
+const char* const kFestivalBelowPage = "<scroll_city show='festival' time='1'/>\n";
 
 class StoryWriter {
 public:
@@ -624,7 +624,7 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 if (text == recipe.chapter_out.end())
                     throw RecipeError(std::string(kRecipe) + ": no chapter_out " + std::to_string(level.chapter));
                 // The festival, the sign flying off, then the gifts.
-                std::string end = std::string("<disable_manual_scroll_city/>\n") + kTradeRoadBelowPage +
+                std::string end = std::string("<disable_manual_scroll_city/>\n") + kFestivalBelowPage +
                                   "<show_progress value='false'/>\n<show_chapter_out_effect/>\n<show_progress/>\n"
                                   "<delay/>\n";
                 const auto collection = recipe.chapter_collection.find(level.chapter);

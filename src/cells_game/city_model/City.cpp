@@ -102,10 +102,13 @@ void City::load_description(const std::shared_ptr<xml_parser::XMLFile>& descript
     special_human_kinds_.clear();
     trader_kinds_.clear();
     group_names_.clear();
+    festival_roads_.clear();
 
     const auto common = root.child("common");
     base_peoples_ = common->attribute_int("peoples", 0);
     base_trees_ = common->attribute_int("trees", 0);
+    for (const auto& child : common->children())
+        if (child->name() == "festival_road") festival_roads_.push_back(read_road(*child, true));
 
     const auto human_descs = root.child("human_descs");
     for (const auto& child : root.child("humans")->children()) {

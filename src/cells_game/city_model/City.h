@@ -106,6 +106,9 @@ public:
     // The most road records a load takes: one per grid cell.
     size_t road_record_cap() const;
     const std::vector<CityRoadRecord>& trade_roads() const { return trade_roads_; }
+    // Where the chapter's festival comes into the town, besides its trade roads: the description's
+    // "festival_road" records, cells no building takes, so that a page telling of it sees it beside the town.
+    const std::vector<CityRoadRecord>& festival_roads() const { return festival_roads_; }
     const std::shared_ptr<CityMap>& grid() const { return grid_; }
     int32_t base_peoples() const { return base_peoples_; }
     int32_t base_trees() const { return base_trees_; }
@@ -131,6 +134,7 @@ private:
     std::vector<CityDescriptionEntry> human_kinds_;
     std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> special_human_kinds_;
     std::vector<CityDescriptionEntry> trader_kinds_;
+    std::vector<CityRoadRecord> festival_roads_;
     BuildingList buildings_;
     std::vector<CityRoadRecord> roads_;
     std::vector<CityRoadRecord> trade_roads_;

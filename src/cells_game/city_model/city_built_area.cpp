@@ -19,8 +19,8 @@ namespace {
 
 // Half a cell's diamond.
 const Vector2f kBuiltAreaHalfCell(44.0f, 17.0f);
-// A drummer or a firework rises this far above its cell.
-const float kBuiltAreaFestivalHeight = 70.0f;
+// A firework's bursts open this far above its cell.
+const float kBuiltAreaFestivalHeight = 220.0f;
 const int64_t kBuiltAreaMostFestivalCells = 4096;
 
 void grow_built_area(Vector2f& box_min, Vector2f& box_max, const Vector2f& low, const Vector2f& high) {
@@ -62,9 +62,9 @@ void grow_built_area_box(Vector2f& box_min, Vector2f& box_max, const std::vector
     }
 }
 
-void grow_festival_box(Vector2f& box_min, Vector2f& box_max, const std::vector<CityRoadRecord>& trade_roads) {
-    // The festival's drummers and fireworks stand on every second cell of a trade road, from its second on.
-    for (const CityRoadRecord& road : trade_roads) {
+void grow_festival_box(Vector2f& box_min, Vector2f& box_max, const std::vector<CityRoadRecord>& roads) {
+    // The festival's drummers and fireworks stand on every second cell of its road, from its second on.
+    for (const CityRoadRecord& road : roads) {
         const int64_t x0 = std::min(road.start_x, road.end_x), x1 = std::max(road.start_x, road.end_x);
         const int64_t y0 = std::min(road.start_y, road.end_y), y1 = std::max(road.start_y, road.end_y);
         // A road off any map is no festival's place.

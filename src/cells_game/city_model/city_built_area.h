@@ -23,10 +23,10 @@ void grow_built_area_box(mathematics::Vector2f& box_min, mathematics::Vector2f& 
 // Grows the box by one building's picture as drawn.
 void grow_building_box(mathematics::Vector2f& box_min, mathematics::Vector2f& box_max, const Building& building);
 
-// Grows the box by the place of a chapter's festival: the trade roads' cells
-// and the drummers and fireworks standing on them.
+// Grows the box by the place of a chapter's festival: its roads' cells (trade
+// or festival roads) and the drummers and fireworks standing on them.
 void grow_festival_box(mathematics::Vector2f& box_min, mathematics::Vector2f& box_max,
-                       const std::vector<CityRoadRecord>& trade_roads);
+                       const std::vector<CityRoadRecord>& roads);
 
 } // namespace cells_game
 } // namespace kx

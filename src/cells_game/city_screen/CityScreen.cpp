@@ -513,7 +513,9 @@ void CityScreen::reframe_city() {
     Vector2f part_min = town_min, part_max = town_max;
     if (*framed_view == CityView::festival) {
         part_min = Vector2f(1e9f, 1e9f), part_max = Vector2f(-1e9f, -1e9f);
-        grow_festival_box(part_min, part_max, city().trade_roads());
+        // The trade roads lie far out on the map's edge: where the festival comes into the town, that is seen.
+        grow_festival_box(part_min, part_max, city().festival_roads());
+        if (part_min.x > part_max.x) grow_festival_box(part_min, part_max, city().trade_roads());
         // No trade road, no festival: the town alone.
         if (part_min.x > part_max.x) part_min = town_min, part_max = town_max;
     } else if (const auto shown = shown_building.lock();

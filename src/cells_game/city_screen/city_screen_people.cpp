@@ -104,7 +104,11 @@ void CityScreen::start_festival() {
     if (!grid) return;
     bool warned = false;
     int shows = 0;
-    for (const auto& item : CityPeopleRules::festival(city().trade_roads(), grid->width, grid->height)) {
+    // The town's part first: its shows go up first, while the page telling of them is read.
+    auto items = CityPeopleRules::festival(city().festival_roads(), grid->width, grid->height);
+    for (const auto& item : CityPeopleRules::festival(city().trade_roads(), grid->width, grid->height))
+        items.push_back(item);
+    for (const auto& item : items) {
         if (item.firework) {
             auto firework = std::make_shared<CityParticle>(context(), "fw60/fw60", item.point);
             // A show is in the air for some 2 s: three in turn keep one there, rather than all at once.

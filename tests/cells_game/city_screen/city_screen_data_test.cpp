@@ -213,6 +213,32 @@ TEST_F(ShippedCityScreenData, EveryTradeRoadLiesOnTheGround) {
     }
 }
 
+// The festival comes into the town along a base road: a cell no building
+// takes, never the player's to remove, reaching the statue's side.
+TEST_F(ShippedCityScreenData, TheFestivalLinesABaseRoadBesideTheStatue) {
+    ASSERT_FALSE(city->festival_roads().empty());
+    const auto statue = city->find_building("statue");
+    ASSERT_TRUE(statue);
+    const auto on_base_road = [&](int32_t x, int32_t y) {
+        for (const CityRoadRecord& road : city->roads())
+            if (road.is_base && x >= std::min(road.start_x, road.end_x) && x <= std::max(road.start_x, road.end_x) &&
+                y >= std::min(road.start_y, road.end_y) && y <= std::max(road.start_y, road.end_y))
+                return true;
+        return false;
+    };
+    int32_t nearest = 1 << 30;
+    for (const CityRoadRecord& road : city->festival_roads()) {
+        EXPECT_TRUE(road.start_x == road.end_x || road.start_y == road.end_y) << "along one axis";
+        for (int32_t x = std::min(road.start_x, road.end_x); x <= std::max(road.start_x, road.end_x); ++x) {
+            for (int32_t y = std::min(road.start_y, road.end_y); y <= std::max(road.start_y, road.end_y); ++y) {
+                EXPECT_TRUE(on_base_road(x, y)) << "festival cell (" << x << ", " << y << ") off the base roads";
+                nearest = std::min(nearest, std::max(std::abs(x - statue->x), std::abs(y - statue->y)));
+            }
+        }
+    }
+    EXPECT_LE(nearest, 3) << "the festival stops short of the statue";
+}
+
 // The city screen and every preview open centred on one ground point: a new city is seen there at once, its
 // statue and its crossing clear of the view's edges and buttons, with no rock among its first cells; its trade
 // road comes in along the map's edge from a base road's end.

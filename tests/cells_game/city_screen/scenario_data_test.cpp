@@ -609,9 +609,8 @@ TEST_F(ShippedScenarioData, TheRoadPagesArrowStandsOnTheCellEachWaitIsFor) {
 }
 
 // Every story page scrolls to the town the player built, wherever it grew:
-// the whole town in the rows the page leaves free; a festival's page, far
-// from the statue every town keeps, at least a quarter of the festival and
-// the town's side facing it.
+// the whole town in the rows the page leaves free; a festival's page, the
+// whole of the festival where it comes into the town.
 TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
     city->reset();
     using Area = std::pair<mathematics::Vector2f, mathematics::Vector2f>;
@@ -637,8 +636,8 @@ TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
         {"a town grown south of the road", town_of(44, 23, 47, 27)},
     };
     Area festival{{1e9f, 1e9f}, {-1e9f, -1e9f}};
-    grow_festival_box(festival.first, festival.second, city->trade_roads());
-    ASSERT_LE(festival.first.x, festival.second.x) << "the map has no trade road";
+    grow_festival_box(festival.first, festival.second, city->festival_roads());
+    ASSERT_LE(festival.first.x, festival.second.x) << "the festival never comes into the town";
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     size_t pages = 0;
