@@ -2,6 +2,8 @@
 #include "support/tutorial_walk_steps.h"
 #include "support/walk_steps.h"
 
+#include "../cells_game/menus/golden/text_fit.h"
+
 #include "DemoScene.h"
 #include "WindowApplication.h"
 
@@ -85,6 +87,32 @@ float picture_share_under_result(const BasePuzzleLevelScreen& screen, const kx::
             if (piece->control)
                 picture.take(kx::cells_game::centre_in(*piece->control, &screen), piece->control->size() * 0.5f);
     return share_under_result(picture, dialog);
+}
+
+// The share of the finished picture's pixels that the result's shade darkens:
+// those that change when the shade is hidden.
+float picture_share_dimmed(const Turn& t, const BasePuzzleLevelScreen& screen,
+                           const kx::cells_game::MinigameResultDialog& dialog) {
+    PictureBox picture;
+    for (const auto& group : screen.groups("puzzle_farm"))
+        for (const auto& piece : group->pieces)
+            if (piece->control)
+                picture.take(kx::cells_game::centre_in(*piece->control, &screen), piece->control->size() * 0.5f);
+    auto* window = t.application().window();
+    std::shared_ptr<kx::user_interface::BaseControl> shade;
+    for (const auto& child : dialog.children())
+        if (child->name() == "background") shade = child;
+    if (!window || !shade) return 1.0f;
+    const auto shaded = window->render_to_image(window->client_control());
+    shade->set_visible(false);
+    const auto bare = window->render_to_image(window->client_control());
+    shade->set_visible(true);
+    if (!shaded || !bare) return 1.0f;
+    // Clear of the edge, which the picture's outline may round either way.
+    const kx::test_support::ScreenBox inside{picture.left + 2.0f, picture.top + 2.0f, picture.right - 2.0f,
+                                             picture.bottom - 2.0f};
+    if (inside.empty()) return 1.0f;
+    return static_cast<float>(kx::test_support::PixelDifference(*shaded, *bare).count(inside)) / inside.area();
 }
 
 // The same for the two pictures of the differences, whole and copy.
@@ -234,6 +262,9 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
                          const auto screen = puzzle->lock();
                          if (!screen || picture_share_under_result(*screen, *dialog) > 0.25f)
                              t.application().fail(L"the result covers most of the finished picture");
+                         // The shade dims the screen round the result, not the picture it rewards.
+                         if (!screen || picture_share_dimmed(t, *screen, *dialog) > 0.02f)
+                             t.application().fail(L"the finished picture stays dimmed under the result");
                          t.click(512, 700);
                      }});
     for (const Step& step : city_to_menu_steps("city after the puzzle")) steps.push_back(step);

@@ -155,6 +155,8 @@ void BasePuzzleLevelScreen::place_result(MinigameResultDialog& dialog) {
         }
     }
     dialog.keep_clear_of_rows(top - rise, bottom - rise);
+    for (const auto& whole : wholes_)
+        if (whole.second->is_visible()) dialog.show_undimmed(*whole.second, centre_in(*whole.second, this));
 }
 
 void BasePuzzleLevelScreen::lay_groups_apart(const PuzzleArea& area) {

@@ -85,7 +85,8 @@ public:
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
-    // The result of a solved game stands under or over the pictures made whole.
+    // The result of a solved game stands under or over the pictures made whole,
+    // which show undimmed.
     void place_result(MinigameResultDialog& dialog) override;
 
 private:

@@ -113,6 +113,19 @@ void MinigameResultDialog::keep_clear_of_rows(float top, float bottom) {
     }
 }
 
+void MinigameResultDialog::show_undimmed(const user_interface::BaseControl& picture, const mathematics::Vector2f& centre) {
+    const auto copy = picture.clone();
+    if (!copy) return;
+    copy->anchor_flags = kAnchorLeft | kAnchorTop;
+    copy->set_position(centre - copy->size() * 0.5f);
+    copy->set_visible(true);
+    // The click still lands on the backdrop, as everywhere on the dialog.
+    copy->set_enabled(false);
+    copy->hit_transparent = true;
+    const Pointer plate = children().size() > 1 ? children()[1] : nullptr;
+    add_child(copy, plate);
+}
+
 MinigameResultDialog::~MinigameResultDialog() {
     scene_.reset();
     name_.clear();

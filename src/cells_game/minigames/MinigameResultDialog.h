@@ -33,6 +33,11 @@ public:
     // against the screen's edge on the side with more room (below on a tie).
     void keep_clear_of_rows(float top, float bottom);
 
+    // Lays a copy of a picture of the screen below over the backdrop, under the
+    // plate, with its centre at the point (the dialog's space): the picture the
+    // reward is for shows at full brightness, the rest of the screen dimmed.
+    void show_undimmed(const user_interface::BaseControl& picture, const mathematics::Vector2f& centre);
+
     // Plays the button sound, runs the close action and pops the dialog.
     void on_close_click();
 

@@ -3,6 +3,7 @@
 #include "../screen_kit/support/SceneData.h"
 
 #include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <gtest/gtest.h>
@@ -71,18 +72,41 @@ TEST_F(GoalsList, FiveRowsShowTheRestWaitHiddenAndRowsStackByTheirHeight) {
     EXPECT_EQ(list->goal_value("g5"), 0); // waiting rows are not searched
 }
 
-// "left" under a count, but a chain goal's number is the group's length, not what is left.
-TEST_F(GoalsList, TheCaptionSaysLeftOnlyUnderCountsThatGoDown) {
+// "left" under a count; a chain goal's number is the group's length, not what
+// is left, and its plate says so in the dictionary's words where "left" stands.
+TEST_F(GoalsList, EveryPlateSaysWhatItsNumberCounts) {
+    base_game::DictionaryEntry at_once;
+    at_once.form1 = L"at once";
+    base_game::global_dictionary().store("goal_chain_caption", at_once);
     list->add_goal({"red", 5});
     list->add_goal({"ch_red", 7});
+    base_game::global_dictionary().clear();
     const auto caption_shown = [](const GoalsListControl::Goal& row) {
         for (const auto& child : row.row->children())
             if (child->name() == "caption") return child->is_visible();
         ADD_FAILURE() << row.name << " has no caption";
         return false;
     };
+    // The words under the number, other than the number itself.
+    const auto words = [](const GoalsListControl::Goal& row) {
+        std::vector<std::wstring> texts;
+        for (const auto& child : row.row->children())
+            if (const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child))
+                if (text != row.counter && text->is_visible()) texts.push_back(text->text());
+        return texts;
+    };
     EXPECT_TRUE(caption_shown(list->rows()[0]));
-    EXPECT_FALSE(caption_shown(list->rows()[1])) << "\"7 left\" beside a chain of seven";
+    EXPECT_EQ(words(list->rows()[0]), std::vector<std::wstring>());
+    const GoalsListControl::Goal& chain = list->rows()[1];
+    EXPECT_FALSE(caption_shown(chain)) << "\"7 left\" beside a chain of seven";
+    ASSERT_EQ(words(chain), std::vector<std::wstring>{L"at once"}) << "a bare \"7\" on the chain goal's plate";
+    for (const auto& child : chain.row->children()) {
+        if (child->name() != "chain caption") continue;
+        // Where the caption stands, under the number.
+        EXPECT_EQ(child->local_transform()(3, 0), 6.0f);
+        EXPECT_NEAR(child->local_transform()(3, 1), 28.0f, 2.0f);
+        EXPECT_EQ(child->size(), mathematics::Vector2f(50.0f, 14.0f));
+    }
 }
 
 TEST_F(GoalsList, ChangedValuesShowAndFlashUnchangedOnesOnlyShow) {

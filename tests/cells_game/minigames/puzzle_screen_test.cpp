@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -247,6 +248,32 @@ TEST_F(PuzzleScreen, TheResultLeavesTheWholeFinishedPictureInView) {
         << ")";
     EXPECT_LE(plate_bottom, 768.0f);
     EXPECT_GE(plate_top, 0.0f);
+}
+
+// The result's backdrop dims the screen; the finished picture the reward is
+// for shows over it at full brightness, where it lies, under the plate.
+TEST_F(PuzzleScreen, TheFinishedPictureShowsUndimmedOverTheResultsShade) {
+    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326}});
+    auto screen = open(kOnePicture);
+    auto strip = screen->groups("strip");
+    drop_beside(*screen, *strip[1], *strip[0], Vector2f(0.0f, 0.0f));
+    drop_beside(*screen, *strip[2], *strip[1], Vector2f(0.0f, 0.0f));
+    run(0.3f);
+    ASSERT_NE(result(), nullptr);
+    const auto& layers = result()->children();
+    ASSERT_GE(layers.size(), 3u);
+    EXPECT_EQ(layers[0]->name(), "background");
+    const auto& lit = layers[1];
+    ASSERT_EQ(lit->name(), "whole") << "the finished picture stays under the shade";
+    EXPECT_TRUE(lit->is_visible());
+    EXPECT_FALSE(lit->is_enabled()) << "a click on the picture must close the result as anywhere else";
+    EXPECT_EQ(layers[2]->name(), "panel");
+    const auto group = screen->groups("strip")[0];
+    const auto whole = std::find_if(group->children().begin(), group->children().end(),
+                                    [](const auto& child) { return child->name() == "whole"; });
+    ASSERT_NE(whole, group->children().end());
+    EXPECT_EQ(centre_in(*lit, result().get()), centre_in(**whole, screen.get()));
+    EXPECT_EQ(lit->size(), Vector2f(300.0f, 100.0f));
 }
 
 TEST_F(PuzzleScreen, DraggingStopsWithTheWholeGroupOnThePlaneAndPickingUpBringsToFront) {
