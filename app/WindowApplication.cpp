@@ -193,8 +193,8 @@ bool WindowApplication::init(InstanceHandle instance) {
         return false;
     }
     // A damaged archive raises the engine's exception naming it.
-    file_system::FileSystemManager::instance().file_systems[L"zip"] =
-        std::make_shared<file_system_pc::PCZipFileSystem>(data_folder);
+    file_system::FileSystemManager::instance().set_file_system(L"zip",
+        std::make_shared<file_system_pc::PCZipFileSystem>(data_folder));
 
     const std::string base = platform::process::user_data_directory();
     if (base.empty()) {
