@@ -86,6 +86,9 @@ WindowApplication::WindowApplication(const std::wstring& title, int32_t width, i
     : title_(title), width_(width), height_(height) {}
 
 WindowApplication::~WindowApplication() {
+    // No loader job may still look files up once the program body takes the
+    // file systems away, whoever else holds the game-flow screen.
+    if (game_screen_) game_screen_->join_loader_thread();
     game_screen_.reset();
     screens_manager_.reset();
     scaled_.reset();
