@@ -44,7 +44,8 @@ std::string describe_exception(std::exception_ptr error) {
 
 int run(void* instance, const TurnHook& after_turn) {
     cells_game::seed_thread_random();
-    file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
+    file_system::FileSystemManager::instance().set_file_system(L"file",
+        std::make_shared<file_system_pc::PCFileSystem>());
 
     cheats_enabled = developer_marker_present(file_system::executable_directory());
     cells_game::developer_cheats() = cheats_enabled;
@@ -95,7 +96,7 @@ void release_process_services() {
     cells_game::CoinsManager::set_instance(nullptr);
     render_system::set_fonts_manager(nullptr);
     resource_manager::set_resource_context_manager(nullptr);
-    file_system::FileSystemManager::instance().file_systems.erase(L"zip");
+    file_system::FileSystemManager::instance().remove_file_system(L"zip");
 }
 
 int main(void* instance, const TurnHook& after_turn) {

@@ -86,6 +86,9 @@ WindowApplication::WindowApplication(const std::wstring& title, int32_t width, i
     : title_(title), width_(width), height_(height) {}
 
 WindowApplication::~WindowApplication() {
+    // No loader job may still look files up once the program body takes the
+    // file systems away, whoever else holds the game-flow screen.
+    if (game_screen_) game_screen_->join_loader_thread();
     game_screen_.reset();
     screens_manager_.reset();
     scaled_.reset();
@@ -193,8 +196,8 @@ bool WindowApplication::init(InstanceHandle instance) {
         return false;
     }
     // A damaged archive raises the engine's exception naming it.
-    file_system::FileSystemManager::instance().file_systems[L"zip"] =
-        std::make_shared<file_system_pc::PCZipFileSystem>(data_folder);
+    file_system::FileSystemManager::instance().set_file_system(L"zip",
+        std::make_shared<file_system_pc::PCZipFileSystem>(data_folder));
 
     const std::string base = platform::process::user_data_directory();
     if (base.empty()) {

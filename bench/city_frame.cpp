@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path home = std::filesystem::temp_directory_path() / "bench_city_frame_home";
     std::filesystem::create_directories(home);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-        std::make_shared<kx::file_system_pc::PCFileSystem>();
+    kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+        std::make_shared<kx::file_system_pc::PCFileSystem>());
     int code = 0;
     {
         auto owner = std::make_unique<kx::cells_game_application::WindowApplication>(

@@ -49,8 +49,8 @@ struct LateGame {
         for (const char* name : {"hero.xml", "levels.xml", "city.xml", "game.xml"}) {
             fs::copy_file(fs::path(KX_DATA_SOURCE_DIR) / "xml/common" / name, root / "xml" / name);
         }
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
+        kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<kx::file_system_pc::PCFileSystem>());
         const std::wstring base = L"file://" + kx::system_tools::from_utf8(root.string()) + L"/";
         rm::ResourcePathManager paths;
         paths.set_root(rm::CommonXml, base + L"xml");

@@ -91,8 +91,8 @@ BENCHMARK(BM_CityPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WallpaperBmp(benchmark::State& state) {
     const fs::path root = fs::temp_directory_path() / ("tarvo_bench_previews_" + std::to_string(::getpid()));
     fs::create_directories(root / "net_data");
-    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-        std::make_shared<kx::file_system_pc::PCFileSystem>();
+    kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+        std::make_shared<kx::file_system_pc::PCFileSystem>());
     rm::ResourcePathManager paths;
     paths.set_root(rm::NetDataTexture, L"file://" + kx::system_tools::from_utf8((root / "net_data").string()));
     rm::GameResourceStreamManager streams(paths);

@@ -26,8 +26,8 @@ struct StartedProgram {
         : home(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(home);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
+        kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<kx::file_system_pc::PCFileSystem>());
         application = std::make_unique<kx::cells_game_application::WindowApplication>(L"TARVO", 1024, 768);
         if (!application->init(nullptr)) application.reset();
         if (application) application->set_fullscreen(false);

@@ -49,14 +49,14 @@ TEST(Layout, DesignAreaOnScreensAndWindows) {
 
 TEST(DeveloperMarker, AnEmptyMarkerFileBesideTheProgramIsEnough) {
     kx::test_support::TempFolder folder{"marker"};
-    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-        std::make_shared<kx::file_system_pc::PCFileSystem>();
+    kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+        std::make_shared<kx::file_system_pc::PCFileSystem>());
     const std::wstring program = kx::system_tools::from_utf8(folder.native()) + L"/";
     EXPECT_FALSE(kx::cells_game_application::developer_marker_present(program));
     std::ofstream(folder.native("cheats.marker")).close();
     EXPECT_TRUE(kx::cells_game_application::developer_marker_present(program));
     EXPECT_FALSE(kx::cells_game_application::developer_marker_present(program + L"elsewhere/"));
-    kx::file_system::FileSystemManager::instance().file_systems.erase(L"file");
+    kx::file_system::FileSystemManager::instance().remove_file_system(L"file");
 }
 
 // The program copied into a folder of its own (plug-ins linked, data copied),

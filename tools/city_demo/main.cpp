@@ -62,8 +62,8 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 int run(const Options& options) {
-    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-        std::make_shared<kx::file_system_pc::PCFileSystem>();
+    kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+        std::make_shared<kx::file_system_pc::PCFileSystem>());
     auto application = std::make_unique<kx::cells_game_application::WindowApplication>(
         L"City demo", city_demo::kViewWidth, city_demo::kViewHeight);
     if (!application->init(nullptr)) {

@@ -203,8 +203,8 @@ void write_scene_data(const std::string& folder) {
 }
 
 SceneResources::SceneResources(const std::string& folder) {
-    kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-        std::make_shared<kx::file_system_pc::PCFileSystem>();
+    kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+        std::make_shared<kx::file_system_pc::PCFileSystem>());
     const std::wstring root = L"file://" + kx::system_tools::from_utf8(folder) + L"/";
     rm::ResourcePathManager paths;
     const int32_t types[] = {rm::PixelShader,  rm::VertexShader,   rm::Texture,    rm::Effect,
@@ -229,7 +229,7 @@ SceneResources::SceneResources(const std::string& folder) {
 SceneResources::~SceneResources() {
     kx::render_system::set_fonts_manager(nullptr);
     rm::set_resource_context_manager(nullptr);
-    kx::file_system::FileSystemManager::instance().file_systems.erase(L"file");
+    kx::file_system::FileSystemManager::instance().remove_file_system(L"file");
 }
 
 SceneControls build_scene(ui::UserInterfaceContext& context, ui::BaseControl& parent) {

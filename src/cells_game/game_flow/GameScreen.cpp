@@ -63,6 +63,8 @@ namespace {
 
 constexpr uint32_t kLoaderFrameSleepMs = 28;
 
+std::atomic<int> g_game_screen_loader_jobs{0};
+
 graphics::GraphicsDevice* device_of(user_interface::UserInterfaceContext* context) {
     if (!context || !context->render_context()) return nullptr;
     return context->render_context()->device().get();
@@ -148,6 +150,8 @@ GameScreen::GameScreen(user_interface::UserInterfaceContext* context, float widt
 GameScreen::~GameScreen() {
     if (kept_fast_loading_screen) kept_fast_loading_screen->on_left = nullptr;
     join_loader_thread();
+    // Only a loader thread that let the last hold on the screen go is left: it cannot wait for itself.
+    for (std::thread& own : loader_threads_) own.detach();
 }
 
 void GameScreen::on_manager_attached(base_game::BaseScreensManager*) {
@@ -698,24 +702,35 @@ void GameScreen::start_loader_thread(const Job& job) {
     // as under way, however late the thread gets a core.
     frame_sleep_ms_.store(kLoaderFrameSleepMs);
     std::lock_guard<std::mutex> lock(loader_mutex_);
-    loader_thread_ = std::thread([this, job] { run_loader_job(job); });
+    ++g_game_screen_loader_jobs;
+    loader_threads_.emplace_back([this, job] { run_loader_job(job); });
 }
+
+int GameScreen::loader_jobs_running() { return g_game_screen_loader_jobs.load(); }
 
 void GameScreen::run_loader_job(Job job) {
     // Each loader thread draws its own random numbers, from the start seed.
     seed_thread_random();
     job();
     frame_sleep_ms_.store(0);
+    --g_game_screen_loader_jobs;
 }
 
 void GameScreen::join_loader_thread() {
-    std::thread finished;
+    // A detached job could outlive the screen, and with it the file systems
+    // that go at shutdown: every thread is joined, the caller's own later.
+    std::vector<std::thread> finished;
     {
         std::lock_guard<std::mutex> lock(loader_mutex_);
-        finished = std::move(loader_thread_);
+        std::vector<std::thread> own;
+        for (std::thread& thread : loader_threads_) {
+            (thread.get_id() == std::this_thread::get_id() ? own : finished).push_back(std::move(thread));
+        }
+        loader_threads_ = std::move(own);
     }
-    if (finished.joinable() && finished.get_id() != std::this_thread::get_id()) finished.join();
-    else if (finished.joinable()) finished.detach();
+    for (std::thread& thread : finished) {
+        if (thread.joinable()) thread.join();
+    }
 }
 
 void GameScreen::deliver_capture(const std::shared_ptr<image::Image>& picture) {

@@ -160,12 +160,17 @@ public:
     void request_change(Builder build, Finish finish, bool save_profiles, std::function<void()> abandoned = nullptr);
     bool change_in_progress() const { return change_in_progress_; }
 
-    // Starts the thread that runs the job (a held thread is joined first).
+    // Starts the thread that runs the job (held threads are joined first).
     void start_loader_thread(const Job& job);
     // The loader thread's body: the frame sleep ends once the job has run.
     void run_loader_job(Job job);
-    // Waits for the loader thread, if any, and lets it go.
+    // Waits for every loader thread but the calling one; a loader thread's
+    // own handle stays to be joined by the next call from another thread.
     void join_loader_thread();
+
+    // Loader jobs under way in the whole process: none once the program has
+    // let its game-flow screen go.
+    static int loader_jobs_running();
 
     // Milliseconds the main loop sleeps after each frame: 28 from the start
     // of a loader job until it has handed its outcome to the UI thread.
@@ -224,7 +229,8 @@ private:
     GameProgress progress_;
 
     std::mutex loader_mutex_;
-    std::thread loader_thread_;
+    // Started and not yet joined: more than one only when a job started the next.
+    std::vector<std::thread> loader_threads_;
     std::atomic<uint32_t> frame_sleep_ms_{0};
     bool change_in_progress_ = false;
     bool change_job_started_ = false;

@@ -229,6 +229,30 @@ TEST_F(ChangeTest, DestructionWaitsForTheLoaderThread) {
     EXPECT_TRUE(done.load());
 }
 
+// At shutdown the file systems go as soon as the game-flow screen has gone:
+// a job started from the loader thread itself must not outlive the screen,
+// nor the job that started it.
+TEST_F(ChangeTest, DestructionWaitsForAJobStartedOnTheLoaderThreadAndForItsStarter) {
+    std::atomic<bool> starter_done{false};
+    std::atomic<bool> next_done{false};
+    Gate next_started;
+    game->start_loader_thread([&] {
+        game->start_loader_thread([&] { next_done = true; });
+        next_started.enter();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        starter_done = true;
+    });
+    next_started.wait_entered();
+    next_started.open();
+    screens.reset();
+    game.reset();
+    EXPECT_TRUE(starter_done.load()) << "the starting job was left running";
+    EXPECT_TRUE(next_done.load());
+    EXPECT_EQ(GameScreen::loader_jobs_running(), 0);
+    // A job left running still uses the test's flags.
+    for (int i = 0; i < 300 && !starter_done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 TEST_F(ChangeTest, CaptureRequestIsClearedBeforeItsCallbackRuns) {
     auto picture = std::make_shared<kx::image::Image>(kx::mathematics::Vector2l(4, 4));
     bool request_left = true;

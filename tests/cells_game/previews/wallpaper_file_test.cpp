@@ -40,8 +40,8 @@ protected:
     WallpaperFileTest() : folder_("previews") {}
 
     void SetUp() override {
-        file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<file_system_pc::PCFileSystem>();
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
         resource_manager::ResourcePathManager paths;
         paths.set_root(resource_manager::NetDataTexture, folder_.url() + L"net_data");
         std::filesystem::create_directories(folder_.native("net_data"));

@@ -184,6 +184,10 @@ int child(const Settings& settings, const std::vector<Step>& steps) {
     if (platform::desktop::background_desktop_has_thread()) {
         append("failures.txt", "the desktop's worker thread outlived the program");
     }
+    // The file systems are gone by now: a job still running would find no file.
+    if (kx::cells_game::GameScreen::loader_jobs_running() != 0) {
+        append("failures.txt", "a loader job outlived the program");
+    }
     return code;
 }
 

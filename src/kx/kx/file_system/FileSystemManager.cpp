@@ -14,9 +14,32 @@ FileSystemManager& FileSystemManager::instance() {
     return manager;
 }
 
+std::shared_ptr<BaseFileSystem> FileSystemManager::set_file_system(const std::wstring& scheme,
+                                                                   std::shared_ptr<BaseFileSystem> fs) {
+    std::shared_ptr<BaseFileSystem> previous;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = file_systems_.find(scheme);
+    if (found != file_systems_.end()) {
+        previous = std::move(found->second);
+        if (fs) {
+            found->second = std::move(fs);
+        } else {
+            file_systems_.erase(found);
+        }
+    } else if (fs) {
+        file_systems_.emplace(scheme, std::move(fs));
+    }
+    return previous;
+}
+
+std::shared_ptr<BaseFileSystem> FileSystemManager::remove_file_system(const std::wstring& scheme) {
+    return set_file_system(scheme, nullptr);
+}
+
 std::shared_ptr<BaseFileSystem> FileSystemManager::file_system_for(const std::wstring& scheme) const {
-    const auto found = file_systems.find(scheme);
-    return found == file_systems.end() ? nullptr : found->second;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = file_systems_.find(scheme);
+    return found == file_systems_.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<std::istream> FileSystemManager::open_input_stream(const std::wstring& url) const {

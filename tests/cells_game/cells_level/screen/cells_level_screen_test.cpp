@@ -57,8 +57,8 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
+        kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<kx::file_system_pc::PCFileSystem>());
         application = std::make_unique<WindowApplication>(L"TARVO", 1024, 768);
         ASSERT_TRUE(application->init(nullptr));
         application->set_fullscreen(false);

@@ -32,8 +32,8 @@ public:
         std::filesystem::create_directories(home);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         // As the program body does before the application starts.
-        file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<file_system_pc::PCFileSystem>();
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
         started_ = application_->init(nullptr);
         if (started_) application_->set_fullscreen(false);
         // Every picture a golden takes is looked at as a player would.

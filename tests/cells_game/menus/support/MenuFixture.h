@@ -158,7 +158,8 @@ private:
     // to "program", the level files to "levels"; the rest stays in memory.
     void use_player_files() {
         for (const char* area : {"user", "net", "levels", "program"}) std::filesystem::create_directories(folder_.native(area));
-        file_system::FileSystemManager::instance().file_systems[L"file"] = std::make_shared<file_system_pc::PCFileSystem>();
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
         namespace rm = resource_manager;
         rm::ResourcePathManager paths;
         const std::wstring base = folder_.url();

@@ -70,8 +70,8 @@ protected:
         std::filesystem::create_directories(folder_.native("user"));
         std::filesystem::create_directories(folder_.native("net"));
         std::filesystem::create_directories(folder_.native("levels"));
-        file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<file_system_pc::PCFileSystem>();
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
         resource_manager::ResourcePathManager paths;
         namespace rm = resource_manager;
         const std::wstring base = folder_.url();

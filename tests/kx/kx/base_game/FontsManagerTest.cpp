@@ -46,9 +46,9 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "fonts");
-        previous_file_system = file_system::FileSystemManager::instance().file_systems[L"file"];
-        file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<file_system_pc::PCFileSystem>();
+        previous_file_system = file_system::FileSystemManager::instance().file_system_for(L"file");
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
         streams = std::make_shared<kx_test::MemoryStreamManager>();
         resources = std::make_shared<resource_manager::ResourceContextManager>(streams);
         resources->set_context(resource_manager::ResourceType::TrueTypeFont,
@@ -65,7 +65,7 @@ protected:
         manager.reset();
         graphics::set_graphics_device_context(nullptr);
         resource_manager::set_resource_context_manager(nullptr);
-        file_system::FileSystemManager::instance().file_systems[L"file"] = previous_file_system;
+        file_system::FileSystemManager::instance().set_file_system(L"file", previous_file_system);
         fs::remove_all(folder);
     }
     void write_glyph_list(const std::wstring& glyphs, bool numeric = false) {

@@ -104,8 +104,8 @@ struct DictionaryFilesTest : ::testing::Test {
     std::shared_ptr<bg::DictionarySourceResourceContext> context;
 
     DictionaryFilesTest() {
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
+        kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<kx::file_system_pc::PCFileSystem>());
         rm::ResourcePathManager paths;
         paths.set_root(rm::DictionarySource, folder.url() + L"pc/en/resources");
         auto streams = std::make_shared<rm::GameResourceStreamManager>(paths);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -63,7 +66,7 @@ class FileSystemManagerTest : public ::testing::Test {
 protected:
     FileSystemManagerTest() {
         memory->files[L"dir/a.txt"] = "alpha";
-        manager.file_systems[L"mem"] = memory;
+        manager.set_file_system(L"mem", memory);
     }
 
     FileSystemManager manager;
@@ -105,7 +108,7 @@ TEST_F(FileSystemManagerTest, UnknownSchemesGiveEmptyAnswers) {
 
 TEST_F(FileSystemManagerTest, ASecondRegistrationReplacesTheFirst) {
     auto other = std::make_shared<MemoryFileSystem>();
-    manager.file_systems[L"mem"] = other;
+    manager.set_file_system(L"mem", other);
     EXPECT_FALSE(manager.open_input_stream(L"mem://dir/a.txt"));
 }
 
@@ -116,7 +119,7 @@ TEST_F(FileSystemManagerTest, CopyWithinOneFileSystemIsItsOwnCopyWithOverwrite) 
 
 TEST_F(FileSystemManagerTest, CopyAcrossFileSystemsMovesTheBytes) {
     TempFolder folder;
-    manager.file_systems[L"file"] = std::make_shared<kx::file_system_pc::PCFileSystem>();
+    manager.set_file_system(L"file", std::make_shared<kx::file_system_pc::PCFileSystem>());
     std::string big(200000, '\0');
     for (size_t i = 0; i < big.size(); ++i) {
         big[i] = static_cast<char>(i * 7);
@@ -137,10 +140,42 @@ TEST_F(FileSystemManagerTest, CopyAcrossFileSystemsMovesTheBytes) {
 
 TEST_F(FileSystemManagerTest, ACopyWhoseWritesFailIsNoSuccess) {
     TempFolder folder;
-    manager.file_systems[L"file"] = std::make_shared<kx::file_system_pc::PCFileSystem>();
+    manager.set_file_system(L"file", std::make_shared<kx::file_system_pc::PCFileSystem>());
     folder.write("src.bin", "payload");
     memory->refuse_writes = true;
     EXPECT_FALSE(manager.copy(L"file://" + folder.wide("src.bin"), L"mem://dst.bin"));
+}
+
+// Start-up and shutdown change the registry while a loader thread looks files
+// up through it: a file whose scheme stays registered is found every time,
+// while other schemes come and go and its own is handed to an equal store.
+TEST_F(FileSystemManagerTest, LookUpsOfARegisteredFileNeverFailWhileTheRegistryChanges) {
+    auto twin = std::make_shared<MemoryFileSystem>();
+    twin->files = memory->files;
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int round = 0; round < 3000; ++round) {
+            for (int i = 0; i < 12; ++i) {
+                manager.set_file_system(L"s" + std::to_wstring(i), twin);
+            }
+            manager.set_file_system(L"mem", round % 2 ? memory : twin);
+            for (int i = 0; i < 12; ++i) {
+                manager.remove_file_system(L"s" + std::to_wstring(i));
+            }
+        }
+        done = true;
+    });
+    long lookups = 0;
+    long failures = 0;
+    while (!done) {
+        int64_t time = 0;
+        if (!manager.last_write_time(L"mem://dir/a.txt", time)) {
+            ++failures;
+        }
+        ++lookups;
+    }
+    changer.join();
+    EXPECT_EQ(failures, 0) << "of " << lookups << " look-ups";
 }
 
 TEST(FileSystemManagerInstanceTest, IsOneObject) {

@@ -640,8 +640,8 @@ TEST_F(ZipFileSystemTest, TheManagerCopiesFromAnArchiveToTheDisk) {
         writer.add("pc/m.bin", data);
     }
     kx::file_system::FileSystemManager manager;
-    manager.file_systems[L"zip"] = mount();
-    manager.file_systems[L"file"] = std::make_shared<kx::file_system_pc::PCFileSystem>();
+    manager.set_file_system(L"zip", mount());
+    manager.set_file_system(L"file", std::make_shared<kx::file_system_pc::PCFileSystem>());
     EXPECT_TRUE(manager.copy(L"zip://pc/m.bin", L"file://" + folder.wide("copy.bin")));
     EXPECT_EQ(folder.read("copy.bin"), data);
     EXPECT_FALSE(manager.copy(L"zip://pc/none.bin", L"file://" + folder.wide("none.bin")));

@@ -17,8 +17,8 @@ namespace {
 
 struct StreamManagerTest : ::testing::Test {
     StreamManagerTest() {
-        kx::file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<kx::file_system_pc::PCFileSystem>();
+        kx::file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<kx::file_system_pc::PCFileSystem>());
     }
     TempFolder folder{"resource_manager"};
 };

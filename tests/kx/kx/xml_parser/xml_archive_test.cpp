@@ -27,8 +27,8 @@ TEST(XmlArchiveTest, RefsIncludeFromACommonDocumentInsideAMountedArchive) {
         second.finish();
     }
     auto& files = kx::file_system::FileSystemManager::instance();
-    files.file_systems[L"zip"] =
-        std::make_shared<kx::file_system_pc::PCZipFileSystem>(kx::system_tools::from_utf8(folder.native()));
+    files.set_file_system(L"zip",
+        std::make_shared<kx::file_system_pc::PCZipFileSystem>(kx::system_tools::from_utf8(folder.native())));
 
     rm::ResourcePathManager paths;
     paths.set_root(rm::CommonXml, L"zip://pc/common/xml");
@@ -49,5 +49,5 @@ TEST(XmlArchiveTest, RefsIncludeFromACommonDocumentInsideAMountedArchive) {
     EXPECT_EQ(button->attribute_int("w", 0), 2);
 
     rm::set_resource_context_manager(nullptr);
-    files.file_systems.erase(L"zip");
+    files.remove_file_system(L"zip");
 }

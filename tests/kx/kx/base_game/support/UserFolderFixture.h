@@ -67,8 +67,8 @@ protected:
         std::filesystem::create_directories(user_);
         std::filesystem::create_directories(program_);
 
-        file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<file_system_pc::PCFileSystem>();
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
         resource_manager::ResourcePathManager paths;
         paths.set_root(resource_manager::Options, url_of(user_) + L"/");
         paths.set_root(resource_manager::Profile, url_of(user_) + L"/");

@@ -156,9 +156,9 @@ protected:
         for (wchar_t c = 32; c < 127; ++c) glyphs += c;
         glyphs += L"\u00e9";
         std::ofstream(folder_ / "base_ttf_glyphs.txt", std::ios::binary) << system_tools::to_utf16le(glyphs);
-        previous_file_system_ = file_system::FileSystemManager::instance().file_systems[L"file"];
-        file_system::FileSystemManager::instance().file_systems[L"file"] =
-            std::make_shared<file_system_pc::PCFileSystem>();
+        previous_file_system_ = file_system::FileSystemManager::instance().file_system_for(L"file");
+        file_system::FileSystemManager::instance().set_file_system(L"file",
+            std::make_shared<file_system_pc::PCFileSystem>());
 
         auto streams = std::make_shared<kx_test::MemoryStreamManager>();
         streams_ = streams;
@@ -189,7 +189,7 @@ protected:
         resource_manager::set_resource_context_manager(nullptr);
         resources_.reset();
         kx_test::unload_plugin(module_, device_);
-        file_system::FileSystemManager::instance().file_systems[L"file"] = previous_file_system_;
+        file_system::FileSystemManager::instance().set_file_system(L"file", previous_file_system_);
         if (!folder_.empty()) fs::remove_all(folder_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
