@@ -416,6 +416,8 @@ std::vector<Step> city_steps() {
              if (kx::cells_game::control_position(*inside(*city_on_view(t)).ground()) != ground_at_press)
                  t.application().fail(L"the press on the road scrolled the city");
              kept.roads = city_model(t).roads().size();
+             // Whatever page the road brings, its arrow at a button stands there shown.
+             t.screenshot("city_road_laid");
          }},
         // The town's buttons come back out of the road mode and the menu: the
         // pages lead there button by button, each arrow on the button it names,
