@@ -1,8 +1,8 @@
 // The campaign through the city: a new game to the city, the first level won
 // and its reward shown, a house built on the cell the tutorial marks on the
 // screen and roads laid with the second level's tutorial (by a drag, then by
-// two clicks), quit; after a restart "campaign", "no" finds the same city, purse
-// and level.
+// two clicks), its pages followed out of the road mode and the menu to Play,
+// quit; after a restart "campaign", "no" finds the same city, purse and level.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -214,6 +215,36 @@ bool city_ready(const Turn& t, long turns) { return city_on_view(t) && t.settled
 
 kx::cells_game::City& city_model(const Turn& t) { return *t.application().game_screen()->hero()->city; }
 
+// The city at rest with its tutorial page up, waiting for the event.
+bool page_waits_for(const Turn& t, const std::string& event) {
+    const auto city = city_on_view(t);
+    if (!city || !city_ready(t, 40) || !tutorial_page(*city)) return false;
+    const auto& awaited = city->awaited_events();
+    return std::find(awaited.begin(), awaited.end(), event) != awaited.end();
+}
+
+// The page names a button: the button is on the screen and the arrow's tip on it.
+void page_arrow_on_button(const Turn& t, const std::string& button, const std::string& moment) {
+    const std::wstring when(moment.begin(), moment.end()), name(button.begin(), button.end());
+    const auto city = city_on_view(t);
+    const auto page = city ? tutorial_page(*city) : nullptr;
+    const auto scene = city ? inside(*city).buttons_scene() : nullptr;
+    const auto layer = scene ? scene->find(button + " -n") : nullptr;
+    if (!page || !layer || !layer->is_visible()) return t.application().fail(when + L": " + name + L" is not on the screen");
+    std::shared_ptr<kx::user_interface::BaseControl> arrow;
+    for (const auto& child : page->children())
+        if (child->is_visible() && child->name().rfind("arrow_", 0) == 0) arrow = child;
+    if (!arrow) return t.application().fail(when + L" shows no arrow");
+    const Box a = box_of(*arrow), b = box_of(*layer);
+    const std::string& way = arrow->name();
+    const float tx = way == "arrow_left" ? a.left + 4 : way == "arrow_right" ? a.right - 4 : (a.left + a.right) / 2;
+    const float ty = way == "arrow_up" ? a.top + 4 : way == "arrow_down" ? a.bottom - 4 : (a.top + a.bottom) / 2;
+    if (tx < b.left || tx >= b.right || ty < b.top || ty >= b.bottom)
+        t.application().fail(when + L": the arrow's tip at (" + std::to_wstring(int(tx)) + L"," + std::to_wstring(int(ty)) +
+                             L") misses " + name + L" at " + describe(b));
+    if (box_of(*page->panel_layers()->find("frame")).overlaps(b)) t.application().fail(when + L" covers " + name);
+}
+
 std::vector<Step> new_game_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     // Once the opening scroll has brought the start city into the view.
@@ -385,16 +416,40 @@ std::vector<Step> city_steps() {
              if (kx::cells_game::control_position(*inside(*city_on_view(t)).ground()) != ground_at_press)
                  t.application().fail(L"the press on the road scrolled the city");
              kept.roads = city_model(t).roads().size();
+             // Whatever page the road brings, its arrow at a button stands there shown.
+             t.screenshot("city_road_laid");
+         }},
+        // The town's buttons come back out of the road mode and the menu: the
+        // pages lead there button by button, each arrow on the button it names,
+        // before the last page speaks of Play. The player lays one more road
+        // first, which moves Cancel along the bottom.
+        {"the cancel page", [](const Turn& t) { return page_waits_for(t, "on_cancel_road"); },
+         [](const Turn& t) {
+             t.screenshot("city_cancel_page");
+             page_arrow_on_button(t, "cancel_unroad", "the cancel page");
              click_marker(t, false);
          }},
         {"end marker clicked", [](const Turn& t) { return city_ready(t, 20); }, [](const Turn& t) { click_marker(t, false); }},
         {"road laid by two clicks", [](const Turn& t) { return city_ready(t, 20); },
          [](const Turn& t) {
              if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"click-then-click laid no road");
+             t.screenshot("city_cancel_page_after_a_road");
+             page_arrow_on_button(t, "cancel_unroad", "the cancel page after one more road");
              click_city_button(t, "cancel_unroad");
          }},
-        {"menu again", [](const Turn& t) { return city_ready(t, 40); }, [](const Turn& t) { click_city_button(t, "hide"); }},
-        close_city_dialog("the tutorial's end", "tutorial"),
+        {"the close page", [](const Turn& t) { return page_waits_for(t, "on_hide_button"); },
+         [](const Turn& t) {
+             t.screenshot("city_close_page");
+             page_arrow_on_button(t, "hide", "the close page");
+             click_city_button(t, "hide");
+         }},
+        {"the done page",
+         [](const Turn& t) { return city_ready(t, 40) && tutorial_page(*city_on_view(t)) && t.turns_in_step() > 60; },
+         [](const Turn& t) {
+             t.screenshot("city_done_page");
+             page_arrow_on_button(t, "play", "the done page");
+             if (const auto close = tutorial_page(*city_on_view(t))->panel_layers()->find("close -n")) click_centre(t, *close);
+         }},
         {"leave the city", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
              auto game = t.application().game_screen();
@@ -479,7 +534,7 @@ TEST_F(WalkTest, CityBuildsAHouseAndARoadAndKeepsThemAfterARestart) {
          {create_player_steps(), new_game_steps(), play_from_the_city_steps(), first_level_steps(), city_steps()}) steps.insert(steps.end(), list.begin(), list.end());
     expect_clean(run(settings, steps));
     for (const char* shot : {"city", "city_reward", "city_build_menu", "city_place_page", "city_hovered_grid",
-                             "city_road_page", "city_road_preview"})
+                             "city_road_page", "city_road_preview", "city_cancel_page", "city_close_page", "city_done_page"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     EXPECT_TRUE(file_below(settings.folder, "screensaver")) << "play writes the snapshot";
 

@@ -186,7 +186,12 @@ void CityScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::sha
     reframe_city();
     const std::string button = step.attribute_string("button", "");
     if (button.empty()) return;
-    button_arrows.push_back({dialog, step.attribute_string("pointer", ""), button});
+    const auto panel = buttons_scene ? buttons_scene->find(button + " -p") : nullptr;
+    const auto home = road_cancel_home.find(button);
+    const Vector2f at = home != road_cancel_home.end() ? home->second
+                        : panel                       ? control_position(*panel)
+                                                      : Vector2f(0.0f, 0.0f);
+    button_arrows.push_back({dialog, step.attribute_string("pointer", ""), button, at, Vector2f(0.0f, 0.0f)});
     follow_button_arrows();
 }
 
@@ -198,8 +203,14 @@ void CityScreen::follow_button_arrows() {
             continue;
         }
         const bool shown = buttons_scene && is_button_visible(*buttons_scene, it->button);
-        for (const auto& child : dialog->children())
-            if (child->name() == it->arrow) child->set_visible(shown);
+        const auto panel = buttons_scene ? buttons_scene->find(it->button + " -p") : nullptr;
+        const Vector2f moved = panel ? control_position(*panel) - it->home : it->moved;
+        for (const auto& child : dialog->children()) {
+            if (child->name() != it->arrow) continue;
+            child->set_visible(shown);
+            if (moved != it->moved) child->set_position_rounded(control_position(*child) + moved - it->moved);
+        }
+        it->moved = moved;
         ++it;
     }
 }

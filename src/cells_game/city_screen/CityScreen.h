@@ -383,10 +383,14 @@ private:
     float new_mark_timer = 0.0f;
     // Arrows of pages at a city button ("button" of the step), shown only
     // while the button is: a mode that hides it leaves no arrow at the grass.
+    // The step places the arrow for the button at home; a cancel button that
+    // steps aside from the offered cells takes the arrow along.
     struct ButtonArrow {
         std::weak_ptr<ScenarioDialogControl> dialog;
         std::string arrow;
         std::string button;
+        mathematics::Vector2f home;
+        mathematics::Vector2f moved;
     };
     std::vector<ButtonArrow> button_arrows;
     // The marker layer's pointer-move handler of the current mode.

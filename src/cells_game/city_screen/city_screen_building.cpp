@@ -268,8 +268,10 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
             count->set_renderable(nullptr);
             auto text = std::make_shared<NumericTextControl>(ui, "text", "Arial", 12, true);
             text->alignment_flags = 18;
-            text->set_colour(image::Color4f(220.0f / 255.0f, 239.0f / 255.0f, 248.0f / 255.0f, 1.0f));
-            text->set_size(count->size());
+            text->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
+            // Inside the badge's disk: the number reads against the blue, not its white rim.
+            text->set_size(count->size() - Vector2f(12.0f, 12.0f));
+            text->set_position(Vector2f(6.0f, 6.0f));
             count->add_child(text);
             text->update_world_colours();
             badge.text = text;

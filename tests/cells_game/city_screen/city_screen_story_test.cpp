@@ -7,6 +7,8 @@
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -103,6 +105,35 @@ TEST_F(CityStoryTest, WaitingCommandsResumeTheStory) {
         run(0.5f);
         city->end_scenario();
     }
+}
+
+// A page's arrow at Cancel shows while Cancel does, and goes along when
+// Cancel steps aside from the offered road cells.
+TEST_F(CityStoryTest, AnArrowAtCancelFollowsIt) {
+    scene("pointers", 60, 60, {{"arrow_down", 0, 0, 60, 60}});
+    write_scenarios({"<show_dialog name='tutorial' tutorial='true' pointer='arrow_down' px='20' py='670' "
+                     "button='cancel_unroad'><page name='p' resource='x'/></show_dialog>"
+                     "<add_event name='later'/><wait_for_events/>"});
+    auto city = shown_city();
+    city->show_build_menu();
+    city->on_road_button();
+    city->start_scenario("s0", true);
+    run(0.5f);
+    ASSERT_EQ(city->dialogs().count("tutorial"), 1u);
+    std::shared_ptr<user_interface::BaseControl> arrow;
+    for (const auto& child : city->dialogs().at("tutorial")->children())
+        if (child->name() == "arrow_down") arrow = child;
+    ASSERT_TRUE(arrow);
+    EXPECT_TRUE(arrow->is_visible());
+    const Vector2f at = control_position(*arrow);
+    const auto panel = inside(*city).buttons_scene()->find("cancel_unroad -p");
+    ASSERT_TRUE(panel);
+    panel->set_position(control_position(*panel) + Vector2f(300, 0));
+    run(0.1f);
+    EXPECT_EQ(control_position(*arrow), at + Vector2f(300, 0));
+    city->on_cancel_road_button();
+    run(0.5f);
+    EXPECT_FALSE(arrow->is_visible()) << "Cancel is put away with the road mode";
 }
 
 TEST_F(CityStoryTest, ChapterOutFliesTheSignPausesTradersAndMarksTrophies) {

@@ -151,6 +151,8 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
         const std::string group = "on_select_prototype_group_";
         const std::string kind = "on_select_prototype_";
         if (event == "on_build_button") button("build");
+        else if (event == "on_cancel_road") button("cancel_unroad"), button("cancel_build");
+        else if (event == "on_hide_button") button("hide");
         else if (event == "on_road") button("road");
         else if (event == "on_play") button("play");
         else if (event == "on_quest_button") button("quest");
@@ -183,6 +185,18 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
     return boxes;
 }
 
+// The show_dialog that put a page up: the last one of its name run so far in
+// the running phase; null when none did.
+inline std::shared_ptr<kx::xml_parser::XMLNode> page_step(const kx::cells_game::BaseScreenWithScenario& screen,
+                                                          const kx::cells_game::ScenarioDialogControl& page) {
+    std::shared_ptr<kx::xml_parser::XMLNode> step;
+    if (!screen.current_phase()) return step;
+    const auto& actions = screen.current_phase()->children();
+    for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i)
+        if (actions[i]->name() == "show_dialog" && actions[i]->attribute_string("name", "") == page.name()) step = actions[i];
+    return step;
+}
+
 // The step of a page on view: the events its scenario awaits, else (a page
 // that waits for its own Close) the button or bonus its arrow follows.
 inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& screen,
@@ -195,12 +209,8 @@ inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& scre
         target.known = target.known || known;
         target.boxes.insert(target.boxes.end(), boxes.begin(), boxes.end());
     }
-    if (!target.what.empty() || !screen.current_phase()) return target;
-    // The show_dialog that put this page up: the last one of its name run so far.
-    const auto& actions = screen.current_phase()->children();
-    std::shared_ptr<kx::xml_parser::XMLNode> step;
-    for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i)
-        if (actions[i]->name() == "show_dialog" && actions[i]->attribute_string("name", "") == page.name()) step = actions[i];
+    if (!target.what.empty()) return target;
+    const auto step = page_step(screen, page);
     if (!step) return target;
     // A room's page names the list: its arrow stands on one of the list's words,
     // not on the panel round them nor between two of them.
@@ -526,6 +536,13 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
                 for (const auto& child : c.children()) buttons(*child);
             };
             buttons(*screen);
+        }
+        // An arrow that follows a button hides while the button is away: the
+        // page then asks for something the player cannot see.
+        if (const auto step = screen ? page_step(*screen, *dialog) : nullptr; step && !arrow) {
+            const std::string button = step->attribute_string("button", "");
+            if (!button.empty() && !step->attribute_string("pointer", "").empty())
+                faults.push_back("a page's arrow follows the button " + button + ", which is not on the screen");
         }
         if (!arrow || !dialog->panel_layers()) continue;
         const ScreenBox a = screen_box(*arrow);
