@@ -9,6 +9,7 @@
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
@@ -23,6 +24,7 @@ ProfilesScreen::ProfilesScreen(GameRun* owner) : BaseScreenControl(owner->interf
     base_game::LayeredControls scene(context(), this, base_game::get_ui_scene_description("profiles"));
     disable_all_layers(scene);
     setup_button(scene, "create", [this] { open_create_dialog(); });
+    current_frame_ = scene.find("current");
 }
 
 ProfilesScreen::~ProfilesScreen() = default;
@@ -33,6 +35,8 @@ void ProfilesScreen::rebuild_rows() {
     for (const auto& row : rows_) user_interface::BaseControl::detach_from_parent(row.get());
     rows_.clear();
     base_game::ProfilesManager* profiles = profiles_manager();
+    // The frame marks the current player's row: with nobody left it would frame an empty row.
+    if (current_frame_) current_frame_->set_visible(profiles && !profiles->names().empty());
     if (!profiles) return;
     const std::shared_ptr<base_game::UISceneDescription> slot = base_game::get_ui_scene_description("profile_slot");
     for (size_t i = 0; i < profiles->names().size(); ++i) {

@@ -8,6 +8,7 @@
 namespace kx {
 namespace base_game {
 class AnimatedControl;
+class MaskedControl;
 } // namespace base_game
 
 namespace cells_game {
@@ -42,6 +43,7 @@ private:
 
     GameRun* owner_;
     std::vector<std::shared_ptr<base_game::AnimatedControl>> rows_;
+    std::shared_ptr<base_game::MaskedControl> current_frame_;
 };
 
 } // namespace cells_game

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace kx {
@@ -168,6 +172,63 @@ TEST(SceneryData, StandPointsLieBesideTheirBuilding) {
         }
     }
     EXPECT_GT(points, 0);
+}
+
+
+// The left and right edge of what a drawing recipe's shapes cover, strokes left out.
+std::pair<double, double> scenery_drawn_span(const xml_parser::XMLNode& recipe) {
+    double left = 1e9, right = -1e9;
+    auto take = [&](double x0, double x1) {
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    };
+    for (const auto& shape : recipe.children()) {
+        const std::string& kind = shape->name();
+        if (kind == "line") {
+            const double x1 = shape->attribute_float("x1", 0.0f), x2 = shape->attribute_float("x2", 0.0f);
+            take(std::min(x1, x2), std::max(x1, x2));
+        } else if (kind == "circle") {
+            const double cx = shape->attribute_float("cx", 0.0f), r = shape->attribute_float("r", 0.0f);
+            take(cx - r, cx + r);
+        } else if (kind == "polygon" || kind == "puffs") {
+            std::istringstream points(shape->attribute_string(kind == "polygon" ? "points" : "circles", ""));
+            for (std::string point; points >> point;) {
+                double x = 0, y = 0, r = 0;
+                if (std::sscanf(point.c_str(), "%lf,%lf,%lf", &x, &y, &r) >= 2) take(x - r, x + r);
+            }
+        }
+    }
+    return {left, right};
+}
+
+// A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its
+// whole cell read as a dug plot with a small tree standing in it.
+TEST(SceneryData, TreeShadowsAreNoWiderThanTheirTrees) {
+    std::ifstream file(kSources + "art/city_buildings.xml", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(file), {});
+    // The game's reader takes no comments; the data tool drops them first.
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) + 3 - open);
+    const auto art = xml_parser::read_xml(text);
+    ASSERT_TRUE(art);
+    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> textures;
+    for (const auto& texture : art->children()) textures[texture->attribute_string("name", "")] = texture;
+    int trees = 0;
+    for (const auto& [name, texture] : textures) {
+        const std::string suffix = " -sh.png";
+        if (name.rfind("city/tree_", 0) != 0 || name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        const auto tree = textures.find(name.substr(0, name.size() - suffix.size()) + ".png");
+        ASSERT_NE(tree, textures.end());
+        ++trees;
+        const auto drawn = scenery_drawn_span(*tree->second), shadow = scenery_drawn_span(*texture);
+        EXPECT_LE(shadow.second - shadow.first, drawn.second - drawn.first + 24.0)
+            << "tree " << drawn.first << ".." << drawn.second << ", shadow " << shadow.first << ".." << shadow.second;
+        EXPECT_GE(shadow.first, drawn.first) << "the shadow falls away from the light, not round the tree";
+    }
+    EXPECT_GE(trees, 3);
 }
 
 } // namespace

@@ -119,6 +119,48 @@ TEST(BallAndHogTutorials, ActionsEventsAndTextsResolveAndTheLastPhaseIsSilent) {
     }
 }
 
+
+// A side page of the Lines or RemoveEm tutorial stands left of the board with
+// room between the two: flush against the frame the page read as part of it.
+TEST(BallAndHogTutorials, SidePagesKeepClearOfTheBoardFrame) {
+    const Node root = read("xml/common/scenario.xml");
+    ASSERT_TRUE(root && root->child("scenarios"));
+    auto item = [](const std::string& scene, const std::string& name) {
+        const Node found = read("scenes/" + scene + ".xml");
+        if (found)
+            for (const auto& child : found->children())
+                if (child->attribute_string("name", "") == name) return child;
+        return Node();
+    };
+    const Node page = item("tutorial_panel_side", "frame");
+    ASSERT_TRUE(page);
+    const struct {
+        const char* scenario;
+        const char* board;
+    } games[] = {{"lines_tutorial", "lines_level"}, {"removeem_tutorial", "removeem_level"}};
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.scenario);
+        const Node scenario = root->child("scenarios")->child(game.scenario);
+        const Node frame = item(game.board, "frame");
+        ASSERT_TRUE(scenario && frame);
+        int pages = 0;
+        std::function<void(const Node&)> walk = [&](const Node& node) {
+            for (const auto& child : node->children()) {
+                walk(child);
+                if (child->name() != "show_dialog" || child->attribute_string("panel", "") != "tutorial_panel_side") continue;
+                ++pages;
+                const int left = child->attribute_int("x", 0) + page->attribute_int("x", 0);
+                const int right = left + page->attribute_int("w", 0);
+                EXPECT_GE(left, 4) << "the page reaches the screen's edge";
+                EXPECT_LE(right + 6, frame->attribute_int("x", 0))
+                    << "the page ends at " << right << ", the board's frame starts at " << frame->attribute_int("x", 0);
+            }
+        };
+        walk(scenario);
+        EXPECT_GT(pages, 0);
+    }
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx

@@ -723,20 +723,22 @@ TEST(DialogPlates, EveryTutorialPageHeadsItsTextWithTheWordTutorial) {
 }
 
 // The Players list's first row is always the current player's; a list whose
-// rows all look alike leaves a player guessing who plays now.
+// rows all look alike leaves a player guessing who plays now. The mark is a
+// layer of its own, so that it can leave with the last player.
 TEST(DialogPlates, ThePlayersListMarksTheCurrentPlayersRow) {
     const auto boxes = boxes_of_scene("profiles");
-    const PlateBox* panel = find_box(boxes, "panel");
-    ASSERT_TRUE(panel);
+    const PlateBox* mark = find_box(boxes, "current");
+    ASSERT_TRUE(mark) << "nothing drawn round the current player's row shows it is the current one";
     const auto recipes = test_support::recipes_by_texture();
-    const auto recipe = recipes.find(texture_of("profiles", "panel"));
+    const auto recipe = recipes.find(texture_of("profiles", "current"));
     ASSERT_NE(recipe, recipes.end());
     // Where the rows stand on the screen, 50 px apart from the first.
-    const double row_x = 211.0 - panel->x, first_row_y = 279.0 - panel->y, row_w = 600.0, row_h = 37.0;
-    const auto rings = [&recipe, row_x, row_w, row_h](double row_y) {
+    const double row_x = 211.0, first_row_y = 279.0, row_w = 600.0, row_h = 37.0;
+    const auto rings = [&recipe, mark, row_x, row_w, row_h](double row_y) {
         int count = 0;
         for (const auto& shape : recipe->second->children()) {
-            const PlateArea a = area_of_shape(*shape);
+            PlateArea a = area_of_shape(*shape);
+            a.left += mark->x, a.right += mark->x, a.top += mark->y, a.bottom += mark->y;
             if (shape->name() == "rect" && a.left < row_x - 2.0 && a.right > row_x + row_w + 2.0 &&
                 a.top < row_y - 2.0 && a.bottom > row_y + row_h + 2.0 && a.bottom - a.top < 2.0 * row_h)
                 ++count;

@@ -49,7 +49,25 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
     auto list = std::make_shared<kx::cells_game::ProfilesScreen>(game.get());
     settle(list);
     ASSERT_EQ(list->rows().size(), 2u);
-    expect_golden(window->render_to_image(list), "profiles");
+    const auto rows_drawn = window->render_to_image(list);
+    expect_golden(rows_drawn, "profiles");
+    // A row's buttons sit inside its strip: above and below each the row's own
+    // colour shows, so neither reaches the strip's rim.
+    ASSERT_TRUE(rows_drawn);
+    auto pixel_at = [](const kx::image::Image& picture, int x, int y) {
+        const uint8_t* p = &picture.pixels()[static_cast<size_t>(((picture.height() - 1 - y) * picture.width() + x) * 4)];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    for (size_t row = 0; row < list->rows().size(); ++row) {
+        const int top = int(kx::cells_game::ProfilesScreen::kFirstRowY + kx::cells_game::ProfilesScreen::kRowPitch * float(row));
+        const int strip_x = int(kx::cells_game::ProfilesScreen::kRowX) + 150;
+        const std::vector<int> strip = pixel_at(*rows_drawn, strip_x, top + 18);
+        for (const int button_x : {61, 554}) {
+            const int x = int(kx::cells_game::ProfilesScreen::kRowX) + button_x;
+            for (const int y : {top + 2, top + 4, top + 32, top + 34})
+                EXPECT_EQ(pixel_at(*rows_drawn, x, y), strip) << "row " << row << ": a button reaches the strip's rim at (" << x << ", " << y << ")";
+        }
+    }
 
     auto question = list->delete_question(1);
     settle(question);
@@ -59,6 +77,23 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
                                                                    kx::mathematics::Vector2f());
     settle(same);
     expect_golden(window->render_to_image(same), "same_profile");
+
+    // With nobody left no row is the current player's: no gold frame stands round the empty first row.
+    const std::vector<std::wstring> players = profiles->names();
+    profiles->names().clear();
+    settle(list);
+    ASSERT_TRUE(list->rows().empty());
+    const auto nobody = window->render_to_image(list);
+    ASSERT_TRUE(nobody);
+    int gold = 0;
+    for (int y = int(kx::cells_game::ProfilesScreen::kFirstRowY) - 9; y < int(kx::cells_game::ProfilesScreen::kFirstRowY) + 46; ++y) {
+        for (int x = int(kx::cells_game::ProfilesScreen::kRowX) - 9; x < int(kx::cells_game::ProfilesScreen::kRowX) + 609; ++x) {
+            const std::vector<int> p = pixel_at(*nobody, x, y);
+            gold += p[0] > 200 && p[1] > 170 && p[2] < 120;
+        }
+    }
+    EXPECT_EQ(gold, 0) << "a selection frame round an empty row";
+    profiles->names() = players;
 
     auto options = std::make_shared<kx::cells_game::OptionsScreen>(game.get());
     settle(options);
