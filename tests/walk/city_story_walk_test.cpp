@@ -134,6 +134,44 @@ std::wstring festival_view_fault(const Turn& t) {
         else if (by != L"the screen's edge") fault += L"a drummer at " + b.text() + L" half under " + by + L"; ";
     }
     if (whole == 0) fault += L"no drummer whole in the view; ";
+    // A drummer standing in another figure reads as one body with two heads.
+    std::vector<std::pair<std::wstring, StoryBox>> figures;
+    const auto drawn_box = [&](const std::shared_ptr<kx::cells_game::CityItemLayer>& layer, StoryBox& box) {
+        if (!layer || layer->frames().empty()) return false;
+        for (const kx::user_interface::BaseControl* c = layer.get(); c; c = c->parent())
+            if (!c->is_visible()) return false;
+        box = story_item_box(*layer, ground);
+        return box.meets(screen);
+    };
+    std::vector<StoryBox> drummers;
+    for (const auto& drummer : inside(*city).effect_people()) {
+        StoryBox b;
+        if (drummer && drawn_box(drummer->diffuse_layer, b)) drummers.push_back(b);
+    }
+    for (const auto& person : inside(*city).standing_people()) {
+        StoryBox b;
+        if (person && person->active && drawn_box(person->diffuse_layer, b)) figures.push_back({L"a townsman", b});
+    }
+    for (const auto& character : inside(*city).scenario_characters()) {
+        StoryBox b;
+        if (character.second && drawn_box(character.second->diffuse_layer, b))
+            figures.push_back({L"the " + std::wstring(character.first.begin(), character.first.end()), b});
+    }
+    const auto stands_in = [](const StoryBox& a, const StoryBox& b) {
+        const float across = std::min(a.right, b.right) - std::max(a.left, b.left);
+        const float down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+        return across > 0.4f * std::min(a.right - a.left, b.right - b.left) &&
+               down > 0.4f * std::min(a.bottom - a.top, b.bottom - b.top);
+    };
+    for (size_t i = 0; i < drummers.size(); ++i) {
+        for (size_t j = i + 1; j < drummers.size(); ++j)
+            if (stands_in(drummers[i], drummers[j]))
+                fault += L"a drummer at " + drummers[i].text() + L" stands in another at " + drummers[j].text() + L"; ";
+        for (const auto& figure : figures)
+            if (stands_in(drummers[i], figure.second))
+                fault += L"a drummer at " + drummers[i].text() + L" stands in " + figure.first + L" at " +
+                         figure.second.text() + L"; ";
+    }
     // A show lit under the page or the bar reads as sparks of the page's own.
     const auto lit = [](kx::cells_game::FrameListControl& frames) {
         bool drawn = !frames.frames().empty();

@@ -356,6 +356,17 @@ NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameRun* owner, const std::st
     }
 }
 
+void NeedBuildResourcesDialog::show_gain(const std::string& kind, int32_t gain) {
+    if (gain <= 0 || kind.empty()) return;
+    const bool houses = kind == "architect_workers";
+    TextLook look;
+    look.pixel_size = 16;
+    look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+    look.red = 90, look.green = 60, look.blue = 20;
+    fill_placeholder(*own_layers_, "gain", look,
+                     dictionary_text(houses ? "announce_people" : "announce_trees") + L" " + plus_decimal(gain));
+}
+
 void NeedBuildResourcesDialog::on_accept() { answer(1, false); }
 void NeedBuildResourcesDialog::on_close() { answer(0, false); }
 

@@ -106,6 +106,9 @@ public:
     void on_close();
     // What the architect's work would cost: only the city screen knows the amount.
     void show_price(const BuildingLevelCost& price) { price_tag(price); }
+    // What "build" gives the town, the trees or the people, as an announcement
+    // says it; nothing for no gain.
+    void show_gain(const std::string& kind, int32_t gain);
 };
 
 // The text "items_msg" shows for a bonus that comes every step levels.

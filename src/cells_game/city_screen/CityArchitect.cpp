@@ -177,14 +177,16 @@ private:
 } // namespace
 
 BuildingLevelCost CityArchitect::quote(const City& city, const std::string& key, int32_t amount, int64_t gold,
-                                       int64_t silver) {
+                                       int64_t silver, int32_t* provided) {
     ArchitectQuoteSite site(city, gold, silver);
+    int32_t given = 0;
     if (builds_houses(key)) {
-        build_houses(city, site, amount);
+        given = build_houses(city, site, amount);
     } else {
         SeededRandomSource first_of_a_price(1);
-        build_trees(city, site, amount, first_of_a_price);
+        given = build_trees(city, site, amount, first_of_a_price);
     }
+    if (provided) *provided = given;
     return site.paid();
 }
 

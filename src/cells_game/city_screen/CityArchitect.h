@@ -55,9 +55,10 @@ public:
     static int32_t build_trees(const City& city, ArchitectSite& site, int32_t amount, RandomSource& random);
     // What the run for the key and amount would pay from the purse: its own
     // choices, each placement taken as made and paid. Trees of one price are
-    // alike to it, so the pick among them does not change the sum.
+    // alike to it, so the pick among them does not change the sum. provided,
+    // when given, receives the trees or people the run would give.
     static BuildingLevelCost quote(const City& city, const std::string& key, int32_t amount, int64_t gold,
-                                   int64_t silver);
+                                   int64_t silver, int32_t* provided = nullptr);
 
     // How high a kind's picture rises above its footprint's top corner on
     // screen, in an orientation and at a level.

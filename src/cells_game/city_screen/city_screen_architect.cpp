@@ -106,7 +106,9 @@ void CityScreen::open_build_resources_dialog(const std::string& key, int32_t amo
     if (!manager) return on_build_resources_result(0, key, amount);
     auto dialog = std::make_shared<NeedBuildResourcesDialog>(
         game, key, [this, key, amount](int result) { on_build_resources_result(result, key, amount); });
-    dialog->show_price(CityArchitect::quote(city(), key, amount, game->hero()->gold, game->hero()->silver));
+    int32_t gain = 0;
+    dialog->show_price(CityArchitect::quote(city(), key, amount, game->hero()->gold, game->hero()->silver, &gain));
+    dialog->show_gain(key, gain);
     manager->push_overlay(dialog);
 }
 

@@ -97,6 +97,8 @@ void CityScreen::spawn_standing_humans() {
 
 void CityScreen::start_festival() {
     for (const auto& trader : traders) trader->disappear();
+    // A festival not yet sent off by a level would keep its band on the same spots: two drummers in one body.
+    for (const auto& person : effect_people) person->hide();
     spawn_chapter_trader();
     const auto& descriptions = city().special_human_kinds();
     const auto drummer = descriptions.find("drummer_big");

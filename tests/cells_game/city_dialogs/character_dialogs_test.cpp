@@ -283,6 +283,26 @@ TEST_F(CharacterDialogs, NeedResourcesPictureFaceAndStep) {
     }
 }
 
+// The architect's offer says what "yes" gives the town, as an announcement
+// says a kind's trees or people; a run that gives nothing shows no line.
+TEST_F(CharacterDialogs, TheArchitectsOfferSaysWhatYesGives) {
+    const struct {
+        const char* kind;
+        int32_t gain;
+        std::vector<std::wstring> line;
+    } cases[] = {{"architect_trees", 2, {L"announce_trees +2"}},
+                 {"architect_workers", 5, {L"announce_people +5"}},
+                 {"architect_trees", 0, {}}};
+    for (const auto& c : cases) {
+        NeedBuildResourcesDialog dialog(game.get(), c.kind, nullptr);
+        dialog.show_gain(c.kind, c.gain);
+        const auto line = descendant(dialog, "gain");
+        ASSERT_TRUE(line) << "the offer has no place for its gain";
+        EXPECT_EQ(line->is_visible(), !c.line.empty()) << c.kind << " " << c.gain;
+        EXPECT_EQ(texts_under(*line), c.line) << c.kind << " " << c.gain;
+    }
+}
+
 // Every offer to build shows on its tag what "build" pays: the gold first when
 // there is any, the silver beside it on a tag of its own.
 TEST_F(CharacterDialogs, EveryBuildOfferShowsItsPrice) {

@@ -147,30 +147,34 @@ TEST_F(ArchitectTest, TreesAreChosenAmongTheLeadersOfOnePrice) {
     }
 }
 
-// The price an offer shows is what the run then pays from the same purse:
-// the same levels, the free trees up to their count, then the cheapest.
-TEST_F(ArchitectTest, TheQuoteIsWhatTheRunPays) {
+// The price and gain an offer shows are what the run then pays and gives from
+// the same purse: the same levels, the free trees up to their count, then the cheapest.
+TEST_F(ArchitectTest, TheQuoteIsWhatTheRunPaysAndGives) {
     const struct {
         const char* key;
         int32_t amount;
         int64_t gold, silver;
-        int32_t quoted_gold, quoted_silver;
+        int32_t quoted_gold, quoted_silver, gain;
     } cases[] = {
-        {"architect_workers", 10, 30, 0, 30, 0},
-        {"architect_workers", 7, 9, 0, 0, 0},
-        {"architect_trees", 4, 0, 40, 0, 10},
+        {"architect_workers", 10, 30, 0, 30, 0, 10},
+        {"architect_workers", 7, 9, 0, 0, 0, 0},
+        {"architect_trees", 4, 0, 40, 0, 10, 4},
     };
     const std::string house = "<house levels='3'><level_0 gold='10' peoples='4'/><level_1 gold='10' peoples='2'/>"
                               "<level_2 gold='1000' peoples='1'/><orientation_0/></house>";
     for (const auto& c : cases) {
         make(house);
-        const BuildingLevelCost quote = CityArchitect::quote(*city, c.key, c.amount, c.gold, c.silver);
+        int32_t gain = -1;
+        const BuildingLevelCost quote = CityArchitect::quote(*city, c.key, c.amount, c.gold, c.silver, &gain);
         EXPECT_EQ(quote.gold, c.quoted_gold) << c.key << " " << c.amount;
         EXPECT_EQ(quote.silver, c.quoted_silver) << c.key << " " << c.amount;
+        EXPECT_EQ(gain, c.gain) << c.key << " " << c.amount;
         site->gold = c.gold;
         site->silver = c.silver;
-        if (CityArchitect::builds_houses(c.key)) CityArchitect::build_houses(*city, *site, c.amount);
-        else CityArchitect::build_trees(*city, *site, c.amount, site->random);
+        const int32_t given = CityArchitect::builds_houses(c.key)
+                                  ? CityArchitect::build_houses(*city, *site, c.amount)
+                                  : CityArchitect::build_trees(*city, *site, c.amount, site->random);
+        EXPECT_EQ(given, gain) << c.key << " " << c.amount;
         EXPECT_EQ(c.gold - site->gold, quote.gold) << c.key << " " << c.amount;
         EXPECT_EQ(c.silver - site->silver, quote.silver) << c.key << " " << c.amount;
     }

@@ -81,6 +81,7 @@ TEST_F(CityDialogsGolden, CharacterDialogs) {
     BuildingLevelCost two_palms;
     two_palms.silver = 10;
     need->show_price(two_palms);
+    need->show_gain("architect_trees", 4);
     expect(need, "need_resources");
 }
 

@@ -83,7 +83,8 @@ protected:
         put_scene("building_resource_icons", {{"silver", 10, 10, 20, 20}, {"gold", 10, 10, 20, 20}}, 40, 40);
         put_scene("build_resources_dialog", priced({{"build -n", 600, 500, 80, 30},
                                                   {"architect_trees", 300, 400, 50, 50, true},
-                                                  {"architect_workers", 300, 400, 50, 50, true}}));
+                                                  {"architect_workers", 300, 400, 50, 50, true},
+                                                  {"gain", 260, 455, 300, 24, true}}));
         std::vector<Layer> previews;
         for (const char* kind : {"house", "well", "mill", "tree_palm", "statue", "farm"}) {
             for (int level = 0; level < 3; ++level)
