@@ -185,13 +185,16 @@ void BuildingNeedsTooltip::build_scene_content() {
 void BuildingNeedsTooltip::add_building_rows(const BuildingLevelCost& cost, bool counts_listed) {
     if (cost.dependencies.empty() || !layers) return;
     // Beside the caption when no count stands there, else under the counts.
-    constexpr float kRowHeight = 28.0f, kText = 58.0f, kMark = 250.0f;
+    const auto yes = layers->find("peoples -yes");
+    const auto no = layers->find("peoples -no");
+    constexpr float kRowHeight = 28.0f, kText = 58.0f;
+    // The mark ends as far in from the right border as the caption starts from the left.
+    const auto caption = layers->find("needs_caption");
+    const float kMark = size().x - (caption ? control_position(*caption).x : 12.0f) - (yes ? yes->size().x : 24.0f);
     float yield_top = size().y;
     for (const char* yield : {"yield_plate", "res"})
         if (const auto layer = layers->find(yield)) yield_top = std::min(yield_top, control_position(*layer).y);
     float row_top = counts_listed ? 50.0f : 14.0f;
-    const auto yes = layers->find("peoples -yes");
-    const auto no = layers->find("peoples -no");
     std::vector<BaseControl::Pointer> added;
     for (const auto& required : cost.dependencies) {
         BuildingNeedRow row;

@@ -1,11 +1,15 @@
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
 
 #include "cells_game/city_dialogs/city_dialog_support.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -89,7 +93,23 @@ CityButtonTooltipControl::CityButtonTooltipControl(user_interface::UserInterface
     TextLook look;
     look.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
     look.red = 78, look.green = 44, look.blue = 3;
-    fill_placeholder(*layers, "text", look, text);
+    const auto label = fill_placeholder(*layers, "text", look, text);
+    // A text that would fill its plate widens it: the plate's rim shows a few
+    // pixels inside its box, so the letters keep a margin from the rim itself.
+    constexpr float kRoomInsideRim = 8.0f;
+    const auto back = layers->find("back");
+    const auto box = layers->find("text");
+    if (label && label->font && back && box) {
+        const float margin = control_position(*box).x + kRoomInsideRim;
+        const float needed = std::ceil(label->font->text_width(text)) + 2.0f * margin;
+        if (needed > back->size().x) {
+            back->set_size(Vector2f(needed, back->size().y));
+            box->set_position(Vector2f(margin, control_position(*box).y));
+            box->set_size(Vector2f(needed - 2.0f * margin, box->size().y));
+            label->set_size(box->size());
+            panel->set_size(Vector2f(needed, panel->size().y));
+        }
+    }
     set_size(panel->size());
 }
 

@@ -4,6 +4,8 @@
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/City.h"
 
+#include <algorithm>
+
 namespace kx {
 namespace cells_game {
 
@@ -66,6 +68,22 @@ CityBuildRules::Shortfall CityBuildRules::shortfall(const std::string& kind, int
     if (int64_t{city_.free_trees()} < cost.deptrees) return Shortfall{Shortfall::What::kTrees, {}, cost.deptrees};
     if (int64_t{city_.free_peoples()} < cost.workers) return Shortfall{Shortfall::What::kWorkers, {}, cost.workers};
     return Shortfall{};
+}
+
+std::vector<BuildingDependency> CityBuildRules::missing_requirements(const std::string& kind, int32_t level) const {
+    std::vector<BuildingDependency> missing;
+    const BuildingDescription& description = *city_.building_description_by_name(kind).description;
+    const size_t last = static_cast<size_t>(description.clamp_level(level));
+    for (size_t l = 0; l <= last && l < description.costs.size(); ++l) {
+        for (const auto& dependency : description.costs[l].dependencies) {
+            const BuildingDependency& need = dependency.second;
+            const bool listed = std::any_of(missing.begin(), missing.end(), [&](const BuildingDependency& other) {
+                return other.name == need.name && other.level == need.level && other.count == need.count;
+            });
+            if (!listed && !city_.dependency_satisfied(need)) missing.push_back(need);
+        }
+    }
+    return missing;
 }
 
 bool CityBuildRules::can_build(const std::string& kind, int32_t level, int64_t gold, int64_t silver) const {

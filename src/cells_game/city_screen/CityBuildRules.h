@@ -40,6 +40,8 @@ public:
         int64_t amount = 0;             // the count, price or free count asked for
     };
     Shortfall shortfall(const std::string& kind, int32_t level, int64_t gold, int64_t silver) const;
+    // Every requirement of levels 0 to the level the town does not meet yet, once each.
+    std::vector<BuildingDependency> missing_requirements(const std::string& kind, int32_t level) const;
 
     // The first orientation whose footprint lies on native ground and whose
     // bind cells hold their values; -1 when none. A 1 x 1 kind without bind

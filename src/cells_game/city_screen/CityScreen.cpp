@@ -500,6 +500,19 @@ void CityScreen::hud_free_rows(float& top, float& bottom) const {
     }
 }
 
+std::vector<ScreenArea> CityScreen::hud_button_areas() const {
+    std::vector<ScreenArea> areas;
+    if (!buttons_scene) return areas;
+    // The screen fills the window from its corner: its world is the labels' own.
+    for (const std::string name : {"build", "shop", "trophies", "play", "main_menu", "quest"}) {
+        const auto panel = buttons_scene->find(name + " -p");
+        if (!panel || !panel->is_visible() || !is_button_visible(*buttons_scene, name)) continue;
+        const auto& m = panel->world_transform();
+        areas.push_back({Vector2f(m(3, 0), m(3, 1)), panel->size()});
+    }
+    return areas;
+}
+
 void CityScreen::frame_city(CityView part, float seconds) {
     framed_view = part;
     framed_seconds = seconds;

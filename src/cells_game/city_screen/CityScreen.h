@@ -114,6 +114,8 @@ public:
     void page_free_rows(float& top, float& bottom) const;
     // Narrows those rows to what the stats bar and the buttons along the bottom leave free.
     void hud_free_rows(float& top, float& bottom) const;
+    // The buttons shown along the screen's edges, where a money label must not start.
+    std::vector<ScreenArea> hud_button_areas() const;
     // Scrolls to the part a story framed, clear of the pages now on the screen.
     void reframe_city();
     void keep_context_menu_on_screen();

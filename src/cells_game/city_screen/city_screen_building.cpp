@@ -118,8 +118,9 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
     return std::wstring();
 }
 
-// The row's building picture, whole in its box, or, with a need plate at
-// its foot, shrunk into the room above the plate so the building stays in sight.
+// The row's building picture, whole in its box and clear of its frame. A need
+// plate at its foot may cover the picture's foot: squeezed into the room above
+// the plate a palace shrank to a toy.
 void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::BaseControl* plate) {
     std::shared_ptr<user_interface::BaseControl> preview;
     for (const auto& child : item.children())
@@ -127,17 +128,20 @@ void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::Ba
     if (!preview || preview->children().empty()) return;
     const Vector2f natural = item.picture_size;
     if (natural.x <= 0.0f || natural.y <= 0.0f) return;
-    Vector2f room = preview->size();
+    constexpr float kMargin = 4.0f;
+    Vector2f room = preview->size() - Vector2f(2.0f * kMargin, 2.0f * kMargin);
     if (plate && plate->is_visible()) {
-        constexpr float kGap = 2.0f;
-        room.y = std::min(room.y, control_position(*plate).y - control_position(*preview).y - kGap);
+        // No lower than the plate's middle, nor more than its first line's height behind it.
+        constexpr float kBehindPlate = 16.0f;
+        const float foot = control_position(*plate).y + std::min(plate->size().y * 0.5f, kBehindPlate);
+        room.y = std::min(room.y, foot - control_position(*preview).y - kMargin);
     }
     if (room.x <= 0.0f || room.y <= 0.0f) return;
     const float scale = std::min({1.0f, room.x / natural.x, room.y / natural.y});
     const Vector2f shown(std::round(natural.x * scale), std::round(natural.y * scale));
     const auto& picture = preview->children().front();
     picture->set_size(shown);
-    const Vector2f at = (Vector2f(preview->size().x, room.y) - shown) * 0.5f;
+    const Vector2f at = Vector2f(preview->size().x - shown.x, room.y - shown.y + 2.0f * kMargin) * 0.5f;
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
 }
 
@@ -152,34 +156,66 @@ bool CityScreen::can_build(const std::string& kind, int32_t level) const {
 }
 
 void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring& words) {
+    // One need a line: a row that waits for two buildings names both.
+    std::vector<std::wstring> lines;
+    for (size_t start = 0; !words.empty() && start <= words.size();) {
+        const size_t end = std::min(words.find(L'\n', start), words.size());
+        lines.push_back(words.substr(start, end - start));
+        start = end + 1;
+    }
     std::shared_ptr<user_interface::BaseControl> plate;
     for (const auto& child : item.children())
         if (child->name() == kBuildNeedPlate) plate = child;
+    size_t shown_lines = 0;
+    if (plate)
+        for (const auto& box : plate->children())
+            if (box->name().rfind("need_what", 0) == 0) ++shown_lines;
+    if (plate && shown_lines != std::max<size_t>(lines.size(), 1)) {
+        user_interface::BaseControl::detach_from_parent(plate.get());
+        plate.reset();
+    }
     if (!plate) {
-        if (words.empty()) return;
+        if (lines.empty()) {
+            build_row_fit_picture(item, nullptr);
+            return;
+        }
         plate = std::make_shared<user_interface::BaseControl>(kBuildNeedPlate, context());
         LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
         fit_control_to_layers(layers, *plate);
         disable_all_layers(layers);
-        // Over the foot of the picture, clear of the name and the price, low
-        // enough to leave the building most of the picture's box.
-        plate->set_position(Vector2f(4.0f, item.size().y - plate->size().y - 2.0f));
         const image::Color4f light(1.0f, 0.96f, 0.86f, 1.0f);
-        for (const char* holder : {"need_title", "need_what"}) {
-            if (const auto box = layers.find(holder)) {
-                box->set_renderable(nullptr);
-                const bool title = std::string(holder) == "need_title";
-                panel_text(*box, 14, light,
-                           title ? base_game::localized_text(base_game::global_dictionary(), "build_needs", 1)
-                                 : std::wstring());
+        if (const auto box = layers.find("need_title")) {
+            box->set_renderable(nullptr);
+            panel_text(*box, 14, light, base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
+        }
+        if (const auto box = layers.find("need_what")) {
+            box->set_renderable(nullptr);
+            panel_text(*box, 14, light, std::wstring());
+            // Each further line grows the plate down by a line's height.
+            constexpr float kLine = 15.0f;
+            const float grow = kLine * static_cast<float>(lines.size() - 1);
+            for (size_t i = 1; i < lines.size(); ++i) {
+                auto more = box->clone();
+                more->set_name("need_what " + std::to_string(i + 1));
+                more->set_position(control_position(*box) + Vector2f(0.0f, kLine * static_cast<float>(i)));
+                plate->add_child(more);
+            }
+            if (const auto back = layers.find("back"); back && grow > 0.0f) {
+                back->set_size(back->size() + Vector2f(0.0f, grow));
+                plate->set_size(plate->size() + Vector2f(0.0f, grow));
             }
         }
+        // Over the foot of the picture, clear of the name and the price.
+        plate->set_position(Vector2f(4.0f, item.size().y - plate->size().y - 2.0f));
         item.add_child(plate);
     }
-    plate->set_visible(!words.empty());
+    plate->set_visible(!lines.empty());
+    size_t line = 0;
     for (const auto& box : plate->children()) {
-        if (box->name() != "need_what" || box->children().empty()) continue;
-        static_cast<user_interface::TrueTypeTextControl&>(*box->children().front()).set_text(words);
+        if (box->name().rfind("need_what", 0) != 0 || box->children().empty()) continue;
+        static_cast<user_interface::TrueTypeTextControl&>(*box->children().front())
+            .set_text(line < lines.size() ? lines[line] : std::wstring());
+        ++line;
     }
     build_row_fit_picture(item, plate.get());
 }
@@ -443,7 +479,19 @@ void CityScreen::show_build_menu() {
         }
         // A faded row says on itself what it waits for: a faded price alone
         // reads as "too dear" even when the purse is full.
-        show_build_need(*item, build_need_words(need));
+        std::wstring words = build_need_words(need);
+        // Every building still missing, not only the first: a plate naming one reads as all that is left.
+        if (need.what == CityBuildRules::Shortfall::What::kRequirement) {
+            words.clear();
+            for (const BuildingDependency& missing :
+                 CityBuildRules(city()).missing_requirements(item->building_name, item->level)) {
+                CityBuildRules::Shortfall one = need;
+                one.requirement = missing;
+                one.amount = missing.count;
+                words += (words.empty() ? L"" : L"\n") + build_need_words(one);
+            }
+        }
+        show_build_need(*item, words);
         item->update_world_colours();
     }
     play_whole(build_menu->animation_instance, false);
@@ -638,8 +686,8 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
     } else {
         const Vector2f at = city_cell_position(x, y) + control_position(*ground);
         if (paid && pay(*game->hero(), Money{cost.gold, cost.silver})) {
-            if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at);
-            else spawn_money_effect(*this, movers, -cost.silver, "silver", at);
+            if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at, hud_button_areas());
+            else spawn_money_effect(*this, movers, -cost.silver, "silver", at, hud_button_areas());
         }
         fire_event("on_build_" + name + "_" + std::to_string(level));
         if (finish) {

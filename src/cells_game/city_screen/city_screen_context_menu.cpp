@@ -297,7 +297,7 @@ void CityScreen::on_upgrade_confirmed(int32_t result, const std::shared_ptr<Buil
         fire_event("upgrade_building_" + state.name);
         const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(cost);
         spawn_money_effect(*this, movers, -shown.amount, shown.purse,
-                           city_cell_position(state.x, state.y) + control_position(*ground));
+                           city_cell_position(state.x, state.y) + control_position(*ground), hud_button_areas());
         view->remove_from_containers(z_orderer.get());
         view->set_level_and_orientation(state.level + 1, state.orientation);
         bind_building_handlers(view);
@@ -366,7 +366,7 @@ void CityScreen::on_destroy_confirmed(int32_t result, const std::shared_ptr<Buil
     vanish(*this, view, true);
     const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(refund);
     spawn_money_effect(*this, movers, shown.amount, shown.purse,
-                       city_cell_position(state->x, state->y) + control_position(*ground));
+                       city_cell_position(state->x, state->y) + control_position(*ground), hud_button_areas());
     earn(*game->hero(), Money{refund.gold, refund.silver});
     for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
     city().remove_building(state);

@@ -24,6 +24,12 @@ namespace {
 
 constexpr char kMoneyEffectName[] = "money effect";
 constexpr float kRise = 200.0f;
+// From the plate's left end to the amount's box and from the coin to its right
+// end: the digits' own bearing stands left of their ink, so the box starts closer.
+constexpr float money_effect_plate_start = 11.0f;
+constexpr float money_effect_plate_end = 16.0f;
+constexpr float money_effect_digit_bearing = 3.0f;
+constexpr float money_effect_coin_gap = 6.0f;
 
 // A label still rising over the new one's place, or below it within reach of
 // its rise, would overlap it: the new label starts below it instead. Labels of
@@ -49,10 +55,28 @@ Vector2f clear_of_rising_labels(const user_interface::BaseControl& screen, const
     return start;
 }
 
+// A label starting over a button would read as the button's price: it starts
+// just above it instead, and rises clear of it.
+Vector2f money_label_above_areas(Vector2f start, const Vector2f& size, const std::vector<ScreenArea>& areas) {
+    for (size_t pass = 0; pass <= areas.size(); ++pass) {
+        bool moved = false;
+        for (const ScreenArea& area : areas) {
+            const bool over = start.x < area.at.x + area.size.x && area.at.x < start.x + size.x &&
+                              start.y < area.at.y + area.size.y && area.at.y < start.y + size.y;
+            if (over && area.at.y - size.y >= 0.0f) {
+                start.y = area.at.y - size.y;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return start;
+}
+
 } // namespace
 
 void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
-                        const std::string& currency, const Vector2f& point) {
+                        const std::string& currency, const Vector2f& point, const std::vector<ScreenArea>& keep_clear) {
     auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), kMoneyEffectName);
     effect->set_enabled(false);
     screen.add_child(effect);
@@ -62,29 +86,44 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     disable_all_layers(scene);
     fit_control_to_layers(scene, *effect);
 
+    const auto coin = scene.find(currency);
+    if (coin) coin->set_visible(true);
     if (const auto price = scene.find("price")) {
         const auto label = attach_number_label(*price, 41, true, user_interface::BaseControl::kAnchorRight |
                                                                      user_interface::BaseControl::kAnchorVerticalCentre,
                                                image::Color4f(105.0f / 255.0f, 202.0f / 255.0f, 240.0f / 255.0f, 1.0f), amount);
-        // A gain reads as one: the plus sign stands just left of the digits.
+        const float digits = label && label->font ? std::ceil(label->font->text_width(label->text())) : 0.0f;
+        // The plate hugs what it carries: the amount (a gain with its plus sign
+        // just left of the digits) and the coin, as far in from either end.
+        float x = money_effect_plate_start;
         const auto plus = scene.find("plus");
         if (plus && amount > 0) {
-            const float digits = label && label->font ? label->font->text_width(label->text()) : 0.0f;
-            const Vector2f at = control_position(*price);
-            plus->set_position(Vector2f(std::round(at.x + price->size().x - digits - plus->size().x),
-                                        control_position(*plus).y));
+            // The sign has no bearing of its own: it starts where the digits' ink would.
+            x += money_effect_digit_bearing;
+            plus->set_position(Vector2f(x, control_position(*plus).y));
             plus->set_visible(true);
+            x += plus->size().x;
         }
+        price->set_position(Vector2f(x, control_position(*price).y));
+        price->set_size(Vector2f(digits, price->size().y));
+        if (label) label->set_size(price->size());
+        x += digits + money_effect_coin_gap;
+        for (const char* kind : {"gold", "silver"})
+            if (const auto icon = scene.find(kind)) icon->set_position(Vector2f(x, control_position(*icon).y));
+        if (coin) x += coin->size().x;
+        x += money_effect_plate_end;
+        if (const auto plate = scene.find("price_back")) plate->set_size(Vector2f(x, plate->size().y));
+        effect->set_size(Vector2f(x, effect->size().y));
     }
-    if (const auto icon = scene.find(currency)) icon->set_visible(true);
 
     Vector2f centred = point - effect->size() * 0.5f;
     // A payment at a building by the screen's edge is still read whole.
     const Vector2f room = screen.size() - effect->size();
     if (room.x > 0.0f) centred.x = std::min(std::max(centred.x, 0.0f), room.x);
     if (room.y > 0.0f) centred.y = std::min(std::max(centred.y, 0.0f), room.y);
-    const Vector2f start = clear_of_rising_labels(
-        screen, effect.get(), Vector2f(std::round(centred.x), std::round(centred.y)), effect->size());
+    Vector2f start = clear_of_rising_labels(screen, effect.get(), Vector2f(std::round(centred.x), std::round(centred.y)),
+                                            effect->size());
+    start = money_label_above_areas(start, effect->size(), keep_clear);
     effect->set_position(start);
 
     const auto instance = attach_control_animation(effect, "building_money");

@@ -19,6 +19,7 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/layered_buttons.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
@@ -250,8 +251,39 @@ TEST_F(CityScreenTest, ANeedNamesALevelAsThatLevelsButtonDoes) {
     EXPECT_EQ(need, L"2 \u00d7 " + title);
 }
 
+// A row that waits for two buildings names both, one a line: naming one
+// alone reads as all that is left (a third level naming only the well it shares
+// with the second).
+TEST_F(CityScreenTest, ANeedPlateNamesEveryMissingBuilding) {
+    auto& well = *game->hero()->city->building_description_by_name("well").description;
+    well.costs[0].add_dependency(BuildingDependency{"tower", 1, 2});
+    well.costs[0].add_dependency(BuildingDependency{"house", 0, 1});
+    auto city = make_city();
+    city->show_build_menu();
+    std::vector<std::wstring> lines;
+    float plate_height = 0.0f;
+    for (const auto& item : inside(*city).build_items()) {
+        if (item->building_name != "well") continue;
+        for (const auto& layer : item->children()) {
+            if (layer->name() != "build_need" || !layer->is_visible()) continue;
+            plate_height = layer->size().y;
+            for (const auto& box : layer->children()) {
+                if (box->name().rfind("need_what", 0) != 0) continue;
+                for (const auto& child : box->children())
+                    if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+                        lines.push_back(text->text());
+            }
+        }
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    const std::wstring house = base_game::localized_text(base_game::global_dictionary(), "house", 1);
+    EXPECT_TRUE((lines[0] == house) != (lines[1] == house)) << "the house once";
+    EXPECT_TRUE((lines[0].rfind(L"2 \u00d7 ", 0) == 0) != (lines[1].rfind(L"2 \u00d7 ", 0) == 0)) << "the towers once";
+    EXPECT_GT(plate_height, 43.0f) << "the plate grows for the second line";
+}
+
 // A row that waits for something says so on a plate at its picture's foot;
-// the building stays in sight above the plate instead of under it, and a row
+// the building stays large, behind no more than the plate's upper half, and a row
 // that waits for nothing shows its picture whole.
 TEST_F(CityScreenTest, ANeedPlateLeavesTheBuildingInSight) {
     scene("buildings_preview", 320, 260, {{"well -0", 0, 0, 150, 96, true}, {"house -0", 0, 0, 100, 80, true}});
@@ -288,9 +320,10 @@ TEST_F(CityScreenTest, ANeedPlateLeavesTheBuildingInSight) {
             EXPECT_EQ(preview->children().front()->size(), row->picture_size) << "a picture shrunk for nothing";
             continue;
         }
-        const float hidden = overlap(drawn, box_of(*plate, Vector2f(0, 0))).area() / drawn.area();
-        EXPECT_LE(hidden, 0.1f) << "the need plate hides " << hidden * 100.0f << "% of the building";
-        EXPECT_GE(drawn.bottom - drawn.top, 0.4f * (box.bottom - box.top)) << "the building shrunk out of sight";
+        // The plate may cover the building's foot, never more than its own upper half reaches.
+        const Box cover = box_of(*plate, Vector2f(0, 0));
+        EXPECT_LE(drawn.bottom, (cover.top + cover.bottom) / 2) << "the need plate hides the building";
+        EXPECT_GE(drawn.bottom - drawn.top, 0.6f * (box.bottom - box.top)) << "the building shrunk out of sight";
     }
     EXPECT_EQ(seen, (std::set<std::string>{"house", "well waits"}));
 }

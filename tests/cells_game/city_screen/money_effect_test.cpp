@@ -22,8 +22,9 @@ class MoneyEffect : public test_support::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        put_scene("building_money", {{"plus", 0, 0, 20, 40, true}, {"price", 0, 0, 80, 40, true},
-                                     {"gold", 80, 0, 40, 40, true}, {"silver", 80, 0, 40, 40, true}}, 120, 40);
+        put_scene("building_money", {{"price_back", 0, 0, 120, 40}, {"plus", 0, 0, 20, 40, true},
+                                     {"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true},
+                                     {"silver", 80, 0, 40, 40, true}}, 120, 40);
         put_animation("building_money", test_support::fade_animation_bytes(
                                             "control", {{0.0f, 1.0f}, {1.0f, 0.0f}}, {{"default_end", 1.0f}}));
         screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
@@ -35,6 +36,18 @@ protected:
             if (child->name() == "money effect") found.push_back(child);
         }
         return found;
+    }
+
+    // The plate hugs the amount and the coin: the same margin at either end.
+    static float hugging_width(const NumericTextControl& text, bool plus) {
+        const float digits = text.font ? std::ceil(text.font->text_width(text.text())) : 0.0f;
+        return 11.0f + (plus ? 23.0f : 0.0f) + digits + 6.0f + 40.0f + 16.0f;
+    }
+    static const NumericTextControl* amount_of(const user_interface::BaseControl& effect) {
+        for (const auto& layer : effect.children())
+            if (layer->name() == "price" && !layer->children().empty())
+                return dynamic_cast<const NumericTextControl*>(layer->children().front().get());
+        return nullptr;
     }
 
     std::shared_ptr<base_game::BaseScreenControl> screen;
@@ -50,34 +63,56 @@ TEST_F(MoneyEffect, ShowsSignedAmountAndIconCentredOnThePoint) {
         bool plus;
     } cases[] = {{-120, "gold", L"-120", false}, {0, "gold", L"0", false}, {35, "silver", L"35", true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
         screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
         spawn_money_effect(*screen, movers, c.amount, c.currency, Vector2f(500.4f, 300.0f));
         ASSERT_EQ(effects().size(), 1u);
         const auto effect = effects().back();
         EXPECT_FALSE(effect->is_enabled());
-        EXPECT_EQ(effect->size(), Vector2f(120, 40));
-        EXPECT_EQ(control_position(*effect), Vector2f(440, 280));
-        bool icon_shown = false, other_shown = false;
-        const NumericTextControl* text = nullptr;
-        const user_interface::BaseControl* plus = nullptr;
-        for (const auto& layer : effect->children()) {
-            if (layer->name() == "price" && !layer->children().empty())
-                text = dynamic_cast<const NumericTextControl*>(layer->children().front().get());
-            if (layer->name() == "plus") plus = layer.get();
-            else if (layer->name() == c.currency) icon_shown = layer->is_visible();
-            else if (layer->name() != "price") other_shown = other_shown || layer->is_visible();
-        }
+        const NumericTextControl* text = amount_of(*effect);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), c.text);
-        ASSERT_NE(plus, nullptr);
-        EXPECT_EQ(plus->is_visible(), c.plus) << c.amount;
-        // Right against the digits, which end at the price box's right side.
-        if (c.plus) {
-            const float digits = text->font ? text->font->text_width(text->text()) : 0.0f;
-            EXPECT_FLOAT_EQ(control_position(*plus).x + plus->size().x, std::round(80.0f - digits));
+        // The plate hugs the amount and the coin, and the label is centred on its point.
+        const float width = hugging_width(*text, c.plus);
+        EXPECT_EQ(effect->size(), Vector2f(width, 40));
+        EXPECT_EQ(control_position(*effect), Vector2f(std::round(500.4f - width / 2), 280));
+        bool icon_shown = false, other_shown = false;
+        const user_interface::BaseControl *plus = nullptr, *price = nullptr, *coin = nullptr, *plate = nullptr;
+        for (const auto& layer : effect->children()) {
+            if (layer->name() == "plus") plus = layer.get();
+            else if (layer->name() == "price") price = layer.get();
+            else if (layer->name() == "price_back") plate = layer.get();
+            else if (layer->name() == c.currency) icon_shown = layer->is_visible(), coin = layer.get();
+            else other_shown = other_shown || layer->is_visible();
         }
+        ASSERT_TRUE(plus && price && coin && plate);
+        EXPECT_EQ(plus->is_visible(), c.plus);
+        // Right against the digits, which fill the price box; the coin just after them.
+        if (c.plus) {
+            EXPECT_FLOAT_EQ(control_position(*plus).x + plus->size().x, control_position(*price).x);
+        }
+        EXPECT_FLOAT_EQ(control_position(*price).x + price->size().x + 6.0f, control_position(*coin).x);
+        EXPECT_FLOAT_EQ(width - (control_position(*coin).x + coin->size().x), 16.0f);
+        EXPECT_FLOAT_EQ(plate->size().x, width);
         EXPECT_TRUE(icon_shown) << c.currency;
         EXPECT_FALSE(other_shown) << c.currency;
+    }
+}
+
+// A label never starts over one of the screen's buttons, where it would read
+// as the button's price: it starts just above it.
+TEST_F(MoneyEffect, ALabelStartsAboveAButtonItWouldCover) {
+    screen->set_size(Vector2f(1024, 768));
+    const std::vector<ScreenArea> buttons = {{{124, 674}, {72, 72}}, {{852, 642}, {160, 114}}};
+    const struct {
+        Vector2f point;
+        float bottom;
+    } cases[] = {{{140, 690}, 674}, {{930, 700}, 642}, {{500, 700}, 720}, {{140, 400}, 420}};
+    for (const auto& c : cases) {
+        spawn_money_effect(*screen, movers, -4, "gold", c.point, buttons);
+        const auto effect = effects().back();
+        EXPECT_EQ(control_position(*effect).y + effect->size().y, c.bottom) << c.point.x << "," << c.point.y;
+        update_running_movers(movers, 5.0f);
     }
 }
 
@@ -90,7 +125,8 @@ TEST_F(MoneyEffect, LabelsAtOnePlaceRiseOneBelowTheOtherWithoutOverlapAndAreRemo
     spawn_money_effect(*screen, movers, 5, "gold", Vector2f(300, 300));
     spawn_money_effect(*screen, movers, 6, "gold", Vector2f(300, 300));
     ASSERT_EQ(effects().size(), 2u);
-    EXPECT_EQ(control_position(*effects()[1]), Vector2f(240, 320)) << "just below the first";
+    const float left = std::round(300.0f - effects()[0]->size().x / 2);
+    EXPECT_EQ(control_position(*effects()[1]), Vector2f(left, 320)) << "just below the first";
     update_running_movers(movers, 0.3f);
     // The third comes while both still rise over its place, the fourth above
     // them, just clear of the nearest, which would catch up with it.
@@ -112,20 +148,24 @@ TEST_F(MoneyEffect, LabelsAtOnePlaceRiseOneBelowTheOtherWithoutOverlapAndAreRemo
     // With the place clear again a label is centred on its point.
     spawn_money_effect(*screen, movers, 8, "gold", Vector2f(300, 300));
     ASSERT_EQ(effects().size(), 1u);
-    EXPECT_EQ(control_position(*effects().back()), Vector2f(240, 280));
+    EXPECT_EQ(control_position(*effects().back()), Vector2f(std::round(300.0f - effects().back()->size().x / 2), 280));
 }
 
 // A label at a building by the screen's edge starts wholly on the screen,
 // however far off it its point lies.
 TEST_F(MoneyEffect, ALabelAtTheScreensEdgeStartsWhollyOnIt) {
     screen->set_size(Vector2f(1024, 768));
+    // Where the label's left side starts, by its width.
     const struct {
         Vector2f point;
-        Vector2f at;
-    } cases[] = {{{1010, 440}, {904, 420}}, {{-30, 440}, {0, 420}}, {{500, 10}, {440, 0}}, {{500, 790}, {440, 728}}};
+        float right_share;
+        float top;
+    } cases[] = {{{1010, 440}, 1.0f, 420}, {{-30, 440}, 0.0f, 420}, {{500, 10}, 0.5f, 0}, {{500, 790}, 0.5f, 728}};
     for (const auto& c : cases) {
         spawn_money_effect(*screen, movers, -40, "silver", c.point);
-        EXPECT_EQ(control_position(*effects().back()), c.at) << c.point.x << "," << c.point.y;
+        const float width = effects().back()->size().x;
+        const float left = c.right_share == 0.5f ? std::round(500.0f - width / 2) : c.right_share * (1024.0f - width);
+        EXPECT_EQ(control_position(*effects().back()), Vector2f(left, c.top)) << c.point.x << "," << c.point.y;
         update_running_movers(movers, 5.0f);
     }
 }

@@ -10,6 +10,8 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+#include "cells_game/screen_kit/money_effect.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/image/Image.h"
@@ -18,6 +20,10 @@
 #include "../../menus/golden/golden_application.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -107,6 +113,130 @@ TEST_F(CityDialogsGolden, Tooltips) {
     Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
     expect(stage(std::make_shared<BuildingTooltipControl>(view, g->context()), 400, 300), "building_tooltip");
     // The buy tooltip is drawn over the open build menu, with the city screen's pictures.
+}
+
+// What a picture shows inside a plate: the box of the plate's own colour and,
+// within it, the box of what is drawn on it. Rows near the plate's rounded
+// corners are left out, where its border shows.
+struct PlateInk {
+    int left = 0, top = 0, right = -1, bottom = -1;           // the plate
+    int ink_left = 0, ink_top = 0, ink_right = -1, ink_bottom = -1;
+    bool found() const { return right >= left && ink_right >= ink_left; }
+    int left_margin() const { return ink_left - left; }
+    int right_margin() const { return right - ink_right; }
+    int top_margin() const { return ink_top - top; }
+    int bottom_margin() const { return bottom - ink_bottom; }
+};
+
+using PixelTest = std::function<bool(int r, int g, int b)>;
+
+PlateInk plate_and_ink(const kx::image::Image& picture, const PixelTest& plate, const PixelTest& ink, int corner,
+                       int from_x = 0, int from_y = 0, int to_x = 1 << 20, int to_y = 1 << 20) {
+    PlateInk found;
+    found.left = found.top = 1 << 20;
+    const int depth = picture.depth();
+    const auto at = [&](int x, int y, const PixelTest& test) {
+        const size_t i = (static_cast<size_t>(y) * picture.width() + x) * depth;
+        return test(picture.pixels()[i], picture.pixels()[i + 1], picture.pixels()[i + 2]);
+    };
+    to_x = std::min(to_x, picture.width() - 1);
+    to_y = std::min(to_y, picture.height() - 1);
+    for (int y = from_y; y <= to_y; ++y)
+        for (int x = from_x; x <= to_x; ++x)
+            if (at(x, y, plate)) {
+                found.left = std::min(found.left, x), found.right = std::max(found.right, x);
+                found.top = std::min(found.top, y), found.bottom = std::max(found.bottom, y);
+            }
+    found.ink_left = found.ink_top = 1 << 20;
+    for (int y = found.top + corner; y <= found.bottom - corner; ++y)
+        for (int x = found.left + 1; x < found.right; ++x)
+            if (at(x, y, ink)) {
+                found.ink_left = std::min(found.ink_left, x), found.ink_right = std::max(found.ink_right, x);
+                found.ink_top = std::min(found.ink_top, y), found.ink_bottom = std::max(found.ink_bottom, y);
+            }
+    return found;
+}
+
+bool near_colour(int r, int g, int b, int R, int G, int B, int by) {
+    return std::abs(r - R) <= by && std::abs(g - G) <= by && std::abs(b - B) <= by;
+}
+
+// A text, number or mark sits inside its plate with a margin, as far from the
+// plate's left edge as from its right one; a number on a yield plate has room
+// above and below it.
+TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
+    ASSERT_TRUE(golden.started());
+    auto* g = &game();
+    const auto render = [&](const Control& control) {
+        settle(*control);
+        return golden.application().window()->render_to_image(control);
+    };
+    const auto cream = [](int r, int gr, int b) { return near_colour(r, gr, b, 251, 238, 200, 6); };
+    const auto not_cream = [](int r, int gr, int b) { return !near_colour(r, gr, b, 251, 238, 200, 40); };
+    const auto expect_even = [](const PlateInk& found, int least, const char* what) {
+        ASSERT_TRUE(found.found()) << what;
+        EXPECT_GE(std::min(found.left_margin(), found.right_margin()), least)
+            << what << ": margins " << found.left_margin() << " and " << found.right_margin();
+        // Within the letters' own side bearings.
+        EXPECT_LE(std::abs(found.left_margin() - found.right_margin()), 4)
+            << what << ": left margin " << found.left_margin() << ", right " << found.right_margin();
+    };
+
+    // The money labels of the town: a cost, a gain and the largest price of a building.
+    for (const int32_t amount : {-4, 35, -120}) {
+        auto owner = std::make_shared<kx::base_game::BaseScreenControl>(g->context(), "stage");
+        owner->set_size(g->size());
+        RunningMovers movers;
+        spawn_money_effect(*owner, movers, amount, amount < 0 ? "gold" : "silver", kx::mathematics::Vector2f(512, 384));
+        const auto picture = golden.application().window()->render_to_image(owner);
+        const auto navy = [](int r, int gr, int b) { return near_colour(r, gr, b, 14, 28, 48, 8); };
+        const auto drawn = [](int r, int gr, int b) { return !near_colour(r, gr, b, 14, 28, 48, 40); };
+        const std::string what = "money label " + std::to_string(amount);
+        expect_even(plate_and_ink(*picture, navy, drawn, 12), 4, what.c_str());
+        end_running_movers(movers);
+    }
+
+    // The counters' tooltip, whose text is longer than the plate's scene.
+    {
+        auto tip = std::make_shared<CityButtonTooltipControl>(g->context(), L"Free people: not at work");
+        const auto picture = render(stage(tip, 400, 300));
+        expect_even(plate_and_ink(*picture, cream,
+                                  [](int r, int, int) { return r < 200; }, 12),
+                    8, "people tooltip");
+    }
+
+    // The buy tooltip: the caption on the left, a need's mark on the right.
+    auto state = std::make_shared<BuildingState>("mill");
+    state->level = 1;
+    Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
+    BuildingTooltipHint loader(g);
+    BuildingTooltipHint::load(loader);
+    auto hint = make_hint_control(g->context());
+    auto buy = std::make_shared<BuildingBuyTooltipControl>("mill", previews(), g, 1, hint, false);
+    buy->refresh();
+    expect_even(plate_and_ink(*render(stage(buy, 400, 300)), cream, not_cream, 12), 8, "buy tooltip");
+
+    // The green yield on its dark plate, in the tooltips and the upgrade question.
+    const auto dark = [](int r, int gr, int b) { return std::max({r, gr, b}) < 30 && (r > 0 || gr > 0 || b > 0); };
+    const auto green = [](int r, int gr, int b) { return gr > r + 40 && gr > b + 40 && gr > 90; };
+    const auto expect_room = [&](const std::shared_ptr<kx::image::Image>& picture, const char* what) {
+        // The digits first, then the plate round them: other dark strokes lie elsewhere.
+        const PlateInk digits = plate_and_ink(*picture, green, green, 0);
+        ASSERT_GE(digits.right, digits.left) << what;
+        const PlateInk found = plate_and_ink(*picture, dark, green, 3, digits.left - 30, digits.top - 30,
+                                             digits.right + 30, digits.bottom + 30);
+        ASSERT_TRUE(found.found()) << what;
+        EXPECT_GE(std::min(found.top_margin(), found.bottom_margin()), 9)
+            << what << ": " << found.top_margin() << " px above the digits, " << found.bottom_margin() << " below";
+    };
+    expect_room(render(stage(std::make_shared<BuildingTooltipControl>(view, g->context()), 400, 300)),
+                "building tooltip");
+    auto again = std::make_shared<BuildingBuyTooltipControl>("mill", previews(), g, 1, hint, false);
+    again->refresh();
+    expect_room(render(stage(again, 400, 300)), "buy tooltip");
+    auto upgrade_state = std::make_shared<BuildingState>("mill");
+    Building upgraded(g->context(), g->hero()->city->building_description_by_name("mill").description, upgrade_state);
+    expect_room(render(std::make_shared<BuildingUpgradeDialog>(g, &upgraded)), "upgrade question");
 }
 
 // The offer centred on a larger window.
