@@ -1,5 +1,6 @@
 // The city's dialogs and tooltips as the player sees them, drawn through the
 // real plug-in from the program's data, against reference pictures.
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_dialogs/CityQuestions.h"
