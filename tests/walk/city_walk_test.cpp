@@ -16,6 +16,7 @@
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityScreen.h"
@@ -202,6 +203,38 @@ void page_points(const Turn& t, const CityScreen& city, const std::string& momen
     if (!arrow) t.application().fail(L"the road page shows no arrow " + std::wstring(moment.begin(), moment.end()));
 }
 
+// The page's arrow stands beside the houses, not over them: neither the house
+// the page asks to place nor one already built is hidden under it.
+void arrow_clear_of_buildings(const Turn& t, const CityScreen& city, const std::string& moment) {
+    const auto page = tutorial_page(city);
+    if (!page) return;
+    std::vector<std::shared_ptr<kx::cells_game::Building>> drawn = inside(city).building_views();
+    if (inside(city).prototype()) drawn.push_back(inside(city).prototype());
+    for (const auto& child : page->children()) {
+        if (!child->is_visible() || child->name().rfind("arrow_", 0) != 0) continue;
+        // Its tip rests on the cell's edge, which a house's picture may share: the rest stays off.
+        Box a = box_of(*child);
+        const std::string& way = child->name();
+        if (way == "arrow_left") a.left += 8;
+        if (way == "arrow_right") a.right -= 8;
+        if (way == "arrow_up") a.top += 8;
+        if (way == "arrow_down") a.bottom -= 8;
+        for (const auto& building : drawn) {
+            const auto& layer = building->diffuse_layer;
+            if (!layer || !layer->is_visible() || layer->frames().empty()) continue;
+            // The frame shown, where it is drawn: the layer's own box is only its anchor's.
+            const auto& frame = layer->frames()[std::min(layer->shown_frame(), layer->frames().size() - 1)];
+            const Box at = box_of(*layer);
+            const Box b = {at.left + frame.offset.x, at.top + frame.offset.y, at.left + frame.offset.x + frame.size.x,
+                           at.top + frame.offset.y + frame.size.y};
+            if (a.overlaps(b))
+                t.application().fail(std::wstring(moment.begin(), moment.end()) + L": the " +
+                                     std::wstring(child->name().begin(), child->name().end()) + L" at " + describe(a) +
+                                     L" covers a house drawn at " + describe(b));
+        }
+    }
+}
+
 // The city's tutorial page on screen, or null.
 std::shared_ptr<kx::cells_game::ScenarioDialogControl> tutorial_page(const CityScreen& city) {
     const auto found = city.dialogs().find("tutorial");
@@ -349,6 +382,7 @@ std::vector<Step> city_steps() {
         {"grid hovered", [](const Turn& t) { return city_ready(t, 10); },
          [](const Turn& t) {
              t.screenshot("city_hovered_grid");
+             arrow_clear_of_buildings(t, *city_on_view(t), "the place page");
              kept.silver = t.application().game_screen()->hero()->silver;
              auto city = city_on_view(t);
              if (inside(*city).marker_layer()->children().size() != 1) return;
@@ -389,6 +423,7 @@ std::vector<Step> city_steps() {
                                       L" are marked and none lies in the open part of the view");
              town_in_view(t, *city, "the road page");
              page_points(t, *city, "at the yellow cell");
+             arrow_clear_of_buildings(t, *city, "the road page");
              kept.roads = city_model(t).roads().size();
              ground_at_press = kx::cells_game::control_position(*inside(*city).ground());
              press_marker(t, true);
@@ -408,6 +443,7 @@ std::vector<Step> city_steps() {
          [](const Turn& t) {
              t.screenshot("city_road_preview");
              page_points(t, *city_on_view(t), "at the blue cells");
+             arrow_clear_of_buildings(t, *city_on_view(t), "the road page at the blue cells");
              press_marker(t, false);
          }},
         {"road laid by a drag", [](const Turn& t) { return city_ready(t, 20); },

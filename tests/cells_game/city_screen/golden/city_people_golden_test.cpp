@@ -218,9 +218,10 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people.png");
-    // The shipped trade road on the north-east edge of the ground, its fireworks below the stats bar.
+    // The shipped trade road on the north-east edge of the ground, its fireworks below the stats bar,
+    // high enough that the town's corner it leads from shows above the buttons at the bottom.
     const Vector2f trade_road = city_cell_position(kStartCityX + 6, 0);
-    city->scroll_by({centre.x - trade_road.x, centre.y - trade_road.y + 140.0f});
+    city->scroll_by({centre.x - trade_road.x, centre.y - trade_road.y + 60.0f});
     city->update(city_demo::kStep);
     expect_fireworks_clear_of_the_stats_bar(*city);
     kx::test_support::expect_golden_picture(
