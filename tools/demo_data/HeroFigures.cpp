@@ -331,12 +331,12 @@ void draw_hair(Canvas& canvas, bool male, Colour hair, bool bow) {
         streak.line(88, 24, 108, 28, 1.5);
         streak.line(110, 24, 122, 34, 1.5);
         if (bow) {
-            // A bow tying the left lock by the chin: below every hat's band, brim and ring (the hood
-            // and the bonnet come down round the face), clear of the ribbons and knots hung on the right.
+            // A bow in the left lock at the temple, above the ear: below every hat's band, brim and
+            // ring, wholly under the hood and the bonnet that come down round the face.
             Pen ribbon = pen.in({0.9, 0.3, 0.5});
-            ribbon.polygon({72, 79, 65, 74, 65, 84});
-            ribbon.polygon({72, 79, 79, 74, 79, 84});
-            ribbon.ellipse(72, 79, 2.5, 2.5);
+            ribbon.polygon({70, 51, 63, 46.5, 63, 55.5});
+            ribbon.polygon({70, 51, 77, 46.5, 77, 55.5});
+            ribbon.ellipse(70, 51, 2.5, 2.5);
         }
     }
 }
@@ -580,7 +580,7 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         pen.box(cx - 2, 12, 5, 8, 2);
         pen.in(kRed).ellipse(cx + 22, 28, 5, 5);
     } else if (has(name, "hood")) {
-        pen.arc(cx, 54, 35, 0.9 * M_PI, 2.1 * M_PI, 16);
+        pen.arc(cx, 54, 33, 0.93 * M_PI, 2.07 * M_PI, 20);
         pen.polygon({cx - 10, 22, cx, 2, cx + 10, 22});
     } else if (has(name, "kerchief")) {
         pen.ellipse(cx, 42, 33, 26, M_PI, 2 * M_PI);
@@ -624,7 +624,7 @@ void hat(Pen& pen, const std::string& name, int w, int h) {
         pen.ellipse(cx, 36, 27, 26, M_PI, 2 * M_PI);
         pen.ellipse(cx, 37, 36, 5);
     } else if (has(name, "bonnet")) {
-        pen.arc(cx, 52, 36, M_PI, 2 * M_PI, 14);  // a ring round the face, which stays seen
+        pen.arc(cx, 52, 33, M_PI, 2 * M_PI, 20);  // a ring round the face, which stays seen
         // The ribbon hangs by the cheek, clear of the eyes.
         pen.in(kWhite).line(cx - 36, 52, cx - 26, h - 2.0, 3);
     } else if (has(name, "crown")) {

@@ -9,9 +9,13 @@
 #include "kx/base_game/Dictionary.h"
 #include "kx/system_tools/text.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/xml_parser/XMLNode.h"
+#include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -187,6 +191,46 @@ TEST_F(HiscoresTest, LocalRowsComeFromTheNamedTableInDescendingOrder) {
     add_local_hiscore_rows(rows, "lines", "nobody.local_hiscores", "p1");
     add_local_hiscore_rows(rows, "lines", "../p1.local_hiscores", "p1");
     EXPECT_EQ(rows.size(), 4u);
+}
+
+// The band under the new score: the rank and name keep the table's translucent
+// grey and the score its dark red, so the band itself carries the highlight. A
+// pale band left the grey letters beside the red score reading as a half greyed
+// out row: each end of the gradient is a clear gold, and the grey letters over
+// it still read (contrast 4.5 at least).
+TEST(HiscoresArt, TheLitRowIsAGoldBandTheGreyLettersReadOn) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/hiscores.xml", std::ios::binary);
+    std::stringstream source;
+    source << in.rdbuf();
+    std::string text = source.str();
+    for (size_t at; (at = text.find("<!--")) != std::string::npos;) text.erase(at, text.find("-->", at) + 3 - at);
+    const auto art = xml_parser::read_xml(text);
+    ASSERT_TRUE(art);
+    auto luminance = [](const double rgb[3]) {
+        double l[3];
+        for (int i = 0; i < 3; ++i) l[i] = rgb[i] <= 0.04045 ? rgb[i] / 12.92 : std::pow((rgb[i] + 0.055) / 1.055, 2.4);
+        return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+    };
+    size_t ends = 0;
+    for (const auto& texture : art->children()) {
+        if (texture->attribute_string("name", "") != "hiscores/row_lit.png") continue;
+        const auto band_rect = texture->child("rect");
+        ASSERT_TRUE(band_rect);
+        for (const char* key : {"fill", "fill2"}) {
+            const std::string colour = band_rect->attribute_string(key, "");
+            ASSERT_EQ(colour.size(), 7u) << key;
+            ++ends;
+            double band[3], letters[3];
+            for (int i = 0; i < 3; ++i) {
+                band[i] = std::stoi(colour.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+                letters[i] = 0.82 * 60.0 / 255.0 + 0.18 * band[i];
+            }
+            const double chroma = std::max({band[0], band[1], band[2]}) - std::min({band[0], band[1], band[2]});
+            EXPECT_GE(chroma, 0.35) << colour << " is a pale band: the grey rank and name read as disabled on it";
+            EXPECT_GE((luminance(band) + 0.05) / (luminance(letters) + 0.05), 4.5) << colour << " hides the grey letters";
+        }
+    }
+    EXPECT_EQ(ends, 2u);
 }
 
 } // namespace

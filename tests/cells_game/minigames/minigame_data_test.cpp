@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,16 +102,21 @@ double hue_of_symbol_colour(const std::string& colour) {
     return hue < 0.0 ? hue + 360.0 : hue;
 }
 
-// A flower is told from the bamboo suit's green bars by its blossom: each
-// picture of the flower group fills some shape in a colour that is not a leaf's green.
-TEST(MinigameData, EveryFlowerTileShowsABlossom) {
+// The tile faces' drawing recipes, comments left out.
+std::shared_ptr<xml_parser::XMLNode> symbol_art() {
     std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/minigame_symbols.xml", std::ios::binary);
     std::stringstream source;
     source << in.rdbuf();
     std::string text = source.str();
     for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
         text.erase(open, text.find("-->", open) + 3 - open);
-    const auto art = xml_parser::read_xml(text);
+    return xml_parser::read_xml(text);
+}
+
+// A flower is told from the bamboo suit's green bars by its blossom: each
+// picture of the flower group fills some shape in a colour that is not a leaf's green.
+TEST(MinigameData, EveryFlowerTileShowsABlossom) {
+    const auto art = symbol_art();
     ASSERT_TRUE(art);
     size_t flowers = 0;
     for (const auto& texture : art->children()) {
@@ -127,6 +133,44 @@ TEST(MinigameData, EveryFlowerTileShowsABlossom) {
         EXPECT_TRUE(blossom) << name << " is drawn in leaf greens only";
     }
     EXPECT_EQ(flowers, 4u);
+}
+
+// On a bamboo tile the white number label stands below the sticks with a
+// clear gap: touching ink reads as the number printed over the sticks.
+TEST(MinigameData, EveryBambooLabelStandsClearOfItsSticks) {
+    const auto art = symbol_art();
+    ASSERT_TRUE(art);
+    struct Box {
+        double left, top, right, bottom;
+    };
+    // The rect as inked: its outline reaches half the line past the edge.
+    auto inked = [](const xml_parser::XMLNode& rect) {
+        const double half = rect.attribute_float("line", 0.0f) / 2.0;
+        const double x = rect.attribute_float("x", 0.0f), y = rect.attribute_float("y", 0.0f);
+        return Box{x - half, y - half, x + rect.attribute_float("w", 0.0f) + half,
+                   y + rect.attribute_float("h", 0.0f) + half};
+    };
+    size_t tiles = 0;
+    for (const auto& texture : art->children()) {
+        const std::string name = texture->attribute_string("name", "");
+        if (name.find("-bars") == std::string::npos) continue;
+        ++tiles;
+        std::vector<Box> sticks, labels;
+        for (const auto& shape : texture->children()) {
+            if (shape->name() != "rect") continue;
+            (shape->attribute_string("fill", "") == "#ffffff" ? labels : sticks).push_back(inked(*shape));
+        }
+        ASSERT_EQ(labels.size(), 1u) << name;
+        const Box label = labels.front();
+        EXPECT_FALSE(sticks.empty()) << name;
+        for (const Box& stick : sticks) {
+            const double gap = std::max({label.left - stick.right, stick.left - label.right, label.top - stick.bottom,
+                                         stick.top - label.bottom});
+            EXPECT_GE(gap, 1.0) << name << ": a stick at (" << stick.left << ", " << stick.top
+                                << ") touches the label at (" << label.left << ", " << label.top << ")";
+        }
+    }
+    EXPECT_EQ(tiles, 9u);
 }
 
 TEST(MinigameData, SymbolsHoldTwoGroupsOfFourAndEnoughSingleSymbols) {

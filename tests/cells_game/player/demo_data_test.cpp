@@ -170,13 +170,14 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
         const base_game::UISceneRect host = layer["face"]->placement;
         const Place on_face{double(host.x1), double(host.y1), double(host.x2 - host.x1) / face.width()};
 
-        double top = 1e9, left = 1e9, right = -1e9;
+        double top = 1e9, left = 1e9, right = -1e9, eyes_bottom = -1e9;
         int variants = 0;
         for (const auto& item : face.items()) {
             if (item.name.rfind("eyes_", 0) != 0) continue;
             ++variants;
-            each_pixel(item, on_face, [&](double l, double r, double t, double) {
+            each_pixel(item, on_face, [&](double l, double r, double t, double b) {
                 top = std::min(top, t), left = std::min(left, l), right = std::max(right, r);
+                eyes_bottom = std::max(eyes_bottom, b);
             });
         }
         ASSERT_GE(variants, 3);
@@ -189,8 +190,8 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
             return bottom;
         };
         EXPECT_LE(lowest(*layer["hair"]), top - 3) << "the fringe ends on the brows or eyes";
-        // The heroine's bow, the hair layer's ribbon-pink pixels: a hat leaves it whole in view, never
-        // half under its band with the rest sticking out.
+        // The heroine's bow, the hair layer's ribbon-pink pixels: a hat leaves it whole in view or, as a
+        // hood over the hair does, hides it whole; never half under its band with the rest sticking out.
         std::set<std::pair<int, int>> bow;
         {
             const base_game::UISceneItem& hair = *layer["hair"];
@@ -206,6 +207,12 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
                 }
         }
         EXPECT_EQ(bow.empty(), section == "male") << "the heroine's bow, and no bow on the hero";
+        // Tied in the hair at the side of the head, not hung by the chin.
+        for (const auto& px : bow)
+            if (px.second >= eyes_bottom) {
+                ADD_FAILURE() << "the bow comes down to y " << px.second << ", below the eyes (" << eyes_bottom << ")";
+                break;
+            }
         for (const auto& wear : hero->child(section)->child("wears")->children()) {
             if (wear->attribute_string("group", "") != "hats") continue;
             const std::string name = wear->attribute_string("name", "");
@@ -215,7 +222,8 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
             each_pixel(*layer[name], {0, 0, 1}, [&](double l, double, double t, double) {
                 covered += bow.count({int(std::lround(l)), int(std::lround(t))});
             });
-            EXPECT_EQ(covered, 0u) << name << " covers " << covered << " of the bow's " << bow.size() << " px";
+            EXPECT_TRUE(covered == 0 || covered == bow.size())
+                << name << " covers " << covered << " of the bow's " << bow.size() << " px";
         }
     }
 }

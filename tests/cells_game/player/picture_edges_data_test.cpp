@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,74 @@ TEST(PictureEdges, TheOfferedPicturesStayInsideTheirBoardsBorder) {
                 if (apart(at(x, y), at(16, y)) > 8) covered.push_back(std::to_string(x) + "," + std::to_string(y));
         EXPECT_EQ(covered.size(), 0u) << "something lies on the border, first at " << (covered.empty() ? "" : covered[0]);
     }
+}
+
+// A jigsaw piece reads as one by the holes cut into it as well as its knobs:
+// every outlined piece of the jigsaw offer has a hole, a pocket outside the
+// piece yet well inside its convex hull (a knob's neck leaves only a shallow notch).
+TEST(PictureEdges, EveryPieceOfTheJigsawOfferHasAHoleCutInIt) {
+    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/city_dialogs.xml", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string source = text.str();
+    for (size_t at; (at = source.find("<!--")) != std::string::npos;) source.erase(at, source.find("-->", at) + 3 - at);
+    const auto root = xml_parser::read_xml(source);
+    ASSERT_TRUE(root);
+    struct Point {
+        double x, y;
+    };
+    auto cross = [](Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    auto inside = [](const std::vector<Point>& polygon, Point p) {
+        bool in = false;
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const Point a = polygon[i], b = polygon[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+        }
+        return in;
+    };
+    auto to_segment = [](Point p, Point a, Point b) {
+        const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+        const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+        return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+    };
+    size_t pieces = 0;
+    for (const auto& texture : root->children()) {
+        if (texture->attribute_string("name", "") != "city_dialogs/minigame_puzzle.png") continue;
+        for (const auto& shape : texture->children()) {
+            // The pieces are the polygons outlined in the picture's dark brown.
+            if (shape->name() != "polygon" || shape->attribute_string("stroke", "") != "#3a2008") continue;
+            ++pieces;
+            std::vector<Point> outline;
+            std::istringstream points(shape->attribute_string("points", ""));
+            for (std::string pair; points >> pair;) {
+                const size_t comma = pair.find(',');
+                outline.push_back({std::atof(pair.substr(0, comma).c_str()), std::atof(pair.substr(comma + 1).c_str())});
+            }
+            std::vector<Point> sorted = outline, hull;
+            std::sort(sorted.begin(), sorted.end(), [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+            for (int pass = 0; pass < 2; ++pass) {
+                const size_t start = hull.size();
+                for (const Point& p : sorted) {
+                    while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+                    hull.push_back(p);
+                }
+                hull.pop_back();
+                std::reverse(sorted.begin(), sorted.end());
+            }
+            double deepest = 0;
+            for (double y = 0; y < 120; y += 0.5)
+                for (double x = 0; x < 200; x += 0.5) {
+                    const Point p{x, y};
+                    if (!inside(hull, p) || inside(outline, p)) continue;
+                    double depth = 1e9;
+                    for (size_t i = 0; i < hull.size(); ++i) depth = std::min(depth, to_segment(p, hull[i], hull[(i + 1) % hull.size()]));
+                    deepest = std::max(deepest, depth);
+                }
+            EXPECT_GE(deepest, 5.0) << "the piece outlined from (" << outline[0].x << ", " << outline[0].y
+                                    << ") has no hole, only knobs";
+        }
+    }
+    EXPECT_GE(pieces, 3u);
 }
 
 } // namespace
