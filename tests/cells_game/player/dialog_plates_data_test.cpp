@@ -300,16 +300,18 @@ std::string texture_of(const std::string& scene, const std::string& item_name) {
 
 // A dialog without a button leaves a player looking for one unless its foot
 // says that a click closes it: every such dialog says it in one line of one
-// look, under everything else on its plate.
+// size and weight, in one ink on plates of one ground, under everything else
+// on its plate.
 TEST(DialogPlates, EveryDialogClosedByAClickSaysSoAtItsFoot) {
     const struct {
         const char* scene;
         const char* plate;
     } dialogs[] = {{"result_level_campaign", "res_1"}, {"result_level_campaign", "res_0"},
                    {"result_level_minigame", "panel"}, {"result_level_quest", "panel"},
-                   {"msg_gift_bonuses", "panel"}};
+                   {"msg_gift_bonuses", "panel"},      {"msg_same_profile", "panel"}};
     const auto recipes = test_support::recipes_by_texture();
     std::string first_look;
+    std::map<std::string, std::string> ink_on_ground;
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(std::string(dialog.scene) + " " + dialog.plate);
         const auto boxes = boxes_of_scene(dialog.scene);
@@ -337,9 +339,13 @@ TEST(DialogPlates, EveryDialogClosedByAClickSaysSoAtItsFoot) {
         ASSERT_TRUE(line) << "nothing says how to close the dialog";
         const std::string look = std::to_string(line->attribute_int("size", 16)) +
                                  (line->attribute_bool("bold", false) ? " bold " : " plain ") +
-                                 line->attribute_string("fill", "") + " " + line->attribute_string("align", "");
+                                 line->attribute_string("align", "");
         if (first_look.empty()) first_look = look;
         EXPECT_EQ(look, first_look);
+        const auto ground = recipe->second->child("rect");
+        ASSERT_TRUE(ground);
+        const auto ink = ink_on_ground.emplace(ground->attribute_string("fill", ""), line->attribute_string("fill", ""));
+        EXPECT_EQ(line->attribute_string("fill", ""), ink.first->second) << "on " << ink.first->first;
         const double top = line->attribute_float("y", 0.0f) * scale;
         const double bottom = top + line->attribute_float("h", 0.0f) * scale;
         EXPECT_GE(top, above) << "the line stands over the dialog's content";

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -169,6 +171,49 @@ TEST_F(ShopData, TheListsRulesLieInsideItsPanel) {
             EXPECT_LE(at.y2, area.bottom - border);
             EXPECT_TRUE(at.y2 <= rows_top || at.y1 >= rows_bottom) << "over the rows";
         }
+    }
+}
+
+// The worn row's mark reads as "on" only as the tick a player knows from every
+// Yes: open strokes of the same shape, not a closed outline. It stands where
+// a row's coin stands, so it keeps the coin's margin inside the border.
+TEST_F(ShopData, TheWornRowsMarkIsTheTickOfEveryYes) {
+    const auto recipes = test_support::recipes_by_texture();
+    // The strokes of a recipe other than its ground, as points relative to the first.
+    const auto strokes = [&recipes](const std::string& texture) {
+        std::vector<std::pair<double, double>> points;
+        const auto recipe = recipes.find(texture);
+        if (recipe == recipes.end()) return points;
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() == "rect" || shape->name() == "text") continue;
+            if (shape->name() != "line") {
+                points.emplace_back(1e9, 1e9);  // an outline: no tick's shape
+                continue;
+            }
+            for (const char* end : {"1", "2"})
+                points.emplace_back(shape->attribute_float(std::string("x") + end, 0.0f),
+                                    shape->attribute_float(std::string("y") + end, 0.0f));
+        }
+        for (size_t i = points.size(); i-- > 0;)
+            points[i] = {points[i].first - points.front().first, points[i].second - points.front().second};
+        return points;
+    };
+    const auto tick = strokes("city_dialogs/btn_yes_120x40.png");
+    ASSERT_EQ(tick.size(), 4u);
+    EXPECT_EQ(strokes("shop/item_worn.png"), tick);
+
+    const auto row = scene("shop_item_back");
+    const auto worn = recipes.find("shop/item_worn.png");
+    ASSERT_TRUE(row.count("silver") && worn != recipes.end());
+    const auto& coin = row.at("silver").placement;
+    for (const auto& shape : worn->second->children()) {
+        if (shape->name() != "line") continue;
+        const double half = shape->attribute_float("line", 0.0f) / 2.0;
+        const auto area = test_support::area_of_shape(*shape);
+        EXPECT_GE(area.left - half, coin.x1);
+        EXPECT_LE(area.right + half, coin.x2);
+        EXPECT_GE(area.top - half, coin.y1);
+        EXPECT_LE(area.bottom + half, coin.y2);
     }
 }
 

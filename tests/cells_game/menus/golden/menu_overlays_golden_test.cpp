@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 
@@ -93,6 +94,39 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
         }
     }
     EXPECT_EQ(gold, 0) << "a selection frame round an empty row";
+    // Each row's plate stands in its frame on the panel with one rim all round:
+    // a plate set low shows a band of frame under it and none above. The frame
+    // is found on the empty list, where no selection frame lies over it; the
+    // plate's edges left of Play, right of the bin and above and below its middle.
+    for (size_t row = 0; row < players.size(); ++row) {
+        const int top = int(kx::cells_game::ProfilesScreen::kFirstRowY + kx::cells_game::ProfilesScreen::kRowPitch * float(row));
+        const int left = int(kx::cells_game::ProfilesScreen::kRowX), mid_x = left + 150, mid_y = top + 18;
+        auto light = [&](int x, int y) {
+            const std::vector<int> p = pixel_at(*nobody, x, y);
+            return p[0] + p[1] + p[2];
+        };
+        const std::vector<int> plate = pixel_at(*rows_drawn, mid_x, mid_y);
+        auto on_plate = [&](int x, int y) {
+            if (x < 20 || y < 20 || x >= rows_drawn->width() - 20 || y >= rows_drawn->height() - 20) return false;
+            const std::vector<int> p = pixel_at(*rows_drawn, x, y);
+            return std::abs(p[0] - plate[0]) <= 12 && std::abs(p[1] - plate[1]) <= 12 && std::abs(p[2] - plate[2]) <= 12;
+        };
+        // From the plate's middle out past its edge to the frame's line: the first
+        // pixel clearly lighter than the frame's ground under the plate, at its lightest.
+        const int ground = light(mid_x, mid_y);
+        auto rim = [&](int x, int y, int dx, int dy) {
+            while (on_plate(x + dx, y + dy)) x += dx, y += dy;
+            int step = 1;
+            while (step < 20 && light(x + dx * step, y + dy * step) <= ground + 30) ++step;
+            while (step < 20 && light(x + dx * (step + 1), y + dy * (step + 1)) > light(x + dx * step, y + dy * step)) ++step;
+            return step - 1;
+        };
+        const std::vector<int> rims = {rim(mid_x, mid_y, 0, -1), rim(mid_x, mid_y, 0, 1), rim(left + 20, mid_y, -1, 0),
+                                       rim(left + 580, mid_y, 1, 0)};
+        const auto [least, most] = std::minmax_element(rims.begin(), rims.end());
+        EXPECT_LE(*most - *least, 1) << "row " << row << ": frame above, below, left, right of the plate: " << rims[0]
+                                     << ", " << rims[1] << ", " << rims[2] << ", " << rims[3];
+    }
     profiles->names() = players;
 
     auto options = std::make_shared<kx::cells_game::OptionsScreen>(game.get());
