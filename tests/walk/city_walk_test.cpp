@@ -177,6 +177,21 @@ void press_marker(const Turn& t, bool down) {
 }
 
 kx::mathematics::Vector2f ground_at_press;
+// Where Cancel stood when the road page came: a drag must not move it.
+kx::mathematics::Vector2f cancel_at_press;
+
+kx::mathematics::Vector2f road_cancel_place(const CityScreen& city) {
+    const auto panel = inside(city).buttons_scene()->find("cancel_unroad -p");
+    return panel ? kx::cells_game::control_position(*panel) : kx::mathematics::Vector2f(-1.0f, -1.0f);
+}
+
+void road_cancel_stays(const Turn& t, const CityScreen& city, const std::wstring& when) {
+    const auto at = road_cancel_place(city);
+    if (at != cancel_at_press)
+        t.application().fail(when + L": Cancel moved from (" + std::to_wstring(int(cancel_at_press.x)) + L", " +
+                             std::to_wstring(int(cancel_at_press.y)) + L") to (" + std::to_wstring(int(at.x)) + L", " +
+                             std::to_wstring(int(at.y)) + L")");
+}
 
 struct Box {
     float left, top, right, bottom;
@@ -426,6 +441,7 @@ std::vector<Step> city_steps() {
              arrow_clear_of_buildings(t, *city, "the road page");
              kept.roads = city_model(t).roads().size();
              ground_at_press = kx::cells_game::control_position(*inside(*city).ground());
+             cancel_at_press = road_cancel_place(*city);
              press_marker(t, true);
          }},
         {"dragged to an end marker", [](const Turn& t) { return city_ready(t, 10); },
@@ -437,6 +453,7 @@ std::vector<Step> city_steps() {
                  t.application().fail(L"the pressed yellow cell shows " + std::to_wstring(open) +
                                       L" blue cells in the open part of the view");
              offered_cells_clear_of_buttons(t, *city, L"the blue cells");
+             road_cancel_stays(t, *city, L"the yellow cell pressed");
              click_marker(t, true);
          }},
         {"road previewed", [](const Turn& t) { return city_ready(t, 10); },
@@ -451,6 +468,7 @@ std::vector<Step> city_steps() {
              if (city_model(t).roads().size() <= kept.roads) t.application().fail(L"the drag laid no road");
              if (kx::cells_game::control_position(*inside(*city_on_view(t)).ground()) != ground_at_press)
                  t.application().fail(L"the press on the road scrolled the city");
+             road_cancel_stays(t, *city_on_view(t), L"the road laid");
              kept.roads = city_model(t).roads().size();
              // Whatever page the road brings, its arrow at a button stands there shown.
              t.screenshot("city_road_laid");

@@ -108,6 +108,8 @@ public:
     bool place(const BuildingDescriptionEntry& kind, int round, int depth = 0) {
         const BuildingDescription& description = *kind.description;
         if (!description.buildable || (description.is_single && placed_[kind.name] > 0)) return false;
+        // The town the game starts with may already hold all it allows of a kind (its one statue).
+        if (description.count != 0 && int64_t{city_.building_count(kind.name)} >= int64_t{description.count}) return false;
         const int32_t level =
             description.levels > 0 ? static_cast<int32_t>((round + city_.buildings().size()) % description.levels) : 0;
         if (!make_room(people_gain(description, level), &City::free_peoples, houses_, round, depth) ||

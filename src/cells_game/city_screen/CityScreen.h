@@ -164,6 +164,7 @@ public:
     void show_start_road_markers();
     void on_start_road_point(int32_t x, int32_t y, uint32_t mask);
     void show_end_road_markers(int32_t x, int32_t y, uint32_t mask);
+    void place_road_cancel_for_offer();
     void keep_road_cancel_clear();
     void preview_road(int32_t sx, int32_t sy, int32_t ex, int32_t ey);
     void on_end_road_point(int32_t sx, int32_t sy, int32_t ex, int32_t ey);

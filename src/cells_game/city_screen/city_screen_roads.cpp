@@ -14,7 +14,10 @@
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/base_game/UISceneDescription.h"
 
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -44,12 +47,33 @@ void play_road_whole(const std::shared_ptr<base_game::AnimationInstance>& instan
     instance->playing = true;
 }
 
+using RoadCellBox = std::pair<Vector2f, Vector2f>;
+
+// Moves each road cancel button along the bottom clear of the cells: from its
+// home when the offer is new, else from where it stands, so that it stays put
+// while nothing offered comes under it.
+void move_road_cancels_clear(LayeredControls& buttons, std::map<std::string, Vector2f>& homes,
+                             const Vector2f& origin, float view_width, const std::vector<RoadCellBox>& cells,
+                             bool from_home) {
+    for (const char* name : {"cancel_unroad", "cancel_build"}) {
+        const auto panel = buttons.find(std::string(name) + " -p");
+        if (!panel) continue;
+        const Vector2f home = homes.emplace(name, control_position(*panel)).first->second;
+        const Vector2f parent_at = panel->parent() ? Vector2f(panel->parent()->world_transform()(3, 0),
+                                                              panel->parent()->world_transform()(3, 1)) - origin
+                                                   : Vector2f();
+        const Vector2f start = from_home ? home : control_position(*panel);
+        panel->set_position(city_button_clear_of_cells(start + parent_at, panel->size(), view_width, cells) - parent_at);
+    }
+}
+
 } // namespace
 
 void CityScreen::on_road_button() {
     end_move();
     enter_edit_mode(false);
     show_start_road_markers();
+    place_road_cancel_for_offer();
     fire_event("on_road");
 }
 
@@ -100,26 +124,48 @@ void CityScreen::show_start_road_markers() {
 }
 
 // The offered cells run to the screen's edges: the cancel button moves along
-// the bottom to where none lies under it, so that each stays in reach.
+// the bottom to where none lies under it, so that each stays in reach. It is
+// placed once, as the road mode starts, for all the cells it can offer: the
+// yellow starts and every blue end a press on one of them shows, so that it
+// does not jump away under the pointer while a road is dragged. Later it moves
+// only when a cell shown comes under it.
+void CityScreen::place_road_cancel_for_offer() {
+    if (!buttons_scene || !marker_layer) return;
+    const auto& own = world_transform();
+    const auto& layer = marker_layer->world_transform();
+    const Vector2f at = Vector2f(layer(3, 0), layer(3, 1)) - Vector2f(own(3, 0), own(3, 1));
+    std::map<std::shared_ptr<base_game::UISceneDescription>, Vector2f> sizes;
+    std::vector<RoadCellBox> cells;
+    const auto add = [&](const std::shared_ptr<base_game::UISceneDescription>& scene, const CityRoadGraph::Cell& cell) {
+        auto size = sizes.find(scene);
+        if (size == sizes.end()) size = sizes.emplace(scene, make_marker(context(), scene, 0, 0)->size()).first;
+        const Vector2f corner = at + city_cell_position(cell.x, cell.y) - size->second * 0.5f;
+        cells.emplace_back(corner, corner + size->second);
+    };
+    const auto start = base_game::get_ui_scene_description("city_start_road_cell");
+    const auto horizontal = base_game::get_ui_scene_description("city_end_road_cell_a");
+    const auto vertical = base_game::get_ui_scene_description("city_end_road_cell_b");
+    for (const auto& offered : road_graph().start_road_cells(exclusive_cell)) {
+        add(start, offered.first);
+        for (const CityRoadGraph::EndCell& end : road_graph().end_road_cells(offered.first, offered.second))
+            add(end.horizontal ? horizontal : vertical, end.cell);
+    }
+    move_road_cancels_clear(*buttons_scene, road_cancel_home, Vector2f(own(3, 0), own(3, 1)), size().x, cells, true);
+    // An offer that fills the whole bottom still leaves the cells shown now in reach.
+    keep_road_cancel_clear();
+}
+
 void CityScreen::keep_road_cancel_clear() {
     if (!buttons_scene || !marker_layer) return;
     const auto& own = world_transform();
     const Vector2f origin(own(3, 0), own(3, 1));
-    std::vector<std::pair<Vector2f, Vector2f>> cells;
+    std::vector<RoadCellBox> cells;
     for (const auto& marker : marker_layer->children()) {
         const auto& m = marker->world_transform();
         const Vector2f at = Vector2f(m(3, 0), m(3, 1)) - origin;
         cells.emplace_back(at, at + marker->size());
     }
-    for (const char* name : {"cancel_unroad", "cancel_build"}) {
-        const auto panel = buttons_scene->find(std::string(name) + " -p");
-        if (!panel) continue;
-        const auto home = road_cancel_home.emplace(name, control_position(*panel)).first->second;
-        const auto& pm = panel->parent() ? panel->parent()->world_transform() : own;
-        const Vector2f parent_at = Vector2f(pm(3, 0), pm(3, 1)) - origin;
-        const Vector2f place = city_button_clear_of_cells(home + parent_at, panel->size(), size().x, cells);
-        panel->set_position(place - parent_at);
-    }
+    move_road_cancels_clear(*buttons_scene, road_cancel_home, origin, size().x, cells, false);
 }
 
 void CityScreen::on_start_road_point(int32_t x, int32_t y, uint32_t mask) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -333,11 +334,14 @@ TEST_F(CampaignStory, TheBonusesPanelHeadsBothItsColumnsOfNumbers) {
         const float left = panel_x + numbers->attribute_float("x", 0.0f);
         const float right = left + numbers->attribute_float("w", 0.0f);
         bool headed = false;
+        // A caption off its column's middle runs on into its neighbour's: "left moves" reads as one phrase.
+        float off_middle = 1e9f;
         for (const auto& shape : recipe->children()) {
             if (shape->name() != "text" || shape->attribute_float("y", 0.0f) < title_bottom) continue;
             const float centre = heading->attribute_float("x", 0.0f) +
                                  (shape->attribute_float("x", 0.0f) + shape->attribute_float("w", 0.0f) / 2.0f) * scale;
             headed = headed || (centre >= left && centre <= right);
+            off_middle = std::min(off_middle, std::fabs(centre - (left + right) / 2.0f));
             // The caption line stays clear of the first button.
             const float bottom = heading->attribute_float("y", 0.0f) +
                                  (shape->attribute_float("y", 0.0f) + shape->attribute_float("h", 0.0f)) * scale;
@@ -346,6 +350,8 @@ TEST_F(CampaignStory, TheBonusesPanelHeadsBothItsColumnsOfNumbers) {
         }
         EXPECT_TRUE(headed) << "no word under the title stands over the " << column << " column (" << left << " to "
                             << right << ")";
+        EXPECT_LE(off_middle, 3.0f) << "the " << column << " column's caption stands " << off_middle
+                                    << " px off its middle";
     }
 }
 

@@ -549,7 +549,7 @@ auto map_art_source(const std::string& path) {
     return xml_parser::read_xml(text);
 }
 
-// The map's painted landmarks (the pyramids drawn into its tiles) keep clear of every
+// The map's painted landmarks (the mountains drawn into its tiles) keep clear of every
 // place's disc and of the label over it: one under a label or touching a disc reads as
 // part of that place.
 TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
@@ -566,6 +566,11 @@ TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
     for (const auto& texture : art->children()) {
         if (texture->attribute_string("name", "") != "map/tile_0.png") continue;
         for (const auto& shape : texture->children()) {
+            if (shape->name() == "picture") {
+                const float x = shape->attribute_float("x", 0.0f), y = shape->attribute_float("y", 0.0f);
+                landmarks.push_back({x, y, x + shape->attribute_float("w", 0.0f), y + shape->attribute_float("h", 0.0f)});
+                continue;
+            }
             if (shape->name() != "polygon") continue;
             std::istringstream points(shape->attribute_string("points", ""));
             std::vector<float> xy;

@@ -656,6 +656,29 @@ TEST_F(CellsLevelScreen, ThePaintPanelAnswersTheCursorItselfAndThroughItsItems) 
     EXPECT_EQ(screen->rules().bonuses_used().at("paint"), 1);
 }
 
+// The usual three colours ring the cell evenly, and at rest each shows its true
+// colour: a dimmed one beside the lit one under the cursor looks disabled.
+TEST_F(CellsLevelScreen, ThePaintPanelsColoursRingTheCellEvenlyInTheirTrueColours) {
+    game->hero()->bonuses["paint"] = 1;
+    build();
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    for (int i = 0; i < 10; ++i) screen->update(0.05f);
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    kx::mathematics::Vector2f middle;
+    for (const auto* item : items) {
+        middle = middle + kx::cells_game::control_position(*item->parent()) + item->size() * 0.5f;
+        EXPECT_EQ(item->colour(), kx::image::Color4f(1.0f, 1.0f, 1.0f, 1.0f)) << item->name() << " is tinted at rest";
+        EXPECT_EQ(item->additive_colour, kx::image::Color4f(0.0f, 0.0f, 0.0f, 0.0f)) << item->name() << " is lit at rest";
+    }
+    middle = middle * (1.0f / 3.0f);
+    const kx::mathematics::Vector2f cell = BaseCellsLevelScreen::cell_position(5, 10);
+    EXPECT_NEAR(middle.x, cell.x, 3.0f) << "the colours lean to one side of the cell";
+    EXPECT_NEAR(middle.y, cell.y, 3.0f) << "the colours lean above or below the cell";
+}
+
 TEST_F(CellsLevelScreen, EveryBonusCursorIsACursorFileOfTheData) {
     build();
     screen->context()->set_custom_cursors(true);

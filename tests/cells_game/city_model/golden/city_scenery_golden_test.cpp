@@ -4,6 +4,7 @@
 // belong to the city screen and its own pictures.
 #include "CityDemoScene.h"
 
+#include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityItemLayer.h"
@@ -57,6 +58,11 @@ int expect_walkers_on_roads(const kx::cells_game::City& city, const city_demo::C
 void expect_city_golden(kx::user_interface_pc::Window& window, bool full, const std::string& name) {
     kx::cells_game::City city;
     city_demo::fill_city(city, full);
+    // As a player could build it: no kind beyond the number the game lets a town have.
+    for (const auto& kind : city.building_kinds()) {
+        if (kind.description && kind.description->count != 0)
+            EXPECT_LE(int64_t{city.building_count(kind.name)}, int64_t{kind.description->count}) << kind.name << "s in the " << name;
+    }
     city_demo::CityScene scene(window.ui_context().get(), city);
     int walkers_seen = 0;
     for (int i = 0; i < kSteps; ++i) {
