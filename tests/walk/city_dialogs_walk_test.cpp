@@ -219,7 +219,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                                         state);
                    return std::make_shared<BuildingUpgradeDialog>(&g, &view);
                }),
-               379, 512);
+               365, 534);
     add_dialog(steps, "msg_delete_road", "road_question",
                dialog_pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 652, 470);
     add_dialog(steps, "CreditsDialog", "credits",

@@ -25,6 +25,50 @@ user_interface::UserInterfaceContext* context_of(const GameRun* owner) {
     return owner ? owner->interface_context() : nullptr;
 }
 
+// The upgrade question's smaller row: the level's count on its plate, its
+// bonus icon and its rhythm, copied from the large row's own pictures.
+void show_present_yield(const LayeredControls& scene, const BuildingDescription& description, int32_t level) {
+    TextLook words;
+    words.pixel_size = 16;
+    words.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    words.red = 90, words.green = 60, words.blue = 20;
+    fill_placeholder(scene, "now_label", words, dictionary_text("upgrade_yield_now"));
+    TextLook rhythm;
+    rhythm.pixel_size = 14;
+    rhythm.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    rhythm.red = 42, rhythm.green = 82, rhythm.blue = 4;
+    const std::string bonus = level_value(description.bonus_values, level);
+    if (bonus.empty()) {
+        fill_placeholder(scene, "now_rhythm", rhythm, dictionary_text("upgrade_yield_none"));
+        return;
+    }
+    show_layer(scene, "now_plate");
+    TextLook digits;
+    digits.pixel_size = 32;
+    digits.numeric_only = true;
+    // Right under the large count's digits.
+    digits.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    // Muted beside the bright green of what the upgrade brings.
+    digits.red = 214, digits.green = 200, digits.blue = 164;
+    fill_placeholder(scene, "now_count", digits, plus_decimal(level_value(description.bonus_counts, level)));
+    const auto icon = scene.find(bonus);
+    if (const auto holder = icon ? empty_holder(scene, "now_bonus") : nullptr)
+        fit_picture_copy(*holder, icon->clone(), 1.0f);
+    const int32_t step = level_value(description.bonus_steps, level);
+    const auto words_picture = scene.find(step >= 2 ? "per_levels" : "per_level");
+    if (const auto holder = words_picture ? empty_holder(scene, "now_rhythm") : nullptr) {
+        const auto copy = words_picture->clone();
+        copy->set_position(Vector2f());
+        copy->set_visible(true);
+        holder->add_child(copy);
+    }
+    if (step >= 2) {
+        rhythm.pixel_size = 22;
+        rhythm.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        fill_placeholder(scene, "now_levels", rhythm, decimal(step));
+    }
+}
+
 } // namespace
 
 RoadDeleteDialog::RoadDeleteDialog(GameRun* owner)
@@ -55,8 +99,13 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     TextLook plain;
     plain.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
     text_over("item_name", plain, dictionary_text(building->state->name));
-    // The level the upgrade brings, whose price and bonus these are.
-    show_yield_level(scene, next);
+    // The level it stands at and the one the upgrade brings, whose price and bonus these are.
+    TextLook level_words;
+    level_words.pixel_size = 14;
+    level_words.alignment = plain.alignment;
+    level_words.red = 90, level_words.green = 60, level_words.blue = 20;
+    fill_placeholder(scene, "yield_level", level_words,
+                     building_level_words(next - 1) + L" \u2192 " + building_level_words(next));
     // The building as it will stand after the upgrade (as it stands now when
     // it has no next level), so that the question says at a glance which
     // building it is about.
@@ -75,7 +124,21 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
         show_layer(scene, price.gold > 0 ? "gold_sign" : "silver_sign");
 
     const std::string bonus = level_value(description.bonus_values, next);
-    if (bonus.empty()) return;
+    const std::string bonus_now = level_value(description.bonus_values, next - 1);
+    if (bonus.empty() && bonus_now.empty()) return;
+    // What it yields now, beside what it will, so the gain reads at a glance.
+    show_present_yield(scene, description, next - 1);
+    TextLook row_words = level_words;
+    row_words.pixel_size = 16;
+    row_words.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    fill_placeholder(scene, "after_label", row_words, dictionary_text("upgrade_yield_after"));
+    if (bonus.empty()) {
+        TextLook none = row_words;
+        none.pixel_size = 14;
+        none.red = 42, none.green = 82, none.blue = 4;
+        fill_placeholder(scene, "after_none", none, dictionary_text("upgrade_yield_none"));
+        return;
+    }
     show_layer(scene, bonus);
     // The count's plate shows only with a count on it.
     if (const auto plate = scene.find("count_plate")) plate->set_visible(true);

@@ -18,7 +18,6 @@
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
-#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "cells_game/city_screen/city_screen_profiles.h"
@@ -225,17 +224,6 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
         if (!shown.text.empty()) {
             const auto sign = layers->find(shown.gold ? "gold" : "silver");
             if (sign) sign->set_visible(true);
-            // The plate says what the price buys.
-            if (const auto label = layers->find("price_label")) {
-                auto words = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
-                words->alignment_flags = user_interface::BaseControl::kAnchorRight |
-                                         user_interface::BaseControl::kAnchorVerticalCentre;
-                words->set_colour(image::Color4f(0.35f, 0.22f, 0.1f, 1.0f));
-                words->set_size(label->size());
-                words->set_text(base_game::localized_text(base_game::global_dictionary(), "upgrade_price", 1));
-                label->add_child(words);
-                words->update_world_colours();
-            }
         } else if (const auto back = layers->find("back")) {
             const float lost = back->size().y - control_position(*price).y;
             back->set_size(Vector2f(back->size().x, control_position(*price).y));

@@ -73,6 +73,24 @@ Vector2f money_label_above_areas(Vector2f start, const Vector2f& size, const std
     return start;
 }
 
+// Only the plate's straight middle stretches: its rounded ends keep their
+// width, so the rim stays as thick on a long amount as on a short one. A plate
+// in one piece is stretched whole.
+void stretch_money_plate(const base_game::LayeredControls& scene, float width) {
+    const auto start = scene.find("price_back");
+    const auto middle = scene.find("price_back_middle");
+    const auto end = scene.find("price_back_end");
+    if (!middle || !end) {
+        if (start) start->set_size(Vector2f(width, start->size().y));
+        return;
+    }
+    const float left = start ? start->size().x : 0.0f;
+    const float right = end->size().x;
+    middle->set_position(Vector2f(left, control_position(*middle).y));
+    middle->set_size(Vector2f(std::max(width - left - right, 0.0f), middle->size().y));
+    end->set_position(Vector2f(std::max(width - right, left), control_position(*end).y));
+}
+
 } // namespace
 
 void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
@@ -112,7 +130,7 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
             if (const auto icon = scene.find(kind)) icon->set_position(Vector2f(x, control_position(*icon).y));
         if (coin) x += coin->size().x;
         x += money_effect_plate_end;
-        if (const auto plate = scene.find("price_back")) plate->set_size(Vector2f(x, plate->size().y));
+        stretch_money_plate(scene, x);
         effect->set_size(Vector2f(x, effect->size().y));
     }
 

@@ -163,26 +163,34 @@ protected:
     }
     static std::vector<std::string> shown(const YesNoCancelDialog& dialog) {
         std::vector<std::string> names;
-        for (const char* name : {"gold_sign", "silver_sign", "count_plate", "silver", "gold", "per_level", "per_levels"})
+        for (const char* name :
+             {"gold_sign", "silver_sign", "count_plate", "silver", "gold", "per_level", "per_levels", "now_plate"})
             if (dialog.layers()->find(name)->is_visible()) names.push_back(name);
         return names;
     }
 };
 
 TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
+    const std::wstring levels = L"build_level 1 \u2192 build_level 2";
     const struct {
         const char* kind;
         int level;
         std::vector<std::wstring> texts;
         std::vector<std::string> shown;
     } cases[] = {
-        // The level the upgrade brings, whose price and bonus these are, is named.
+        // The level it stands at and the one the upgrade brings, whose price and bonus these are.
         // well level 1: 0 gold, 7 silver.
-        {"well", 0, {L"build_level 2", L"well", L"7"}, {"silver_sign"}},
-        // house level 1: 2 gold; no bonus, so no empty plate for a count.
-        {"house", 0, {L"build_level 2", L"house", L"2"}, {"gold_sign"}},
-        // mill level 1: silver 2 at every level, the count on its plate.
-        {"mill", 0, {L"build_level 2", L"mill", L"0", L"+2"}, {"silver_sign", "count_plate", "silver", "per_level"}},
+        {"well", 0, {levels, L"well", L"7"}, {"silver_sign"}},
+        // house level 1: 2 gold; no bonus, so no empty plate for a count nor a row for one.
+        {"house", 0, {levels, L"house", L"2"}, {"gold_sign"}},
+        // mill: 10 silver every 3 boards now, 2 at every board after, each on its plate, so the
+        // player sees what the upgrade changes.
+        {"mill", 0,
+         {levels, L"upgrade_yield_now", L"+10", L"3", L"upgrade_yield_after", L"mill", L"0", L"+2"},
+         {"silver_sign", "count_plate", "silver", "per_level", "now_plate"}},
+        // farm: a gold now, nothing after; the row says so rather than stand empty.
+        {"farm", 0, {levels, L"upgrade_yield_now", L"+1", L"upgrade_yield_after", L"upgrade_yield_none", L"farm", L"0"},
+         {"silver_sign", "now_plate"}},
     };
     for (const auto& c : cases) {
         const auto view = building(c.kind, c.level);
@@ -194,13 +202,33 @@ TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
     EXPECT_TRUE(texts_under(bare).empty());
 }
 
+// The present yield's row carries its own bonus picture and its rhythm, copied
+// from the large row's, however the two levels differ.
+TEST_F(CityQuestionsTest, ThePresentYieldShowsItsIconAndRhythm) {
+    const auto view = building("mill", 0);
+    BuildingUpgradeDialog dialog(game.get(), view.get());
+    const auto& scene = *dialog.layers();
+    const auto icon = scene.find("now_bonus");
+    const auto rhythm = scene.find("now_rhythm");
+    ASSERT_TRUE(icon && rhythm);
+    ASSERT_EQ(icon->children().size(), 1u);
+    EXPECT_EQ(icon->children().front()->name(), "silver");
+    EXPECT_LE(icon->children().front()->size().x, icon->size().x) << "the icon spills out of its place";
+    ASSERT_EQ(rhythm->children().size(), 1u);
+    EXPECT_EQ(rhythm->children().front()->name(), "per_levels") << "10 silver every 3 boards";
+    EXPECT_TRUE(rhythm->is_visible() && rhythm->children().front()->is_visible());
+}
+
 TEST_F(CityQuestionsTest, EveryFewLevelsShowsTheStep) {
     auto& description = *city().building_description_by_name("mill").description;
     description.bonus_steps[1] = 3;
     const auto view = building("mill", 0);
     BuildingUpgradeDialog dialog(game.get(), view.get());
-    EXPECT_EQ(texts_under(dialog), (std::vector<std::wstring>{L"build_level 2", L"mill", L"0", L"+2", L"3"}));
-    EXPECT_EQ(shown(dialog), (std::vector<std::string>{"silver_sign", "count_plate", "silver", "per_levels"}));
+    EXPECT_EQ(texts_under(dialog),
+              (std::vector<std::wstring>{L"build_level 1 \u2192 build_level 2", L"upgrade_yield_now", L"+10", L"3",
+                                         L"upgrade_yield_after", L"mill", L"0", L"+2", L"3"}));
+    EXPECT_EQ(shown(dialog),
+              (std::vector<std::string>{"silver_sign", "count_plate", "silver", "per_levels", "now_plate"}));
 }
 
 // The overlay stands where the covered screen is; its scene moves into the design area.

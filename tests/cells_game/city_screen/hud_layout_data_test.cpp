@@ -1,11 +1,18 @@
 // The city's stats bar as it ships: the chapter's band, its signs and its
-// medal stand apart, and the story pages keep clear of the medal's caption.
+// medal stand apart, the purses hold their longest count, the story pages
+// keep clear of the medal's caption, and a building menu's price hangs from
+// the button it is the price of.
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/resource_manager/BinaryReader.h"
+#include "kx/system_tools/text.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -89,6 +96,95 @@ TEST(CityHudLayout, TheChapterBandClosesAfterItsLastSignAndBeforeTheMedal) {
         ASSERT_TRUE(stats.count(bar));
         EXPECT_TRUE(stats[bar].x >= ring.right() + kHudGap || stats[bar].right() <= ring.x) << "the ring covers it";
         EXPECT_LE(stats[bar].right(), 1024.0f);
+    }
+}
+
+// A recipe of an art file by the name of the picture it draws.
+std::shared_ptr<XMLNode> hud_recipe(const std::string& file, const std::string& texture) {
+    const auto document = hud_source("art/" + file);
+    if (!document || !document->root()) return nullptr;
+    for (const auto& node : document->root()->children())
+        if (node->attribute_string("name", "") == texture) return node;
+    return nullptr;
+}
+
+std::shared_ptr<XMLNode> hud_first_shape(const XMLNode& recipe, const std::string& kind) {
+    for (const auto& shape : recipe.children())
+        if (shape->name() == kind) return shape;
+    return nullptr;
+}
+
+// The purses' counts, in the font and size they are drawn in, centred in their
+// boxes: the longest the game keeps (six digits) stands clear of the coin and of
+// the plate's rim by a margin a reader sees, not a few pixels.
+TEST(CityHudLayout, APurseHoldsSixDigitsClearOfItsCoinAndItsRim) {
+    kx::file_system_pc::PCZipFileSystem archive{kx::system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
+    const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_22_regular.ttfd");
+    ASSERT_TRUE(stream);
+    kx::render_system::TrueTypeFont font;
+    kx::resource_manager::BinaryReader reader(*stream);
+    font.read_binary(reader);
+    ASSERT_TRUE(font.readable());
+    float longest = 0.0f;
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
+        longest = std::max(longest, font.text_width(std::wstring(6, digit)));
+
+    constexpr float kMargin = 12.0f;
+    auto stats = hud_scene("city_stats");
+    const auto scene = hud_source("scenes/city_stats.xml");
+    ASSERT_TRUE(scene && scene->root());
+    for (const std::string purse : {"gold", "silver"}) {
+        SCOPED_TRACE(purse);
+        ASSERT_TRUE(stats.count(purse) && stats.count(purse + "_bar"));
+        std::string texture;
+        for (const auto& item : scene->root()->children())
+            if (item->attribute_string("name", "") == purse + "_bar") texture = item->attribute_string("texture", "");
+        const auto plate = hud_recipe("purse.xml", texture);
+        ASSERT_TRUE(plate) << texture;
+        const auto rim = hud_first_shape(*plate, "rect");
+        const auto coin = hud_first_shape(*plate, "picture");
+        ASSERT_TRUE(rim && coin);
+        const auto coin_recipe = hud_recipe("cells_level.xml", coin->attribute_string("texture", ""));
+        ASSERT_TRUE(coin_recipe);
+        const auto disc = hud_first_shape(*coin_recipe, "circle");
+        ASSERT_TRUE(disc);
+        // The layer shows its picture at the layer's size.
+        const HudBox bar = stats[purse + "_bar"];
+        const float scale = bar.w / plate->attribute_float("width", bar.w);
+        const float coin_scale = coin->attribute_float("w", 0) / coin_recipe->attribute_float("width", 1);
+        const float coin_right =
+            bar.x + scale * (coin->attribute_float("x", 0) +
+                             coin_scale * (disc->attribute_float("cx", 0) + disc->attribute_float("r", 0) +
+                                           disc->attribute_float("line", 0) * 0.5f));
+        const float rim_inside = bar.x + scale * (rim->attribute_float("x", 0) + rim->attribute_float("w", 0) -
+                                                  rim->attribute_float("line", 0) * 0.5f);
+        const HudBox box = stats[purse];
+        const float start = box.x + (box.w - longest) * 0.5f;
+        EXPECT_GE(start - coin_right, kMargin) << "six digits (" << longest << " px) start " << start - coin_right
+                                               << " px after the coin";
+        EXPECT_GE(rim_inside - (start + longest), kMargin)
+            << "six digits (" << longest << " px) end " << rim_inside - (start + longest) << " px before the rim";
+    }
+}
+
+// The upgrade's price is read as the upgrade button's: its tag hangs centred
+// under that button, not under the row of buttons, and holds the amount and
+// its coin.
+TEST(CityHudLayout, TheUpgradePriceHangsUnderTheUpgradeButton) {
+    for (const char* name : {"building_context_menu", "building_context_menu_special"}) {
+        SCOPED_TRACE(name);
+        auto menu = hud_scene(name);
+        ASSERT_TRUE(menu.count("upgrade -n") && menu.count("price_back") && menu.count("price") && menu.count("gold"));
+        const HudBox button = menu["upgrade -n"], tag = menu["price_back"];
+        EXPECT_NEAR(tag.x + tag.w / 2, button.x + button.w / 2, 2.0f) << "the tag is not centred under the button";
+        EXPECT_GE(tag.y, button.bottom() - 2.0f) << "the tag covers the button";
+        EXPECT_LE(tag.y, button.bottom() + 8.0f) << "the tag floats apart from the button";
+        for (const char* part : {"price", "gold", "silver"}) {
+            const HudBox inner = menu[part];
+            EXPECT_TRUE(inner.x >= tag.x && inner.right() <= tag.right() && inner.y >= tag.y &&
+                        inner.bottom() <= tag.bottom())
+                << part << " lies outside the tag";
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace kx {
 namespace cells_game {
@@ -96,6 +98,33 @@ TEST_F(MoneyEffect, ShowsSignedAmountAndIconCentredOnThePoint) {
         EXPECT_FLOAT_EQ(plate->size().x, width);
         EXPECT_TRUE(icon_shown) << c.currency;
         EXPECT_FALSE(other_shown) << c.currency;
+    }
+}
+
+// A plate cut in three keeps its rounded ends as drawn and stretches only its
+// straight middle: a long amount ("+100000") must not thicken the rim.
+TEST_F(MoneyEffect, ThePlatesEndsKeepTheirWidthHoweverLongTheAmount) {
+    put_scene("building_money", {{"price_back", 0, 0, 18, 40}, {"price_back_middle", 18, 0, 84, 40},
+                                 {"price_back_end", 102, 0, 18, 40}, {"plus", 0, 0, 20, 40, true},
+                                 {"price", 0, 0, 80, 40, true}, {"gold", 80, 0, 40, 40, true},
+                                 {"silver", 80, 0, 40, 40, true}}, 120, 40);
+    for (const int32_t amount : {-5, -1000, 100000, 999999}) {
+        SCOPED_TRACE(amount);
+        screen = std::make_shared<base_game::BaseScreenControl>(&ui, "screen");
+        spawn_money_effect(*screen, movers, amount, "gold", Vector2f(500, 300));
+        ASSERT_EQ(effects().size(), 1u);
+        const auto effect = effects().back();
+        std::map<std::string, const user_interface::BaseControl*> plate;
+        for (const auto& layer : effect->children()) plate[layer->name()] = layer.get();
+        const auto *start = plate["price_back"], *middle = plate["price_back_middle"], *end = plate["price_back_end"];
+        ASSERT_TRUE(start && middle && end);
+        const float width = effect->size().x;
+        EXPECT_EQ(start->size().x, 18.0f) << "the left end is stretched";
+        EXPECT_EQ(end->size().x, 18.0f) << "the right end is stretched";
+        EXPECT_EQ(control_position(*start).x, 0.0f);
+        EXPECT_EQ(control_position(*middle).x, 18.0f);
+        EXPECT_EQ(middle->size().x, width - 36.0f) << "a gap or an overlap in the plate";
+        EXPECT_EQ(control_position(*end).x, width - 18.0f);
     }
 }
 

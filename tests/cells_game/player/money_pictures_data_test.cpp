@@ -88,8 +88,9 @@ TEST(MoneyPictures, EveryCoinIsThePictureOfTheOneCoin) {
 }
 
 // The hero's purses read the same wherever they are counted: each counter is
-// the one purse plate of its metal with the number's box in one place on it,
-// so a player never meets a second look for the same gold.
+// the one purse plate of its metal with the number's box starting in one place
+// on it, so a player never meets a second look for the same gold. The town's
+// bar has room for them drawn longer, to hold six digits with a margin.
 TEST(MoneyPictures, EveryPurseCounterStandsOnTheOnePlateInOnePlace) {
     const struct {
         const char* scene;
@@ -97,15 +98,15 @@ TEST(MoneyPictures, EveryPurseCounterStandsOnTheOnePlateInOnePlace) {
         const char* number;
         const char* texture;
     } counters[] = {
-        {"city_stats", "gold_bar", "gold", "purse/gold.png"},
-        {"city_stats", "silver_bar", "silver", "purse/silver.png"},
+        {"city_stats", "gold_bar", "gold", "purse/gold_wide.png"},
+        {"city_stats", "silver_bar", "silver", "purse/silver_wide.png"},
         {"level", "gold_plate", "gold", "purse/gold.png"},
         {"level", "silver_plate", "silver", "purse/silver.png"},
         {"quest_level", "gold_plate", "gold", "purse/gold.png"},
         {"quest_level", "silver_plate", "silver", "purse/silver.png"},
         {"base_shop", "silver_back", "silver", "purse/silver.png"},
     };
-    // Where the number's box lies on the plate, as x, y, width, height.
+    // Where the number's box lies on the plate, as x, y, height.
     std::vector<int> first_box;
     for (const auto& counter : counters) {
         SCOPED_TRACE(std::string(counter.scene) + ": " + counter.number);
@@ -123,7 +124,7 @@ TEST(MoneyPictures, EveryPurseCounterStandsOnTheOnePlateInOnePlace) {
         EXPECT_EQ(number->attribute_string("texture", ""), "");
         const std::vector<int> box = {number->attribute_int("x", 0) - plate->attribute_int("x", 0),
                                       number->attribute_int("y", 0) - plate->attribute_int("y", 0),
-                                      number->attribute_int("w", 0), number->attribute_int("h", 0)};
+                                      number->attribute_int("h", 0)};
         if (first_box.empty()) first_box = box;
         EXPECT_EQ(box, first_box);
     }

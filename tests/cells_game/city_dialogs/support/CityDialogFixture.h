@@ -141,7 +141,11 @@ protected:
                    {"count_plate", 335, 295, 70, 50, true},
                    {"silver", 300, 300, 30, 30, true}, {"gold", 300, 300, 30, 30, true},
                    {"special_items_count", 340, 300, 60, 40}, {"specail_items_levels", 420, 300, 40, 40},
-                   {"per_level", 470, 300, 60, 20, true}, {"per_levels", 470, 300, 60, 20, true}});
+                   {"per_level", 470, 300, 60, 20, true}, {"per_levels", 470, 300, 60, 20, true},
+                   {"now_label", 250, 260, 40, 30, true}, {"now_plate", 300, 260, 50, 30, true},
+                   {"now_count", 300, 260, 50, 30, true}, {"now_bonus", 360, 260, 30, 30, true},
+                   {"now_rhythm", 400, 260, 60, 20, true}, {"now_levels", 410, 260, 20, 20, true},
+                   {"after_label", 250, 300, 40, 40, true}, {"after_none", 300, 300, 60, 40, true}});
     }
 
     cells_game::City& city() { return *game->hero()->city; }

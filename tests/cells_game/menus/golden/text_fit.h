@@ -246,6 +246,16 @@ inline int crowding_pixels(const image::Image& under, const ScreenBox& box, int 
     return stray;
 }
 
+// A plate drawn in pieces side by side, its rounded ends about a stretched
+// middle, names them "<plate>", "<plate>_middle" and "<plate>_end": the name
+// the pieces share.
+inline std::string plate_piece_base(const std::string& name) {
+    for (const std::string suffix : {"_middle", "_end"})
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
 // Every text on view under the root whose drawn letters (the pixels the text
 // changes) leave its own rectangle (by more than the 3 px its layout may
 // round), leave the plate it is printed on (the last picture drawn beneath it
@@ -325,9 +335,24 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
             if (p.order > t.order || !p.box.holds(mx, my) || p.box.area() >= screen_area / 2) continue;
             if (!plate || p.order > plate->order) plate = &p;
         }
-        if (plate && !plate->box.holds(ink, plate_margin_for(plate->box))) {
+        // The pieces of a plate drawn in pieces are one plate.
+        ScreenBox plate_box;
+        std::vector<const ShownPicture*> plate_pieces;
+        if (plate) {
+            plate_box = plate->box;
+            plate_pieces.push_back(plate);
+            const std::string base = plate_piece_base(plate->control->name());
+            for (const ShownPicture& p : shown.pictures) {
+                if (&p == plate || p.order > t.order || p.control->parent() != plate->control->parent() ||
+                    plate_piece_base(p.control->name()) != base)
+                    continue;
+                plate_box.add(p.box);
+                plate_pieces.push_back(&p);
+            }
+        }
+        if (plate && !plate_box.holds(ink, plate_margin_for(plate_box))) {
             faults.push_back(name_of(t) + " leaves its plate \"" + plate->control->name() + "\" " +
-                             describe(plate->box) + ": " + describe(ink));
+                             describe(plate_box) + ": " + describe(ink));
         }
         // What is drawn beneath the letters within their plate is plain ground:
         // a coin or a frame drawn into the plate's picture would show here.
@@ -354,7 +379,9 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
         }
         for (const ShownPicture& p : shown.pictures) {
             // Plates beneath the whole text, and the text's own controls, are its ground.
-            if (&p == plate || (p.order < t.order && p.box.holds(ink, 0.0f))) continue;
+            if (std::find(plate_pieces.begin(), plate_pieces.end(), &p) != plate_pieces.end() ||
+                (p.order < t.order && p.box.holds(ink, 0.0f)))
+                continue;
             if (is_ancestor(p.control, t.control) || is_ancestor(t.control, p.control)) continue;
             const ScreenBox both = ink.cut(p.box);
             if (both.x1 - both.x0 < 2 || both.y1 - both.y0 < 2) continue;
