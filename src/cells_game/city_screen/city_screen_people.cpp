@@ -11,13 +11,13 @@
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/RoadConnectionPoint.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
-#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/city_errors.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/SelectionMask.h"
 #include "kx/xml_parser/XMLNode.h"
 
 #include <algorithm>
@@ -143,6 +143,27 @@ void CityScreen::start_festival() {
     }
 }
 
+namespace {
+
+// Whether the layer's shown picture has opaque pixels in the box: a roof's
+// empty corner or the sky around a chimney hides nobody. Without a mask its
+// whole frame counts.
+bool festival_picture_covers(const CityItemLayer& layer, const Vector2f& low, const Vector2f& high) {
+    const auto& frames = layer.frames();
+    if (frames.empty()) return false;
+    const auto& frame = frames[std::min(layer.shown_frame(), frames.size() - 1)];
+    const Vector2f at = layer.anchor + layer.picture_offset + frame.offset;
+    const float left = std::max(low.x, at.x), right = std::min(high.x, at.x + frame.size.x);
+    const float top = std::max(low.y, at.y), bottom = std::min(high.y, at.y + frame.size.y);
+    if (left >= right || top >= bottom) return false;
+    if (!frame.mask) return true;
+    return frame.mask->test_rectangle(static_cast<int32_t>(left - at.x), static_cast<int32_t>(top - at.y),
+                                      static_cast<int32_t>(right - at.x) - 1, static_cast<int32_t>(bottom - at.y) - 1,
+                                      false);
+}
+
+} // namespace
+
 bool CityScreen::festival_spot_hidden(int32_t x, int32_t y, const CityItemLayer& person) const {
     Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
     const Vector2f at = person.anchor + person.picture_offset;
@@ -161,10 +182,7 @@ bool CityScreen::festival_spot_hidden(int32_t x, int32_t y, const CityItemLayer&
         const int64_t x1 = x0 + kind.dimensions[o].x - 1, y1 = y0 + kind.dimensions[o].y - 1;
         // Only a building nearer the viewer along a grid axis is drawn over the road.
         if (!((x < x0 && y <= y1) || (y < y0 && x <= x1))) continue;
-        Vector2f building_low(1e9f, 1e9f), building_high(-1e9f, -1e9f);
-        grow_building_box(building_low, building_high, *view);
-        if (building_low.x < high.x && low.x < building_high.x && building_low.y < high.y && low.y < building_high.y)
-            return true;
+        if (view->diffuse_layer && festival_picture_covers(*view->diffuse_layer, low, high)) return true;
     }
     return false;
 }
