@@ -123,6 +123,11 @@ std::optional<CityPeopleRules::TraderWalk> CityPeopleRules::choose_chapter_trade
     return walk;
 }
 
+std::pair<CityPeopleRules::FestivalItem, CityPeopleRules::FestivalItem> CityPeopleRules::drummer_pair(const Vector2f& cell) {
+    return {FestivalItem{false, 0, Vector2f(cell.x + 10.0f, cell.y + 7.0f)},
+            FestivalItem{false, 1, Vector2f(cell.x - 10.0f, cell.y - 7.0f)}};
+}
+
 std::vector<CityPeopleRules::FestivalItem> CityPeopleRules::festival(const std::vector<CityRoadRecord>& trade_roads, int32_t width,
                                                                      int32_t height,
                                                                      const std::function<bool(int32_t, int32_t)>& hidden) {
@@ -165,8 +170,9 @@ std::vector<CityPeopleRules::FestivalItem> CityPeopleRules::festival(const std::
             const Vector2f point = city_cell_position(cells[i].first, cells[i].second);
             if (role[i] == kFirework) items.push_back(FestivalItem{true, 0, point});
             if (role[i] != kPair) continue;
-            items.push_back(FestivalItem{false, 0, Vector2f(point.x + 10.0f, point.y + 7.0f)});
-            items.push_back(FestivalItem{false, 1, Vector2f(point.x - 10.0f, point.y - 7.0f)});
+            const auto pair = drummer_pair(point);
+            items.push_back(pair.first);
+            items.push_back(pair.second);
         }
     }
     return items;

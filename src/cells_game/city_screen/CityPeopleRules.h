@@ -59,6 +59,8 @@ public:
         int32_t orientation = 0;
         mathematics::Vector2f point;
     };
+    // The two drummers of a pair on the cell whose centre is the point, facing each other.
+    static std::pair<FestivalItem, FestivalItem> drummer_pair(const mathematics::Vector2f& cell);
     // Along every trade road, counting its cells from 1: a pair of drummers on
     // every fourth cell, a firework two cells before each pair. Roads are cut
     // to the grid's width and height. A pair whose cell `hidden` says a building

@@ -114,9 +114,8 @@ void CityScreen::start_festival() {
     // hidden by it: the pair takes another cell of its road.
     const auto hidden = [&](int32_t x, int32_t y) {
         if (drummer == descriptions.end() || !drummer->second) return false;
-        const Vector2f cell = city_cell_position(x, y);
-        for (const auto& item : {CityPeopleRules::FestivalItem{false, 0, Vector2f(cell.x + 10.0f, cell.y + 7.0f)},
-                                 CityPeopleRules::FestivalItem{false, 1, Vector2f(cell.x - 10.0f, cell.y - 7.0f)}}) {
+        const auto pair = CityPeopleRules::drummer_pair(city_cell_position(x, y));
+        for (const auto& item : {pair.first, pair.second}) {
             const auto picture =
                 CityStandHuman::placed_layer(context(), item.orientation, *drummer->second, item.point, "diffuse_layer");
             if (picture && festival_spot_hidden(x, y, *picture)) return true;
