@@ -159,7 +159,7 @@ std::vector<Step> cabinet_steps() {
                  t.application().fail(L"the drag moved the wrong things");
              }
              t.screenshot("map_dragged");
-             t.move_to(320, 520); // boat1
+             t.move_to(770, 400); // boat1, on the river
          }},
         {"boat1 tooltip", [](const Turn& t) { return map_on_view(t) && t.settled() && t.turns_in_step() > 30 /* the tooltip's hover delay */; },
          [](const Turn& t) {

@@ -134,6 +134,14 @@ std::wstring festival_view_fault(const Turn& t) {
         else if (by != L"the screen's edge") fault += L"a drummer at " + b.text() + L" half under " + by + L"; ";
     }
     if (whole == 0) fault += L"no drummer whole in the view; ";
+    // One whose feet a building covers is left out of the drawing: a pair played by one.
+    const auto& drawn_now = inside(*city).z_orderer()->children();
+    for (const auto& drummer : inside(*city).effect_people()) {
+        if (!drummer || !drummer->active || !drummer->diffuse_layer) continue;
+        if (std::find(drawn_now.begin(), drawn_now.end(), drummer->diffuse_layer) == drawn_now.end())
+            fault += L"a drummer at " + story_item_box(*drummer->diffuse_layer, ground).text() +
+                     L" hidden behind a building; ";
+    }
     // A drummer standing in another figure reads as one body with two heads.
     std::vector<std::pair<std::wstring, StoryBox>> figures;
     const auto drawn_box = [&](const std::shared_ptr<kx::cells_game::CityItemLayer>& layer, StoryBox& box) {
@@ -194,23 +202,53 @@ std::wstring festival_view_fault(const Turn& t) {
     return fault;
 }
 
+kx::mathematics::Vector2f story_ground_at(const Turn& t) {
+    const auto city = city_on_view(t);
+    return city ? kx::cells_game::control_position(*inside(*city).ground()) : kx::mathematics::Vector2f(0.0f, 0.0f);
+}
+
+// Where the view stood when a page first showed: a chapter's end over its
+// festival finds it there still, for one sliding under the page reads as the
+// town jolting. Watched on every turn from before the page comes.
+struct StillPageView {
+    bool seen = false;
+    kx::mathematics::Vector2f ground;
+
+    void watch(const Turn& t) {
+        if (!seen && story_shown(t)) {
+            seen = true;
+            ground = story_ground_at(t);
+        }
+    }
+    std::wstring fault(const Turn& t) const {
+        const kx::mathematics::Vector2f now = story_ground_at(t);
+        if (!seen || now == ground) return {};
+        return L"the view slid under the page from " + std::to_wstring(int(ground.x)) + L", " +
+               std::to_wstring(int(ground.y)) + L" to " + std::to_wstring(int(now.x)) + L", " + std::to_wstring(int(now.y));
+    }
+};
+
 // The city's "story" dialog closed by its button once it is up.
 Step close_story(const std::string& what, const std::string& picture = std::string(),
-                 std::function<std::wstring(const Turn&)> fault = nullptr) {
+                 std::function<std::wstring(const Turn&)> fault = nullptr,
+                 std::shared_ptr<StillPageView> still = nullptr) {
     // Up for 40 turns: faded in.
     auto since = std::make_shared<long>(-1);
     return {what,
-            [since](const Turn& t) {
+            [since, still](const Turn& t) {
+                if (still) still->watch(t);
                 if (!story_shown(t)) *since = -1;
                 else if (*since < 0) *since = t.turns_in_step();
                 return *since >= 0 && t.turns_in_step() - *since > 40;
             },
-            [picture, fault, what](const Turn& t) {
+            [picture, fault, what, still](const Turn& t) {
                 if (!picture.empty()) t.screenshot(picture);
                 if (fault) {
                     const std::wstring found = fault(t);
                     if (!found.empty()) t.application().fail(std::wstring(what.begin(), what.end()) + L": " + found);
                 }
+                if (still && !still->fault(t).empty())
+                    t.application().fail(std::wstring(what.begin(), what.end()) + L": " + still->fault(t));
                 const auto story = city_on_view(t)->dialogs().at("story");
                 if (const auto close = story->panel_layers()->find("close -n")) click_centre(t, *close);
             }};
@@ -334,6 +372,8 @@ std::vector<Step> story_steps() {
     };
     // The offered board cleared tile by tile, as a player wins it.
     for (const Step& step : clear_mahjong_steps("offered mahjong", 130)) steps.push_back(step);
+    const auto chapter_end_view = std::make_shared<StillPageView>();
+    const auto last_chapter_end_view = std::make_shared<StillPageView>();
     const std::vector<Step> after_the_offer = {
         {"mahjong result",
          [](const Turn& t) {
@@ -355,7 +395,8 @@ std::vector<Step> story_steps() {
         level_won("the tenth level won", 9),
         close_story("the tenth level's reward"),
         {"the festival",
-         [](const Turn& t) {
+         [chapter_end_view](const Turn& t) {
+             chapter_end_view->watch(t);
              auto city = city_on_view(t);
              // The festival's page fades in on the city itself, once the
              // chapter's medal has flown to the trophies: caught in flight it
@@ -364,7 +405,7 @@ std::vector<Step> story_steps() {
                     t.turns_in_step() > 40;
          },
          [](const Turn& t) { t.screenshot("city_festival"); }},
-        close_story("the chapter's end", "city_chapter_end", festival_view_fault),
+        close_story("the chapter's end", "city_chapter_end", festival_view_fault, chapter_end_view),
         {"the gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
          [](const Turn& t) {
              if (t.application().game_screen()->hero()->bonus_count("paint") < 1)
@@ -375,13 +416,14 @@ std::vector<Step> story_steps() {
         level_won("the last level won", 99),
         close_story("the last level's reward"),
         {"the last festival",
-         [](const Turn& t) {
+         [last_chapter_end_view](const Turn& t) {
+             last_chapter_end_view->watch(t);
              auto city = city_on_view(t);
              // Its page moves the view clear of it: read once the view has come to rest.
              return city && inside(*city).traders_paused() && inside(*city).movers().empty() && t.settled();
          },
          [](const Turn&) {}},
-        close_story("the last chapter's end", "city_last_chapter_end", festival_view_fault),
+        close_story("the last chapter's end", "city_last_chapter_end", festival_view_fault, last_chapter_end_view),
         {"the last gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
          [](const Turn& t) { t.click(512, 100); }},
         close_story("the end of the story", "city_game_end"),

@@ -44,19 +44,25 @@ std::shared_ptr<CityItemLayer> make_faded_layer(const xml_parser::XMLNode* eleme
     return layer;
 }
 
+std::shared_ptr<CityItemLayer> CityStandHuman::placed_layer(user_interface::UserInterfaceContext* context, int orientation,
+                                                            const xml_parser::XMLNode& description,
+                                                            const mathematics::Vector2f& point, const char* layer) {
+    const auto& children = description.children();
+    if (orientation < 0 || static_cast<size_t>(orientation) >= children.size()) return nullptr;
+    const xml_parser::XMLNode& element = *children[static_cast<size_t>(orientation)];
+    auto made = make_faded_layer(element.child(layer).get(), context);
+    const mathematics::Vector2f feet(CityHuman::kFeetHalfBox, CityHuman::kFeetHalfBox);
+    place(made.get(), feet, feet * -1.0f, point);
+    return made;
+}
+
 CityStandHuman::CityStandHuman(user_interface::UserInterfaceContext* context_, int orientation,
                                const xml_parser::XMLNode& description, const mathematics::Vector2f& point)
     : context(context_) {
-    const auto& children = description.children();
-    if (orientation < 0 || static_cast<size_t>(orientation) >= children.size()) return;
-    const xml_parser::XMLNode& element = *children[static_cast<size_t>(orientation)];
-    diffuse_layer = make_faded_layer(element.child("diffuse_layer").get(), context);
-    shadow_layer = make_faded_layer(element.child("shadow_layer").get(), context);
+    diffuse_layer = placed_layer(context, orientation, description, point, "diffuse_layer");
+    shadow_layer = placed_layer(context, orientation, description, point, "shadow_layer");
     // As a walker: one behind a house, feet hidden by its roof's edge, stands on the roof.
     if (diffuse_layer) diffuse_layer->hidden_when_feet_covered = true;
-    const mathematics::Vector2f feet(CityHuman::kFeetHalfBox, CityHuman::kFeetHalfBox);
-    place(diffuse_layer.get(), feet, feet * -1.0f, point);
-    place(shadow_layer.get(), feet, feet * -1.0f, point);
     if (diffuse_layer) {
         diffuse_layer->update_total_time();
         diffuse_layer->elapsed = base_game::random_up_to(1.0f) * diffuse_layer->total_time();

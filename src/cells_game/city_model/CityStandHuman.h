@@ -34,6 +34,12 @@ public:
     CityStandHuman(const CityStandHuman&) = delete;
     CityStandHuman& operator=(const CityStandHuman&) = delete;
 
+    // The description's layer ("diffuse_layer" or "shadow_layer") for the orientation, placed
+    // as a person standing at the point shows it; nothing for an absent one.
+    static std::shared_ptr<CityItemLayer> placed_layer(user_interface::UserInterfaceContext* context, int orientation,
+                                                       const xml_parser::XMLNode& description,
+                                                       const mathematics::Vector2f& point, const char* layer);
+
     void add_to_containers(ZOrderingControlsContainer* container, user_interface::BaseControl* shadow_parent);
     void remove_from_containers(ZOrderingControlsContainer* container);
     void show();

@@ -123,26 +123,56 @@ std::optional<CityPeopleRules::TraderWalk> CityPeopleRules::choose_chapter_trade
     return walk;
 }
 
+std::pair<CityPeopleRules::FestivalItem, CityPeopleRules::FestivalItem> CityPeopleRules::drummer_pair(const Vector2f& cell) {
+    return {FestivalItem{false, 0, Vector2f(cell.x + 10.0f, cell.y + 7.0f)},
+            FestivalItem{false, 1, Vector2f(cell.x - 10.0f, cell.y - 7.0f)}};
+}
+
 std::vector<CityPeopleRules::FestivalItem> CityPeopleRules::festival(const std::vector<CityRoadRecord>& trade_roads, int32_t width,
-                                                                     int32_t height) {
+                                                                     int32_t height,
+                                                                     const std::function<bool(int32_t, int32_t)>& hidden) {
     std::vector<FestivalItem> items;
     for (const CityRoadRecord& road : trade_roads) {
-        int64_t counter = 0;
         const int32_t x0 = std::max(std::min(road.start_x, road.end_x), 0);
         const int32_t x1 = std::min(std::max(road.start_x, road.end_x), width - 1);
         const int32_t y0 = std::max(std::min(road.start_y, road.end_y), 0);
         const int32_t y1 = std::min(std::max(road.start_y, road.end_y), height - 1);
-        for (int64_t x = x0; x <= x1; ++x) {
-            for (int64_t y = y0; y <= y1; ++y) {
-                ++counter;
-                const Vector2f point = city_cell_position(static_cast<int32_t>(x), static_cast<int32_t>(y));
-                if (counter % 4 == 0) {
-                    items.push_back(FestivalItem{false, 0, Vector2f(point.x + 10.0f, point.y + 7.0f)});
-                    items.push_back(FestivalItem{false, 1, Vector2f(point.x - 10.0f, point.y - 7.0f)});
-                } else if (counter % 4 == 2) {
-                    items.push_back(FestivalItem{true, 0, point});
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y) cells.emplace_back(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        // Counted from 1: fireworks on the 2nd of every four cells, pairs on the 4th.
+        enum Role { kNone, kFirework, kPair };
+        std::vector<Role> role(cells.size(), kNone);
+        std::vector<size_t> pairs;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if ((i + 1) % 4 == 2) role[i] = kFirework;
+            if ((i + 1) % 4 == 0) {
+                role[i] = kPair;
+                pairs.push_back(i);
+            }
+        }
+        const auto is_hidden = [&](size_t i) { return hidden && hidden(cells[i].first, cells[i].second); };
+        for (const size_t i : pairs) {
+            if (!is_hidden(i)) continue;
+            // A rocket rises above any roof: a firework gives its cell up and takes the pair's.
+            bool moved = false;
+            for (size_t d = 1; d < cells.size() && !moved; ++d) {
+                for (const size_t c : {i >= d ? i - d : cells.size(), i + d}) {
+                    if (c >= cells.size() || role[c] == kPair || is_hidden(c)) continue;
+                    role[i] = role[c] == kFirework ? kFirework : kNone;
+                    role[c] = kPair;
+                    moved = true;
+                    break;
                 }
             }
+        }
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Vector2f point = city_cell_position(cells[i].first, cells[i].second);
+            if (role[i] == kFirework) items.push_back(FestivalItem{true, 0, point});
+            if (role[i] != kPair) continue;
+            const auto pair = drummer_pair(point);
+            items.push_back(pair.first);
+            items.push_back(pair.second);
         }
     }
     return items;

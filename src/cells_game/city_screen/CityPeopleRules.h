@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,11 +59,16 @@ public:
         int32_t orientation = 0;
         mathematics::Vector2f point;
     };
+    // The two drummers of a pair on the cell whose centre is the point, facing each other.
+    static std::pair<FestivalItem, FestivalItem> drummer_pair(const mathematics::Vector2f& cell);
     // Along every trade road, counting its cells from 1: a pair of drummers on
     // every fourth cell, a firework two cells before each pair. Roads are cut
-    // to the grid's width and height.
+    // to the grid's width and height. A pair whose cell `hidden` says a building
+    // would hide moves to the nearest cell of its road that holds no pair and is
+    // not hidden, trading places with a firework standing there; with none, it stays.
     static std::vector<FestivalItem> festival(const std::vector<CityRoadRecord>& trade_roads, int32_t width,
-                                              int32_t height);
+                                              int32_t height,
+                                              const std::function<bool(int32_t x, int32_t y)>& hidden = nullptr);
 
     // Where a character stands at a door: up to 5 pixels off either way.
     static mathematics::Vector2f entrance_point(const mathematics::Vector2f& entrance, RandomSource& random);

@@ -182,8 +182,13 @@ void CityScreen::on_level_retry() {
 // ------------------------------------------------------------------ update and input
 
 void CityScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) {
-    // The view a story framed moves clear of the page that tells of it.
-    reframe_city();
+    // The view a story framed moves clear of the page that tells of it. The
+    // festival's view has been still while the chapter's sign flew: a page over
+    // it then sliding away reads as the town jolting, so the page waits.
+    if (reframe_city() && framed_view == CityView::festival) {
+        dialog->set_visible(false);
+        held_page = dialog;
+    }
     const std::string button = step.attribute_string("button", "");
     if (button.empty()) return;
     const auto panel = buttons_scene ? buttons_scene->find(button + " -p") : nullptr;
@@ -229,6 +234,7 @@ void CityScreen::on_update(float dt) {
         }
     }
     update_running_movers(movers, dt);
+    show_held_page();
     drop_inactive(standing_people, z_orderer.get());
     drop_inactive(effect_people, z_orderer.get());
     for (auto it = fireworks.begin(); it != fireworks.end();) {
@@ -519,8 +525,24 @@ void CityScreen::frame_city(CityView part, float seconds) {
     reframe_city();
 }
 
-void CityScreen::reframe_city() {
-    if (!ground || !view || !framed_view) return;
+void CityScreen::show_held_page() {
+    const auto page = held_page.lock();
+    if (!page) return;
+    if (ground_scroll && std::find(movers.begin(), movers.end(), ground_scroll) != movers.end()) return;
+    held_page.reset();
+    // Closed or skipped meanwhile: nothing to show.
+    if (!page->parent()) return;
+    page->set_visible(true);
+    // Its fade-in ran while it was hidden: it plays now.
+    if (const auto& instance = page->animation_instance) {
+        instance->time = 0.0f;
+        instance->apply_at(0.0f);
+        play_forward(*instance);
+    }
+}
+
+bool CityScreen::reframe_city() {
+    if (!ground || !view || !framed_view) return false;
     Vector2f town_min(1e9f, 1e9f), town_max(-1e9f, -1e9f);
     grow_built_area_box(town_min, town_max, building_views, road_graph().roads(), &city());
     // Where the buildings gather: a town spread wider than the view is seen there.
@@ -556,6 +578,7 @@ void CityScreen::reframe_city() {
     const Vector2f target = city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                                 control_position(*view), view->size(), ground->size(), top, bottom);
     scroll_ground_to(target, framed_seconds);
+    return target != control_position(*ground);
 }
 
 void CityScreen::keep_context_menu_on_screen() {

@@ -35,6 +35,7 @@ class BuildingBuyTooltipControl;
 class BuildingDescription;
 class BuildPanelItemControl;
 class City;
+class CityItemLayer;
 class CityHuman;
 class CityParticle;
 class CityStandHuman;
@@ -116,8 +117,11 @@ public:
     void hud_free_rows(float& top, float& bottom) const;
     // The buttons shown along the screen's edges, where a money label must not start.
     std::vector<ScreenArea> hud_button_areas() const;
-    // Scrolls to the part a story framed, clear of the pages now on the screen.
-    void reframe_city();
+    // Scrolls to the part a story framed, clear of the pages now on the screen;
+    // true when the view has to move for it.
+    bool reframe_city();
+    // Shows a page held back while its view moved, once the view is in place.
+    void show_held_page();
     void keep_context_menu_on_screen();
     void refresh_stats_texts();
     void set_play_face(const std::string& name) override;
@@ -260,6 +264,8 @@ private:
     // until another scroll or the player's drag; and the building last shown.
     std::optional<CityView> framed_view;
     float framed_seconds = 1.0f;
+    // A festival's page waits, hidden, until the view it moved comes to rest.
+    std::weak_ptr<ScenarioDialogControl> held_page;
     std::weak_ptr<Building> shown_building;
     std::map<std::string, Animated> level_selectors;
     std::vector<std::shared_ptr<BuildPanelItemControl>> kind_rows;
@@ -281,6 +287,8 @@ public:
     void spawn_chapter_trader();
     // The traders leave, the chapter's trader comes; drummers and fireworks on the trade roads.
     void start_festival();
+    // Whether a building nearer the viewer than the road cell covers the person's picture there.
+    bool festival_spot_hidden(int32_t x, int32_t y, const CityItemLayer& person) const;
     std::shared_ptr<RoadConnectionPoint> first_entrance_of(const std::string& kind) const;
     void place_character_at_entrance(const std::string& kind, const std::string& character);
     void place_character_near_building(const std::string& kind, const std::string& character,

@@ -2,6 +2,7 @@
 
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/CityHuman.h"
@@ -16,7 +17,10 @@
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/SelectionMask.h"
 #include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
 
 namespace kx {
 namespace cells_game {
@@ -106,9 +110,21 @@ void CityScreen::start_festival() {
     if (!grid) return;
     bool warned = false;
     int shows = 0;
+    // A pair behind a building the player put in front of the road would be
+    // hidden by it: the pair takes another cell of its road.
+    const auto hidden = [&](int32_t x, int32_t y) {
+        if (drummer == descriptions.end() || !drummer->second) return false;
+        const auto pair = CityPeopleRules::drummer_pair(city_cell_position(x, y));
+        for (const auto& item : {pair.first, pair.second}) {
+            const auto picture =
+                CityStandHuman::placed_layer(context(), item.orientation, *drummer->second, item.point, "diffuse_layer");
+            if (picture && festival_spot_hidden(x, y, *picture)) return true;
+        }
+        return false;
+    };
     // The town's part first: its shows go up first, while the page telling of them is read.
-    auto items = CityPeopleRules::festival(city().festival_roads(), grid->width, grid->height);
-    for (const auto& item : CityPeopleRules::festival(city().trade_roads(), grid->width, grid->height))
+    auto items = CityPeopleRules::festival(city().festival_roads(), grid->width, grid->height, hidden);
+    for (const auto& item : CityPeopleRules::festival(city().trade_roads(), grid->width, grid->height, hidden))
         items.push_back(item);
     for (const auto& item : items) {
         if (item.firework) {
@@ -124,6 +140,50 @@ void CityScreen::start_festival() {
             report_city_warning("no special human \"drummer_big\" for the festival");
         }
     }
+}
+
+namespace {
+
+// Whether the layer's shown picture has opaque pixels in the box: a roof's
+// empty corner or the sky around a chimney hides nobody. Without a mask its
+// whole frame counts.
+bool festival_picture_covers(const CityItemLayer& layer, const Vector2f& low, const Vector2f& high) {
+    const auto& frames = layer.frames();
+    if (frames.empty()) return false;
+    const auto& frame = frames[std::min(layer.shown_frame(), frames.size() - 1)];
+    const Vector2f at = layer.anchor + layer.picture_offset + frame.offset;
+    const float left = std::max(low.x, at.x), right = std::min(high.x, at.x + frame.size.x);
+    const float top = std::max(low.y, at.y), bottom = std::min(high.y, at.y + frame.size.y);
+    if (left >= right || top >= bottom) return false;
+    if (!frame.mask) return true;
+    return frame.mask->test_rectangle(static_cast<int32_t>(left - at.x), static_cast<int32_t>(top - at.y),
+                                      static_cast<int32_t>(right - at.x) - 1, static_cast<int32_t>(bottom - at.y) - 1,
+                                      false);
+}
+
+} // namespace
+
+bool CityScreen::festival_spot_hidden(int32_t x, int32_t y, const CityItemLayer& person) const {
+    Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+    const Vector2f at = person.anchor + person.picture_offset;
+    for (const auto& frame : person.frames()) {
+        low = Vector2f(std::min(low.x, at.x + frame.offset.x), std::min(low.y, at.y + frame.offset.y));
+        high = Vector2f(std::max(high.x, at.x + frame.offset.x + frame.size.x),
+                        std::max(high.y, at.y + frame.offset.y + frame.size.y));
+    }
+    if (low.x > high.x) return false;
+    for (const auto& view : building_views) {
+        if (!view->state || !view->description) continue;
+        const BuildingDescription& kind = *view->description;
+        const auto o = static_cast<size_t>(kind.clamp_orientation(view->state->orientation));
+        if (o >= kind.origins.size() || o >= kind.dimensions.size()) continue;
+        const int64_t x0 = int64_t{view->state->x} - kind.origins[o].x, y0 = int64_t{view->state->y} - kind.origins[o].y;
+        const int64_t x1 = x0 + kind.dimensions[o].x - 1, y1 = y0 + kind.dimensions[o].y - 1;
+        // Only a building nearer the viewer along a grid axis is drawn over the road.
+        if (!((x < x0 && y <= y1) || (y < y0 && x <= x1))) continue;
+        if (view->diffuse_layer && festival_picture_covers(*view->diffuse_layer, low, high)) return true;
+    }
+    return false;
 }
 
 // ------------------------------------------------------------------ hero look

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <vector>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -229,6 +233,35 @@ TEST(CityPeopleRulesTest, FestivalDrumsOnEveryFourthCellAndFiresTwoBefore) {
     EXPECT_EQ(cut.size(), 1u + 15u * 3u);
     EXPECT_TRUE(cut[0].firework);
     EXPECT_EQ(cut[0].point, city_cell_position(1, 0));
+}
+
+// A pair a building would hide takes the nearest cell of its road that no
+// building hides, a firework there giving its cell up; with none, it stays.
+TEST(CityPeopleRulesTest, AHiddenDrummerPairMovesAlongItsRoad) {
+    const struct {
+        const char* label;
+        std::set<int32_t> hidden;  // cells of the 8-cell road down column 0
+        std::vector<int32_t> pairs, fireworks;
+    } cases[] = {
+        {"none hidden", {}, {3, 7}, {1, 5}},
+        {"to the free cell before", {3}, {2, 7}, {1, 5}},
+        {"past a hidden neighbour, onto the firework's", {2, 3, 4, 6, 7}, {1, 5}, {3, 7}},
+        {"all hidden", {0, 1, 2, 3, 4, 5, 6, 7}, {3, 7}, {1, 5}},
+    };
+    for (const auto& c : cases) {
+        const auto items = CityPeopleRules::festival({CityRoadRecord{0, 7, 0, 0}}, 60, 60,
+                                                     [&](int32_t x, int32_t y) { return x == 0 && c.hidden.count(y); });
+        std::vector<int32_t> pairs, fireworks;
+        // Column 0's row from a point: a pair's first drummer stands 10 pixels right of its cell.
+        const auto row = [](float x) { return static_cast<int32_t>(std::lround((819.0f - x) / 44.0f)); };
+        for (const auto& item : items) {
+            if (item.firework) fireworks.push_back(row(item.point.x));
+            else if (item.orientation == 0) pairs.push_back(row(item.point.x - 10.0f));
+        }
+        EXPECT_EQ(pairs, c.pairs) << c.label;
+        EXPECT_EQ(fireworks, c.fireworks) << c.label;
+        EXPECT_EQ(items.size(), 6u) << c.label;
+    }
 }
 
 TEST(CityPeopleRulesTest, CharactersStandWithinFivePixelsOfTheDoor) {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <set>
@@ -596,6 +597,85 @@ TEST(ChapterMapArt, LandmarksKeepClearOfThePlacesAndTheirLabels) {
         for (const Box& landmark : landmarks)
             EXPECT_FALSE(place.meets(landmark)) << name << " meets the landmark at " << landmark.left << ", " << landmark.top;
     }
+}
+
+// A place sits on the ground its name tells of: a boat on the river's water,
+// well inside its banks; every other place, a town or a people or a relic,
+// on dry land with its whole disc clear of the river.
+TEST(ChapterMapArt, BoatsLieOnTheRiverAndEveryOtherPlaceOnDryLand) {
+    const auto art = map_art_source("art/cabinet.xml");
+    const auto scene = map_art_source("scenes/tarvo_interactive_map_done.xml");
+    ASSERT_TRUE(art && scene);
+    using Point = std::pair<float, float>;
+    std::vector<Point> river;
+    std::map<std::string, std::string> label_of;
+    for (const auto& texture : art->children()) {
+        const std::string name = texture->attribute_string("name", "");
+        for (const auto& shape : texture->children()) {
+            if (shape->name() == "text") label_of[name] = shape->attribute_string("text", "");
+            // The first tile lies at the map's origin: its shapes are in map coordinates.
+            if (name != "map/tile_0.png" || shape->name() != "polygon") continue;
+            std::istringstream points(shape->attribute_string("points", ""));
+            std::vector<Point> polygon;
+            for (std::string pair; points >> pair;) {
+                const size_t comma = pair.find(',');
+                polygon.push_back({std::stof(pair.substr(0, comma)), std::stof(pair.substr(comma + 1))});
+            }
+            if (polygon.size() > river.size()) river = polygon;  // the landmarks are triangles
+        }
+    }
+    ASSERT_GT(river.size(), 3u);
+    const auto in_river = [&](const Point& p) {
+        bool inside = false;
+        for (size_t i = 0, j = river.size() - 1; i < river.size(); j = i++) {
+            const Point& a = river[i];
+            const Point& b = river[j];
+            if ((a.second > p.second) != (b.second > p.second) &&
+                p.first < a.first + (p.second - a.second) * (b.first - a.first) / (b.second - a.second))
+                inside = !inside;
+        }
+        return inside;
+    };
+    const auto to_bank = [&](const Point& p) {
+        float nearest = 1e9f;
+        for (size_t i = 0, j = river.size() - 1; i < river.size(); j = i++) {
+            const float dx = river[j].first - river[i].first, dy = river[j].second - river[i].second;
+            const float along = std::clamp(((p.first - river[i].first) * dx + (p.second - river[i].second) * dy) /
+                                               (dx * dx + dy * dy),
+                                           0.0f, 1.0f);
+            nearest = std::min(nearest, std::hypot(p.first - river[i].first - along * dx,
+                                                   p.second - river[i].second - along * dy));
+        }
+        return nearest;
+    };
+    std::map<std::string, std::string> tip_of;
+    for (const auto& item : scene->children()) {
+        const std::string name = item->attribute_string("name", "");
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, " -o") == 0)
+            tip_of[name.substr(0, name.size() - 3)] = label_of[item->attribute_string("texture", "")];
+    }
+    size_t boats = 0;
+    for (const auto& item : scene->children()) {
+        const std::string name = item->attribute_string("name", "");
+        if (name.size() < 4 || name.compare(name.size() - 3, 3, " -n") != 0 || name.rfind("tile_", 0) == 0) continue;
+        const std::string place = name.substr(0, name.size() - 3);
+        const float radius = item->attribute_float("w", 0.0f) / 2.0f;
+        const Point centre{item->attribute_float("x", 0.0f) + radius, item->attribute_float("y", 0.0f) + radius};
+        const std::string label = tip_of[place];
+        const bool wet = in_river(centre);
+        const float bank = to_bank(centre);
+        if (label == "Boat") {
+            ++boats;
+            EXPECT_TRUE(wet && bank >= radius / 2.0f)
+                << place << " (\"" << label << "\") at " << centre.first << ", " << centre.second
+                << (wet ? " lies on the water but touches the bank" : " lies on dry land");
+        } else {
+            EXPECT_TRUE(!wet && bank > radius)
+                << place << " (\"" << label << "\") at " << centre.first << ", " << centre.second
+                << (wet ? " lies in the river" : " touches the river");
+        }
+    }
+    EXPECT_EQ(boats, 2u);
 }
 
 // An artefact place on the map draws the artefact its click describes, the

@@ -13,8 +13,10 @@
 #include "cells_game/city_model/City.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
+#include "cells_game/city_screen/CityPeopleRules.h"
 #include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityItemLayer.h"
+#include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/CityParticle.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/road_tile_cells.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <set>
@@ -163,14 +166,40 @@ void expect_no_ghost_walker(const CityScreen& city, int step) {
     }
 }
 
+// The town grown out to where the shipped trade road meets its base road: a
+// few buildings on the block beside that road's end, left of the trade road,
+// so that the traders come to a town rather than to empty grass.
+void build_trade_quarter(kx::cells_game::City& model) {
+    kx::cells_game::SeededRandomSource random(9);
+    const kx::cells_game::CityBuildRules rules(model);
+    const char* const kinds[] = {"house", "mill", "house", "well", "tree_olive"};
+    size_t next = 0;
+    for (int32_t y = 4; y <= 8 && next < std::size(kinds); ++y) {
+        for (int32_t x = kStartCityX - 1; x >= kStartCityX - 5 && next < std::size(kinds); --x) {
+            const auto& kind = *model.building_description_by_name(kinds[next]).description;
+            const int32_t o = rules.fitting_orientation(kind, {x, y}, random);
+            if (o < 0) continue;
+            auto state = std::make_shared<kx::cells_game::BuildingState>(kinds[next]);
+            state->x = x;
+            state->y = y;
+            state->orientation = o;
+            model.mark_footprint(*state);
+            model.buildings().push_back(state);
+            ++next;
+        }
+    }
+}
+
 // The full demo city with a second trade road through its centre, on one of
 // the lattice's roads so that its traders walk on a drawn road, so that
 // walkers, traders and the festival share one picture; the view over the
 // city's centre with the festival's road below the stats bar.
-std::shared_ptr<CityScreen> people_scene(kx::test_support::GoldenApplication& golden, uint32_t seed) {
+std::shared_ptr<CityScreen> people_scene(kx::test_support::GoldenApplication& golden, uint32_t seed,
+                                         bool trade_quarter = false) {
     auto game = golden.application().game_screen();
     city_demo::fill_city(*game->hero()->city, true);
     game->hero()->city->add_trade_road({kStartCityX - 10, kStartCityY - 6}, {kStartCityX + 2, kStartCityY - 6});
+    if (trade_quarter) build_trade_quarter(*game->hero()->city);
     kx::system_tools::seed_random(seed);
     auto city = std::make_shared<CityScreen>(game.get());
     city->rebuild_from_city();
@@ -184,6 +213,47 @@ std::shared_ptr<CityScreen> people_scene(kx::test_support::GoldenApplication& go
     const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     city->scroll_by({512.0f - centre.x, 384.0f - centre.y});
     return city;
+}
+
+// The trade road's view: every drummer of the shipped trade road and its
+// trader whole on the screen and clear of the buttons, and the town they come
+// to beside them, some of its buildings whole above the buttons.
+void expect_trade_road_and_town_in_view(const CityScreen& city) {
+    const Vector2f ground = kx::cells_game::control_position(*inside(city).ground());
+    std::vector<PeoplePicture> buttons;
+    for (const auto& layer : inside(city).buttons_scene()->controls()) {
+        const std::string& name = layer->name();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, " -p") != 0 || !layer->is_visible()) continue;
+        const Vector2f at = kx::cells_game::control_position(*layer);
+        buttons.push_back({at.x, at.y, at.x + layer->size().x, at.y + layer->size().y});
+    }
+    const auto seen = [&](PeoplePicture p) {
+        p = {p.left + ground.x, p.top + ground.y, p.right + ground.x, p.bottom + ground.y};
+        if (p.left < 0.0f || p.top < 0.0f || p.right > 1024.0f || p.bottom > 768.0f) return false;
+        return std::none_of(buttons.begin(), buttons.end(), [&](const PeoplePicture& b) { return b.meets(p); });
+    };
+    // The shipped trade road runs along the ground's top edge, row 0.
+    const auto on_trade_road = [](const kx::cells_game::CityItemLayer& layer) {
+        return people_cell_of(layer.anchor - layer.layer_offset).second <= 0;
+    };
+    size_t drummers = 0;
+    for (const auto& drummer : inside(city).effect_people()) {
+        const PeoplePicture p = people_picture_of(*drummer->diffuse_layer);
+        if (!on_trade_road(*drummer->diffuse_layer)) continue;
+        ++drummers;
+        EXPECT_TRUE(seen(p)) << "a trade road drummer at " << p.left + ground.x << ", " << p.top + ground.y
+                             << " is not whole in the view";
+    }
+    EXPECT_EQ(drummers, 6u) << "the trade road's three pairs";
+    size_t traders = 0;
+    for (const auto& trader : inside(city).traders())
+        if (const auto* shown = trader->current(); shown && shown->diffuse && trader->shown)
+            traders += on_trade_road(*shown->diffuse) && seen(people_picture_of(*shown->diffuse));
+    EXPECT_GE(traders, 1u) << "no trader on the trade road in the view";
+    size_t buildings = 0;
+    for (const auto& view : inside(city).building_views())
+        if (view->diffuse_layer) buildings += seen(people_picture_of(*view->diffuse_layer));
+    EXPECT_GE(buildings, 3u) << "the town beside the trade road: too few of its buildings whole in the view";
 }
 
 // Where the people happen to be decides who walks behind which building:
@@ -207,7 +277,6 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     kx::test_support::GoldenApplication golden("city_screen_people_golden");
     ASSERT_TRUE(golden.started());
     const auto city = people_scene(golden, 11);
-    const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     expect_people_on_roads(*city);
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     expect_fireworks_clear_of_the_stats_bar(*city);
@@ -218,16 +287,96 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people.png");
+}
+
+// The shipped trade road on the north-east edge of the ground with the town
+// grown out to it.
+TEST(CityScreenGolden, TheTradeRoadAndTheTownItComesTo) {
+    kx::test_support::GoldenApplication golden("city_screen_trade_road_golden");
+    ASSERT_TRUE(golden.started());
+    const auto city = people_scene(golden, 11, true);
+    const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
+    for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     // The shipped trade road on the north-east edge of the ground, its fireworks below the stats bar,
-    // high enough that the town's corner it leads from shows above the buttons at the bottom.
+    // high enough that the town it leads to shows above the buttons at the bottom. Its last pair of
+    // drummers just inside the screen's right edge, the rest of the view reaches toward the town: at
+    // the ground's own edge the view held only the town's corner.
     const Vector2f trade_road = city_cell_position(kStartCityX + 6, 0);
     city->scroll_by({centre.x - trade_road.x, centre.y - trade_road.y + 60.0f});
+    const Vector2f ground = kx::cells_game::control_position(*inside(*city).ground());
+    float last_drummer = -1e9f;
+    for (const auto& drummer : inside(*city).effect_people())
+        last_drummer = std::max(last_drummer, people_picture_of(*drummer->diffuse_layer).right);
+    city->scroll_by({1024.0f - 12.0f - last_drummer - ground.x, 0.0f});
     city->update(city_demo::kStep);
     expect_fireworks_clear_of_the_stats_bar(*city);
+    expect_trade_road_and_town_in_view(*city);
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_trade_road.png",
         std::string(KX_TEST_OUTPUT_DIR) + "/city_screen_people_trade_road.png");
+}
+
+// The festival's drummers play where they are seen: with the player's houses
+// built on the row in front of the festival's road, just where its pairs stand,
+// every drummer is drawn, and no building drawn after one covers it.
+TEST(CityScreenGolden, TheFestivalsDrummersAreNotHiddenBehindTheTown) {
+    kx::test_support::GoldenApplication golden("city_screen_festival_drummers");
+    ASSERT_TRUE(golden.started());
+    auto game = golden.application().game_screen();
+    kx::cells_game::City& model = *game->hero()->city;
+    city_demo::fill_city(model, false);
+    ASSERT_FALSE(model.festival_roads().empty());
+    kx::cells_game::SeededRandomSource random(5);
+    const kx::cells_game::CityBuildRules rules(model);
+    const auto& house = *model.building_description_by_name("house").description;
+    size_t in_front = 0;
+    for (const auto& item : kx::cells_game::CityPeopleRules::festival(model.festival_roads(), model.grid()->width,
+                                                                      model.grid()->height)) {
+        if (item.firework || item.orientation != 0) continue;
+        const auto cell = people_cell_of(item.point);
+        // The first cell nearer the viewer, across the road.
+        for (const auto& front : {std::make_pair(cell.first, cell.second + 1), std::make_pair(cell.first + 1, cell.second)}) {
+            if (!model.grid()->contains(front.first, front.second) ||
+                model.grid()->at(front.first, front.second) == kx::cells_game::CityMap::kRoad)
+                continue;
+            const int32_t o = rules.fitting_orientation(house, {front.first, front.second}, random);
+            if (o < 0) continue;
+            auto state = std::make_shared<kx::cells_game::BuildingState>("house");
+            state->x = front.first;
+            state->y = front.second;
+            state->orientation = o;
+            model.mark_footprint(*state);
+            model.buildings().push_back(state);
+            ++in_front;
+            break;
+        }
+    }
+    ASSERT_GT(in_front, 0u) << "no house could stand in front of the festival";
+    kx::system_tools::seed_random(11);
+    auto city = std::make_shared<CityScreen>(game.get());
+    city->rebuild_from_city();
+    city->start_festival();
+    for (int i = 0; i < 30; ++i) city->update(city_demo::kStep);
+    const auto& drawn = inside(*city).z_orderer()->children();
+    std::map<const kx::user_interface::BaseControl*, size_t> drawn_at;
+    for (size_t i = 0; i < drawn.size(); ++i) drawn_at[drawn[i].get()] = i;
+    ASSERT_FALSE(inside(*city).effect_people().empty());
+    for (const auto& drummer : inside(*city).effect_people()) {
+        const auto& layer = drummer->diffuse_layer;
+        ASSERT_TRUE(layer);
+        const auto at = drawn_at.find(layer.get());
+        const Vector2f feet = layer->anchor - layer->layer_offset;
+        EXPECT_NE(at, drawn_at.end()) << "the drummer at " << feet.x << ", " << feet.y << " is hidden behind a building";
+        if (at == drawn_at.end()) continue;
+        for (const auto& view : inside(*city).building_views()) {
+            const auto building = drawn_at.find(view->diffuse_layer.get());
+            if (building == drawn_at.end() || building->second < at->second) continue;
+            EXPECT_FALSE(people_picture_of(*view->diffuse_layer).meets(people_picture_of(*layer)))
+                << "the " << view->state->name << " at " << view->state->x << ", " << view->state->y
+                << " is drawn over the drummer at " << feet.x << ", " << feet.y;
+        }
+    }
 }
 
 // The first city of the campaign: houses and a well at the start roads, each
@@ -285,3 +434,4 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
 }
 
 } // namespace
+
