@@ -294,7 +294,7 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
 TEST(CityScreenGolden, TheTradeRoadAndTheTownItComesTo) {
     kx::test_support::GoldenApplication golden("city_screen_trade_road_golden");
     ASSERT_TRUE(golden.started());
-    const auto city = people_scene(golden, 11, true);
+    const auto city = people_scene(golden, 12, true);
     const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     // The shipped trade road on the north-east edge of the ground, its fireworks below the stats bar,
