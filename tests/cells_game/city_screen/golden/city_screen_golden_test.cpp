@@ -306,7 +306,8 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
             SCOPED_TRACE(kx::system_tools::to_utf8(label.text()));
             ++names;
             const auto font = fonts->get_font("Lithos Pro", panel_name_font_size(label.text()), false);
-            EXPECT_EQ(label.font.get(), font.get()) << "a name at a size of its own";
+            EXPECT_EQ(label.font.get(), font.get())
+                << "the name is not at its list size " << panel_name_font_size(label.text());
             ASSERT_TRUE(label.font);
             const auto lines = kx::user_interface::split_text_lines(
                 label.text(), label.size().x, label.word_wrap,
