@@ -346,6 +346,26 @@ BuildPanelItemControl::BuildPanelItemControl(const std::string& building, base_g
 
 int32_t BuildPanelItemControl::type_id() const { return s_type_id; }
 
+void BuildPanelItemControl::place_tooltip(base_game::BaseTooltipControl& tip, BaseControl& layer) {
+    if (!hud) return;
+    // Below a label it would touch: stuck to it, the two read as one thing.
+    constexpr float kMargin = 6.0f;
+    Vector2f at = control_position(tip);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& label : hud->controls()) {
+            if (!label->is_visible()) continue;
+            const Vector2f o = point_in(*label, layer);
+            if (at.x < o.x + label->size().x && at.x + tip.size().x > o.x && at.y < o.y + label->size().y + kMargin &&
+                at.y + tip.size().y > o.y) {
+                at.y = o.y + label->size().y + kMargin;
+                moved = true;
+            }
+        }
+    }
+    tip.set_position(at);
+}
+
 BuildingTooltipControl::BuildingTooltipControl(const Building& building, user_interface::UserInterfaceContext* context)
     : BaseTooltipControl(context, "building tooltip") {
     offset = Vector2f(32.0f, 32.0f);

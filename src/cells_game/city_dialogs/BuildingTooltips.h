@@ -103,6 +103,11 @@ public:
     int32_t level;
     // The building picture's own size, before a need plate shrinks it.
     mathematics::Vector2f picture_size;
+    // The screen's bar of labels, which the tooltip keeps a margin from.
+    const base_game::LayeredControls* hud = nullptr;
+
+protected:
+    void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override;
 };
 
 // The tooltip of a placed building: its name and what it yields at its level.

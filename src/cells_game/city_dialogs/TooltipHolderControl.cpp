@@ -8,6 +8,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/user_interface/text_layout.h"
 
 #include <cmath>
 
@@ -83,7 +84,7 @@ void TooltipHolderControl::hide_tooltip() {
 }
 
 CityButtonTooltipControl::CityButtonTooltipControl(user_interface::UserInterfaceContext* context,
-                                                   const std::wstring& text)
+                                                   const std::wstring& text, bool keep_narrow)
     : BaseTooltipControl(context, "city button tooltip") {
     panel = std::make_shared<base_game::AnimatedControl>(context, "panel");
     add_child(panel);
@@ -102,7 +103,25 @@ CityButtonTooltipControl::CityButtonTooltipControl(user_interface::UserInterface
     if (label && label->font && back && box) {
         const float margin = control_position(*box).x + kRoomInsideRim;
         const float needed = std::ceil(label->font->text_width(text)) + 2.0f * margin;
-        if (needed > back->size().x) {
+        const auto lines_within = [&](float width) {
+            return user_interface::split_text_lines(text, width, true, [&](const std::wstring& line) {
+                       return label->font->text_width(line);
+                   }).size();
+        };
+        if (needed > back->size().x && keep_narrow && lines_within(back->size().x - 2.0f * margin) == 2) {
+            // The narrowest plate that still holds the text on two lines.
+            float width = std::ceil(label->font->text_width(text) / 2.0f);
+            while (lines_within(width) > 2) width += 2.0f;
+            label->word_wrap = true;
+            const float wide = width + 2.0f * margin;
+            const float taller = label->font->line_height();
+            back->set_size(Vector2f(wide, back->size().y + taller));
+            box->set_position(Vector2f(margin, control_position(*box).y));
+            box->set_size(Vector2f(width, box->size().y + taller));
+            label->set_size(box->size());
+            panel->set_size(back->size());
+            offset = Vector2f(0.0f, -panel->size().y);
+        } else if (needed > back->size().x) {
             back->set_size(Vector2f(needed, back->size().y));
             box->set_position(Vector2f(margin, control_position(*box).y));
             box->set_size(Vector2f(needed - 2.0f * margin, box->size().y));

@@ -51,11 +51,14 @@ private:
 };
 
 // The one-line tooltip of the city's buttons on the panel "building_tooltip".
+// A text wider than the plate widens it, or, when the plate must stay narrow,
+// goes on two lines of even length.
 class CityButtonTooltipControl : public base_game::BaseTooltipControl {
     KX_DECLARE_TYPE_ID();
 
 public:
-    CityButtonTooltipControl(user_interface::UserInterfaceContext* context, const std::wstring& text);
+    CityButtonTooltipControl(user_interface::UserInterfaceContext* context, const std::wstring& text,
+                             bool keep_narrow = false);
     ~CityButtonTooltipControl() override;
     int32_t type_id() const override;
 

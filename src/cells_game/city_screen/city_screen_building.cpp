@@ -21,6 +21,7 @@
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControlRenderable.h"
 #include "cells_game/city_screen/city_screen_profiles.h"
 #include "cells_game/player/progression.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
@@ -119,8 +120,8 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
 }
 
 // The row's building picture, whole in its box and clear of its frame. A need
-// plate at its foot may cover the picture's foot: squeezed into the room above
-// the plate a palace shrank to a toy.
+// plate at its foot takes the box's foot: the picture stands above the plate,
+// so the building is seen whole, clear of the plate's words.
 void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::BaseControl* plate) {
     std::shared_ptr<user_interface::BaseControl> preview;
     for (const auto& child : item.children())
@@ -129,20 +130,61 @@ void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::Ba
     const Vector2f natural = item.picture_size;
     if (natural.x <= 0.0f || natural.y <= 0.0f) return;
     constexpr float kMargin = 4.0f;
-    Vector2f room = preview->size() - Vector2f(2.0f * kMargin, 2.0f * kMargin);
+    float top = kMargin, bottom = preview->size().y - kMargin;
     if (plate && plate->is_visible()) {
-        // No lower than the plate's middle, nor more than its first line's height behind it.
-        constexpr float kBehindPlate = 16.0f;
-        const float foot = control_position(*plate).y + std::min(plate->size().y * 0.5f, kBehindPlate);
-        room.y = std::min(room.y, foot - control_position(*preview).y - kMargin);
+        // Above the plate the picture takes all the height there is.
+        top = 0.0f;
+        bottom = std::min(bottom, control_position(*plate).y - control_position(*preview).y - 1.0f);
     }
+    const Vector2f room(preview->size().x - 2.0f * kMargin, bottom - top);
     if (room.x <= 0.0f || room.y <= 0.0f) return;
     const float scale = std::min({1.0f, room.x / natural.x, room.y / natural.y});
     const Vector2f shown(std::round(natural.x * scale), std::round(natural.y * scale));
     const auto& picture = preview->children().front();
     picture->set_size(shown);
-    const Vector2f at = Vector2f(preview->size().x - shown.x, room.y - shown.y + 2.0f * kMargin) * 0.5f;
+    const Vector2f at((preview->size().x - shown.x) * 0.5f, top + (room.y - shown.y) * 0.5f);
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
+}
+
+// The board hugs its level buttons at the foot as at the top: drawn for three
+// levels, a board of two showed a bare band under them. Its picture is cut,
+// not squeezed, so its pointer stays by the row that opened it: its top down to
+// the last button, then the picture's own rounded foot.
+void fit_level_board(user_interface::BaseControl& board, base_game::MaskedControl& back) {
+    float top = -1.0f, bottom = 0.0f;
+    for (const auto& child : board.children()) {
+        if (!dynamic_cast<BuildPanelItemControl*>(child.get())) continue;
+        const float y = control_position(*child).y;
+        top = top < 0.0f ? y : std::min(top, y);
+        bottom = std::max(bottom, y + child->size().y);
+    }
+    // The picture's rows from where its bottom corners start to round down to
+    // its edge, its clear margin below the rim included.
+    constexpr float kFoot = 28.0f;
+    const auto picture = back.masked_renderable();
+    const float height = bottom + std::max(top, 0.0f) - control_position(back).y;
+    if (top < 0.0f || !picture || height >= back.size().y || height <= kFoot || back.size().y <= 0.0f) return;
+    const auto foot = std::dynamic_pointer_cast<base_game::MaskedControl>(back.clone());
+    if (!foot || !foot->masked_renderable()) return;
+    const float scale = picture->source_size.y / back.size().y;
+    foot->set_name(back.name() + " foot");
+    const auto foot_picture = foot->masked_renderable();
+    foot_picture->source_position.y = picture->source_position.y + picture->source_size.y - kFoot * scale;
+    foot_picture->source_size.y = kFoot * scale;
+    foot->set_position(control_position(back) + Vector2f(0.0f, height - kFoot));
+    foot->set_size(Vector2f(back.size().x, kFoot));
+    foot_picture->rebuild();
+    picture->source_size.y = (height - kFoot) * scale;
+    back.set_size(Vector2f(back.size().x, height - kFoot));
+    picture->rebuild();
+    if (user_interface::BaseControl* parent = back.parent()) {
+        std::shared_ptr<user_interface::BaseControl> after;
+        const auto& siblings = parent->children();
+        for (size_t i = 0; i + 1 < siblings.size(); ++i)
+            if (siblings[i].get() == &back) after = siblings[i + 1];
+        parent->add_child(foot, after);
+    }
+    board.set_size(Vector2f(board.size().x, control_position(back).y + height));
 }
 
 } // namespace
@@ -150,17 +192,21 @@ void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::Ba
 // ------------------------------------------------------------------ build panel
 
 const char* const kBuildNeedPlate = "build_need";
+// The plate's smallest shipped size: at 14 a three-line plate hid all but the
+// roof of the building it stands on.
+constexpr int32_t kBuildNeedFont = 12;
 
 bool CityScreen::can_build(const std::string& kind, int32_t level) const {
     return CityBuildRules(city()).can_build(kind, level, game->hero()->gold, game->hero()->silver);
 }
 
 void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring& words) {
-    // One need a line: a row that waits for two buildings names both.
+    // One need a line, each after its bullet: a line break alone runs two
+    // needs together ("level 2" and "Market" read as "level 2 Market").
     std::vector<std::wstring> lines;
     for (size_t start = 0; !words.empty() && start <= words.size();) {
         const size_t end = std::min(words.find(L'\n', start), words.size());
-        lines.push_back(words.substr(start, end - start));
+        lines.push_back(L"\u2022 " + words.substr(start, end - start));
         start = end + 1;
     }
     std::shared_ptr<user_interface::BaseControl> plate;
@@ -186,14 +232,16 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
         const image::Color4f light(1.0f, 0.96f, 0.86f, 1.0f);
         if (const auto box = layers.find("need_title")) {
             box->set_renderable(nullptr);
-            panel_text(*box, 14, light, base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
+            panel_text(*box, kBuildNeedFont, light,
+                       base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
         }
         if (const auto box = layers.find("need_what")) {
             box->set_renderable(nullptr);
-            panel_text(*box, 14, light, std::wstring());
+            panel_text(*box, kBuildNeedFont, light, std::wstring());
             // Each further line grows the plate down by a line's height.
-            constexpr float kLine = 15.0f;
-            const float grow = kLine * static_cast<float>(lines.size() - 1);
+            const float kLine = box->size().y;
+            // The stretched rim grows thicker: a pixel more a line keeps it off the letters.
+            const float grow = (kLine + 1.0f) * static_cast<float>(lines.size() - 1);
             for (size_t i = 1; i < lines.size(); ++i) {
                 auto more = box->clone();
                 more->set_name("need_what " + std::to_string(i + 1));
@@ -260,16 +308,18 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         }
         if (const auto name = layers.find("item_name -p")) {
             name->set_renderable(nullptr);
-            // A long name steps down the sizes the data ships until the
-            // font's measure fits its box: past the box it runs off the row
-            // onto the level board.
-            const int32_t largest = panel_name_font_size(shown_name);
-            for (const int32_t px : {18, 16, 14}) {
-                if (px > largest) continue;
-                const auto label = panel_text(
-                    *name, px, image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f), shown_name);
-                if (px == 14 || !label->font || label->font->text_width(shown_name) <= name->size().x - 4.0f) break;
-                user_interface::BaseControl::detach_from_parent(label.get());
+            // A name wider than its box goes on two lines at its own size: a
+            // smaller font set one name apart from the others of its list, and
+            // past the box it ran off the row onto the level board.
+            const auto label = panel_text(*name, panel_name_font_size(shown_name),
+                                          image::Color4f(13.0f / 255.0f, 13.0f / 255.0f, 84.0f / 255.0f, 1.0f),
+                                          shown_name);
+            if (label->font && label->font->text_width(shown_name) > name->size().x - 4.0f) {
+                label->word_wrap = true;
+                // Two lines need a little more than the box's height: the price below keeps its place.
+                constexpr float kTwoLineRoom = 4.0f;
+                label->set_size(name->size() + Vector2f(0.0f, 2.0f * kTwoLineRoom));
+                label->set_position(Vector2f(0.0f, -kTwoLineRoom));
             }
         }
     };
@@ -293,6 +343,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     };
 
     auto row = std::make_shared<BuildPanelItemControl>(kind, this, 0);
+    row->hud = stats_scene.get();
     auto row_layers = std::make_shared<LayeredControls>(ui, row.get(), base_game::get_ui_scene_description("city_build_panel_item"));
     fit_control_to_layers(*row_layers, *row);
     disable_all_layers(*row_layers);
@@ -373,6 +424,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     build_menu->add_child(selector);
     for (int32_t level = 0; level < description.levels; ++level) {
         auto button = std::make_shared<BuildPanelItemControl>(kind, this, level);
+        button->hud = stats_scene.get();
         build_items.push_back(button);
         tooltip(*button, level, empty_tooltip(level));
         LayeredControls layers(ui, button.get(), base_game::get_ui_scene_description("city_build_panel_item"));
@@ -385,6 +437,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         button->click_callback = [this, kind, level] { select_prototype(kind, level); };
         selector->add_child(button);
     }
+    if (const auto back = sub.find("back")) fit_level_board(*selector, *back);
 }
 
 void CityScreen::select_build_group(const std::string& group) {

@@ -64,25 +64,53 @@ public:
         : TooltipHolderControl(context, "stats_tooltip", owner), stats_(stats) {}
 
 private:
+    // Right under the counter, its point up at the counter's middle. A label
+    // in the way slides the plate aside while the point still reaches the
+    // counter; only when no side has room does it go down past the label.
     void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override {
         if (!stats_) return;
         const Vector2f bar = point_in(*this, layer), size = tip.size();
-        const float gap = 4.0f;
-        Vector2f at(std::max(0.0f, std::min(bar.x + (this->size().x - size.x) * 0.5f, layer.size().x - size.x)),
-                    bar.y + this->size().y + gap);
-        for (bool moved = true; moved;) {
-            moved = false;
+        const auto tail = counter_tooltip_tail(tip);
+        const float gap = 4.0f, reach = tail ? -control_position(*tail).y : gap;
+        const float centre = bar.x + this->size().x * 0.5f;
+        const auto fitted = [&](float x) { return std::max(0.0f, std::min(x, layer.size().x - size.x - gap)); };
+        Vector2f at(fitted(centre - size.x * 0.5f), bar.y + this->size().y + reach);
+        const auto in_the_way = [&](const Vector2f& p) -> user_interface::BaseControl* {
             for (const auto& other : stats_->controls()) {
                 if (!other->is_visible() || other.get() == parent()) continue;
                 const Vector2f o = point_in(*other, layer);
-                if (at.x < o.x + other->size().x && at.x + size.x > o.x && at.y < o.y + other->size().y &&
-                    at.y + size.y > o.y) {
-                    at.y = o.y + other->size().y + gap;
-                    moved = true;
-                }
+                if (p.x < o.x + other->size().x + gap && p.x + size.x + gap > o.x && p.y < o.y + other->size().y &&
+                    p.y + size.y > o.y)
+                    return other.get();
             }
+            return nullptr;
+        };
+        const float tail_room = tail ? tail->size().x * 0.5f + 8.0f : 0.0f;
+        for (user_interface::BaseControl* other = in_the_way(at); other; other = in_the_way(at)) {
+            const Vector2f o = point_in(*other, layer);
+            const Vector2f right(fitted(o.x + other->size().x + gap), at.y), left(fitted(o.x - gap - size.x), at.y);
+            const auto points_at_bar = [&](const Vector2f& p) {
+                return centre >= p.x + tail_room && centre <= p.x + size.x - tail_room;
+            };
+            if (points_at_bar(right) && !in_the_way(right)) at = right;
+            else if (points_at_bar(left) && !in_the_way(left)) at = left;
+            else at.y = o.y + other->size().y + gap;
+            if (!in_the_way(at)) break;
         }
         tip.set_position(at);
+        if (tail) {
+            tail->set_visible(true);
+            const float x = std::min(std::max(centre - at.x, tail_room), size.x - tail_room) - tail->size().x * 0.5f;
+            tail->set_position(Vector2f(std::round(x), control_position(*tail).y));
+        }
+    }
+
+    // A plain tooltip's point; hidden on the tooltips of other holders.
+    static std::shared_ptr<user_interface::BaseControl> counter_tooltip_tail(base_game::BaseTooltipControl& tip) {
+        for (const auto& part : tip.children())
+            for (const auto& layer : part->children())
+                if (layer->name() == "tail") return layer;
+        return nullptr;
     }
 
     const LayeredControls* stats_;
@@ -191,8 +219,9 @@ void CityScreen::build_ui() {
         if (!area) continue;
         area->set_enabled(true);
         auto holder = std::make_shared<CityCounterTooltipHolder>(ui, this, stats_scene.get());
+        // Narrow, it fits between the chapter's medal and the window's edge.
         holder->set_tooltip(std::make_shared<CityButtonTooltipControl>(
-            ui, base_game::localized_text(base_game::global_dictionary(), counter + "_tooltip", 1)));
+            ui, base_game::localized_text(base_game::global_dictionary(), counter + "_tooltip", 1), true));
         holder->set_size(area->size());
         holder->hit_transparent = true;
         area->add_child(holder);

@@ -248,12 +248,13 @@ TEST_F(CityScreenTest, ANeedNamesALevelAsThatLevelsButtonDoes) {
         }
     }
     ASSERT_FALSE(title.empty());
-    EXPECT_EQ(need, L"2 \u00d7 " + title);
+    EXPECT_EQ(need, L"\u2022 2 \u00d7 " + title);
 }
 
-// A row that waits for two buildings names both, one a line: naming one
-// alone reads as all that is left (a third level naming only the well it shares
-// with the second).
+// A row that waits for two buildings names both, one a line, each after its
+// bullet: naming one alone reads as all that is left (a third level naming only
+// the well it shares with the second), and two lines with nothing between them
+// read as one need ("2 x House, level 2 / Market" as "level 2 Market").
 TEST_F(CityScreenTest, ANeedPlateNamesEveryMissingBuilding) {
     auto& well = *game->hero()->city->building_description_by_name("well").description;
     well.costs[0].add_dependency(BuildingDependency{"tower", 1, 2});
@@ -276,10 +277,12 @@ TEST_F(CityScreenTest, ANeedPlateNamesEveryMissingBuilding) {
         }
     }
     ASSERT_EQ(lines.size(), 2u);
-    const std::wstring house = base_game::localized_text(base_game::global_dictionary(), "house", 1);
-    EXPECT_TRUE((lines[0] == house) != (lines[1] == house)) << "the house once";
-    EXPECT_TRUE((lines[0].rfind(L"2 \u00d7 ", 0) == 0) != (lines[1].rfind(L"2 \u00d7 ", 0) == 0)) << "the towers once";
-    EXPECT_GT(plate_height, 43.0f) << "the plate grows for the second line";
+    const std::wstring bullet = L"\u2022 ";
+    const std::wstring house = bullet + base_game::localized_text(base_game::global_dictionary(), "house", 1);
+    EXPECT_TRUE((lines[0] == house) != (lines[1] == house)) << "the house once, after its bullet";
+    EXPECT_TRUE((lines[0].rfind(bullet + L"2 \u00d7 ", 0) == 0) != (lines[1].rfind(bullet + L"2 \u00d7 ", 0) == 0))
+        << "the towers once, after their bullet";
+    EXPECT_GT(plate_height, 37.0f) << "the plate grows for the second line";
 }
 
 // A row that waits for something says so on a plate at its picture's foot;

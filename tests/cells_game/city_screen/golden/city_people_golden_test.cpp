@@ -14,6 +14,7 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_model/CityHuman.h"
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/CityMap.h"
@@ -427,6 +428,37 @@ TEST(CityScreenGolden, TheEarlyCitysWalkers) {
                                   kx::user_interface::kHit);
     city->on_scroll_velocity({0.0f, 0.0f}); // the view stays put, as a player's would after the edge's scroll
     for (int i = 0; i < 30; ++i) city->update(city_demo::kStep);
+    // The tooltip hangs from its counter by its point, so it reads as that counter's, and covers no other label.
+    const auto& stats = *inside(*city).stats_scene();
+    const auto bar = stats.find("people_bar");
+    ASSERT_TRUE(bar);
+    std::shared_ptr<kx::base_game::BaseTooltipControl> tip;
+    for (const auto& child : bar->children())
+        if (const auto holder = std::dynamic_pointer_cast<kx::cells_game::TooltipHolderControl>(child))
+            tip = holder->tooltip_control();
+    ASSERT_TRUE(tip && tip->is_visible());
+    const auto world = [](kx::user_interface::BaseControl& c) {
+        const auto& m = c.world_transform();
+        return Vector2f(m(3, 0), m(3, 1));
+    };
+    const Vector2f b = world(*bar), t = world(*tip);
+    EXPECT_LE(t.y - (b.y + bar->size().y), 12.0f) << "the tooltip floats below its counter";
+    std::shared_ptr<kx::user_interface::BaseControl> tail;
+    for (const auto& part : tip->children())
+        for (const auto& layer : part->children())
+            if (layer->name() == "tail" && layer->is_visible()) tail = layer;
+    ASSERT_TRUE(tail) << "nothing points at the counter";
+    const Vector2f point = world(*tail) + Vector2f(tail->size().x * 0.5f, 0.0f);
+    EXPECT_GE(point.x, b.x);
+    EXPECT_LE(point.x, b.x + bar->size().x);
+    EXPECT_NEAR(point.y, b.y + bar->size().y, 2.0f) << "the point does not reach the counter";
+    for (const auto& label : stats.controls()) {
+        if (!label->is_visible() || label == bar || !label->renderable()) continue;
+        const Vector2f l = world(*label);
+        const bool clear = t.x >= l.x + label->size().x || t.x + tip->size().x <= l.x || t.y >= l.y + label->size().y ||
+                           t.y + tip->size().y <= l.y;
+        EXPECT_TRUE(clear) << "the tooltip covers " << label->name();
+    }
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people_early.png",

@@ -13,9 +13,14 @@
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/city_screen/city_screen_rules.h"
 #include "kx/image/Image.h"
+#include "kx/render_system/BaseFontsManager.h"
+#include "kx/render_system/TrueTypeFont.h"
 #include "kx/system_tools/random.h"
+#include "kx/system_tools/text.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/user_interface/text_layout.h"
 #include "kx/user_interface_pc/Window.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -135,9 +140,11 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
     city->show_build_menu();
     run(*city, 1.0f);
     expect_golden(city, "build_menu");
-    // A row that waits for something still shows its building large and
-    // strong enough to be told apart: more than half its box's height, barely faded.
+    // A row that waits for something still shows its building whole, large and
+    // strong enough to be told apart: nearly half its box's height above its plate
+    // of three lines, barely faded.
     int waiting = 0;
+    size_t many_needs = 0;
     for (const auto& row : inside(*city).build_items()) {
         std::shared_ptr<kx::user_interface::BaseControl> preview, plate;
         for (const auto& layer : row->children()) {
@@ -148,12 +155,35 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         if (!row->is_visible() || row->world_colour().a < 0.99f || !plate || !preview || preview->children().empty())
             continue;
         ++waiting;
-        EXPECT_GT(preview->children().front()->size().y, 0.5f * preview->size().y)
-            << row->building_name << "'s picture is shrunk to " << preview->children().front()->size().y << " of "
-            << preview->size().y;
-        EXPECT_GE(preview->world_colour().a, 0.75f) << row->building_name << "'s picture is faded";
+        SCOPED_TRACE(row->building_name);
+        const auto& picture = *preview->children().front();
+        EXPECT_GT(picture.size().y, 0.45f * preview->size().y)
+            << "the picture is shrunk to " << picture.size().y << " of " << preview->size().y;
+        EXPECT_GE(preview->world_colour().a, 0.75f) << "the picture is faded";
+        // The building stands above its plate, none of it behind.
+        const float covered = control_position(*preview).y + control_position(picture).y + picture.size().y -
+                              control_position(*plate).y;
+        EXPECT_LE(covered, 0.0f) << "the need plate covers " << covered << " px of the picture's " << picture.size().y;
+        // Each need is an item of its own, after its bullet, its margin the lock's.
+        std::shared_ptr<kx::user_interface::BaseControl> lock;
+        std::vector<std::pair<float, std::wstring>> needs;
+        for (const auto& box : plate->children()) {
+            if (box->name() == "lock") lock = box;
+            if (box->name().rfind("need_what", 0) == 0 && !box->children().empty())
+                needs.emplace_back(
+                    control_position(*box).x,
+                    static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text());
+        }
+        ASSERT_TRUE(lock);
+        ASSERT_FALSE(needs.empty());
+        many_needs = std::max(many_needs, needs.size());
+        for (const auto& need : needs) {
+            EXPECT_EQ(need.second.rfind(L"\u2022 ", 0), 0u) << "a need runs on from the line above it";
+            EXPECT_NEAR(need.first, control_position(*lock).x, 1.0f) << "the line's margin is not the lock's";
+        }
     }
     EXPECT_GT(waiting, 0);
+    EXPECT_GE(many_needs, 2u) << "no row waits for two things";
 }
 
 TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
@@ -235,13 +265,58 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
                 if (box->name() == "need_what" && !box->children().empty())
                     plate = static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text();
     ASSERT_EQ(tip.building_rows().size(), 1u);
-    EXPECT_EQ(tip.building_rows().front().label->text(), plate);
+    EXPECT_EQ(L"\u2022 " + tip.building_rows().front().label->text(), plate);
     EXPECT_FALSE(plate.empty());
     // Beside the card: level with it and clear of it.
     const auto& t = tip.world_transform();
     EXPECT_GE(t(3, 0), c(3, 0) + card->size().x) << "the tooltip covers its card";
     EXPECT_LT(t(3, 1), c(3, 1) + card->size().y) << "the tooltip stands below its card";
     EXPECT_GT(t(3, 1) + tip.size().y, c(3, 1)) << "the tooltip stands above its card";
+    // A margin from the labels of the bar at the top: touching, the two read as one.
+    for (const auto& label : inside(*city).stats_scene()->controls()) {
+        if (!label->is_visible()) continue;
+        const auto& l = label->world_transform();
+        const bool beside = t(3, 0) >= l(3, 0) + label->size().x || t(3, 0) + tip.size().x <= l(3, 0);
+        if (!beside) {
+            EXPECT_GE(t(3, 1), l(3, 1) + label->size().y + 4.0f) << "the tooltip touches " << label->name();
+        }
+    }
+    // The level board ends a margin below its last level, as it starts a margin above its first.
+    const auto& board = *inside(*city).level_selectors().at("mill");
+    float rows_top = 1e9f, rows_bottom = 0.0f, board_bottom = 0.0f;
+    for (const auto& part : board.children()) {
+        const float top = control_position(*part).y, bottom = top + part->size().y;
+        if (dynamic_cast<BuildPanelItemControl*>(part.get())) {
+            rows_top = std::min(rows_top, top);
+            rows_bottom = std::max(rows_bottom, bottom);
+        } else if (part->is_visible() && part->renderable()) {
+            board_bottom = std::max(board_bottom, bottom);
+        }
+    }
+    EXPECT_LE(board_bottom - rows_bottom, rows_top + 1.0f) << "an empty band under the levels";
+    EXPECT_GE(board_bottom, rows_bottom) << "the board ends above its last level";
+    // Every name of the menu's rows and boards at its own size, none shrunk to fit: a long one takes two lines.
+    const auto fonts = kx::render_system::fonts_manager();
+    ASSERT_TRUE(fonts);
+    int names = 0;
+    for (const auto& item : inside(*city).build_items()) {
+        for (const auto& layer : item->children()) {
+            if (layer->name() != "item_name -p" || layer->children().empty()) continue;
+            const auto& label = static_cast<kx::user_interface::TrueTypeTextControl&>(*layer->children().front());
+            SCOPED_TRACE(kx::system_tools::to_utf8(label.text()));
+            ++names;
+            const auto font = fonts->get_font("Lithos Pro", panel_name_font_size(label.text()), false);
+            EXPECT_EQ(label.font.get(), font.get())
+                << "the name is not at its list size " << panel_name_font_size(label.text());
+            ASSERT_TRUE(label.font);
+            const auto lines = kx::user_interface::split_text_lines(
+                label.text(), label.size().x, label.word_wrap,
+                [&](const std::wstring& line) { return label.font->text_width(line); });
+            for (const auto& line : lines) EXPECT_LE(label.font->text_width(line), label.size().x) << "runs off its box";
+            EXPECT_LE(static_cast<float>(lines.size()) * label.font->line_height(), label.size().y + 1.0f);
+        }
+    }
+    EXPECT_GT(names, 4);
     expect_golden(city, "buy_tooltip");
 }
 
