@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -436,24 +437,29 @@ TEST(SceneData, TheHintClockStandsRightOfTheHintInBothPanels) {
     EXPECT_LE(std::abs(offsets[0][1]), 2) << "beside the hint's middle";
 }
 
+// The textures of the search games' panels, by name.
+std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> search_panel_art() {
+    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> textures;
+    for (const char* file : {"art/hidden_objects.xml", "art/picture_games.xml"})
+        if (const auto art = source_without_remarks(file))
+            for (const auto& texture : art->children()) textures[texture->attribute_string("name", "")] = texture;
+    return textures;
+}
+
 // The hint's wait is seconds, not a count: a bare number on the clock's badge
 // reads like the count of things left beside it. The badge's art writes the
 // unit right of the number's box, on the badge, clear of the number.
 TEST(SceneData, TheHintCountdownShowsItsUnit) {
-    const std::map<std::string, std::string> arts = {{"hog_back", "art/hidden_objects.xml"},
-                                                     {"differences_back", "art/picture_games.xml"}};
-    for (const auto& [scene, file] : arts) {
+    const auto art = search_panel_art();
+    for (const char* scene : {"hog_back", "differences_back"}) {
         std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
         for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
         ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
         const auto& timer = *items["timer"];
         const auto& time = *items["time"];
-        const auto art = source_without_remarks(file);
-        ASSERT_TRUE(art) << file;
-        std::shared_ptr<xml_parser::XMLNode> badge;
-        for (const auto& texture : art->children())
-            if (texture->attribute_string("name", "") == timer.attribute_string("texture", "")) badge = texture;
-        ASSERT_TRUE(badge) << scene;
+        const auto found = art.find(timer.attribute_string("texture", ""));
+        ASSERT_TRUE(found != art.end()) << scene;
+        const auto& badge = found->second;
         const float scale = timer.attribute_float("w", 0.0f) / badge->attribute_float("width", 1.0f);
         const float number_right = time.attribute_float("x", 0.0f) + time.attribute_float("w", 0.0f);
         const float badge_right = timer.attribute_float("x", 0.0f) + timer.attribute_float("w", 0.0f);
@@ -466,6 +472,52 @@ TEST(SceneData, TheHintCountdownShowsItsUnit) {
         }
         EXPECT_TRUE(unit) << scene << ": the hint's countdown shows a number with no unit";
     }
+}
+
+// The two search games count down to their hint on one plate: the same art,
+// the number in the same place on it, the clock inside the pill's round end
+// with a margin, not over its border.
+TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
+    const auto art = search_panel_art();
+    std::vector<std::pair<std::string, std::array<float, 6>>> looks;
+    for (const char* scene : {"hog_back", "differences_back"}) {
+        std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
+        for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
+        ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
+        const auto& timer = *items["timer"];
+        const auto& time = *items["time"];
+        const auto found = art.find(timer.attribute_string("texture", ""));
+        ASSERT_TRUE(found != art.end()) << scene;
+        const auto& plate = found->second;
+        EXPECT_EQ(timer.attribute_float("w", 0.0f), plate->attribute_float("width", 0.0f)) << scene << ": the plate is stretched";
+        EXPECT_EQ(timer.attribute_float("h", 0.0f), plate->attribute_float("height", 0.0f)) << scene << ": the plate is stretched";
+        std::shared_ptr<xml_parser::XMLNode> pill, clock;
+        for (const auto& shape : plate->children()) {
+            if (!pill && shape->name() == "rect") pill = shape;
+            if (!clock && shape->name() == "circle") clock = shape;
+        }
+        ASSERT_TRUE(pill && clock) << scene;
+        // The clock's outer edge against the pill's inner edge: its round end left of the end's middle,
+        // its straight top and bottom beyond.
+        const float radius = pill->attribute_float("radius", 0.0f), line = pill->attribute_float("line", 0.0f);
+        const float end_x = pill->attribute_float("x", 0.0f) + radius, end_y = pill->attribute_float("y", 0.0f) + radius;
+        const float inner = radius - line / 2.0f;
+        const float clock_outer = clock->attribute_float("r", 0.0f) + clock->attribute_float("line", 0.0f) / 2.0f;
+        float room = 1e9f;
+        for (int step = 0; step < 360; step += 5) {
+            const float angle = static_cast<float>(step) * 3.14159265f / 180.0f;
+            const float x = clock->attribute_float("cx", 0.0f) + clock_outer * std::cos(angle);
+            const float y = clock->attribute_float("cy", 0.0f) + clock_outer * std::sin(angle);
+            room = std::min(room, x < end_x ? inner - std::hypot(x - end_x, y - end_y) : inner - std::abs(y - end_y));
+        }
+        EXPECT_GE(room, 4.0f) << scene << ": the clock touches the plate's border (" << room << " px of room)";
+        looks.push_back({timer.attribute_string("texture", ""),
+                         {time.attribute_float("x", 0.0f) - timer.attribute_float("x", 0.0f),
+                          time.attribute_float("y", 0.0f) - timer.attribute_float("y", 0.0f), time.attribute_float("w", 0.0f),
+                          time.attribute_float("h", 0.0f), timer.attribute_float("w", 0.0f), timer.attribute_float("h", 0.0f)}});
+    }
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[0], looks[1]) << "the countdown's plate or its number differ between the games";
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.
