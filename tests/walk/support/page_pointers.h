@@ -99,7 +99,6 @@ struct StepTarget {
     std::string what;
     std::vector<ScreenBox> boxes;
     bool known = false; // the check knows where what the step waits for is drawn
-    bool words = false;  // the boxes are words of a list: the tip rests just above the letters
 };
 
 // "<prefix>X_Y" read into x and y.
@@ -214,16 +213,15 @@ inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& scre
     if (!target.what.empty()) return target;
     const auto step = page_step(screen, page);
     if (!step) return target;
-    // A room's page names the list: its arrow stands on one of the list's words,
-    // not on the panel round them nor between two of them.
+    // A room's page names the list as a whole and Hint's clock: its arrow
+    // stands on the countdown's plate. Over one word of the list it reads as
+    // "find this first", or, over the word "clock", as the countdown.
     if (const auto* room = dynamic_cast<const kx::cells_game::BaseHOLevelScreen*>(&screen);
-        room && room->item_list() && !step->attribute_string("pointer", "").empty()) {
-        target.what = "a word of the list";
+        room && room->panel_scene() && !step->attribute_string("pointer", "").empty()) {
+        target.what = "the hint's countdown";
         target.known = true;
-        target.words = true;
-        for (size_t line = 0; line < static_cast<size_t>(kx::cells_game::HOItemList::kLines); ++line)
-            for (const auto& slot : room->item_list()->line(line))
-                if (slot.text && slot.row && slot.row->is_visible()) target.boxes.push_back(screen_box(*slot.text));
+        if (const auto plate = room->panel_scene()->find("timer"); plate && plate->is_visible())
+            target.boxes.push_back(screen_box(*plate));
         return target;
     }
     if (const std::string bonus = step->attribute_string("bonus", ""); !bonus.empty()) {
@@ -628,7 +626,7 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const bool on_cell = on_target || (target.boxes.empty() && cell_at_tip(root, tx, ty, dx, dy, pointed));
         if (on_cell) {
             // The tip touches the thing's edge: a picture over much of it hides what it shows.
-            if (const float part = covered_part(a, pointed); part > 0.2f && !target.words && !into_empty_cell)
+            if (const float part = covered_part(a, pointed); part > 0.2f && !into_empty_cell)
                 faults.push_back("an " + where + " lies over " + std::to_string(int(part * 100.0f)) + "% of what it points at");
             const bool board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root) ||
                     dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root);
