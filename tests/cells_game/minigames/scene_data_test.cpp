@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -518,6 +519,75 @@ TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
     }
     ASSERT_EQ(looks.size(), 2u);
     EXPECT_EQ(looks[0], looks[1]) << "the countdown's plate or its number differ between the games";
+}
+
+// "Will you play level 1 of my ... game?": the offer's picture is that level
+// as it opens, drawn from the level's own data. Memory: as many card backs as
+// the level deals; mahjong: a tile for every place of the level's layout;
+// differences: every colour of the level's picture.
+TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
+    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> art;
+    if (const auto file = source_without_remarks("art/city_dialogs.xml"))
+        for (const auto& texture : file->children()) art[texture->attribute_string("name", "")] = texture;
+    std::map<std::string, std::string> offer;
+    for (const auto& item : scene_items("minigame_dialog"))
+        offer[item->attribute_string("name", "")] = item->attribute_string("texture", "");
+    // An offer drawn as another texture scaled stands for that one.
+    const auto picture_of = [&art, &offer](const std::string& game) -> std::shared_ptr<xml_parser::XMLNode> {
+        auto found = art.find(offer[game]);
+        if (found == art.end()) return nullptr;
+        const auto& shapes = found->second->children();
+        if (shapes.size() == 1 && shapes.front()->name() == "picture") found = art.find(shapes.front()->attribute_string("texture", ""));
+        return found == art.end() ? nullptr : found->second;
+    };
+    const auto count = [](const xml_parser::XMLNode& picture, const std::string& prefix) {
+        int n = 0;
+        for (const auto& shape : picture.children())
+            n += shape->name() == "picture" && shape->attribute_string("texture", "").compare(0, prefix.size(), prefix) == 0;
+        return n;
+    };
+    const auto first_level = [](const std::string& file, const char* element) -> std::shared_ptr<xml_parser::XMLNode> {
+        const auto root = source_without_remarks(file);
+        if (root)
+            for (const auto& child : root->children())
+                if (child->name() == element) return child;
+        return nullptr;
+    };
+
+    const auto memory = picture_of("memory");
+    const auto cards = first_level("xml/common/memories.xml", "level");
+    ASSERT_TRUE(memory && cards);
+    EXPECT_EQ(count(*memory, "minigames/card_back"), cards->attribute_int("lx", 0) * cards->attribute_int("ly", 0))
+        << "the memory offer does not deal level 1's cards";
+
+    const auto mahjong = picture_of("mahjong");
+    const auto layout = first_level("xml/common/mahjong.xml", "layout");
+    ASSERT_TRUE(mahjong && layout);
+    int places = 0;
+    for (const auto& layer : layout->children())
+        for (const auto& column : layer->children())
+            for (char c : column->attribute_string("data", "")) places += c == '1';
+    EXPECT_EQ(count(*mahjong, "minigames/brick"), places) << "the mahjong offer does not lay out level 1";
+
+    const auto differences = picture_of("differences");
+    const auto level = first_level("xml/common/differences.xml", "level");
+    const auto pictures = source_without_remarks("picture_games/differences.xml");
+    ASSERT_TRUE(differences && level && pictures);
+    std::set<std::string> drawn, wanted;
+    for (const auto& shape : differences->children()) drawn.insert(shape->attribute_string("fill", ""));
+    for (const auto& picture : pictures->children()) {
+        if (picture->attribute_string("name", "") != level->attribute_string("resource", "")) continue;
+        std::function<void(const xml_parser::XMLNode&)> colours = [&](const xml_parser::XMLNode& node) {
+            for (const auto& child : node.children()) {
+                if (!child->attribute_string("fill", "").empty()) wanted.insert(child->attribute_string("fill", ""));
+                colours(*child);
+            }
+        };
+        colours(*picture);
+    }
+    ASSERT_FALSE(wanted.empty()) << "no picture " << level->attribute_string("resource", "");
+    for (const std::string& colour : wanted)
+        EXPECT_TRUE(drawn.count(colour)) << "the differences offer lacks level 1's colour " << colour;
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.
