@@ -79,6 +79,21 @@ float share_under_result(const PictureBox& picture, const kx::cells_game::Miniga
     return area > 0.0f ? hidden / area : 1.0f;
 }
 
+// Whether the result's plate runs across the rim of the board the pieces lie
+// on (minigames/board.png's frame, from y 80 to 680 with its 6 px line).
+bool plate_crosses_board_rim(const kx::cells_game::MinigameResultDialog& dialog) {
+    constexpr float kRimTop = 77.0f, kRimBottom = 683.0f;
+    for (const char* name : {"panel", "panel_short", "panel_shortest"}) {
+        const auto plate = dialog.scene()->find(name);
+        if (!plate || !plate->is_visible()) continue;
+        const float top = kx::cells_game::centre_in(*plate, &dialog).y - plate->size().y * 0.5f;
+        const float bottom = top + plate->size().y;
+        for (float rim : {kRimTop, kRimBottom})
+            if (top < rim && bottom > rim) return true;
+    }
+    return false;
+}
+
 // The share of the finished picture's box that the result's plate hides.
 float picture_share_under_result(const BasePuzzleLevelScreen& screen, const kx::cells_game::MinigameResultDialog& dialog) {
     PictureBox picture;
@@ -257,11 +272,13 @@ TEST_F(WalkTest, PuzzleAndDifferencesArePlayedByDragsToTheResultAndBack) {
     steps.push_back({"puzzle result", [](const Turn& t) { return result_shown(t) && t.settled(); },
                      [puzzle](const Turn& t) {
                          t.screenshot("puzzle_result");
-                         // The player sees the picture made whole: the result hides a quarter of it at most.
+                         // The player sees the picture made whole, the result beside it on the board.
                          const auto dialog = std::dynamic_pointer_cast<kx::cells_game::MinigameResultDialog>(t.screen_on_view());
                          const auto screen = puzzle->lock();
-                         if (!screen || picture_share_under_result(*screen, *dialog) > 0.25f)
-                             t.application().fail(L"the result covers most of the finished picture");
+                         if (!screen || picture_share_under_result(*screen, *dialog) > 0.0f)
+                             t.application().fail(L"the result covers part of the finished picture");
+                         if (plate_crosses_board_rim(*dialog))
+                             t.application().fail(L"the result's plate runs across the board's rim");
                          // The shade dims the screen round the result, not the picture it rewards.
                          if (!screen || picture_share_dimmed(t, *screen, *dialog) > 0.02f)
                              t.application().fail(L"the finished picture stays dimmed under the result");

@@ -189,14 +189,16 @@ void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode& step, const s
     place_page_clear_of(*dialog, named, places);
 }
 
-// The draw decides which word comes first and how wide it is: the arrow
-// stands right over that word, its tip a few pixels above the letters.
+// The page speaks of the list as a whole and of Hint's clock: an arrow over
+// one word of the list reads as "find this first" (or, over "clock", as the
+// countdown), so the arrow points down at the countdown's clock instead, its
+// tip just inside the plate's top.
 bool BaseHOLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& step, Vector2f& target) const {
-    Vector2f word;
-    if (step.attribute_string("pointer", "") != "arrow_down" || !item_list_ || !item_list_->first_word_home(word))
-        return true;
-    constexpr float kArrowAboveWord = 37.0f;
-    target = control_position(*item_list_) + word - Vector2f(0.0f, kArrowAboveWord);
+    const auto plate = panel_scene_ ? panel_scene_->find("timer") : nullptr;
+    if (step.attribute_string("pointer", "") != "arrow_down" || !plate) return true;
+    // The clock stands in the plate's round left end; the arrow's tip lies 28 px under its target.
+    constexpr float kClockFromPlateLeft = 22.0f, kTipIntoPlate = 6.0f, kTipBelowTarget = 28.0f;
+    target = control_position(*plate) + Vector2f(kClockFromPlateLeft, kTipIntoPlate - kTipBelowTarget);
     return true;
 }
 

@@ -137,15 +137,23 @@ void BasePuzzleLevelScreen::place_result(MinigameResultDialog& dialog) {
         any = true;
     }
     if (!any) return;
-    // The finished picture rises as far as it must for the plate to fit under
-    // it, so the whole picture stays in view above the result.
-    float plate_height = 0.0f;
-    for (const char* name : {"panel", "panel_short", "panel_shortest"})
-        if (const auto layer = dialog.scene() ? dialog.scene()->find(name) : nullptr; layer && layer->is_visible())
-            plate_height = layer->size().y;
     constexpr float kMargin = 8.0f;
-    const float lowest_bottom = GameRun::design_size().y - 2.0f * kMargin - plate_height;
-    const float rise = std::min(std::max(0.0f, bottom - lowest_bottom), std::max(0.0f, top - kMargin));
+    // Picture and plate both inside the board, one over the other: a plate
+    // across the board's rim reads as neither on it nor beside it. When the
+    // plate's rows leave no room, its amounts stand in one row.
+    const PuzzleArea board = open_area();
+    const auto fits_in_board = [&] { return bottom - top + kMargin + dialog.plate_height() <= board.bottom - board.top; };
+    if (!fits_in_board()) dialog.lay_amounts_in_one_row();
+    const float plate_height = dialog.plate_height();
+    float rise = 0.0f;
+    if (fits_in_board()) {
+        rise = std::max(0.0f, bottom + kMargin + plate_height - board.bottom);
+    } else {
+        // The finished picture rises as far as it must for the plate to fit
+        // under it on the screen, so the whole picture stays in view.
+        const float lowest_bottom = GameRun::design_size().y - 2.0f * kMargin - plate_height;
+        rise = std::min(std::max(0.0f, bottom - lowest_bottom), std::max(0.0f, top - kMargin));
+    }
     if (rise > 0.0f) {
         for (const auto& entry : groups_) {
             PhotoPiecesLayer& group = *entry.second;

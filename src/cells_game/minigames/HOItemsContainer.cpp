@@ -150,7 +150,6 @@ void HOItemsContainer::layout(float seconds) {
         for (const Slot& slot : lines_[l]) widths[l].push_back(slot.text->size().x);
     }
     const auto targets = HOItemList::layout(widths, size().x, size().y);
-    homes_ = targets;
     for (size_t l = 0; l < lines_.size(); ++l) {
         for (size_t s = 0; s < lines_[l].size(); ++s) {
             Slot& slot = lines_[l][s];
@@ -158,12 +157,6 @@ void HOItemsContainer::layout(float seconds) {
                                                                           seconds);
         }
     }
-}
-
-bool HOItemsContainer::first_word_home(Vector2f& centre) const {
-    if (homes_.empty() || homes_.front().empty()) return false;
-    centre = homes_.front().front();
-    return true;
 }
 
 void HOItemsContainer::on_update(float dt) {

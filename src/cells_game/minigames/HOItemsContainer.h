@@ -46,9 +46,6 @@ public:
     void on_update(float dt) override;
 
     const HOItemList& list() const { return list_; }
-    // Where the first line's first row settles once the rows have glided:
-    // the word a tutorial page points at. False for an empty list.
-    bool first_word_home(mathematics::Vector2f& centre) const;
     const std::vector<Slot>& line(size_t index) const { return lines_.at(index); }
     static image::Color4f line_colour(size_t index);
 
@@ -62,7 +59,6 @@ private:
     HOItemList list_;
     std::vector<std::shared_ptr<user_interface::BaseControl>> items_;
     std::vector<std::vector<Slot>> lines_;
-    std::vector<std::vector<mathematics::Vector2f>> homes_;
 };
 
 } // namespace cells_game

@@ -113,6 +113,41 @@ void MinigameResultDialog::keep_clear_of_rows(float top, float bottom) {
     }
 }
 
+float MinigameResultDialog::plate_height() const {
+    for (const char* name : {"panel", "panel_short", "panel_shortest"})
+        if (const auto layer = scene_ ? scene_->find(name) : nullptr; layer && layer->is_visible()) return layer->size().y;
+    return 0.0f;
+}
+
+bool MinigameResultDialog::lay_amounts_in_one_row() {
+    const auto tall = scene_ ? scene_->find("panel_short") : nullptr;
+    const auto low = scene_ ? scene_->find("panel_shortest") : nullptr;
+    const auto gold = scene_ ? scene_->find("gold") : nullptr;
+    const auto gold_coin = scene_ ? scene_->find("gold_icon") : nullptr;
+    const auto silver = scene_ ? scene_->find("silver") : nullptr;
+    const auto silver_coin = scene_ ? scene_->find("silver_icon") : nullptr;
+    if (!tall || !low || !gold || !gold_coin || !silver || !silver_coin || !tall->is_visible() || !silver->is_visible())
+        return false;
+    const float cut = tall->size().y - low->size().y;
+    for (const auto& layer : scene_->controls()) {
+        const auto& at = layer->local_transform();
+        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + cut / 2.0f));
+    }
+    tall->set_visible(false);
+    low->set_visible(true);
+    // The coins' right edges a fifth and a tenth of the plate in from its
+    // right; each amount ends just left of its coin, as in the rows.
+    const float left = low->local_transform()(3, 0), width = low->size().x;
+    const float coin = gold_coin->size().x, beside = gold_coin->local_transform()(3, 0) - (gold->local_transform()(3, 0) + gold->size().x);
+    const float row = gold->local_transform()(3, 1), coin_row = gold_coin->local_transform()(3, 1);
+    const float silver_coin_x = left + width * 0.9f - coin, gold_coin_x = left + width * 0.6f - coin;
+    silver_coin->set_position(mathematics::Vector2f(silver_coin_x, coin_row));
+    silver->set_position(mathematics::Vector2f(silver_coin_x - beside - silver->size().x, row));
+    gold_coin->set_position(mathematics::Vector2f(gold_coin_x, coin_row));
+    gold->set_position(mathematics::Vector2f(gold_coin_x - beside - gold->size().x, row));
+    return true;
+}
+
 void MinigameResultDialog::show_undimmed(const user_interface::BaseControl& picture, const mathematics::Vector2f& centre) {
     const auto copy = picture.clone();
     if (!copy) return;

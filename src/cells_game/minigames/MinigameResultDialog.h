@@ -33,6 +33,15 @@ public:
     // against the screen's edge on the side with more room (below on a tie).
     void keep_clear_of_rows(float top, float bottom);
 
+    // A reward of gold and silver alone set side by side in one row, on the
+    // plate of one row, centred where the taller plate stood: for a screen
+    // with too little room round what the reward is for. False (and nothing
+    // moves) when the plate holds other rows or is already of one row.
+    bool lay_amounts_in_one_row();
+
+    // The height of the plate on view, 0 when there is none.
+    float plate_height() const;
+
     // Lays a copy of a picture of the screen below over the backdrop, under the
     // plate, with its centre at the point (the dialog's space): the picture the
     // reward is for shows at full brightness, the rest of the screen dimmed.

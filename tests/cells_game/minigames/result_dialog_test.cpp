@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -158,6 +159,50 @@ TEST_F(ResultDialog, ARowOfNothingIsLeftOutAndThePlateClosesUpOverTheRest) {
         EXPECT_FLOAT_EQ(top(scene, "gold_icon"), top(scene, "gold"));
         EXPECT_FLOAT_EQ(top(scene, "silver_icon"), top(scene, "silver"));
         EXPECT_FLOAT_EQ(top(scene, "txt_4"), top(scene, "data_0"));
+        screens->pop_overlay();
+    }
+}
+
+// Gold and silver alone set side by side: the one-row plate centred where the
+// two-row one stood, both amounts on the gold row, each left of its coin, the
+// silver to the right; a plate with any other row keeps its rows.
+TEST_F(ResultDialog, GoldAndSilverAloneStandInOneRowOnTheLowPlate) {
+    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326},
+                                        {"panel_short", 262, 221, 500, 270, true},
+                                        {"panel_shortest", 262, 221, 500, 206, true},
+                                        {"gold_icon", 656, 301, 56, 56},
+                                        {"gold", 500, 301, 150, 56, true},
+                                        {"silver_icon", 656, 365, 56, 56},
+                                        {"silver", 500, 365, 150, 56, true},
+                                        {"txt_4", 302, 437, 188, 40},
+                                        {"data_0", 588, 437, 120, 40, true}});
+    put_scene("chapters_signs", {{"sign"}});
+    const auto at = [](const base_game::LayeredControls& scene, const std::string& name) {
+        return mathematics::Vector2f(scene.find(name)->local_transform()(3, 0), scene.find(name)->local_transform()(3, 1));
+    };
+    {
+        auto dialog = open(25, 10, 0, nullptr);
+        const auto& scene = *dialog->scene();
+        EXPECT_FLOAT_EQ(dialog->plate_height(), 270.0f);
+        ASSERT_TRUE(dialog->lay_amounts_in_one_row());
+        EXPECT_FLOAT_EQ(dialog->plate_height(), 206.0f);
+        EXPECT_TRUE(scene.find("panel_shortest")->is_visible());
+        EXPECT_FALSE(scene.find("panel_short")->is_visible());
+        EXPECT_FLOAT_EQ(at(scene, "panel_shortest").y + 103.0f, 221.0f + 326.0f / 2.0f);
+        EXPECT_FLOAT_EQ(at(scene, "silver").y, at(scene, "gold").y);
+        EXPECT_FLOAT_EQ(at(scene, "silver_icon").y, at(scene, "gold_icon").y);
+        EXPECT_FLOAT_EQ(at(scene, "gold_icon").x - (at(scene, "gold").x + 150.0f), 6.0f);
+        EXPECT_FLOAT_EQ(at(scene, "silver_icon").x - (at(scene, "silver").x + 150.0f), 6.0f);
+        EXPECT_GT(at(scene, "silver").x + 150.0f - 60.0f, at(scene, "gold_icon").x + 56.0f) << "the silver runs into the gold coin";
+        EXPECT_LE(at(scene, "silver_icon").x + 56.0f, 262.0f + 500.0f - 40.0f) << "the silver coin at the plate's edge";
+        EXPECT_FALSE(dialog->lay_amounts_in_one_row()) << "already in one row";
+        screens->pop_overlay();
+    }
+    for (const auto& [silver, third] : {std::pair<int32_t, int32_t>{10, 7}, {0, 7}, {0, 0}}) {
+        auto dialog = open(25, silver, third, nullptr);
+        const float height = dialog->plate_height();
+        EXPECT_FALSE(dialog->lay_amounts_in_one_row()) << silver << " silver, third " << third;
+        EXPECT_FLOAT_EQ(dialog->plate_height(), height);
         screens->pop_overlay();
     }
 }

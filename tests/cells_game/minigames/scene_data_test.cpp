@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -436,24 +438,29 @@ TEST(SceneData, TheHintClockStandsRightOfTheHintInBothPanels) {
     EXPECT_LE(std::abs(offsets[0][1]), 2) << "beside the hint's middle";
 }
 
+// The textures of the search games' panels, by name.
+std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> search_panel_art() {
+    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> textures;
+    for (const char* file : {"art/hidden_objects.xml", "art/picture_games.xml"})
+        if (const auto art = source_without_remarks(file))
+            for (const auto& texture : art->children()) textures[texture->attribute_string("name", "")] = texture;
+    return textures;
+}
+
 // The hint's wait is seconds, not a count: a bare number on the clock's badge
 // reads like the count of things left beside it. The badge's art writes the
 // unit right of the number's box, on the badge, clear of the number.
 TEST(SceneData, TheHintCountdownShowsItsUnit) {
-    const std::map<std::string, std::string> arts = {{"hog_back", "art/hidden_objects.xml"},
-                                                     {"differences_back", "art/picture_games.xml"}};
-    for (const auto& [scene, file] : arts) {
+    const auto art = search_panel_art();
+    for (const char* scene : {"hog_back", "differences_back"}) {
         std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
         for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
         ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
         const auto& timer = *items["timer"];
         const auto& time = *items["time"];
-        const auto art = source_without_remarks(file);
-        ASSERT_TRUE(art) << file;
-        std::shared_ptr<xml_parser::XMLNode> badge;
-        for (const auto& texture : art->children())
-            if (texture->attribute_string("name", "") == timer.attribute_string("texture", "")) badge = texture;
-        ASSERT_TRUE(badge) << scene;
+        const auto found = art.find(timer.attribute_string("texture", ""));
+        ASSERT_TRUE(found != art.end()) << scene;
+        const auto& badge = found->second;
         const float scale = timer.attribute_float("w", 0.0f) / badge->attribute_float("width", 1.0f);
         const float number_right = time.attribute_float("x", 0.0f) + time.attribute_float("w", 0.0f);
         const float badge_right = timer.attribute_float("x", 0.0f) + timer.attribute_float("w", 0.0f);
@@ -466,6 +473,121 @@ TEST(SceneData, TheHintCountdownShowsItsUnit) {
         }
         EXPECT_TRUE(unit) << scene << ": the hint's countdown shows a number with no unit";
     }
+}
+
+// The two search games count down to their hint on one plate: the same art,
+// the number in the same place on it, the clock inside the pill's round end
+// with a margin, not over its border.
+TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
+    const auto art = search_panel_art();
+    std::vector<std::pair<std::string, std::array<float, 6>>> looks;
+    for (const char* scene : {"hog_back", "differences_back"}) {
+        std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
+        for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
+        ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
+        const auto& timer = *items["timer"];
+        const auto& time = *items["time"];
+        const auto found = art.find(timer.attribute_string("texture", ""));
+        ASSERT_TRUE(found != art.end()) << scene;
+        const auto& plate = found->second;
+        EXPECT_EQ(timer.attribute_float("w", 0.0f), plate->attribute_float("width", 0.0f)) << scene << ": the plate is stretched";
+        EXPECT_EQ(timer.attribute_float("h", 0.0f), plate->attribute_float("height", 0.0f)) << scene << ": the plate is stretched";
+        std::shared_ptr<xml_parser::XMLNode> pill, clock;
+        for (const auto& shape : plate->children()) {
+            if (!pill && shape->name() == "rect") pill = shape;
+            if (!clock && shape->name() == "circle") clock = shape;
+        }
+        ASSERT_TRUE(pill && clock) << scene;
+        // The clock's outer edge against the pill's inner edge: its round end left of the end's middle,
+        // its straight top and bottom beyond.
+        const float radius = pill->attribute_float("radius", 0.0f), line = pill->attribute_float("line", 0.0f);
+        const float end_x = pill->attribute_float("x", 0.0f) + radius, end_y = pill->attribute_float("y", 0.0f) + radius;
+        const float inner = radius - line / 2.0f;
+        const float clock_outer = clock->attribute_float("r", 0.0f) + clock->attribute_float("line", 0.0f) / 2.0f;
+        float room = 1e9f;
+        for (int step = 0; step < 360; step += 5) {
+            const float angle = static_cast<float>(step) * 3.14159265f / 180.0f;
+            const float x = clock->attribute_float("cx", 0.0f) + clock_outer * std::cos(angle);
+            const float y = clock->attribute_float("cy", 0.0f) + clock_outer * std::sin(angle);
+            room = std::min(room, x < end_x ? inner - std::hypot(x - end_x, y - end_y) : inner - std::abs(y - end_y));
+        }
+        EXPECT_GE(room, 4.0f) << scene << ": the clock touches the plate's border (" << room << " px of room)";
+        looks.push_back({timer.attribute_string("texture", ""),
+                         {time.attribute_float("x", 0.0f) - timer.attribute_float("x", 0.0f),
+                          time.attribute_float("y", 0.0f) - timer.attribute_float("y", 0.0f), time.attribute_float("w", 0.0f),
+                          time.attribute_float("h", 0.0f), timer.attribute_float("w", 0.0f), timer.attribute_float("h", 0.0f)}});
+    }
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[0], looks[1]) << "the countdown's plate or its number differ between the games";
+}
+
+// "Will you play level 1 of my ... game?": the offer's picture is that level
+// as it opens, drawn from the level's own data. Memory: as many card backs as
+// the level deals; mahjong: a tile for every place of the level's layout;
+// differences: every colour of the level's picture.
+TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
+    std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> art;
+    if (const auto file = source_without_remarks("art/city_dialogs.xml"))
+        for (const auto& texture : file->children()) art[texture->attribute_string("name", "")] = texture;
+    std::map<std::string, std::string> offer;
+    for (const auto& item : scene_items("minigame_dialog"))
+        offer[item->attribute_string("name", "")] = item->attribute_string("texture", "");
+    // An offer drawn as another texture scaled stands for that one.
+    const auto picture_of = [&art, &offer](const std::string& game) -> std::shared_ptr<xml_parser::XMLNode> {
+        auto found = art.find(offer[game]);
+        if (found == art.end()) return nullptr;
+        const auto& shapes = found->second->children();
+        if (shapes.size() == 1 && shapes.front()->name() == "picture") found = art.find(shapes.front()->attribute_string("texture", ""));
+        return found == art.end() ? nullptr : found->second;
+    };
+    const auto count = [](const xml_parser::XMLNode& picture, const std::string& prefix) {
+        int n = 0;
+        for (const auto& shape : picture.children())
+            n += shape->name() == "picture" && shape->attribute_string("texture", "").compare(0, prefix.size(), prefix) == 0;
+        return n;
+    };
+    const auto first_level = [](const std::string& file, const char* element) -> std::shared_ptr<xml_parser::XMLNode> {
+        const auto root = source_without_remarks(file);
+        if (root)
+            for (const auto& child : root->children())
+                if (child->name() == element) return child;
+        return nullptr;
+    };
+
+    const auto memory = picture_of("memory");
+    const auto cards = first_level("xml/common/memories.xml", "level");
+    ASSERT_TRUE(memory && cards);
+    EXPECT_EQ(count(*memory, "minigames/card_back"), cards->attribute_int("lx", 0) * cards->attribute_int("ly", 0))
+        << "the memory offer does not deal level 1's cards";
+
+    const auto mahjong = picture_of("mahjong");
+    const auto layout = first_level("xml/common/mahjong.xml", "layout");
+    ASSERT_TRUE(mahjong && layout);
+    int places = 0;
+    for (const auto& layer : layout->children())
+        for (const auto& column : layer->children())
+            for (char c : column->attribute_string("data", "")) places += c == '1';
+    EXPECT_EQ(count(*mahjong, "minigames/brick"), places) << "the mahjong offer does not lay out level 1";
+
+    const auto differences = picture_of("differences");
+    const auto level = first_level("xml/common/differences.xml", "level");
+    const auto pictures = source_without_remarks("picture_games/differences.xml");
+    ASSERT_TRUE(differences && level && pictures);
+    std::set<std::string> drawn, wanted;
+    for (const auto& shape : differences->children()) drawn.insert(shape->attribute_string("fill", ""));
+    for (const auto& picture : pictures->children()) {
+        if (picture->attribute_string("name", "") != level->attribute_string("resource", "")) continue;
+        std::function<void(const xml_parser::XMLNode&)> colours = [&](const xml_parser::XMLNode& node) {
+            for (const auto& child : node.children()) {
+                if (!child->attribute_string("fill", "").empty()) wanted.insert(child->attribute_string("fill", ""));
+                colours(*child);
+            }
+        };
+        colours(*picture);
+    }
+    ASSERT_FALSE(wanted.empty()) << "no picture " << level->attribute_string("resource", "");
+    for (const std::string& colour : wanted)
+        EXPECT_TRUE(drawn.count(colour)) << "the differences offer lacks level 1's colour " << colour;
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.

@@ -46,7 +46,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,6 @@ struct StepTarget {
     std::string what;
     std::vector<ScreenBox> boxes;
     bool known = false; // the check knows where what the step waits for is drawn
-    bool words = false;  // the boxes are words of a list: the tip rests just above the letters
 };
 
 // "<prefix>X_Y" read into x and y.
@@ -212,16 +213,15 @@ inline StepTarget step_target(const kx::cells_game::BaseScreenWithScenario& scre
     if (!target.what.empty()) return target;
     const auto step = page_step(screen, page);
     if (!step) return target;
-    // A room's page names the list: its arrow stands on one of the list's words,
-    // not on the panel round them nor between two of them.
+    // A room's page names the list as a whole and Hint's clock: its arrow
+    // stands on the countdown's plate. Over one word of the list it reads as
+    // "find this first", or, over the word "clock", as the countdown.
     if (const auto* room = dynamic_cast<const kx::cells_game::BaseHOLevelScreen*>(&screen);
-        room && room->item_list() && !step->attribute_string("pointer", "").empty()) {
-        target.what = "a word of the list";
+        room && room->panel_scene() && !step->attribute_string("pointer", "").empty()) {
+        target.what = "the hint's countdown";
         target.known = true;
-        target.words = true;
-        for (size_t line = 0; line < static_cast<size_t>(kx::cells_game::HOItemList::kLines); ++line)
-            for (const auto& slot : room->item_list()->line(line))
-                if (slot.text && slot.row && slot.row->is_visible()) target.boxes.push_back(screen_box(*slot.text));
+        if (const auto plate = room->panel_scene()->find("timer"); plate && plate->is_visible())
+            target.boxes.push_back(screen_box(*plate));
         return target;
     }
     if (const std::string bonus = step->attribute_string("bonus", ""); !bonus.empty()) {
@@ -477,6 +477,44 @@ inline std::vector<std::string> lines_balls_under_arrow(const kx::cells_game::Li
     return touched;
 }
 
+// An arrow at an empty Lines cell: its tip rests inside that cell, and its
+// picture lies over no other empty cell as much as over it, so "the empty
+// cell under the arrow" is the one it points into, not the one its body
+// stands on.
+inline std::vector<std::string> lines_empty_cells_under_arrow(const kx::cells_game::LinesLevelScreen& lines,
+                                                               const ScreenBox& arrow, const std::string& way,
+                                                               float tx, float ty) {
+    using kx::cells_game::LinesLevelScreen;
+    std::vector<std::string> faults;
+    const auto& board = lines.game().board();
+    const ScreenBox view = screen_box(lines);
+    const float half = LinesLevelScreen::kCellStep / 2.0f;
+    std::map<std::pair<int32_t, int32_t>, int> covered;
+    std::pair<int32_t, int32_t> pointed(-1, -1);
+    for (int32_t y = 0; y < board.height(); ++y)
+        for (int32_t x = 0; x < board.width(); ++x) {
+            if (board.value({x, y}) >= 1) continue;
+            const auto centre = LinesLevelScreen::cell_position(x, y);
+            const float cx = view.left + centre.x, cy = view.top + centre.y;
+            // The tip a little short of the picture's point, as judged above.
+            if (std::abs(tx - cx) < half - 2.0f && std::abs(ty - cy) < half - 2.0f) pointed = {x, y};
+            for (float py = 0.5f; py < 60.0f; py += 1.0f)
+                for (float px = 0.5f; px < 60.0f; px += 1.0f)
+                    if (arrow_picture_holds(way, px, py) && std::abs(arrow.left + px - cx) < half &&
+                        std::abs(arrow.top + py - cy) < half)
+                        ++covered[{x, y}];
+        }
+    if (pointed.first < 0) {
+        faults.push_back("its tip ends on no empty cell's inside");
+        return faults;
+    }
+    for (const auto& entry : covered)
+        if (entry.first != pointed && entry.second >= covered[pointed])
+            faults.push_back("its picture lies more over the empty cell " + std::to_string(entry.first.first) + "_" +
+                             std::to_string(entry.first.second) + " than over the one it points into");
+    return faults;
+}
+
 // "<what>" for each arrow at nothing, beside what its step waits for, or
 // under a page, and each page over what its step waits for.
 inline std::vector<std::string> page_pointer_faults(const kx::user_interface::BaseControl& root) {
@@ -554,9 +592,20 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const std::string where = way + " at (" + std::to_string(int(tx)) + ", " + std::to_string(int(ty)) + ")";
         for (const ScreenBox& frame : frames)
             if (frame.contains(tx, ty)) faults.push_back("a page covers the " + where);
-        if (const auto* lines = dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root))
+        // An empty cell pointed into shows nothing that the arrow could hide.
+        bool into_empty_cell = false;
+        if (const auto* lines = dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root)) {
             for (const std::string& ball : lines_balls_under_arrow(*lines, a, way, tx, ty))
                 faults.push_back("an " + where + " touches " + ball + " beside what it points at");
+            int cx = -1, cy = -1;
+            if (std::sscanf(target.what.c_str(), "on_cell_%d_%d", &cx, &cy) == 2 && cx >= 0 && cy >= 0 &&
+                cx < lines->game().board().width() && cy < lines->game().board().height() &&
+                lines->game().board().value({cx, cy}) < 1) {
+                into_empty_cell = true;
+                for (const std::string& fault : lines_empty_cells_under_arrow(*lines, a, way, tx, ty))
+                    faults.push_back("an " + where + " at an empty cell: " + fault);
+            }
+        }
         // The wardrobe's page asks the player to pick a group: its arrow rests on a group's tab, not on a wear.
         if (const auto* shop = dynamic_cast<const kx::cells_game::ShopScreen*>(&root); shop && shop->wardrobe_layers() &&
                 shop->shop_panel() && shop->shop_panel()->is_visible() &&
@@ -577,7 +626,7 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const bool on_cell = on_target || (target.boxes.empty() && cell_at_tip(root, tx, ty, dx, dy, pointed));
         if (on_cell) {
             // The tip touches the thing's edge: a picture over much of it hides what it shows.
-            if (const float part = covered_part(a, pointed); part > 0.2f && !target.words)
+            if (const float part = covered_part(a, pointed); part > 0.2f && !into_empty_cell)
                 faults.push_back("an " + where + " lies over " + std::to_string(int(part * 100.0f)) + "% of what it points at");
             const bool board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root) ||
                     dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root);
