@@ -1,8 +1,9 @@
 // The generated story: on a board, a new game moved on to the level that
 // brings the locks, its page shown over the held cells with the arrow on a
 // lock, closed, the lock breaker's page with the arrow at its button, and the
-// board free again; in the city, a generated reward's story after the second
-// win offering a mini-game.
+// board free again; a later board's page whose level name takes two lines;
+// in the city, a generated reward's story after the second win offering a
+// mini-game.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -105,6 +106,30 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
     expect_clean(run(settings, steps));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_locks.png"));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_bonus_destroy_locks.png"));
+}
+
+// A later board whose name takes two lines on the narrow page: the walk's
+// checks read the name whole, clear of the lines under it.
+TEST_F(WalkTest, ALevelNameOfTwoLinesReadsWholeOnItsBoardPage) {
+    const Settings settings = fresh_settings(folder());
+    std::vector<Step> steps = new_game_steps();
+    const std::vector<Step> board = {
+        {"the orange temple's level next",
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
+         [](const Turn& t) {
+             t.application().game_screen()->levels_manager()->current_index = 36; // 4_7
+             click_city_button(t, "play");
+         }},
+        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
+         [](const Turn& t) {
+             if (board_on_view(t)->name() != "4_7") t.application().fail(L"the walk did not reach the orange temple's level");
+             t.screenshot("board_page_two_line_name");
+             t.application().quit();
+         }},
+    };
+    steps.insert(steps.end(), board.begin(), board.end());
+    expect_clean(run(settings, steps));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_two_line_name.png"));
 }
 
 TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {

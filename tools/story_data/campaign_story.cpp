@@ -5,10 +5,15 @@
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "kx/base_game/BaseGoalsListControl.h"
+#include "kx/system_tools/text.h"
+#include "kx/user_interface/text_layout.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
+#include "platform/glyphs/GlyphFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -262,6 +267,15 @@ const char* const kSidePanel = "tutorial_panel_side";
 const float kSidePageLeft = 12.0f;
 const float kSidePageTop = 210.0f;
 
+// A board page's title over its body: the face the pages are written in (the
+// layout names only their sizes), the title's size and the body's.
+const char* const kPageFace = "Lithos Pro";
+const int kPageTitleSize = 22;
+const int kPageBodySize = 16;
+// A one-line title's box, and the room between the title and the body.
+const float kPageTitleHeight = 32.0f;
+const float kPageTitleGap = 6.0f;
+
 // The top of a city page's frame: just under the level sign.
 const float kCityPageTop = 105.0f;
 // A page's view: the town the player built, below the page.
@@ -278,6 +292,15 @@ public:
         for (const auto& entry : entries->children()) taken_.insert(entry->attribute_string("name", ""));
         frame_ = scene_item(sources, "tutorial_panel", "frame");
         side_frame_ = scene_item(sources, kSidePanel, "frame");
+        base_ = scene_item(sources, "tutorial_panel", "base");
+        side_base_ = scene_item(sources, kSidePanel, "base");
+        const Node goal = scene_source(sources, "goal_frame");
+        goal_plate_ = {0.0f, 0.0f, goal->attribute_float("width", 0.0f), goal->attribute_float("height", 0.0f)};
+        // The titles are measured as the game lays them out: with the face the
+        // data's fonts are drawn from.
+        title_font_ = platform::glyphs::open_font(kPageFace, static_cast<float>(kPageTitleSize),
+                                                  platform::glyphs::FontStyle::regular);
+        if (!title_font_) throw RecipeError(std::string("no installed face to measure \"") + kPageFace + "\" with");
         arrow_ = scene_item(sources, "pointers", "arrow_down");
         // Both arrows come from the left, their tips a little inside the
         // button: from above, the one at Play would lie on Quest.
@@ -286,7 +309,8 @@ public:
         const Box quest = scene_item(sources, "city_buttons", "quest -n");
         quest_ = {quest.x - arrow_.w / 2.0f + 6.0f, quest.y + quest.h / 2.0f};
         const Box build = scene_item(sources, "city_buttons", "build -n");
-        build_ = {build.x + build.w / 2.0f, build.y - 42.0f};
+        // From above, its tip (4 px inside the picture) a little inside the button's top.
+        build_ = {build.x + build.w / 2.0f, build.y - arrow_.h / 2.0f + 4.0f + 6.0f};
         const Node button = scene_source(sources, "bonus_frame");
         bonus_button_ = {0.0f, 0.0f, button->attribute_float("width", 0.0f), button->attribute_float("height", 0.0f)};
     }
@@ -324,8 +348,9 @@ public:
 
     // The board's tutorial page: the level's name over its recipe's lines.
     // The narrow page stands left of the board, under the goals; where it
-    // would cover a new cell, the wide one at the bottom or the top. Its
-    // arrow comes down onto the first new cell, the tip at the cell's top edge.
+    // would cover a new cell or a goal's plate, the wide one at the bottom or
+    // the top. Its arrow comes down onto the first new cell, the tip at the
+    // cell's top edge.
     std::string tutorial_page(const BuiltLevel& level) {
         Page page;
         page.dialog = "tutorial";
@@ -356,8 +381,9 @@ public:
             {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}}};
         const Place* chosen = &places[0];
         const mathematics::Vector2f* pointed = nullptr;
+        const Box goals = goal_plates(level);
         for (const Place& place : places) {
-            bool clear = true;
+            bool clear = !overlaps(goals, place.frame);
             const mathematics::Vector2f* first = nullptr;
             for (const auto& cell : named) {
                 clear = clear && !overlaps(cell_box(cell), place.frame);
@@ -380,7 +406,7 @@ public:
         }
         std::string body;
         for (const std::string& line : level.tutorial) body += (body.empty() ? "" : " ") + line;
-        add_titled_text(page.key, level.title, body, page.panel.empty() ? 110 : 180);
+        add_titled_text(page.key, level.title, body, page.panel.empty() ? base_ : side_base_);
         return dialog(page);
     }
 
@@ -397,11 +423,15 @@ public:
         page.px = panel.x - arrow_.w / 2.0f + 10.0f; // the tip inside the button
         page.py = panel.y + bonus_button_.h * (static_cast<float>(CellsLevelRules::bonus_id_by_name(bonus.name)) + 0.5f);
         page.bonus = bonus.name;
-        // Left of the board, off the cells and the pick-up the page explains.
-        page.panel = kSidePanel;
-        page.x = number(kSidePageLeft - side_frame_.x);
-        page.y = number(kSidePageTop - side_frame_.y);
-        add_titled_text(page.key, bonus.title, bonus.text, 180);
+        // Left of the board, off the cells and the pick-up the page explains;
+        // under a long goals list, the wide page at the bottom.
+        const bool side = !overlaps(goal_plates(level), {kSidePageLeft, kSidePageTop, side_frame_.w, side_frame_.h});
+        if (side) {
+            page.panel = kSidePanel;
+            page.x = number(kSidePageLeft - side_frame_.x);
+            page.y = number(kSidePageTop - side_frame_.y);
+        }
+        add_titled_text(page.key, bonus.title, bonus.text, side ? side_base_ : base_);
         return dialog(page);
     }
 
@@ -409,14 +439,37 @@ public:
     const std::string& layouts() const { return layouts_; }
 
 private:
-    // The body's height: 110 on the wide page, more on the narrow one.
-    void add_titled_text(const std::string& key, const std::string& title, const std::string& body, int height = 110) {
+    // The plates of the level's goals on its board, as many as the list shows at once.
+    Box goal_plates(const BuiltLevel& level) const {
+        size_t rows = 0;
+        for (const std::string& line : setup_of(level).goal_lines) rows += !line.empty() && line[0] != ' ';
+        rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
+        const mathematics::Vector2f at = BaseCellsLevelScreen::goals_list_position();
+        return {at.x, at.y, goal_plate_.w, goal_plate_.h * static_cast<float>(rows)};
+    }
+
+    // The lines a title takes in the page's text area, broken as the game breaks them.
+    size_t title_lines(const std::string& title, const Box& base) const {
+        const std::wstring text = system_tools::from_utf8(title);
+        const auto width = [this](const std::wstring& line) {
+            float w = 0.0f;
+            for (wchar_t unit : line) w += title_font_->advance(static_cast<uint16_t>(unit));
+            return w;
+        };
+        return std::max<size_t>(1, user_interface::split_text_lines(text, base.w, true, width).size());
+    }
+
+    // A title that takes two lines gets their room; the body starts below it
+    // and keeps the rest of the page's text area.
+    void add_titled_text(const std::string& key, const std::string& title, const std::string& body, const Box& base) {
         add_text(key + "_title", title);
         add_text(key, body);
-        layouts_ += "  <entry name='" + key + "'>\n    <text resource='" + key +
-                    "_title' size='22' h='32' r='0.1' g='0.25' b='0.45' ha='c'/>\n"
-                    "    <text size='16' y='38' h='" + std::to_string(height) +
-                    "' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
+        const float more = static_cast<float>(title_lines(title, base) - 1) * std::ceil(title_font_->line_height());
+        const float title_h = kPageTitleHeight + more, body_y = title_h + kPageTitleGap;
+        layouts_ += "  <entry name='" + key + "'>\n    <text resource='" + key + "_title' size='" +
+                    std::to_string(kPageTitleSize) + "' h='" + number(title_h) +
+                    "' r='0.1' g='0.25' b='0.45' ha='c'/>\n    <text size='" + std::to_string(kPageBodySize) + "' y='" +
+                    number(body_y) + "' h='" + number(base.h - body_y) + "' r='0.08' g='0.15' b='0.25'/>\n  </entry>\n";
     }
 
     void add_text(const std::string& key, const std::string& text) {
@@ -444,7 +497,8 @@ private:
     std::string texts_;
     std::string layouts_;
     mathematics::Vector2f play_, build_, quest_;
-    Box frame_, side_frame_, arrow_, bonus_button_;
+    Box frame_, side_frame_, base_, side_base_, arrow_, bonus_button_, goal_plate_;
+    std::shared_ptr<platform::glyphs::GlyphFont> title_font_;
 };
 
 std::string phase(const std::string& name, const std::string& actions, bool skipable = false) {

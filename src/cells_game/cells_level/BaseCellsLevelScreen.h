@@ -64,6 +64,8 @@ public:
     static mathematics::Vector2f cell_position(long column, long row);
     // The top left of the bonuses panel; its buttons stand one under the other, in id order.
     static mathematics::Vector2f bonuses_panel_position() { return mathematics::Vector2f(825.0f, 55.0f); }
+    // The top left of the goals list; its plates stand one under the other.
+    static mathematics::Vector2f goals_list_position() { return mathematics::Vector2f(30.0f, 110.0f); }
     static int32_t bonus_id_by_name(const std::string& name) { return CellsLevelRules::bonus_id_by_name(name); }
 
     // Cursor callbacks of the cell controls.

@@ -56,7 +56,7 @@ void BaseCellsLevelScreen::restart_level() {
 void BaseCellsLevelScreen::start_level() {
     if (goals_list_) user_interface::BaseControl::detach_from_parent(goals_list_.get());
     goals_list_ = std::make_shared<GoalsListControl>(context());
-    goals_list_->set_position(mathematics::Vector2f(30.0f, 110.0f));
+    goals_list_->set_position(goals_list_position());
     board_area_->add_child(goals_list_);
 
     if (bonuses_panel_) user_interface::BaseControl::detach_from_parent(bonuses_panel_.get());

@@ -8,6 +8,14 @@
 #include "cells_game/rules/cells_level/CellsLevelRules.h"
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
+#include "cells_game/screen_kit/RichTextControl.h"
+#include "kx/base_game/BaseGoalsListControl.h"
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/render_system/BaseFontsManager.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/resource_manager/BinaryReader.h"
+#include "kx/system_tools/text.h"
+#include "kx/user_interface/text_layout.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -602,6 +610,153 @@ TEST_F(CampaignStory, TheLastPageSaysOnlyWhatTheTownHolds) {
     }
 }
 
+// A rectangle of the 1024 x 768 design area.
+struct PageBox {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool meets(const PageBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool holds(const PageBox& o, float slack) const {
+        return o.left >= left - slack && o.top >= top - slack && o.right <= right + slack && o.bottom <= bottom + slack;
+    }
+    std::string text() const {
+        std::ostringstream out;
+        out << "[" << left << "," << top << " - " << right << "," << bottom << "]";
+        return out.str();
+    }
+};
+
+PageBox scene_box(const std::string& scene, const std::string& item) {
+    const Node root = parsed(file_text(sources() + "/scenes/" + scene + ".xml"));
+    for (const auto& entry : root->children()) {
+        if (entry->attribute_string("name", "") != item) continue;
+        const float x = entry->attribute_float("x", 0.0f), y = entry->attribute_float("y", 0.0f);
+        return {x, y, x + entry->attribute_float("w", 0.0f), y + entry->attribute_float("h", 0.0f)};
+    }
+    ADD_FAILURE() << scene << " has no " << item;
+    return {};
+}
+
+// An item of a page's scene where the page stands.
+PageBox page_item(const Node& dialog, const std::string& item) {
+    const PageBox box = scene_box(dialog->attribute_string("panel", dialog->attribute_bool("tutorial", false)
+                                                                          ? "tutorial_panel"
+                                                                          : "scenario_panel"),
+                                  item);
+    const float x = dialog->attribute_float("x", 0.0f), y = dialog->attribute_float("y", 0.0f);
+    return {box.left + x, box.top + y, box.right + x, box.bottom + y};
+}
+
+// Every page a level's board shows, with its level.
+std::vector<std::pair<const BuiltLevel*, Node>> board_pages(const Campaign& campaign, const Node& scenarios) {
+    std::vector<std::pair<const BuiltLevel*, Node>> out;
+    for (const BuiltLevel& level : campaign.levels)
+        for (const Action& a : actions_of(scenarios->child("level_" + level.name)))
+            if (a.element->name() == "show_dialog") out.emplace_back(&level, a.element);
+    return out;
+}
+
+// The font a page's text is drawn with, from the built archive; empty when it is not there.
+std::shared_ptr<render_system::TrueTypeFont> shipped_font(const std::string& face, int32_t size) {
+    static std::map<std::pair<std::string, int32_t>, std::shared_ptr<render_system::TrueTypeFont>> fonts;
+    auto& font = fonts[{face, size}];
+    if (font) return font;
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    const std::string name = render_system::BaseFontsManager::font_file_name(face, size, render_system::kFontStyleRegular, false);
+    const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/common/fonts/" + name));
+    if (!stream) return nullptr;
+    auto read = std::make_shared<render_system::TrueTypeFont>();
+    resource_manager::BinaryReader reader(*stream);
+    read->read_binary(reader);
+    if (read->readable()) font = read;
+    return font;
+}
+
+// Each text of every page on a board, laid out with the shipped font as the
+// page lays it out, keeps its letters in its own box and in the page's text
+// area, off the page's other texts: a level's name that wraps runs into the
+// lines under it.
+TEST_F(CampaignStory, EveryBoardPagesTextsStayInTheirBoxesApart) {
+    const Node layouts = parsed(files.at("xml/en/scenario_rtd.xml"));
+    const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
+    const auto entry_of = [&](const std::string& name) -> Node {
+        for (const auto& entry : layouts->children())
+            if (entry->attribute_string("name", "") == name) return entry;
+        return nullptr;
+    };
+    size_t laid = 0;
+    for (const auto& [level, dialog] : board_pages(*campaign, scenarios)) {
+        const PageBox base = page_item(dialog, "base");
+        for (const auto& page : dialog->children()) {
+            const std::string key = page->attribute_string("resource", "");
+            const Node entry = entry_of(key) ? entry_of(key) : entry_of("default");
+            ASSERT_NE(entry, nullptr) << key;
+            struct Laid {
+                std::string words;
+                std::vector<PageBox> glyphs;
+            };
+            std::vector<Laid> lines;
+            for (const auto& line : entry->children()) {
+                const std::string resource = line->attribute_string("resource", key);
+                const auto found = texts.find(resource);
+                if (found == texts.end() || found->second.empty()) continue;
+                const auto font = shipped_font(line->attribute_string("font", "Lithos Pro"), line->attribute_int("size", 16));
+                ASSERT_NE(font, nullptr) << resource << ": its font is not in the archive";
+                const float x = base.left + line->attribute_float("x", 0.0f), y = base.top + line->attribute_float("y", 0.0f);
+                const PageBox own{x, y, x + line->attribute_float("w", base.right - base.left),
+                                  y + line->attribute_float("h", base.bottom - base.top)};
+                Laid laid_out{found->second.front(), {}};
+                user_interface::lay_out_glyphs(
+                    *font, system_tools::from_utf8(laid_out.words), {own.right - own.left, own.bottom - own.top},
+                    rich_text_alignment(line->attribute_string("va", ""), line->attribute_string("ha", "")), true,
+                    // Across, a glyph takes its advance (its cell keeps room for ink beyond);
+                    // down, its line.
+                    [&](const render_system::GlyphRecord& g, float left, float bottom) {
+                        laid_out.glyphs.push_back({x + left, y + bottom - g.height, x + left + g.advance, y + bottom});
+                    });
+                PageBox spread = laid_out.glyphs.empty() ? own : laid_out.glyphs.front();
+                for (const PageBox& g : laid_out.glyphs)
+                    spread = {std::min(spread.left, g.left), std::min(spread.top, g.top), std::max(spread.right, g.right),
+                              std::max(spread.bottom, g.bottom)};
+                // The pen stands on whole pixels.
+                EXPECT_TRUE(own.holds(spread, 1.0f))
+                    << level->name << ": \"" << laid_out.words << "\" spills out of its box " << own.text() << ": " << spread.text();
+                EXPECT_TRUE(base.holds(spread, 1.0f)) << level->name << ": \"" << laid_out.words
+                                                      << "\" leaves the page's text area " << base.text() << ": " << spread.text();
+                lines.push_back(std::move(laid_out));
+                ++laid;
+            }
+            for (size_t i = 0; i < lines.size(); ++i)
+                for (size_t j = i + 1; j < lines.size(); ++j) {
+                    bool crossed = false;
+                    for (const PageBox& a : lines[i].glyphs)
+                        for (const PageBox& b : lines[j].glyphs)
+                            crossed = crossed || (std::min(a.right, b.right) - std::max(a.left, b.left) > 1.0f &&
+                                                  std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 1.0f);
+                    EXPECT_FALSE(crossed) << level->name << ": \"" << lines[i].words << "\" and \"" << lines[j].words << "\" cross";
+                }
+        }
+    }
+    EXPECT_GT(laid, 40u);
+}
+
+// A page on a board leaves the goals' plates in view: they tell what the page's
+// element is for, and the list stands at the top left where the narrow page goes.
+TEST_F(CampaignStory, EveryBoardPageLeavesTheGoalsInView) {
+    const PageBox plate = scene_box("goal_frame", "frame");
+    const mathematics::Vector2f at = BaseCellsLevelScreen::goals_list_position();
+    size_t pages = 0;
+    for (const auto& [level, dialog] : board_pages(*campaign, scenarios)) {
+        size_t rows = 0;
+        for (const std::string& line : setup_of(*level).goal_lines) rows += !line.empty() && line[0] != ' ';
+        rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
+        const PageBox goals{at.x, at.y, at.x + plate.right - plate.left, at.y + (plate.bottom - plate.top) * float(rows)};
+        const PageBox frame = page_item(dialog, "frame");
+        EXPECT_FALSE(frame.meets(goals)) << level->name << ": the page " << frame.text() << " covers the " << rows
+                                         << " goals' plates " << goals.text();
+        ++pages;
+    }
+    EXPECT_GT(pages, 20u);
+}
+
 // A copy of the sources the story is made from, to change.
 struct StorySources : ::testing::Test {
     std::filesystem::path folder =
@@ -670,6 +825,16 @@ TEST_F(StorySources, SpeakersAndBuildingsAskedForMakeTheirPages) {
     // A line without a known speaker stays Granny Ilse's, whole.
     EXPECT_EQ(built->child("level_retry_3_5")->child("phases")->child("again")->child("show_dialog")->attribute_string("face", ""),
               "granny");
+}
+
+// A level given more goals than leave the narrow page its place keeps its
+// board's pages off their plates: the bonus's page goes to the wide one.
+TEST_F(StorySources, ALongGoalsListSendsTheBoardPagesOffIt) {
+    edit("levels/chapter_01.txt", "  goals stones, blue 6\n", "  goals stones, blue 6, red 8, green 8\n");
+    const Node page = scenarios()->child("level_1_3")->child("phases")->child("bonus_destroy_stones")->child("show_dialog");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->attribute_string("panel", ""), "");
+    EXPECT_EQ(page->attribute_string("y", ""), "");
 }
 
 // A wrong recipe or a name the hand-written story holds stops the build, naming it.

@@ -518,6 +518,29 @@ mathematics::Vector2f arrow_tip(const std::string& pointer, float px, float py) 
     return {px + reach, py};
 }
 
+// A page whose arrow follows a city button (play, build, quest) rests the
+// arrow's tip on that button: a tip short of it points at the grass.
+TEST_F(ShippedScenarioData, PagesAtACityButtonRestTheirArrowsTipOnIt) {
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    std::set<std::string> buttons;
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
+        for (const auto& action : element->children()) {
+            walk(action, where);
+            const std::string button = action->attribute_string("button", "");
+            const std::string pointer = action->attribute_string("pointer", "");
+            if (action->name() != "show_dialog" || button.empty() || pointer.empty()) continue;
+            buttons.insert(button);
+            const Box box = scene_item_box("city_buttons", button + " -n");
+            const auto tip = arrow_tip(pointer, action->attribute_float("px", 0.0f), action->attribute_float("py", 0.0f));
+            EXPECT_TRUE(tip.x > box.left && tip.x < box.right && tip.y > box.top && tip.y < box.bottom)
+                << where << ": the " << pointer << "'s tip (" << tip.x << ", " << tip.y << ") is off the button " << button;
+        }
+    };
+    for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
+    for (const char* button : {"build", "play", "quest"}) EXPECT_TRUE(buttons.count(button)) << "no page at " << button;
+}
+
 // The road page waits for the press on the yellow cell, then for the release
 // on a blue one: at each wait its arrow's tip lies on that cell's diamond,
 // the page over neither, and the view held still under both.
