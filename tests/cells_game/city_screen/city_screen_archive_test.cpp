@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -335,6 +337,45 @@ TEST(CityScreenArchive, EveryFaceSignDigitAndIconNamedExists) {
         for (int32_t level = 0; level < kind.levels; ++level) {
             const std::string name = entry.name + " -" + std::to_string(level);
             EXPECT_TRUE(previews.count(name) || previews.count(name + " -x")) << name;
+        }
+    }
+}
+
+// The level number's letters keep inside the plate's rim at every level the
+// campaign has, three digits too.
+TEST(CityScreenArchive, EveryLevelNumberStandsInsideItsPlate) {
+    Archive archive;
+    const auto digits = archive.scene("level_numbers");
+    const image::Image plate = archive.picture("city_screen/level_plate.png");
+    ASSERT_EQ(plate.depth(), 4);
+    // Dark letters only: a digit's picture may carry the plate's own colour round them.
+    const auto ink_of = [](const image::Image& picture, const base_game::UISceneRect& at, bool letters) {
+        int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+        const auto& p = picture.pixels();
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                const size_t i = (static_cast<size_t>(y) * picture.width() + x) * 4;
+                if (p[i + 3] < 128 || (letters && p[i] + p[i + 1] + p[i + 2] > 3 * 128)) continue;
+                const int32_t sx = at.x1 + x * at.width() / picture.width();
+                const int32_t sy = at.y1 + y * at.height() / picture.height();
+                left = std::min(left, sx), top = std::min(top, sy), right = std::max(right, sx), bottom = std::max(bottom, sy);
+            }
+        return std::array<int32_t, 4>{left, top, right, bottom};
+    };
+    const auto rim = ink_of(plate, {0, 0, plate.width(), plate.height()}, false);
+    const int32_t inset = 5; // the 2 px rim and a margin inside it
+    for (int32_t n = 1; n <= static_cast<int32_t>(level_names().size()); ++n) {
+        for (const std::string& name : level_digit_names(n, digits.count("100") > 0)) {
+            const auto found = digits.find(name);
+            ASSERT_NE(found, digits.end()) << n;
+            const image::Image picture = archive.picture(found->second.texture_name);
+            ASSERT_GT(picture.width(), 0) << found->second.texture_name;
+            const auto ink = ink_of(picture, found->second.placement, true);
+            EXPECT_TRUE(ink[0] >= rim[0] + inset && ink[2] <= rim[2] - inset && ink[1] >= rim[1] + inset &&
+                        ink[3] <= rim[3] - inset)
+                << "level " << n << ": \"" << name << "\" drawn at " << ink[0] << ", " << ink[1] << " - " << ink[2]
+                << ", " << ink[3] << " meets the plate's rim " << rim[0] << ", " << rim[1] << " - " << rim[2] << ", "
+                << rim[3];
         }
     }
 }
