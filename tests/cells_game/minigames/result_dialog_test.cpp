@@ -27,6 +27,19 @@ protected:
         put_scene("result_level_minigame", layers);
         put_scene("chapters_signs", {{"sign"}});
     }
+    // The shipped plate's three heights, with its coins beside their amounts.
+    void put_plates_scene() {
+        put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326},
+                                            {"panel_short", 262, 221, 500, 270, true},
+                                            {"panel_shortest", 262, 221, 500, 206, true},
+                                            {"gold_icon", 656, 301, 56, 56},
+                                            {"gold", 500, 301, 150, 56, true},
+                                            {"silver_icon", 656, 365, 56, 56},
+                                            {"silver", 500, 365, 150, 56, true},
+                                            {"txt_4", 302, 437, 188, 40},
+                                            {"data_0", 588, 437, 120, 40, true}});
+        put_scene("chapters_signs", {{"sign"}});
+    }
 
     std::shared_ptr<MinigameResultDialog> open(int32_t gold, int32_t silver, int32_t third,
                                                std::function<void()> on_close) {
@@ -116,16 +129,7 @@ TEST_F(ResultDialog, WithoutTheThirdNumberTheShortPlateStandsCentredWhereTheLong
 // where the long one stood, with the rows in order, none over another, and
 // the last as far above the plate's foot as on the long plate.
 TEST_F(ResultDialog, ARowOfNothingIsLeftOutAndThePlateClosesUpOverTheRest) {
-    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326},
-                                        {"panel_short", 262, 221, 500, 270, true},
-                                        {"panel_shortest", 262, 221, 500, 206, true},
-                                        {"gold_icon", 656, 301, 56, 56},
-                                        {"gold", 500, 301, 150, 56, true},
-                                        {"silver_icon", 656, 365, 56, 56},
-                                        {"silver", 500, 365, 150, 56, true},
-                                        {"txt_4", 302, 437, 188, 40},
-                                        {"data_0", 588, 437, 120, 40, true}});
-    put_scene("chapters_signs", {{"sign"}});
+    put_plates_scene();
     const struct {
         int32_t silver, third;
         const char* plate;
@@ -167,16 +171,7 @@ TEST_F(ResultDialog, ARowOfNothingIsLeftOutAndThePlateClosesUpOverTheRest) {
 // two-row one stood, both amounts on the gold row, each left of its coin, the
 // silver to the right; a plate with any other row keeps its rows.
 TEST_F(ResultDialog, GoldAndSilverAloneStandInOneRowOnTheLowPlate) {
-    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326},
-                                        {"panel_short", 262, 221, 500, 270, true},
-                                        {"panel_shortest", 262, 221, 500, 206, true},
-                                        {"gold_icon", 656, 301, 56, 56},
-                                        {"gold", 500, 301, 150, 56, true},
-                                        {"silver_icon", 656, 365, 56, 56},
-                                        {"silver", 500, 365, 150, 56, true},
-                                        {"txt_4", 302, 437, 188, 40},
-                                        {"data_0", 588, 437, 120, 40, true}});
-    put_scene("chapters_signs", {{"sign"}});
+    put_plates_scene();
     const auto at = [](const base_game::LayeredControls& scene, const std::string& name) {
         return mathematics::Vector2f(scene.find(name)->local_transform()(3, 0), scene.find(name)->local_transform()(3, 1));
     };

@@ -447,20 +447,36 @@ std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> search_panel_art() {
     return textures;
 }
 
+// A search game's countdown: its plate's layer, its number's layer and the plate's art.
+struct CountdownParts {
+    std::shared_ptr<xml_parser::XMLNode> timer, time, art;
+};
+
+CountdownParts countdown_parts(const std::string& scene,
+                               const std::map<std::string, std::shared_ptr<xml_parser::XMLNode>>& art) {
+    CountdownParts parts;
+    for (const auto& item : scene_items(scene)) {
+        const std::string name = item->attribute_string("name", "");
+        if (name == "timer") parts.timer = item;
+        if (name == "time") parts.time = item;
+    }
+    if (parts.timer)
+        if (const auto found = art.find(parts.timer->attribute_string("texture", "")); found != art.end())
+            parts.art = found->second;
+    return parts;
+}
+
 // The hint's wait is seconds, not a count: a bare number on the clock's badge
 // reads like the count of things left beside it. The badge's art writes the
 // unit right of the number's box, on the badge, clear of the number.
 TEST(SceneData, TheHintCountdownShowsItsUnit) {
     const auto art = search_panel_art();
     for (const char* scene : {"hog_back", "differences_back"}) {
-        std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
-        for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
-        ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
-        const auto& timer = *items["timer"];
-        const auto& time = *items["time"];
-        const auto found = art.find(timer.attribute_string("texture", ""));
-        ASSERT_TRUE(found != art.end()) << scene;
-        const auto& badge = found->second;
+        const CountdownParts parts = countdown_parts(scene, art);
+        ASSERT_TRUE(parts.timer && parts.time && parts.art) << scene;
+        const auto& timer = *parts.timer;
+        const auto& time = *parts.time;
+        const auto& badge = parts.art;
         const float scale = timer.attribute_float("w", 0.0f) / badge->attribute_float("width", 1.0f);
         const float number_right = time.attribute_float("x", 0.0f) + time.attribute_float("w", 0.0f);
         const float badge_right = timer.attribute_float("x", 0.0f) + timer.attribute_float("w", 0.0f);
@@ -482,14 +498,11 @@ TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
     const auto art = search_panel_art();
     std::vector<std::pair<std::string, std::array<float, 6>>> looks;
     for (const char* scene : {"hog_back", "differences_back"}) {
-        std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> items;
-        for (const auto& item : scene_items(scene)) items[item->attribute_string("name", "")] = item;
-        ASSERT_TRUE(items.count("timer") && items.count("time")) << scene;
-        const auto& timer = *items["timer"];
-        const auto& time = *items["time"];
-        const auto found = art.find(timer.attribute_string("texture", ""));
-        ASSERT_TRUE(found != art.end()) << scene;
-        const auto& plate = found->second;
+        const CountdownParts parts = countdown_parts(scene, art);
+        ASSERT_TRUE(parts.timer && parts.time && parts.art) << scene;
+        const auto& timer = *parts.timer;
+        const auto& time = *parts.time;
+        const auto& plate = parts.art;
         EXPECT_EQ(timer.attribute_float("w", 0.0f), plate->attribute_float("width", 0.0f)) << scene << ": the plate is stretched";
         EXPECT_EQ(timer.attribute_float("h", 0.0f), plate->attribute_float("height", 0.0f)) << scene << ": the plate is stretched";
         std::shared_ptr<xml_parser::XMLNode> pill, clock;
