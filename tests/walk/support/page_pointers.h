@@ -478,9 +478,8 @@ inline std::vector<std::string> lines_balls_under_arrow(const kx::cells_game::Li
 }
 
 // An arrow at an empty Lines cell: its tip rests inside that cell, and its
-// picture lies over no other empty cell as much as over it, so "the empty
-// cell under the arrow" is the one it points into, not the one its body
-// stands on.
+// picture leaves most of that cell in sight, so the player sees the cell to
+// click rather than an arrow standing on it.
 inline std::vector<std::string> lines_empty_cells_under_arrow(const kx::cells_game::LinesLevelScreen& lines,
                                                                const ScreenBox& arrow, const std::string& way,
                                                                float tx, float ty) {
@@ -508,10 +507,10 @@ inline std::vector<std::string> lines_empty_cells_under_arrow(const kx::cells_ga
         faults.push_back("its tip ends on no empty cell's inside");
         return faults;
     }
-    for (const auto& entry : covered)
-        if (entry.first != pointed && entry.second >= covered[pointed])
-            faults.push_back("its picture lies more over the empty cell " + std::to_string(entry.first.first) + "_" +
-                             std::to_string(entry.first.second) + " than over the one it points into");
+    const float hidden = static_cast<float>(covered[pointed]) / (LinesLevelScreen::kCellStep * LinesLevelScreen::kCellStep);
+    if (hidden > 0.3f)
+        faults.push_back("its picture hides " + std::to_string(static_cast<int>(hidden * 100.0f)) +
+                         "% of the cell it points into");
     return faults;
 }
 
