@@ -22,7 +22,7 @@ uint32_t config_count(const std::string& key) {
     return value > 0 ? static_cast<uint32_t>(value) : 0u;
 }
 
-void show_layer(base_game::LayeredControls& layers, const std::string& name) {
+void show_face_layer(base_game::LayeredControls& layers, const std::string& name) {
     if (std::shared_ptr<base_game::MaskedControl> layer = layers.find(name)) layer->set_visible(true);
 }
 
@@ -77,9 +77,9 @@ void show_face(base_game::LayeredControls* male_face, base_game::LayeredControls
     if (female_face) hide_all_layers(*female_face);
     base_game::LayeredControls* shown = is_male ? male_face : female_face;
     if (!shown) return;
-    show_layer(*shown, "noses_" + std::to_string(face.nose));
-    show_layer(*shown, "lips_" + std::to_string(face.mouth));
-    show_layer(*shown, "eyes_" + std::to_string(face.eyes));
+    show_face_layer(*shown, "noses_" + std::to_string(face.nose));
+    show_face_layer(*shown, "lips_" + std::to_string(face.mouth));
+    show_face_layer(*shown, "eyes_" + std::to_string(face.eyes));
 }
 
 } // namespace cells_game
