@@ -19,6 +19,10 @@
 #include "kx/base_game/random_up_to.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "cells_game/screen_kit/NumericTextControl.h"
+#include "kx/render_system/TrueTypeFont.h"
+
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -57,13 +61,32 @@ void CityScreen::setup_resource_sign(const std::shared_ptr<Building>& view) {
     const auto source = collectable_icons->find(bonus);
     const auto icon = source ? std::dynamic_pointer_cast<base_game::AnimatedControl>(source->clone()) : nullptr;
     if (!icon) return;
+    // The count stands on a plate of its own, as wide as its digits: over a
+    // roof or the grass its light letters alone do not read.
+    const auto plate_source = collectable_icons->find("text_plate");
+    const auto plate = plate_source ? plate_source->clone() : nullptr;
+    if (plate) {
+        plate->set_position(control_position(*plate_source) - control_position(*source));
+        plate->set_visible(true);
+        plate->disable();
+        icon->add_child(plate);
+    }
     if (const auto text_source = collectable_icons->find("text")) {
         const auto slot = text_source->clone();
         slot->set_position(control_position(*text_source) - control_position(*source));
         icon->add_child(slot);
         slot->disable();
         slot->set_renderable(nullptr);
-        attach_number_label(*slot, 41, true, 20, image::Color4f(0.4117647f, 0.7921569f, 0.9411765f, 1.0f), count);
+        const auto label = attach_number_label(*slot, 41, true, 20,
+                                               image::Color4f(0.4117647f, 0.7921569f, 0.9411765f, 1.0f), count);
+        if (plate && label && label->font) {
+            // The digits end at the slot's right edge; their advance holds a
+            // few pixels of bearing on the left.
+            const float width = std::ceil(label->font->text_width(label->text())) + 8.0f;
+            const Vector2f at = control_position(*slot);
+            plate->set_position(Vector2f(at.x + slot->size().x + 6.0f - width, control_position(*plate).y));
+            plate->set_size(Vector2f(width, plate->size().y));
+        }
     }
     resource_effects[view.get()] = icon;
     const std::weak_ptr<Building> weak = view;

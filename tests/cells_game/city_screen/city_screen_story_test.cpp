@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -324,7 +326,8 @@ protected:
         text.building_descs += "<mill><level_0 bonus_value='silver'/><orientation_0/></mill>";
         files->put(resource_manager::CommonXml, "city.xml", text.document());
         manager->unload(resource_manager::ResourceId("city.xml", resource_manager::CommonXml, 0));
-        scene("city_collectable_icons", 80, 80, {{"silver", 16, 8, 48, 48, true}, {"text", 0, 48, 80, 32}});
+        scene("city_collectable_icons", 80, 80,
+              {{"silver", 16, 8, 48, 48, true}, {"text_plate", 12, 50, 56, 30, true}, {"text", 0, 48, 80, 32}});
         make_game();
         game->hero()->city->reset();
         game->hero()->silver = 100;
@@ -348,6 +351,14 @@ TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysO
     ASSERT_EQ(inside(*city).resource_effects().size(), 1u) << "the well has no bonus value";
     const auto sign = inside(*city).resource_effects().at(mill.get());
     EXPECT_EQ(sign->parent(), inside(*city).bonus_layer().get());
+    // The count on its plate, the plate drawn first.
+    const auto& parts = sign->children();
+    const auto named = [&](const std::string& name) {
+        return std::find_if(parts.begin(), parts.end(), [&](const auto& part) { return part->name() == name; });
+    };
+    ASSERT_NE(named("text_plate"), parts.end()) << "the count stands on no plate";
+    EXPECT_TRUE((*named("text_plate"))->is_visible());
+    EXPECT_LT(named("text_plate"), named("text")) << "the plate covers the count";
 
     inside(*city).moving_building() = true;
     city->rebuild_resource_effects();
