@@ -24,6 +24,21 @@ namespace cells_game {
 
 namespace level_screen = cells_level_screen;
 
+namespace {
+
+// A hovered colour of the paint panel is marked by the ring it wears, not by a
+// change of its own shade: a paler blue would read as a colour of its own.
+void bonuses_play_paint_glow(base_game::AnimatedControl* item, bool reverse) {
+    if (!item) return;
+    for (const auto& child : item->children()) {
+        const auto glow = std::dynamic_pointer_cast<base_game::AnimatedControl>(child);
+        if (glow && glow->name() == "glow" && glow->animation_instance)
+            play_to_marker(*glow->animation_instance, "", reverse);
+    }
+}
+
+} // namespace
+
 void BaseCellsLevelScreen::preview_swap(const Vector2l& a, const Vector2l& b) {
     CellsContainer& board = rules_.board();
     if (!board.contains(a) || !board.contains(b)) return;
@@ -92,6 +107,14 @@ void BaseCellsLevelScreen::open_paint_panel(const Vector2l& cell, const std::vec
         slot->set_visible(true);
         clone->set_position(mathematics::Vector2f());
         level_screen::own_animation(clone, "paint_panel_item");
+        if (const auto ring = items.find("glow")) {
+            if (auto glow = std::dynamic_pointer_cast<base_game::AnimatedControl>(ring->clone())) {
+                // The ring stays out of the hit test: the colour under it keeps the hover.
+                glow->hit_transparent = true;
+                level_screen::own_animation(glow, "paint_panel_glow");
+                clone->add_child(glow);
+            }
+        }
         const int32_t colour = colours[k];
         base_game::AnimatedControl* raw = clone.get();
         clone->cursor_enter_callback = [this, cell, colour, raw] { on_paint_item_enter(cell, colour, raw); };
@@ -114,10 +137,12 @@ void BaseCellsLevelScreen::on_paint_item_enter(const Vector2l& cell, int32_t col
     show_group_preview(cell);
     record.colour = own;
     if (item && item->animation_instance) play_to_marker(*item->animation_instance, "", false);
+    bonuses_play_paint_glow(item, false);
 }
 
 void BaseCellsLevelScreen::on_paint_item_leave(base_game::AnimatedControl* item) {
     if (item && item->animation_instance) play_to_marker(*item->animation_instance, "", true);
+    bonuses_play_paint_glow(item, true);
 }
 
 void BaseCellsLevelScreen::on_paint_panel_enter() {

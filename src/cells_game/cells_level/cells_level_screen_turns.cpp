@@ -46,19 +46,22 @@ mathematics::Vector2f turns_scene_size(const std::string& scene) {
     return mathematics::Vector2f(static_cast<float>(description->width()), static_cast<float>(description->height()));
 }
 
-// Whether a plate (its half size) centred at the offset from a cell's centre
-// covers the cell's drawn hexagon (corners 23 px out, flat top, and its
-// outline): the two shapes meet unless an axis of one of them parts them.
-bool turns_plate_covers_cell(const mathematics::Vector2f& offset, const mathematics::Vector2f& half) {
-    const float radius = 24.0f, apothem = radius * 0.8660254f;
-    if (std::fabs(offset.x) >= half.x + radius || std::fabs(offset.y) >= half.y + apothem) return false;
-    // The slanted sides face 30 degrees above and below the horizontal.
+// Whether the count's plate, a flat-topped hexagon as wide as its scene,
+// centred at the offset from a cell's centre, comes within the gap of the
+// cell's drawn hexagon (corners 24 px out with its outline). The two have
+// parallel sides, so only their three side directions can part them.
+bool turns_plate_nears_cell(const mathematics::Vector2f& offset, float plate_radius, float gap) {
+    const float apart = (plate_radius + 24.0f) * 0.8660254f + gap;
+    if (std::fabs(offset.y) >= apart) return false;
     for (const float ny : {0.5f, -0.5f}) {
-        if (std::fabs(offset.x * 0.8660254f + offset.y * ny) >= half.x * 0.8660254f + half.y * 0.5f + apothem)
-            return false;
+        if (std::fabs(offset.x * 0.8660254f + offset.y * ny) >= apart) return false;
     }
     return true;
 }
+
+// The clear rim a count's plate keeps from the cells around it, so the two
+// never read as one clump.
+constexpr float kTurnsPlateGap = 4.0f;
 
 } // namespace
 
@@ -221,8 +224,9 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::v
     add_child(group_label_);
     // The count stands beside the group, on a spot of the board's grid whose
     // plate covers none of the group's cells: on the group it hid a cell the
-    // player is counting. A free spot is taken before one that hides another
-    // cell, the nearest to the group's far end from the hovered cell first.
+    // player is counting. A spot clear of every other cell by a rim is taken
+    // before one that hides or crowds a cell, the nearest to the group's far
+    // end from the hovered cell first.
     // A move's path and origin are empty on the board yet show the move's
     // dots and faded cell: the plate keeps off them as off the group.
     std::vector<Vector2l> kept = group;
@@ -236,6 +240,7 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::v
         if (distance > farthest) farthest = distance, far_end = at;
     }
     const mathematics::Vector2f plate_half = turns_scene_size("group_count") * 0.5f;
+    const float plate_radius = plate_half.x;
     const CellsContainer& board = rules_.board();
     mathematics::Vector2f count_at = far_end;
     float best_distance = 0.0f;
@@ -254,7 +259,8 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::v
                 beside = beside || turns_square_distance(at, centre) <= kTurnsNeighbourDistance * kTurnsNeighbourDistance;
             }
             for (const Vector2l& member : kept)
-                covers_group = covers_group || turns_plate_covers_cell(at - cell_position(member.x, member.y), plate_half);
+                covers_group = covers_group ||
+                               turns_plate_nears_cell(at - cell_position(member.x, member.y), plate_radius, 0.0f);
             if (!beside || covers_group) continue;
             int32_t hidden = 0;
             for (long ny = y - 2; ny <= y + 2; ++ny) {
@@ -263,7 +269,7 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::v
                     if (!board.contains(other)) continue;
                     const int32_t type = board.at(other).type;
                     if (type == cell_type::no_cell || type == cell_type::empty) continue;
-                    if (turns_plate_covers_cell(at - cell_position(nx, ny), plate_half)) ++hidden;
+                    if (turns_plate_nears_cell(at - cell_position(nx, ny), plate_radius, kTurnsPlateGap)) ++hidden;
                 }
             }
             const float distance = turns_square_distance(at, far_end);

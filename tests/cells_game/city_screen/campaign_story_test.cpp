@@ -313,7 +313,9 @@ TEST_F(CampaignStory, EveryBonusHasAPageThatMakesItReadyAndPointsAtItsButton) {
 }
 
 // Each number of a bonus's row says what it counts: a word on the caption line
-// under the title stands over the count left ("× 2") and over the moves to wait.
+// under the title stands over the count left and over the moves to wait. The
+// count stands alone under its word: a sign before it ("× 2") reads as a
+// multiplier beside the bonus's icon, not as how many are left.
 TEST_F(CampaignStory, TheBonusesPanelHeadsBothItsColumnsOfNumbers) {
     const Node frame = parsed(file_text(sources() + "/scenes/bonus_frame.xml"));
     const Node level = parsed(file_text(sources() + "/scenes/level.xml"));
@@ -360,6 +362,17 @@ TEST_F(CampaignStory, TheBonusesPanelHeadsBothItsColumnsOfNumbers) {
                             << right << ")";
         EXPECT_LE(off_middle, 3.0f) << "the " << column << " column's caption stands " << off_middle
                                     << " px off its middle";
+    }
+    const Node count = item(frame, "quantity");
+    const float count_left = count->attribute_float("x", 0.0f);
+    const float count_right = count_left + count->attribute_float("w", 0.0f);
+    for (const auto& layer : frame->children()) {
+        const std::string name = layer->attribute_string("name", "");
+        if (name == "quantity" || name == "base -c") continue;
+        const float left = layer->attribute_float("x", 0.0f), right = left + layer->attribute_float("w", 0.0f);
+        EXPECT_TRUE(right <= count_left || left >= count_right)
+            << "\"" << name << "\" (" << left << " to " << right << ") stands in the count's column (" << count_left
+            << " to " << count_right << ")";
     }
 }
 

@@ -3,8 +3,14 @@
 // printed on a disc stands in for a picture and spills out of it when small.
 #include "support/art_sources.h"
 
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/resource_manager/BinaryReader.h"
+#include "kx/system_tools/text.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -87,46 +93,115 @@ TEST(MoneyPictures, EveryCoinIsThePictureOfTheOneCoin) {
     EXPECT_GT(coins, 20u) << "the pictures that show a coin were not found";
 }
 
+// Every counter of the hero's purses, on the plate it is read on.
+struct MoneyPurse {
+    const char* scene;
+    const char* plate;
+    const char* number;
+    const char* texture;
+};
+const MoneyPurse kMoneyPurses[] = {
+    {"city_stats", "gold_bar", "gold", "purse/gold.png"},
+    {"city_stats", "silver_bar", "silver", "purse/silver.png"},
+    {"level", "gold_plate", "gold", "purse/gold.png"},
+    {"level", "silver_plate", "silver", "purse/silver.png"},
+    {"quest_level", "gold_plate", "gold", "purse/gold.png"},
+    {"quest_level", "silver_plate", "silver", "purse/silver.png"},
+    {"base_shop", "silver_back", "silver", "purse/silver.png"},
+};
+
+// The layers of a purse's plate and of its number in the purse's scene.
+std::pair<std::shared_ptr<xml_parser::XMLNode>, std::shared_ptr<xml_parser::XMLNode>> money_purse_layers(
+    const MoneyPurse& purse) {
+    const auto scene = read_source(test_support::data_sources() / "scenes" / (std::string(purse.scene) + ".xml"));
+    std::shared_ptr<xml_parser::XMLNode> plate, number;
+    if (!scene) return {plate, number};
+    for (const auto& item : scene->children()) {
+        const std::string name = item->attribute_string("name", "");
+        if (name == purse.plate) plate = item;
+        if (name == purse.number) number = item;
+    }
+    return {plate, number};
+}
+
+std::shared_ptr<xml_parser::XMLNode> money_first_shape(const xml_parser::XMLNode& recipe, const std::string& kind) {
+    for (const auto& shape : recipe.children())
+        if (shape->name() == kind) return shape;
+    return nullptr;
+}
+
 // The hero's purses read the same wherever they are counted: each counter is
-// the one purse plate of its metal with the number's box starting in one place
-// on it, so a player never meets a second look for the same gold. The town's
-// bar has room for them drawn longer, to hold six digits with a margin.
+// the one purse plate of its metal, drawn at its own size, with the number's
+// box in one place on it, so a player never meets a second look for the same
+// gold.
 TEST(MoneyPictures, EveryPurseCounterStandsOnTheOnePlateInOnePlace) {
-    const struct {
-        const char* scene;
-        const char* plate;
-        const char* number;
-        const char* texture;
-    } counters[] = {
-        {"city_stats", "gold_bar", "gold", "purse/gold_wide.png"},
-        {"city_stats", "silver_bar", "silver", "purse/silver_wide.png"},
-        {"level", "gold_plate", "gold", "purse/gold.png"},
-        {"level", "silver_plate", "silver", "purse/silver.png"},
-        {"quest_level", "gold_plate", "gold", "purse/gold.png"},
-        {"quest_level", "silver_plate", "silver", "purse/silver.png"},
-        {"base_shop", "silver_back", "silver", "purse/silver.png"},
-    };
-    // Where the number's box lies on the plate, as x, y, height.
+    const auto recipes = recipes_by_texture();
+    // Where the number's box lies on the plate, as x, y, width, height.
     std::vector<int> first_box;
-    for (const auto& counter : counters) {
+    for (const auto& counter : kMoneyPurses) {
         SCOPED_TRACE(std::string(counter.scene) + ": " + counter.number);
-        const auto scene = read_source(test_support::data_sources() / "scenes" / (std::string(counter.scene) + ".xml"));
-        ASSERT_TRUE(scene);
-        std::shared_ptr<xml_parser::XMLNode> plate, number;
-        for (const auto& item : scene->children()) {
-            const std::string name = item->attribute_string("name", "");
-            if (name == counter.plate) plate = item;
-            if (name == counter.number) number = item;
-        }
+        const auto [plate, number] = money_purse_layers(counter);
         ASSERT_TRUE(plate && number);
         EXPECT_EQ(plate->attribute_string("texture", ""), counter.texture);
+        const auto recipe = recipes.find(counter.texture);
+        ASSERT_NE(recipe, recipes.end());
+        EXPECT_EQ(plate->attribute_int("w", 0), recipe->second->attribute_int("width", -1)) << "the plate is stretched";
         // The number's layer loses its picture; one of its own would show only until then.
         EXPECT_EQ(number->attribute_string("texture", ""), "");
         const std::vector<int> box = {number->attribute_int("x", 0) - plate->attribute_int("x", 0),
                                       number->attribute_int("y", 0) - plate->attribute_int("y", 0),
-                                      number->attribute_int("h", 0)};
+                                      number->attribute_int("w", 0), number->attribute_int("h", 0)};
         if (first_box.empty()) first_box = box;
         EXPECT_EQ(box, first_box);
+    }
+}
+
+// The longest count a purse shows (six digits), in the font and size it is
+// drawn in and centred in its box, stands clear of the coin and of the plate's
+// rim by a margin a reader sees, on every screen with a purse.
+TEST(MoneyPictures, EveryPurseHoldsSixDigitsClearOfItsCoinAndItsRim) {
+    file_system_pc::PCZipFileSystem archive{system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
+    const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_22_regular.ttfd");
+    ASSERT_TRUE(stream);
+    render_system::TrueTypeFont font;
+    resource_manager::BinaryReader reader(*stream);
+    font.read_binary(reader);
+    ASSERT_TRUE(font.readable());
+    float longest = 0.0f;
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
+        longest = std::max(longest, font.text_width(std::wstring(6, digit)));
+
+    constexpr float kMargin = 12.0f;
+    const auto recipes = recipes_by_texture();
+    for (const auto& counter : kMoneyPurses) {
+        SCOPED_TRACE(std::string(counter.scene) + ": " + counter.number);
+        const auto [plate, number] = money_purse_layers(counter);
+        ASSERT_TRUE(plate && number);
+        const auto recipe = recipes.find(plate->attribute_string("texture", ""));
+        ASSERT_NE(recipe, recipes.end());
+        const auto rim = money_first_shape(*recipe->second, "rect");
+        const auto coin = money_first_shape(*recipe->second, "picture");
+        ASSERT_TRUE(rim && coin);
+        const auto coin_recipe = recipes.find(coin->attribute_string("texture", ""));
+        ASSERT_NE(coin_recipe, recipes.end());
+        const auto disc = money_first_shape(*coin_recipe->second, "circle");
+        ASSERT_TRUE(disc);
+        // The layer shows its picture at the layer's size.
+        const float x = plate->attribute_float("x", 0);
+        const float scale = plate->attribute_float("w", 0) / recipe->second->attribute_float("width", 1);
+        const float coin_scale = coin->attribute_float("w", 0) / coin_recipe->second->attribute_float("width", 1);
+        const float coin_right =
+            x + scale * (coin->attribute_float("x", 0) +
+                         coin_scale * (disc->attribute_float("cx", 0) + disc->attribute_float("r", 0) +
+                                       disc->attribute_float("line", 0) * 0.5f));
+        const float rim_inside = x + scale * (rim->attribute_float("x", 0) + rim->attribute_float("w", 0) -
+                                              rim->attribute_float("line", 0) * 0.5f);
+        const float start =
+            number->attribute_float("x", 0) + (number->attribute_float("w", 0) - longest) * 0.5f;
+        EXPECT_GE(start - coin_right, kMargin) << "six digits (" << longest << " px) start " << start - coin_right
+                                               << " px after the coin";
+        EXPECT_GE(rim_inside - (start + longest), kMargin)
+            << "six digits (" << longest << " px) end " << rim_inside - (start + longest) << " px before the rim";
     }
 }
 

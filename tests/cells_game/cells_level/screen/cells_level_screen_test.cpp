@@ -3,6 +3,7 @@
 #include "ProgramBody.h"
 #include "WindowApplication.h"
 #include "../../../kx/kx/system_tools/support/EnvironmentGuard.h"
+#include "../../player/support/art_sources.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
 #include "cells_game/cells_level/BonusesControl.h"
@@ -122,7 +123,9 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
 // and next to the group, so it reads as the group's. Hovered as the first
 // board's tutorial asks: the six of a column, whose top cell the count hid.
 // Nor does it stand on the move's path or its origin: empty on the board,
-// they show the dots and the faded cell the player follows.
+// they show the dots and the faded cell the player follows. Nor does it crowd
+// any other thing on the board (the paint bonus lying by the column): a plate
+// a few pixels off a cell reads as one clump with it.
 TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesPath) {
     using kx::mathematics::Vector2f;
     build();
@@ -137,16 +140,40 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesP
     std::vector<Vector2f> cells;
     for (const auto& control : screen->group_highlights()) cells.push_back(kx::cells_game::control_position(*control));
     ASSERT_EQ(cells.size(), 6u);
-    const auto on_hexagon = [](const Vector2f& p, const Vector2f& centre) {
-        const float r = 24.0f, dx = std::fabs(p.x - centre.x), dy = std::fabs(p.y - centre.y);
+    const auto on_hexagon = [](const Vector2f& p, const Vector2f& centre, float r = 24.0f) {
+        const float dx = std::fabs(p.x - centre.x), dy = std::fabs(p.y - centre.y);
         return dy <= r * 0.8660254f && dx <= r - dy * 0.57735027f;
     };
-    // Pixels of the count's plate that lie on the cells centred at these points.
-    const auto plate_on = [&](const std::vector<Vector2f>& centres) {
+    // The plate as its picture draws it, grown by a rim: its first shape, a
+    // rounded box or a hexagon, with half its outline.
+    const auto recipes = kx::test_support::recipes_by_texture();
+    const auto recipe = recipes.find("cells/group_count.png");
+    ASSERT_NE(recipe, recipes.end());
+    ASSERT_FALSE(recipe->second->children().empty());
+    const auto shape = recipe->second->children().front();
+    const float scale = size.x / recipe->second->attribute_float("width", 1.0f), line = shape->attribute_float("line", 0.0f) / 2;
+    const auto on_plate = [&](const Vector2f& p, float rim) {
+        if (shape->name() == "hexagon") {
+            const Vector2f centre(at.x + shape->attribute_float("cx", 0.0f) * scale, at.y + shape->attribute_float("cy", 0.0f) * scale);
+            // Growing a hexagon by a rim moves its sides out by the rim: its corners by rim / cos 30.
+            return on_hexagon(p, centre, (shape->attribute_float("r", 0.0f) + line) * scale + rim / 0.8660254f);
+        }
+        const float x = at.x + (shape->attribute_float("x", 0.0f) - line) * scale - rim;
+        const float y = at.y + (shape->attribute_float("y", 0.0f) - line) * scale - rim;
+        const float w = (shape->attribute_float("w", 0.0f) + 2 * line) * scale + 2 * rim;
+        const float h = (shape->attribute_float("h", 0.0f) + 2 * line) * scale + 2 * rim;
+        const float round = shape->attribute_float("radius", 0.0f) * scale + rim;
+        if (p.x < x || p.y < y || p.x > x + w || p.y > y + h) return false;
+        const float cx = std::clamp(p.x, x + round, x + w - round), cy = std::clamp(p.y, y + round, y + h - round);
+        return (p.x - cx) * (p.x - cx) + (p.y - cy) * (p.y - cy) <= round * round;
+    };
+    // Pixels of the count's plate, grown by the rim, that lie on the cells centred at these points.
+    const auto plate_on = [&](const std::vector<Vector2f>& centres, float rim = 0.0f) {
         int on = 0;
-        for (float y = at.y + 0.5f; y < at.y + size.y; y += 1.0f)
-            for (float x = at.x + 0.5f; x < at.x + size.x; x += 1.0f)
-                for (const Vector2f& centre : centres) on += on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
+        for (float y = at.y - 10.5f; y < at.y + size.y + 10.0f; y += 1.0f)
+            for (float x = at.x - 10.5f; x < at.x + size.x + 10.0f; x += 1.0f)
+                for (const Vector2f& centre : centres)
+                    on += on_plate(Vector2f(x, y), rim) && on_hexagon(Vector2f(x, y), centre) ? 1 : 0;
         return on;
     };
     const int covered = plate_on(cells);
@@ -159,6 +186,18 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesP
     const int on_path = plate_on(path);
     EXPECT_EQ(on_path, 0) << "the count's plate at (" << at.x << ", " << at.y << ") covers " << on_path
                           << " px of the move's path";
+    std::vector<Vector2f> things;
+    const auto& board = screen->rules().board();
+    for (long y = 0; y < 13; ++y)
+        for (long x = 0; x < 13; ++x) {
+            const int32_t type = board.at(Vector2l(x, y)).type;
+            if (type != kx::cells_game::cell_type::no_cell && type != kx::cells_game::cell_type::empty)
+                things.push_back(BaseCellsLevelScreen::cell_position(x, y));
+        }
+    ASSERT_GT(things.size(), 6u);
+    const int crowded = plate_on(things, 4.0f);
+    EXPECT_EQ(crowded, 0) << "the count's plate at (" << at.x << ", " << at.y << ") stands less than 4 px from a cell ("
+                          << crowded << " px)";
     EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= 1024 && at.y + size.y <= 768) << "off the screen";
     float nearest = 1e9f;
     for (const Vector2f& centre : cells) {
@@ -588,6 +627,50 @@ TEST_F(CellsLevelScreen, ThePaintPanelPreviewsAColourAndABesideClickCancelsTheBo
     EXPECT_TRUE(panel->parent());
     for (int i = 0; i < 20; ++i) screen->update(0.05f);
     EXPECT_FALSE(panel->parent());
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+// A hovered colour keeps its own shade (a paler blue would read as a colour the
+// board does not hold) and wears a ring around it instead, which the others do
+// not; leaving it takes the ring away.
+TEST_F(CellsLevelScreen, AHoveredPaintColourKeepsItsShadeAndWearsARing) {
+    game->hero()->bonuses["paint"] = 1;
+    build();
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    const auto items = paint_items(*screen->paint_panel());
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 10; ++i) screen->update(0.05f);
+    const kx::image::Color4f shade = items[1]->world_colour(), added = items[1]->world_additive_colour();
+    // How opaque the ring drawn around an item is (0 without one): a picture of
+    // its own, wider and taller than the item, centred on it.
+    const auto ring_of = [](const kx::base_game::AnimatedControl& item) {
+        float shown = 0.0f;
+        for (const auto& child : item.children()) {
+            const auto at = kx::cells_game::control_position(*child); // within the item
+            const bool around = at.x < 0 && at.y < 0 && at.x + child->size().x > item.size().x &&
+                                at.y + child->size().y > item.size().y &&
+                                std::fabs(at.x * 2 + child->size().x - item.size().x) <= 1.0f &&
+                                std::fabs(at.y * 2 + child->size().y - item.size().y) <= 1.0f;
+            if (around && child->is_visible() && child->renderable())
+                shown = std::max(shown, child->world_colour().a);
+        }
+        return shown;
+    };
+    items[1]->cursor_enter_callback();
+    for (int i = 0; i < 10; ++i) screen->update(0.05f);
+    const auto same = [](const kx::image::Color4f& a, const kx::image::Color4f& b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) + std::fabs(a.a - b.a) < 1e-3f;
+    };
+    EXPECT_TRUE(same(items[1]->world_colour(), shade)) << "the hovered colour is tinted";
+    EXPECT_TRUE(same(items[1]->world_additive_colour(), added)) << "the hovered colour is lightened";
+    EXPECT_GT(ring_of(*items[1]), 0.9f) << "the hovered colour wears no ring";
+    EXPECT_EQ(ring_of(*items[0]), 0.0f);
+    EXPECT_EQ(ring_of(*items[2]), 0.0f);
+    items[1]->cursor_leave_callback();
+    for (int i = 0; i < 10; ++i) screen->update(0.05f);
+    EXPECT_EQ(ring_of(*items[1]), 0.0f) << "the ring outlives the hover";
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
