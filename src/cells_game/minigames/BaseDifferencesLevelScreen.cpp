@@ -89,7 +89,8 @@ void BaseDifferencesLevelScreen::build() {
     }
     if (const auto time = panel_->find("time")) {
         time_text_ = attach_number_label(*time, 16, false, kAnchorHorizontalCentre | kAnchorVerticalCentre,
-                                         kTextColour, static_cast<int32_t>(level.hint_time));
+                                         kTextColour, 0);
+        show_countdown_seconds(*panel_, *time_text_, static_cast<int32_t>(level.hint_time));
     }
     if (error_.empty()) {
         const auto description = base_game::get_ui_scene_description(level.resource);
@@ -267,7 +268,7 @@ void BaseDifferencesLevelScreen::on_hint_clicked() {
 
 void BaseDifferencesLevelScreen::on_hint_move_ended(base_game::DraggingControl& holder) {
     countdown_.restart();
-    if (time_text_) time_text_->set_value(static_cast<int32_t>(countdown_.left()), -1.0f);
+    if (time_text_) show_countdown_seconds(*panel_, *time_text_, static_cast<int32_t>(countdown_.left()));
     on_item_dropped(holder);
     put_back_in_order(holder);
 }
@@ -295,7 +296,7 @@ void BaseDifferencesLevelScreen::on_update(float dt) {
         if (!move->active() && hint_move_ == move) hint_move_.reset();
     }
     const HintCountdown::Tick tick = countdown_.advance(dt);
-    if (tick.seconds_changed && time_text_) time_text_->set_value(std::max(0, tick.seconds), -1.0f);
+    if (tick.seconds_changed && time_text_) show_countdown_seconds(*panel_, *time_text_, std::max(0, tick.seconds));
     // Once the level is over the hint stays off.
     if (tick.became_available && !board_.score().finished() && board_.remaining() > 0) set_hint_available(true);
 }

@@ -145,7 +145,7 @@ void BaseHOLevelScreen::build() {
     score_ = 0;
     if (items_count_text_) items_count_text_->set_value(item_list_->remaining_count(), -1.0f);
     set_hint_available(false);
-    if (time_text_) time_text_->set_value(static_cast<int32_t>(hint_countdown_), -1.0f);
+    if (time_text_) show_countdown_seconds(*panel_scene_, *time_text_, static_cast<int32_t>(hint_countdown_));
     create_scenario_layer();
     start_scenario("hog_tutorial", false);
 }
@@ -304,7 +304,7 @@ void BaseHOLevelScreen::on_update(float dt) {
         hint_countdown_ -= dt;
         if (hint_countdown_ <= 0.0f) set_hint_available(true);
         const int32_t now = static_cast<int32_t>(std::max(0.0f, hint_countdown_));
-        if (now != whole && time_text_) time_text_->set_value(now, -1.0f);
+        if (now != whole && time_text_) show_countdown_seconds(*panel_scene_, *time_text_, now);
     }
 }
 

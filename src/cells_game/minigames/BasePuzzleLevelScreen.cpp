@@ -123,45 +123,76 @@ void BasePuzzleLevelScreen::on_dialog_shown(const xml_parser::XMLNode&, const st
     lay_groups_apart(*open);
 }
 
+bool BasePuzzleLevelScreen::result_fits_in_board(const std::vector<Vector2f>& pictures, float plate_height) {
+    const PuzzleArea board = open_area();
+    float width = 0.0f, height = 0.0f;
+    for (const Vector2f& size : pictures) {
+        width += (width > 0.0f ? kResultGap : 0.0f) + size.x;
+        height = std::max(height, size.y);
+    }
+    return width <= board.right - board.left && height + kResultGap + plate_height <= board.bottom - board.top;
+}
+
 void BasePuzzleLevelScreen::place_result(MinigameResultDialog& dialog) {
     // Pieces of a game given up lie all over: nothing whole to keep in view.
     if (!board_.solved()) return;
+    std::vector<PhotoPiecesLayer*> finished;
+    for (const auto& entry : groups_)
+        if (entry.second->is_visible() && !entry.second->pieces.empty()) finished.push_back(entry.second.get());
+    if (finished.empty()) return;
+    const auto span = [&](float& top, float& bottom) {
+        for (size_t i = 0; i < finished.size(); ++i) {
+            const PhotoPiecesLayer& group = *finished[i];
+            const float origin = centre_in(group, this).y - group.size().y / 2.0f;
+            top = i ? std::min(top, origin + group.min_y) : origin + group.min_y;
+            bottom = i ? std::max(bottom, origin + group.max_y) : origin + group.max_y;
+        }
+    };
+    const auto move_by = [](PhotoPiecesLayer& group, const Vector2f& step) {
+        const Vector2f at = control_position(group) + step;
+        group.set_position(at);
+        if (group.model) {
+            group.model->x = at.x;
+            group.model->y = at.y;
+        }
+    };
     float top = 0.0f, bottom = 0.0f;
-    bool any = false;
-    for (const auto& entry : groups_) {
-        const PhotoPiecesLayer& group = *entry.second;
-        if (!group.is_visible() || group.pieces.empty()) continue;
-        const float origin = centre_in(group, this).y - group.size().y / 2.0f;
-        top = any ? std::min(top, origin + group.min_y) : origin + group.min_y;
-        bottom = any ? std::max(bottom, origin + group.max_y) : origin + group.max_y;
-        any = true;
-    }
-    if (!any) return;
-    constexpr float kMargin = 8.0f;
+    span(top, bottom);
     // Picture and plate both inside the board, one over the other: a plate
-    // across the board's rim reads as neither on it nor beside it. When the
-    // plate's rows leave no room, its amounts stand in one row.
+    // across the board's rim reads as neither on it nor beside it.
     const PuzzleArea board = open_area();
-    const auto fits_in_board = [&] { return bottom - top + kMargin + dialog.plate_height() <= board.bottom - board.top; };
-    if (!fits_in_board()) dialog.lay_amounts_in_one_row();
+    const auto fits_in_board = [&] { return bottom - top + kResultGap + dialog.plate_height() <= board.bottom - board.top; };
+    std::vector<Vector2f> sizes;
+    for (const PhotoPiecesLayer* group : finished) sizes.emplace_back(group->max_x - group->min_x, group->max_y - group->min_y);
+    if (!fits_in_board() && finished.size() > 1 && result_fits_in_board(sizes, dialog.plate_height())) {
+        // Pictures finished one over the other leave the plate no room: they
+        // stand side by side, in their order from left to right, centred.
+        std::sort(finished.begin(), finished.end(), [this](const PhotoPiecesLayer* a, const PhotoPiecesLayer* b) {
+            return centre_in(*a, this).x < centre_in(*b, this).x;
+        });
+        float width = 0.0f;
+        for (const Vector2f& size : sizes) width += size.x;
+        width += kResultGap * static_cast<float>(sizes.size() - 1);
+        float left = (board.left + board.right - width) / 2.0f;
+        for (PhotoPiecesLayer* group : finished) {
+            const Vector2f corner = centre_in(*group, this) - group->size() * 0.5f + Vector2f(group->min_x, group->min_y);
+            move_by(*group, Vector2f(left, top) - corner);
+            left += group->max_x - group->min_x + kResultGap;
+        }
+        span(top, bottom);
+    }
     const float plate_height = dialog.plate_height();
     float rise = 0.0f;
     if (fits_in_board()) {
-        rise = std::max(0.0f, bottom + kMargin + plate_height - board.bottom);
+        rise = std::max(0.0f, bottom + kResultGap + plate_height - board.bottom);
     } else {
         // The finished picture rises as far as it must for the plate to fit
         // under it on the screen, so the whole picture stays in view.
-        const float lowest_bottom = GameRun::design_size().y - 2.0f * kMargin - plate_height;
-        rise = std::min(std::max(0.0f, bottom - lowest_bottom), std::max(0.0f, top - kMargin));
+        const float lowest_bottom = GameRun::design_size().y - 2.0f * kResultGap - plate_height;
+        rise = std::min(std::max(0.0f, bottom - lowest_bottom), std::max(0.0f, top - kResultGap));
     }
-    if (rise > 0.0f) {
-        for (const auto& entry : groups_) {
-            PhotoPiecesLayer& group = *entry.second;
-            const Vector2f at = control_position(group);
-            group.set_position(Vector2f(at.x, at.y - rise));
-            if (group.model) group.model->y = at.y - rise;
-        }
-    }
+    if (rise > 0.0f)
+        for (PhotoPiecesLayer* group : finished) move_by(*group, Vector2f(0.0f, -rise));
     dialog.keep_clear_of_rows(top - rise, bottom - rise);
     for (const auto& whole : wholes_)
         if (whole.second->is_visible()) dialog.show_undimmed(*whole.second, centre_in(*whole.second, this));

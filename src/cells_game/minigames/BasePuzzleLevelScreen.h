@@ -83,6 +83,17 @@ public:
     const std::shared_ptr<user_interface::BaseControl>& plane() const { return plane_; }
     const std::string& error() const { return error_; }
 
+    // Where pieces lie and a finished game's result stands, in the screen's space.
+    struct PuzzleArea {
+        float left, top, right, bottom;
+    };
+    static PuzzleArea open_area();
+    // The gap between finished pictures, and between them and the result's plate.
+    static constexpr float kResultGap = 8.0f;
+    // Whether finished pictures of these sizes, side by side, and a plate of
+    // that height under them all stand inside the board.
+    static bool result_fits_in_board(const std::vector<mathematics::Vector2f>& pictures, float plate_height);
+
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
     // The result of a solved game stands under or over the pictures made whole,
@@ -94,10 +105,6 @@ private:
     // An error text when the picture's scene is missing.
     std::string add_picture(const std::string& scene);
     void scatter_groups();
-    struct PuzzleArea {
-        float left, top, right, bottom;
-    };
-    static PuzzleArea open_area();
     void lay_groups_apart(const PuzzleArea& area);
     void show_whole_pictures();
 

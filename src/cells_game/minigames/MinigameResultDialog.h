@@ -34,9 +34,9 @@ public:
     void keep_clear_of_rows(float top, float bottom);
 
     // A reward of gold and silver alone set side by side in one row, on the
-    // plate of one row, centred where the taller plate stood: for a screen
-    // with too little room round what the reward is for. False (and nothing
-    // moves) when the plate holds other rows or is already of one row.
+    // plate of one row, centred where the taller plate stood: the picture
+    // games' one layout of a reward. False (and nothing moves) when the plate
+    // holds other rows or is already of one row.
     bool lay_amounts_in_one_row();
 
     // The height of the plate on view, 0 when there is none.

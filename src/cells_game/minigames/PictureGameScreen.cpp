@@ -47,7 +47,10 @@ void PictureGameScreen::show_result(const MinigamePayment& payment, int32_t thir
     end_running_movers(effect_moves_);
     const auto dialog =
         pay_and_show_result(*this, game_screen(), payment, third, result_name, [this] { on_result_closed(); }, completed);
-    if (dialog) place_result(*dialog);
+    if (!dialog) return;
+    // Every picture game's reward reads alike: gold and silver side by side.
+    dialog->lay_amounts_in_one_row();
+    place_result(*dialog);
 }
 
 void PictureGameScreen::place_result(MinigameResultDialog&) {}

@@ -19,6 +19,7 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
+#include "kx/render_system/TrueTypeFont.h"
 
 #include <memory>
 #include <utility>
@@ -125,9 +126,20 @@ void show_hint_button(const base_game::LayeredControls& panel, bool available) {
         disable_button_panel(panel, "hint");
         disable_button(panel, "hint");
     }
-    for (const char* name : {"hint -d", "timer", "time"}) {
+    for (const char* name : {"hint -d", "timer", "time", "time_unit"}) {
         if (const auto layer = panel.find(name)) layer->set_visible(!available);
     }
+}
+
+void show_countdown_seconds(const base_game::LayeredControls& panel, NumericTextControl& text, int32_t seconds) {
+    text.set_value(seconds, -1.0f);
+    const auto box = panel.find("time");
+    const auto unit = panel.find("time_unit");
+    if (!box || !unit) return;
+    constexpr float kUnitGap = 4.0f;
+    const float digits = text.font ? text.font->text_width(std::to_wstring(seconds)) : 0.0f;
+    const float centre = control_position(*box).x + box->size().x / 2.0f;
+    unit->set_position(mathematics::Vector2f(centre + digits / 2.0f + kUnitGap, control_position(*unit).y));
 }
 
 std::shared_ptr<MinigameResultDialog> pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,

@@ -57,8 +57,12 @@ mathematics::Vector2f centre_in(const user_interface::BaseControl& control, cons
 // The scene's "back" layer, bare, shown and enabled, takes the plane as its child.
 void host_in_back_layer(const base_game::LayeredControls& scene, const std::shared_ptr<user_interface::BaseControl>& plane);
 // The hint's button live, or dimmed with its countdown ("hint -d", "timer",
-// "time") shown.
+// "time", "time_unit") shown.
 void show_hint_button(const base_game::LayeredControls& panel, bool available);
+// Shows the countdown's whole seconds at once. The number stays centred in
+// "time", so the unit ("time_unit") is set one fixed step after its digits:
+// "7 s" and "20 s" read alike.
+void show_countdown_seconds(const base_game::LayeredControls& panel, NumericTextControl& text, int32_t seconds);
 // Credits the payment to the hero and shows the result dialog over the screen.
 std::shared_ptr<MinigameResultDialog> pay_and_show_result(base_game::BaseScreenControl& screen, GameRun* game_screen,
                          const MinigamePayment& payment, int32_t third, const std::string& name,

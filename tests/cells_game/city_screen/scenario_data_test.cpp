@@ -149,6 +149,36 @@ TEST_F(ShippedScenarioData, PeopleAndTheFestivalHaveTheirDescriptions) {
     EXPECT_TRUE(std::filesystem::exists(source_path("framelists/fw60/fw60.xml")));
 }
 
+// An offer of a picture game is a page of its own: like the pages after a win,
+// it comes with the Menu button and the Level/Play plate put away, whichever
+// story phase makes it.
+TEST_F(ShippedScenarioData, EveryGameOfferComesWithMenuAndPlayPutAway) {
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    int offers = 0;
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        std::map<std::string, bool> shown = {{"play", true}, {"main_menu", true}};
+        std::vector<Node> lists;
+        if (const Node list = scenario->child("default")) lists.push_back(list);
+        if (const Node phases = scenario->child("phases"))
+            for (const auto& phase : phases->children()) lists.push_back(phase);
+        for (const Node& list : lists) {
+            for (const auto& action : list->children()) {
+                const std::string button = action->attribute_string("name", "");
+                if (action->name() == "set_button_state" && action->attribute_string("layers", "") == "buttons" &&
+                    shown.count(button))
+                    shown[button] = action->attribute_bool("visible", true);
+                if (action->name() != "start_minigame" && action->name() != "check_for_minigame") continue;
+                ++offers;
+                for (const auto& [name, visible] : shown)
+                    EXPECT_FALSE(visible) << scenario->name() << "/" << list->name() << ": \"" << name
+                                          << "\" shows under the offer";
+            }
+        }
+    }
+    EXPECT_GT(offers, 0);
+}
+
 TEST_F(ShippedScenarioData, AvailableBuildingsNameKindsOfTheCity) {
     const Node available = scenario_source_xml("xml/common/available_buildings.xml");
     ASSERT_NE(available, nullptr);

@@ -133,6 +133,28 @@ TEST_F(DifferencesScreen, DropsPlaceCloserThanThirtyPixelsElseReturnToTheDragSta
     EXPECT_EQ(game->hero()->silver, silver_before + 3);
 }
 
+// The reward reads as the jigsaw's does: gold and silver side by side on the
+// plate of one row (the shipped result scene's geometry).
+TEST_F(DifferencesScreen, TheRewardsGoldAndSilverStandInOneRowAsTheJigsaws) {
+    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326}, {"panel_short", 262, 221, 500, 270, true},
+                                        {"panel_shortest", 262, 221, 500, 206, true},
+                                        {"gold_icon", 656, 301, 56, 56}, {"gold", 500, 301, 150, 56, true},
+                                        {"silver_icon", 656, 365, 56, 56}, {"silver", 500, 365, 150, 56, true},
+                                        {"data_0", 530, 437, 120, 40, true}, {"txt_4", 302, 437, 188, 40}});
+    auto screen = open(kLevels);
+    drag(*screen, *screen->holder("sun"), Vector2f(500.0f, 100.0f));
+    drag(*screen, *screen->holder("tree"), Vector2f(600.0f, 300.0f));
+    run(1.2f);
+    ASSERT_NE(result(), nullptr);
+    const auto& scene = *result()->scene();
+    EXPECT_TRUE(scene.find("panel_shortest")->is_visible());
+    EXPECT_FALSE(scene.find("panel_short")->is_visible());
+    const auto gold = scene.find("gold"), silver = scene.find("silver");
+    ASSERT_TRUE(gold->is_visible() && silver->is_visible());
+    EXPECT_EQ(control_position(*gold).y, control_position(*silver).y);
+    EXPECT_LE(control_position(*gold).x + gold->size().x, control_position(*silver).x) << "gold stands left of silver";
+}
+
 TEST_F(DifferencesScreen, TheOffsetLevelWrapsAndItsHintPlacesTheLastItemLikeADrop) {
     auto screen = open(kLevels, 7);  // 7 of 3: the second level
     EXPECT_TRUE(screen->panel()->find("direction -1")->is_visible());

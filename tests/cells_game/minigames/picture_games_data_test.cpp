@@ -1,6 +1,7 @@
 #include "support/data_source.h"
 #include "support/minigame_test_support.h"
 
+#include "cells_game/minigames/BasePuzzleLevelScreen.h"
 #include "cells_game/rules/picture_games/DifferencesBoard.h"
 #include "kx/base_game/Dictionary.h"
 #include "cells_game/rules/picture_games/PuzzleBoard.h"
@@ -116,6 +117,35 @@ TEST_F(PictureGamesData, EveryPuzzlePictureIsCutIntoMaskedConnectedPiecesThatJoi
             }
         }
         EXPECT_TRUE(board.solved());
+    }
+}
+
+// Every level's pictures, finished, and the result's plate of one row under
+// them stand inside the board: a plate across its rim belongs to neither.
+TEST_F(PictureGamesData, EveryJigsawLevelsFinishedPicturesLeaveTheResultRoomInsideTheBoard) {
+    base_game::UISceneDescription result;
+    ASSERT_TRUE(scene("result_level_minigame", &result));
+    float plate_height = 0.0f;
+    for (const auto& item : result.items())
+        if (item.name == "panel_shortest") plate_height = float(item.placement.y2 - item.placement.y1);
+    ASSERT_GT(plate_height, 0.0f);
+    const auto root = test_support::data_source_xml("xml/common/puzzles.xml");
+    ASSERT_NE(root, nullptr);
+    for (uint32_t level = 0; level < root->children().size(); ++level) {
+        PuzzleBoard board;
+        std::vector<std::string> pictures;
+        ASSERT_EQ(board.read_level(*root, level, &pictures), "");
+        std::vector<mathematics::Vector2f> sizes;
+        std::string names;
+        for (const std::string& picture : pictures) {
+            base_game::UISceneDescription description;
+            ASSERT_TRUE(scene(picture, &description)) << picture;
+            sizes.emplace_back(float(description.width()), float(description.height()));
+            names += " " + picture + " " + std::to_string(description.width()) + "x" +
+                     std::to_string(description.height());
+        }
+        EXPECT_TRUE(BasePuzzleLevelScreen::result_fits_in_board(sizes, plate_height))
+            << "level " << level << ":" << names << " with a plate " << plate_height << " high";
     }
 }
 

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -248,6 +250,48 @@ TEST_F(PuzzleScreen, TheResultLeavesTheWholeFinishedPictureInView) {
         << ")";
     EXPECT_LE(plate_bottom, 768.0f);
     EXPECT_GE(plate_top, 0.0f);
+}
+
+// Two pictures finished one over the other are too tall for the plate under
+// them: they stand side by side, and pictures and plate stay inside the board.
+TEST_F(PuzzleScreen, PicturesFinishedOneOverTheOtherStandSideBySideOverTheResult) {
+    put_scene("result_level_minigame", {{"panel", 262, 221, 500, 326}, {"panel_short", 262, 221, 500, 270, true},
+                                        {"panel_shortest", 262, 221, 500, 206, true},
+                                        {"gold_icon", 656, 301, 56, 56}, {"gold", 500, 301, 150, 56, true},
+                                        {"silver_icon", 656, 365, 56, 56}, {"silver", 500, 365, 150, 56, true},
+                                        {"data_0", 530, 437, 120, 40, true}, {"txt_4", 302, 437, 188, 40}});
+    put_scene("upper", {{"-a-b", 0, 0, 150, 300}, {"-b-a", 150, 0, 150, 300}}, 300, 300);
+    put_scene("lower", {{"-c-d", 0, 0, 150, 300}, {"-d-c", 150, 0, 150, 300}}, 300, 300);
+    auto screen = open("<puzzles><level gold='7' silver='3'><upper/><lower/></level></puzzles>");
+    ASSERT_EQ(screen->error(), "");
+    const char* const pictures[] = {"upper", "lower"};
+    for (int i = 0; i < 2; ++i) {
+        auto halves = screen->groups(pictures[i]);
+        ASSERT_EQ(halves.size(), 2u);
+        halves[0]->set_position(Vector2f(362.0f - halves[0]->min_x, 90.0f + 320.0f * i - halves[0]->min_y));
+        screen->on_piece_dropped(*halves[0]);
+        drop_beside(*screen, *halves[1], *halves[0], Vector2f(0.0f, 0.0f));
+    }
+    run(0.3f);
+    ASSERT_NE(result(), nullptr);
+    const auto plate = result()->scene()->find("panel_shortest");
+    ASSERT_TRUE(plate && plate->is_visible());
+    const float plate_top = control_position(*plate).y, plate_bottom = plate_top + plate->size().y;
+    const float board_top = 86.0f, board_bottom = 674.0f;
+    EXPECT_GE(plate_top, board_top);
+    EXPECT_LE(plate_bottom, board_bottom) << "the plate crosses the board's rim";
+    std::vector<float> lefts;
+    for (const char* picture : pictures) {
+        const auto whole = screen->groups(picture);
+        ASSERT_EQ(whole.size(), 1u);
+        const Vector2f corner = centre_in(*whole[0], screen.get()) - whole[0]->size() * 0.5f +
+                                Vector2f(whole[0]->min_x, whole[0]->min_y);
+        const float bottom = corner.y + whole[0]->max_y - whole[0]->min_y;
+        EXPECT_GE(corner.y, board_top) << picture;
+        EXPECT_TRUE(plate_top >= bottom || plate_bottom <= corner.y) << picture << " lies under the plate";
+        lefts.push_back(corner.x);
+    }
+    EXPECT_GE(std::abs(lefts[1] - lefts[0]), 300.0f) << "the pictures still overlap side to side";
 }
 
 // The result's backdrop dims the screen; the finished picture the reward is

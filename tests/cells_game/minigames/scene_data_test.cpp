@@ -426,7 +426,8 @@ TEST(SceneData, TheHintClockStandsRightOfTheHintInBothPanels) {
         const auto& timer = boxes["timer"];
         offsets.push_back({timer[0] - hint[2], (timer[1] + timer[3]) - (hint[1] + hint[3])});
         for (const auto& entry : boxes) {
-            if (entry.first == "panel" || entry.first == "timer" || entry.first == "time") continue;
+            if (entry.first == "panel" || entry.first == "timer" || entry.first == "time" || entry.first == "time_unit")
+                continue;
             const auto& b = entry.second;
             EXPECT_TRUE(b[0] >= timer[2] || b[2] <= timer[0] || b[1] >= timer[3] || b[3] <= timer[1])
                 << scene << ": the clock overlaps " << entry.first;
@@ -447,9 +448,10 @@ std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> search_panel_art() {
     return textures;
 }
 
-// A search game's countdown: its plate's layer, its number's layer and the plate's art.
+// A search game's countdown: its plate's layer, its number's layer, its
+// unit's layer, and the art of the plate and of the unit.
 struct CountdownParts {
-    std::shared_ptr<xml_parser::XMLNode> timer, time, art;
+    std::shared_ptr<xml_parser::XMLNode> timer, time, unit, art, unit_art;
 };
 
 CountdownParts countdown_parts(const std::string& scene,
@@ -459,35 +461,43 @@ CountdownParts countdown_parts(const std::string& scene,
         const std::string name = item->attribute_string("name", "");
         if (name == "timer") parts.timer = item;
         if (name == "time") parts.time = item;
+        if (name == "time_unit") parts.unit = item;
     }
     if (parts.timer)
         if (const auto found = art.find(parts.timer->attribute_string("texture", "")); found != art.end())
             parts.art = found->second;
+    if (parts.unit)
+        if (const auto found = art.find(parts.unit->attribute_string("texture", "")); found != art.end())
+            parts.unit_art = found->second;
     return parts;
 }
 
 // The hint's wait is seconds, not a count: a bare number on the clock's badge
-// reads like the count of things left beside it. The badge's art writes the
-// unit right of the number's box, on the badge, clear of the number.
+// reads like the count of things left beside it. The unit is a layer of its
+// own that writes "s" (the screen sets it after the digits); where the scene
+// puts it, after a number of two digits, it stands on the badge.
 TEST(SceneData, TheHintCountdownShowsItsUnit) {
     const auto art = search_panel_art();
     for (const char* scene : {"hog_back", "differences_back"}) {
         const CountdownParts parts = countdown_parts(scene, art);
         ASSERT_TRUE(parts.timer && parts.time && parts.art) << scene;
+        ASSERT_TRUE(parts.unit && parts.unit_art) << scene << ": the hint's countdown shows a number with no unit";
+        bool writes_unit = false;
+        for (const auto& shape : parts.unit_art->children())
+            writes_unit = writes_unit || (shape->name() == "text" && shape->attribute_string("text", "") == "s");
+        EXPECT_TRUE(writes_unit) << scene;
+        for (const auto& shape : parts.art->children())
+            EXPECT_FALSE(shape->name() == "text") << scene << ": the badge writes its own text beside the number";
         const auto& timer = *parts.timer;
-        const auto& time = *parts.time;
-        const auto& badge = parts.art;
-        const float scale = timer.attribute_float("w", 0.0f) / badge->attribute_float("width", 1.0f);
-        const float number_right = time.attribute_float("x", 0.0f) + time.attribute_float("w", 0.0f);
-        const float badge_right = timer.attribute_float("x", 0.0f) + timer.attribute_float("w", 0.0f);
-        bool unit = false;
-        for (const auto& shape : badge->children()) {
-            if (shape->name() != "text" || shape->attribute_string("text", "") != "s") continue;
-            const float left = timer.attribute_float("x", 0.0f) + shape->attribute_float("x", 0.0f) * scale;
-            const float right = left + shape->attribute_float("w", 0.0f) * scale;
-            unit = unit || (left >= number_right && right <= badge_right);
-        }
-        EXPECT_TRUE(unit) << scene << ": the hint's countdown shows a number with no unit";
+        const auto& unit = *parts.unit;
+        const float unit_left = unit.attribute_float("x", 0.0f), unit_top = unit.attribute_float("y", 0.0f);
+        EXPECT_GE(unit_left, parts.time->attribute_float("x", 0.0f) + parts.time->attribute_float("w", 0.0f) / 2.0f)
+            << scene;
+        EXPECT_LE(unit_left + unit.attribute_float("w", 0.0f), timer.attribute_float("x", 0.0f) + timer.attribute_float("w", 0.0f))
+            << scene;
+        EXPECT_GE(unit_top, timer.attribute_float("y", 0.0f)) << scene;
+        EXPECT_LE(unit_top + unit.attribute_float("h", 0.0f), timer.attribute_float("y", 0.0f) + timer.attribute_float("h", 0.0f))
+            << scene;
     }
 }
 
