@@ -22,6 +22,7 @@
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "kx/render_system/TrueTypeFont.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -81,10 +82,13 @@ void CityScreen::setup_resource_sign(const std::shared_ptr<Building>& view) {
                                                image::Color4f(0.4117647f, 0.7921569f, 0.9411765f, 1.0f), count);
         if (plate && label && label->font) {
             // The digits end at the slot's right edge; their advance holds a
-            // few pixels of bearing on the left.
-            const float width = std::ceil(label->font->text_width(label->text())) + 8.0f;
+            // few pixels of bearing on the left. A lone narrow digit still gets
+            // a plate that reads as one, evenly round it.
+            const float fitted = std::ceil(label->font->text_width(label->text())) + 24.0f;
+            const float width = std::max(fitted, 44.0f);
             const Vector2f at = control_position(*slot);
-            plate->set_position(Vector2f(at.x + slot->size().x + 6.0f - width, control_position(*plate).y));
+            plate->set_position(Vector2f(at.x + slot->size().x + 12.0f - fitted - (width - fitted) / 2.0f,
+                                         control_position(*plate).y));
             plate->set_size(Vector2f(width, plate->size().y));
         }
     }
@@ -110,8 +114,9 @@ void CityScreen::setup_resource_sign(const std::shared_ptr<Building>& view) {
 
     const CityEffectRules::Sparkle sparkle{CityEffectRules::rounded(view->resource_position()),
                                            base_game::random_up_to(0.5f)};
+    // Under the coin: glinting over the count they break up its digits.
     bonus_layer->add_child(
-        particle_effect(context(), "building resource effect", "particles_new2", "common_effect3", sparkle));
+        particle_effect(context(), "building resource effect", "particles_new2", "common_effect3", sparkle), icon);
 }
 
 void CityScreen::collect_bonus(const std::shared_ptr<Building>& view) {

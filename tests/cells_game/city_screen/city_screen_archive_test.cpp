@@ -380,6 +380,30 @@ TEST(CityScreenArchive, EveryLevelNumberStandsInsideItsPlate) {
     }
 }
 
+// A building's waiting count stands on its plate below the coin: nothing of
+// the coin shows through behind the digits.
+TEST(CityScreenArchive, AWaitingCountsPlateLiesBelowEveryCoin) {
+    Archive archive;
+    const auto icons = archive.scene("city_collectable_icons");
+    ASSERT_TRUE(icons.count("text_plate") && icons.count("text"));
+    const base_game::UISceneRect plate = icons.at("text_plate").placement;
+    const base_game::UISceneRect slot = icons.at("text").placement;
+    EXPECT_TRUE(slot.y1 >= plate.y1 && slot.y2 <= plate.y2) << "the count's slot leaves its plate";
+    for (const auto& item : icons) {
+        if (item.first == "text" || item.first == "text_plate" || item.first == "bubble") continue;
+        const image::Image picture = archive.picture(item.second.texture_name);
+        ASSERT_GT(picture.height(), 0) << item.first;
+        int32_t bottom = -1;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x)
+                if (picture.pixels()[(static_cast<size_t>(y) * picture.width() + x) * 4 + 3] >= 32) bottom = y;
+        const base_game::UISceneRect& at = item.second.placement;
+        const int32_t drawn_bottom = at.y1 + (bottom + 1) * at.height() / picture.height();
+        EXPECT_LE(drawn_bottom, plate.y1) << item.first << " is drawn down to " << drawn_bottom
+                                          << ", over the count's plate from " << plate.y1;
+    }
+}
+
 // Play shows whom the player meets on the level: the speaker of the page that
 // sends them there. The quest button always wears the sage ("face9"), so the
 // two buttons never show one face.
