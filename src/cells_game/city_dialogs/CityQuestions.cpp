@@ -25,8 +25,9 @@ user_interface::UserInterfaceContext* context_of(const GameRun* owner) {
     return owner ? owner->interface_context() : nullptr;
 }
 
-// The upgrade question's smaller row: the level's count on its plate, its
-// bonus icon and its rhythm, copied from the large row's own pictures.
+// The upgrade question's row of the present level: the level's count on its
+// plate, its bonus icon and its rhythm, copied from the next level's row and
+// drawn at its size, so that only the colour sets the two apart.
 void show_present_yield(const LayeredControls& scene, const BuildingDescription& description, int32_t level) {
     TextLook words;
     words.pixel_size = 16;
@@ -44,9 +45,9 @@ void show_present_yield(const LayeredControls& scene, const BuildingDescription&
     }
     show_layer(scene, "now_plate");
     TextLook digits;
-    digits.pixel_size = 32;
+    digits.pixel_size = 44;
     digits.numeric_only = true;
-    // Right under the large count's digits.
+    // Right under the next level's digits.
     digits.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
     // Muted beside the bright green of what the upgrade brings.
     digits.red = 214, digits.green = 200, digits.blue = 164;

@@ -17,6 +17,7 @@ class MaskedControl;
 namespace user_interface {
 class CheckboxControl;
 class EditControl;
+class TrueTypeTextControl;
 } // namespace user_interface
 
 namespace cells_game {
@@ -46,6 +47,7 @@ public:
     void choose_female(bool);
 
     const std::shared_ptr<user_interface::EditControl>& name_edit() const { return name_edit_; }
+    const std::shared_ptr<user_interface::TrueTypeTextControl>& name_hint() const { return name_hint_; }
     const std::shared_ptr<user_interface::CheckboxControl>& male_check() const { return male_check_; }
     const std::shared_ptr<user_interface::CheckboxControl>& female_check() const { return female_check_; }
     const std::shared_ptr<base_game::LayeredControls>& layers() const { return layers_; }
@@ -57,7 +59,8 @@ public:
 
 private:
     void choose_gender(bool is_male);
-    // OK greys out while the name is blank, when it would do nothing.
+    // OK greys out while the name is blank, when it would do nothing; the
+    // empty field asks for a name.
     void show_create_state();
     void show_face();
     std::shared_ptr<user_interface::CheckboxControl> make_check(const std::string& layer, bool checked,
@@ -68,6 +71,7 @@ private:
     std::shared_ptr<user_interface::CheckboxControl> male_check_;
     std::shared_ptr<user_interface::CheckboxControl> female_check_;
     std::shared_ptr<user_interface::EditControl> name_edit_;
+    std::shared_ptr<user_interface::TrueTypeTextControl> name_hint_;
     std::shared_ptr<base_game::LayeredControls> layers_;
     std::shared_ptr<base_game::LayeredControls> female_face_layers_;
     std::shared_ptr<base_game::LayeredControls> male_face_layers_;

@@ -162,6 +162,14 @@ void ShopScreen::create_item(const std::shared_ptr<WearItem>& wear, unsigned col
             price->add_child(icon);
         }
     }
+    // Where the price stood, a bought row says whose it is; its state animation shows it.
+    if (const auto owned = back->find("owned_label")) {
+        owned->set_renderable(nullptr);
+        auto text = make_shop_label(context(), 14, 17, shown_colour(0.0f, 0.0f, 0.0f, 1.0f));
+        text->set_size(owned->size());
+        text->set_text(base_game::localized_text(base_game::global_dictionary(), "wardrobe_owned", 1));
+        owned->add_child(text);
+    }
     if (wear->is_new) {
         base_game::LayeredControls mark(context(), item.get(), shop_screen::scene("shop_item_new"));
         disable_all_layers(mark);

@@ -77,19 +77,29 @@ TEST_F(CreateProfile, NamesAreTrimmedBlankOnesIgnoredAndDuplicatesCaseSensitive)
 }
 
 // A blank name makes OK do nothing, so OK looks greyed until a name is typed,
-// and again when the name is wiped or only blanks are left.
+// and again when the name is wiped or only blanks are left. The empty field
+// says what OK waits for, and stops saying it at the first thing typed.
 TEST_F(CreateProfile, OkLooksGreyedWhileTheNameIsBlank) {
     auto dialog = open();
     const auto greyed = dialog->layers()->find("close -d");
-    ASSERT_NE(greyed, nullptr);
+    const auto field = dialog->layers()->find("player_name");
+    ASSERT_TRUE(greyed && field);
+    const auto asking = [&field] {
+        for (const auto& child : field->children())
+            if (const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child))
+                if (text->is_visible() && text->text() == L"player_name_hint") return true;
+        return false;
+    };
     const struct {
         const wchar_t* name;
-        bool greyed;
-    } cases[] = {{L"", true}, {L"Ada", false}, {L"   ", true}, {L" B ", false}, {L"", true}};
+        bool greyed, asks;
+    } cases[] = {{L"", true, true}, {L"Ada", false, false}, {L"   ", true, false}, {L" B ", false, false},
+                 {L"", true, true}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         type(*dialog, cases[i].name);
         run(0.1f);
         EXPECT_EQ(greyed->is_visible(), cases[i].greyed) << "case " << i;
+        EXPECT_EQ(asking(), cases[i].asks) << "case " << i;
     }
 }
 

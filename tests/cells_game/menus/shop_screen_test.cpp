@@ -71,7 +71,7 @@ protected:
         put_scene("tarvo", figure, 200, 400);
         put_scene("tarvina", figure, 200, 400);
         put_scene("shop_item_back", {{"back", 0, 0, 234, 39}, {"item_name", 8, 2, 150, 35}, {"item_price", 160, 2, 44, 35},
-                                     {"gold", 204, 8, 22, 22, true}, {"silver", 204, 8, 22, 22, true}},
+                                     {"owned_label", 160, 2, 44, 35}, {"gold", 204, 8, 22, 22, true}, {"silver", 204, 8, 22, 22, true}},
                   234, 39);
         put_scene("shop_item_new", {{"new", 190, 0, 40, 18}}, 234, 39);
         put_scene("shop_locked_item_back", {{"back", 0, 0, 234, 39}}, 234, 39);
@@ -273,6 +273,17 @@ TEST_F(ShopScreenTest, PreviewBuyingAndDressingMoveTheFigureAndTheItems) {
     shop->take_off_wear(hat);
     EXPECT_TRUE(shop->item_controls("hat").front()->animation_instance->reverse);
     EXPECT_EQ(text_in(*shop->shop_layers()->find("silver")), L"300");
+}
+
+// A bought row shows no price; its place says in words that the wear is the
+// hero's, on every row, for the state animation to show when it is bought.
+TEST_F(ShopScreenTest, EveryRowCarriesTheWordForAnOwnedWear) {
+    auto shop = open(false);
+    for (const char* name : {"cap", "hat"}) {
+        const auto word = child_named(*shop->item_controls(name).front(), "owned_label");
+        ASSERT_TRUE(word) << name;
+        EXPECT_EQ(text_in(*word), L"wardrobe_owned") << name;
+    }
 }
 
 TEST_F(ShopScreenTest, AClickOnAnAffordableWearOpensThePurchaseDialog) {

@@ -495,6 +495,35 @@ TEST(DialogPlates, ACityQuestionsPictureStandsInTheOneFrame) {
     }
 }
 
+// The upgrade question's "Now" and "After" rows are one kind of row: a
+// smaller plate or coin in the first reads as a different thing and its
+// columns no longer line up with the second's. Each part of the "Now" row has
+// the size and column of its "After" twin, at the same height in its row.
+TEST(DialogPlates, TheUpgradeQuestionsYieldRowsAreOneSize) {
+    const auto boxes = boxes_of_scene("msg_upgrade_building");
+    const PlateBox* now_row = find_box(boxes, "now_plate");
+    const PlateBox* after_row = find_box(boxes, "count_plate");
+    ASSERT_TRUE(now_row && after_row);
+    EXPECT_LE(now_row->y + now_row->h, after_row->y) << "the rows overlap";
+    const std::pair<const char*, const char*> twins[] = {{"now_plate", "count_plate"},
+                                                         {"now_count", "special_items_count"},
+                                                         {"now_bonus", "silver"},
+                                                         {"now_bonus", "gold"},
+                                                         {"now_rhythm", "per_level"},
+                                                         {"now_levels", "specail_items_levels"},
+                                                         {"now_label", "after_label"}};
+    for (const auto& [now_name, after_name] : twins) {
+        SCOPED_TRACE(std::string(now_name) + " / " + after_name);
+        const PlateBox* now = find_box(boxes, now_name);
+        const PlateBox* after = find_box(boxes, after_name);
+        ASSERT_TRUE(now && after);
+        EXPECT_DOUBLE_EQ(now->w, after->w);
+        EXPECT_DOUBLE_EQ(now->h, after->h);
+        EXPECT_NEAR(now->x, after->x, 2.0);
+        EXPECT_DOUBLE_EQ(now->y - now_row->y, after->y - after_row->y);
+    }
+}
+
 // The gift's count and its words are plain ink beside a bright icon: each
 // stands on a plate of its own that reaches past its text, as a reward's
 // words do, not loose on the dialog's ground.

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,10 @@ protected:
         loaded->load(*stream);
         return loaded;
     }
-    // The shop's price font, as drawn.
-    std::shared_ptr<render_system::TrueTypeFont> price_font() {
-        const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_16_regular.ttfd");
+    // The shop's font at a pixel size, as drawn; the price's is 16.
+    std::shared_ptr<render_system::TrueTypeFont> price_font(int pixel_size = 16) {
+        const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_" + std::to_wstring(pixel_size) +
+                                                      L"_regular.ttfd");
         if (!stream) return nullptr;
         auto font = std::make_shared<render_system::TrueTypeFont>();
         resource_manager::BinaryReader reader(*stream);
@@ -140,6 +142,36 @@ TEST_F(ShopData, TheNewMarkStandsApartFromNameAndPrice) {
     }
     EXPECT_GE(badge.y1, 3);
     EXPECT_LE(badge.y2, 39 - 3);
+}
+
+// A row bought and put away shows, where a price stands on the other rows, a
+// word that it is the player's, not a hanger alone to guess at: a layer of
+// its own, shown by the row's state animation, with a word of the dictionary
+// that, as its 14 px font draws it, fits its box and stands 6 px clear of the
+// hanger's strokes.
+TEST_F(ShopData, TheOwnedRowSaysItInWords) {
+    const auto row = scene("shop_item_back");
+    const auto font = price_font(14);
+    const auto states = animation("shop_item");
+    ASSERT_TRUE(font && states);
+    ASSERT_TRUE(row.count("owned_label")) << "the owned row has no place for its word";
+    EXPECT_TRUE(states->find_track("owned_label")) << "the row's states never show the word";
+    std::istringstream words(shop_source("../../dictionaries/wears.dictionary.txt"));
+    std::string line, word;
+    while (std::getline(words, line))
+        if (line == "[wardrobe_owned]" && std::getline(words, word)) break;
+    ASSERT_FALSE(word.empty()) << "no word for an owned wear in the dictionary";
+    const auto& box = row.at("owned_label").placement;
+    const float width = font->text_width(system_tools::from_utf8(word));
+    EXPECT_LE(width, static_cast<float>(box.x2 - box.x1)) << word;
+    const auto recipes = test_support::recipes_by_texture();
+    const auto hanger = recipes.find("shop/item_owned.png");
+    ASSERT_NE(hanger, recipes.end());
+    for (const auto& shape : hanger->second->children()) {
+        if (shape->name() == "rect") continue;  // the row's ground
+        const double left = test_support::area_of_shape(*shape).left - shape->attribute_float("line", 0.0f) / 2.0;
+        EXPECT_GE(left - (box.x1 + width), 6.0) << "the word runs into the hanger's " << shape->name();
+    }
 }
 
 // The rules above and below the list belong to the list's panel: one lying
