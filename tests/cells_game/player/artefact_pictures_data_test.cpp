@@ -42,9 +42,9 @@ TEST(ArtefactPictures, AWhiteArtefactIsDrawnWhite) {
         for (const auto& shape : object->second->children()) {
             for (const char* fill : {"fill", "fill2"}) {
                 const int darkest = darkest_channel_of(shape->attribute_string(fill, ""));
-                if (darkest >= 0)
-                    EXPECT_GE(darkest, kWhiteEnough) << caption << ": a " << shape->name() << "'s " << fill << " "
-                                                     << shape->attribute_string(fill, "");
+                if (darkest < 0) continue;
+                EXPECT_GE(darkest, kWhiteEnough) << caption << ": a " << shape->name() << "'s " << fill << " "
+                                                 << shape->attribute_string(fill, "");
             }
         }
     }
