@@ -85,6 +85,22 @@ void close_empty_needs_row(const LayeredControls& layers, BaseControl& tooltip) 
     tooltip.set_size(tooltip.size() - Vector2f(0.0f, rise));
 }
 
+// Points at the building's picture, not at the whole box its frames may take.
+class BuildingTooltipHolder : public PointingTooltipHolder {
+public:
+    using PointingTooltipHolder::PointingTooltipHolder;
+
+protected:
+    void pointed_box(Vector2f& top_left, Vector2f& bottom_right) const override {
+        PointingTooltipHolder::pointed_box(top_left, bottom_right);
+        const auto* picture = dynamic_cast<const CityItemLayer*>(parent());
+        if (!picture || picture->frames().empty()) return;
+        const auto& frame = picture->frames()[std::min(picture->shown_frame(), picture->frames().size() - 1)];
+        top_left = frame.offset;
+        bottom_right = frame.offset + frame.size;
+    }
+};
+
 } // namespace
 
 void fill_building_yield(const LayeredControls& layers, const BuildingDescription& description, int32_t level,
@@ -347,10 +363,17 @@ BuildPanelItemControl::BuildPanelItemControl(const std::string& building, base_g
 int32_t BuildPanelItemControl::type_id() const { return s_type_id; }
 
 void BuildPanelItemControl::place_tooltip(base_game::BaseTooltipControl& tip, BaseControl& layer) {
+    // Beside the card, on the cursor's side of it, pointing at the card.
+    const Vector2f card = point_in(*this, layer), card_end = point_in(*this, layer, size());
+    const bool right = control_position(tip).x >= (card.x + card_end.x) * 0.5f;
+    Vector2f at(right ? card_end.x + kTooltipTailReach : card.x - kTooltipTailReach - tip.size().x,
+                control_position(tip).y);
+    const Vector2f target(right ? card_end.x : card.x, (card.y + card_end.y) * 0.5f);
+    tip.set_position(at);
+    point_tooltip_at(tip, right ? TooltipSide::kRight : TooltipSide::kLeft, target);
     if (!hud) return;
     // Below a label it would touch: stuck to it, the two read as one thing.
     constexpr float kMargin = 6.0f;
-    Vector2f at = control_position(tip);
     for (bool moved = true; moved;) {
         moved = false;
         for (const auto& label : hud->controls()) {
@@ -364,6 +387,7 @@ void BuildPanelItemControl::place_tooltip(base_game::BaseTooltipControl& tip, Ba
         }
     }
     tip.set_position(at);
+    point_tooltip_at(tip, right ? TooltipSide::kRight : TooltipSide::kLeft, target);
 }
 
 BuildingTooltipControl::BuildingTooltipControl(const Building& building, user_interface::UserInterfaceContext* context)
@@ -398,7 +422,11 @@ void Building::attach_tooltip(base_game::BaseScreenControl* owner) {
         if (child->name() == "building_tooltip") BaseControl::detach_from_parent(child.get());
     }
     auto tooltip = std::make_shared<BuildingTooltipControl>(*this, context);
-    attach_tooltip_holder(diffuse_layer, "building_tooltip", owner, tooltip);
+    auto holder = std::make_shared<BuildingTooltipHolder>(diffuse_layer->context(), "building_tooltip", owner);
+    holder->set_tooltip(tooltip);
+    holder->set_size(diffuse_layer->size());
+    holder->hit_transparent = true;
+    diffuse_layer->add_child(holder);
 }
 
 } // namespace cells_game

@@ -12,7 +12,9 @@
 #include "kx/base_game/BaseScreensManager.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/user_interface/text_layout.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 
@@ -242,14 +244,7 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
     name_look.red = 131, name_look.green = 12, name_look.blue = 12;
     fill_placeholder(*own_layers_, "building_name", name_look, dictionary_text(building));
 
-    if (const auto holder = empty_holder(*own_layers_, "building")) {
-        if (const auto picture = building_pictures.find_or_suffixed(building + " -0")) {
-            // The build menu's small preview, grown to read as the announcement's subject.
-            fit_picture_copy(*holder, picture->clone(), 2.0f);
-        } else {
-            report_dialog_miss("\"buildings_preview\" lacks \"" + building + " -0\"");
-        }
-    }
+    const auto holder = empty_holder(*own_layers_, "building");
     if (!yield_lines(building)) {
         growth_line(building);
         // Nothing stands on the yield's side: the name and the picture take the middle of the body.
@@ -270,6 +265,76 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
     } else {
         rich_text_block(nullptr);
     }
+    lay_out_body();
+    if (holder) {
+        if (const auto picture = building_pictures.find_or_suffixed(building + " -0")) {
+            // The build menu's small preview, grown to read as the announcement's subject.
+            fit_picture_copy(*holder, picture->clone(), 2.5f);
+            // Room the picture leaves goes half above the name, half under the picture.
+            const auto& copy = holder->children().back();
+            const float spare = std::floor((holder->size().y - copy->size().y) * 0.5f);
+            if (spare > 0.0f) {
+                for (const char* part : {"building_name", "yield_level", "building"})
+                    if (const auto layer = own_layers_->find(part))
+                        layer->set_position(control_position(*layer) + Vector2f(0.0f, spare));
+                holder->set_size(holder->size() - Vector2f(0.0f, 2.0f * spare));
+                copy->set_position_rounded((holder->size() - copy->size()) * 0.5f);
+            }
+        } else {
+            report_dialog_miss("\"buildings_preview\" lacks \"" + building + " -0\"");
+        }
+    }
+}
+
+void AvailableBuildingDialog::lay_out_body() {
+    const auto base = own_layers_->find("base");
+    const auto button = own_layers_->find("build -n");
+    const auto name = own_layers_->find("building_name");
+    const auto picture = own_layers_->find("building");
+    if (!base || !button || !name || !picture) return;
+    // Where the text's last line ends, not its box: one line left the box's foot empty.
+    float text_bottom = 0.0f;
+    for (const auto& block : base->children())
+        for (const auto& line : block->children()) {
+            const auto* label = dynamic_cast<const user_interface::TrueTypeTextControl*>(line.get());
+            if (!label || !label->font || label->text().empty()) continue;
+            const size_t lines = user_interface::split_text_lines(label->text(), label->size().x, label->word_wrap,
+                                                                  [&](const std::wstring& words) {
+                                                                      return label->font->text_width(words);
+                                                                  })
+                                     .size();
+            const float used = std::min(label->size().y, static_cast<float>(lines) * label->font->line_height());
+            const bool centred = (label->alignment_flags & BaseControl::kAnchorVerticalCentre) != 0;
+            text_bottom = std::max(text_bottom, control_position(*block).y + control_position(*label).y +
+                                                    (centred ? (label->size().y + used) * 0.5f : used));
+        }
+    if (text_bottom <= 0.0f) return;
+    constexpr float kGap = 16.0f;
+    const float top = control_position(*base).y + text_bottom + kGap;
+    const float bottom = control_position(*button).y - kGap;
+    float y = top;
+    const auto stack = [&](const std::shared_ptr<base_game::MaskedControl>& layer) {
+        layer->set_position_rounded(Vector2f(control_position(*layer).x, y));
+        y += layer->size().y;
+    };
+    stack(name);
+    if (const auto level = own_layers_->find("yield_level"); level && level->is_visible()) stack(level);
+    if (bottom - y <= 0.0f) return;
+    picture->set_position_rounded(Vector2f(control_position(*picture).x, y));
+    picture->set_size(Vector2f(picture->size().x, bottom - y));
+    // The yield's plates and words stand level with the middle of the column.
+    float group_top = 1e9f, group_bottom = -1e9f;
+    const char* const group[] = {"item_icon", "count_plate", "message_plate", "items_count", "items_msg"};
+    for (const char* part : group)
+        if (const auto layer = own_layers_->find(part); layer && (layer->is_visible() || !layer->children().empty())) {
+            group_top = std::min(group_top, control_position(*layer).y);
+            group_bottom = std::max(group_bottom, control_position(*layer).y + layer->size().y);
+        }
+    if (group_top > group_bottom) return;
+    const float shift = std::round((top + bottom - group_top - group_bottom) * 0.5f);
+    for (const char* part : group)
+        if (const auto layer = own_layers_->find(part))
+            layer->set_position(control_position(*layer) + Vector2f(0.0f, shift));
 }
 
 void CharacterDialog::price_tag(const BuildingLevelCost& price) {

@@ -96,6 +96,9 @@ private:
     // False when the kind yields nothing and the lines stay empty.
     void growth_line(const std::string& building);
     bool yield_lines(const std::string& building);
+    // The name, the picture and the yield share the body under the text: the
+    // same space above them as below, the picture taking all the height left.
+    void lay_out_body();
 };
 
 // Residents or trees are missing ("architect_workers", "architect_trees").

@@ -6,11 +6,15 @@
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreenControl.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface/text_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -134,6 +138,93 @@ CityButtonTooltipControl::CityButtonTooltipControl(user_interface::UserInterface
 
 CityButtonTooltipControl::~CityButtonTooltipControl() = default;
 int32_t CityButtonTooltipControl::type_id() const { return s_type_id; }
+
+namespace {
+
+constexpr const char* kTooltipTails[] = {"tail_down", "tail_up", "tail_left", "tail_right"};
+// The plate's rounded corners: a point there would stand off its outline.
+constexpr float kTooltipTailCorner = 12.0f;
+
+std::shared_ptr<BaseControl> tooltip_child(const base_game::BaseTooltipControl& tip, const std::string& name) {
+    for (const auto& child : tip.children())
+        if (child->name() == name) return child;
+    return nullptr;
+}
+
+} // namespace
+
+void point_tooltip_at(base_game::BaseTooltipControl& tip, TooltipSide side, const Vector2f& target) {
+    if (!tooltip_child(tip, kTooltipTails[0])) {
+        const base_game::LayeredControls tails(tip.context(), &tip, base_game::get_ui_scene_description("tooltip_tails"));
+        disable_all_layers(tails);
+    }
+    // The corner marks of a tooltip that follows the cursor point nowhere here.
+    for (const char* corner : {"t_l", "b_l", "t_r", "b_r"})
+        if (const auto mark = tooltip_child(tip, corner)) mark->set_visible(false);
+    const char* shown = side == TooltipSide::kAbove   ? "tail_down"
+                        : side == TooltipSide::kBelow ? "tail_up"
+                        : side == TooltipSide::kLeft  ? "tail_right"
+                                                      : "tail_left";
+    const Vector2f at = control_position(tip), size = tip.size();
+    const auto along = [&](float wanted, float length, float extent) {
+        const float low = kTooltipTailCorner, high = extent - kTooltipTailCorner - length;
+        return std::round(high < low ? (extent - length) * 0.5f : std::min(std::max(wanted - length * 0.5f, low), high));
+    };
+    for (const char* name : kTooltipTails) {
+        const auto tail = tooltip_child(tip, name);
+        if (!tail) continue;
+        tail->set_visible(std::string(name) == shown);
+        if (std::string(name) != shown) continue;
+        const Vector2f t = tail->size();
+        const float reach_in = (side == TooltipSide::kAbove || side == TooltipSide::kBelow ? t.y : t.x) - 1.0f -
+                               kTooltipTailReach;
+        switch (side) {
+        case TooltipSide::kAbove: tail->set_position(Vector2f(along(target.x - at.x, t.x, size.x), size.y - reach_in)); break;
+        case TooltipSide::kBelow: tail->set_position(Vector2f(along(target.x - at.x, t.x, size.x), -kTooltipTailReach - 1.0f)); break;
+        case TooltipSide::kLeft: tail->set_position(Vector2f(size.x - reach_in, along(target.y - at.y, t.y, size.y))); break;
+        case TooltipSide::kRight: tail->set_position(Vector2f(-kTooltipTailReach - 1.0f, along(target.y - at.y, t.y, size.y))); break;
+        }
+    }
+}
+
+bool tooltip_tail_tip(const base_game::BaseTooltipControl& tip, Vector2f& at) {
+    const Vector2f corner = control_position(tip);
+    for (const auto& child : tip.children()) {
+        // The counter's plain tooltip keeps its upward point among its panel's layers.
+        std::vector<std::pair<Vector2f, std::shared_ptr<BaseControl>>> found = {{Vector2f(0.0f, 0.0f), child}};
+        for (const auto& layer : child->children()) found.push_back({control_position(*child), layer});
+        for (const auto& [base, tail] : found) {
+            const std::string& name = tail->name();
+            if (!tail->is_visible() || (name != "tail" && name.rfind("tail_", 0) != 0)) continue;
+            const Vector2f p = corner + base + control_position(*tail), s = tail->size();
+            if (name == "tail_down") at = p + Vector2f(s.x * 0.5f, s.y - 1.0f);
+            else if (name == "tail_left") at = p + Vector2f(1.0f, s.y * 0.5f);
+            else if (name == "tail_right") at = p + Vector2f(s.x - 1.0f, s.y * 0.5f);
+            else at = p + Vector2f(s.x * 0.5f, 1.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PointingTooltipHolder::pointed_box(Vector2f& top_left, Vector2f& bottom_right) const {
+    top_left = Vector2f(0.0f, 0.0f);
+    bottom_right = size();
+}
+
+void PointingTooltipHolder::place_tooltip(base_game::BaseTooltipControl& tip, BaseControl& layer) {
+    Vector2f from, to;
+    pointed_box(from, to);
+    const Vector2f top = point_in(*this, layer, from), bottom = point_in(*this, layer, to);
+    const Vector2f tip_size = tip.size(), bounds = layer.size();
+    const float middle = (top.x + bottom.x) * 0.5f;
+    const bool above = top.y - kTooltipTailReach - tip_size.y >= 0.0f;
+    const float x = std::max(0.0f, std::min(middle - tip_size.x * 0.5f, bounds.x - tip_size.x));
+    tip.set_position(Vector2f(std::round(x), std::round(above ? top.y - kTooltipTailReach - tip_size.y
+                                                              : bottom.y + kTooltipTailReach)));
+    point_tooltip_at(tip, above ? TooltipSide::kAbove : TooltipSide::kBelow,
+                     Vector2f(middle, above ? top.y : bottom.y));
+}
 
 std::shared_ptr<TooltipHolderControl> attach_tooltip_holder(const std::shared_ptr<BaseControl>& area,
                                                             const std::string& name,

@@ -65,6 +65,36 @@ public:
     std::shared_ptr<base_game::AnimatedControl> panel;
 };
 
+// The side of what it explains a tooltip stands on.
+enum class TooltipSide { kAbove, kBelow, kLeft, kRight };
+
+// How far a tooltip's point reaches out of its plate.
+constexpr float kTooltipTailReach = 9.0f;
+
+// Shows the tooltip's point on the plate's edge that faces what it explains,
+// slid along that edge as near to the target (a point in the coordinates of
+// the tooltip's parent) as the plate's rounded corners allow; any other point
+// or corner mark is hidden. The tooltip must already stand where it goes.
+void point_tooltip_at(base_game::BaseTooltipControl& tip, TooltipSide side, const mathematics::Vector2f& target);
+
+// The tip of the tooltip's shown point, in the coordinates of its parent;
+// false when it shows none.
+bool tooltip_tail_tip(const base_game::BaseTooltipControl& tip, mathematics::Vector2f& at);
+
+// A holder that shows its tooltip above its own box, centred on it and
+// pointing at it, or below it when there is no room above.
+class PointingTooltipHolder : public TooltipHolderControl {
+public:
+    PointingTooltipHolder(user_interface::UserInterfaceContext* context, const std::string& name,
+                          base_game::BaseScreenControl* owner)
+        : TooltipHolderControl(context, name, owner) {}
+
+protected:
+    void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override;
+    // The part of the holder the tooltip explains, in the holder's own coordinates.
+    virtual void pointed_box(mathematics::Vector2f& top_left, mathematics::Vector2f& bottom_right) const;
+};
+
 // A holder named name over the area, holding the tooltip in the owner's
 // tooltips layer; clicks pass through to the area.
 std::shared_ptr<TooltipHolderControl> attach_tooltip_holder(const std::shared_ptr<user_interface::BaseControl>& area,

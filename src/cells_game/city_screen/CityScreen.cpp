@@ -519,6 +519,17 @@ std::vector<ScreenArea> CityScreen::hud_button_areas() const {
     return areas;
 }
 
+std::vector<ScreenArea> CityScreen::hud_top_plates() const {
+    std::vector<ScreenArea> plates;
+    if (!stats_scene) return plates;
+    for (const auto& plate : stats_scene->controls()) {
+        if (!plate->is_visible() || plate->size().x <= 0.0f || plate->size().y <= 0.0f) continue;
+        const auto& m = plate->world_transform();
+        if (m(3, 1) < size().y * 0.5f) plates.push_back({Vector2f(m(3, 0), m(3, 1)), plate->size()});
+    }
+    return plates;
+}
+
 void CityScreen::frame_city(CityView part, float seconds) {
     framed_view = part;
     framed_seconds = seconds;

@@ -117,6 +117,8 @@ public:
     void hud_free_rows(float& top, float& bottom) const;
     // The buttons shown along the screen's edges, where a money label must not start.
     std::vector<ScreenArea> hud_button_areas() const;
+    // The plates of the bar at the top (the purse, the chapter, the counters), where a rising label ends.
+    std::vector<ScreenArea> hud_top_plates() const;
     // Scrolls to the part a story framed, clear of the pages now on the screen;
     // true when the view has to move for it.
     bool reframe_city();

@@ -119,6 +119,9 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
     return std::wstring();
 }
 
+// The need plate a row that cannot be built shows over its picture's foot.
+constexpr const char* kBuildNeedPlateName = "build_need";
+
 // The row's building picture, whole in its box and clear of its frame. A need
 // plate at its foot takes the box's foot: the picture stands above the plate,
 // so the building is seen whole, clear of the plate's words.
@@ -144,6 +147,50 @@ void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::Ba
     picture->set_size(shown);
     const Vector2f at((preview->size().x - shown.x) * 0.5f, top + (room.y - shown.y) * 0.5f);
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
+}
+
+// A kind's levels drawn at one scale, the scale the most crowded level allows:
+// fitted one by one, a taller upgrade came out smaller than the level below it.
+// Each stands on the foot of the room it has, whole above its need plate.
+void build_levels_one_scale(user_interface::BaseControl& board) {
+    struct Level {
+        std::shared_ptr<user_interface::BaseControl> preview, picture;
+        Vector2f natural;
+        float bottom;
+    };
+    constexpr float kMargin = 4.0f;
+    std::vector<Level> levels;
+    float scale = 1.0f;
+    for (const auto& child : board.children()) {
+        auto* item = dynamic_cast<BuildPanelItemControl*>(child.get());
+        if (!item) continue;
+        Level level;
+        std::shared_ptr<user_interface::BaseControl> plate;
+        for (const auto& layer : item->children()) {
+            if (layer->name() == "item_preview -p") level.preview = layer;
+            if (layer->name() == kBuildNeedPlateName && layer->is_visible()) plate = layer;
+        }
+        if (!level.preview || level.preview->children().empty()) continue;
+        level.picture = level.preview->children().front();
+        // The drawing's own size: the preview scene draws the taller levels smaller.
+        level.natural = item->picture_size;
+        if (const auto* masked = dynamic_cast<const base_game::MaskedControl*>(level.picture.get()))
+            if (const auto picture = masked->masked_renderable()) level.natural = picture->source_size;
+        if (level.natural.x <= 0.0f || level.natural.y <= 0.0f) continue;
+        const float top = plate ? 0.0f : kMargin;
+        level.bottom = level.preview->size().y - kMargin;
+        if (plate) level.bottom = std::min(level.bottom, control_position(*plate).y - control_position(*level.preview).y - 1.0f);
+        const Vector2f room(level.preview->size().x - 2.0f * kMargin, level.bottom - top);
+        if (room.x <= 0.0f || room.y <= 0.0f) continue;
+        scale = std::min({scale, room.x / level.natural.x, room.y / level.natural.y});
+        levels.push_back(level);
+    }
+    for (const Level& level : levels) {
+        const Vector2f shown(std::round(level.natural.x * scale), std::round(level.natural.y * scale));
+        level.picture->set_size(shown);
+        level.picture->set_position(
+            Vector2f(std::trunc((level.preview->size().x - shown.x) * 0.5f), std::trunc(level.bottom - shown.y)));
+    }
 }
 
 // The board hugs its level buttons at the foot as at the top: drawn for three
@@ -191,7 +238,7 @@ void fit_level_board(user_interface::BaseControl& board, base_game::MaskedContro
 
 // ------------------------------------------------------------------ build panel
 
-const char* const kBuildNeedPlate = "build_need";
+const char* const kBuildNeedPlate = kBuildNeedPlateName;
 // The plate's smallest shipped size: at 14 a three-line plate hid all but the
 // roof of the building it stands on.
 constexpr int32_t kBuildNeedFont = 12;
@@ -528,7 +575,10 @@ void CityScreen::show_build_menu() {
             const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p" ||
                                layer->name() == kBuildNeedPlate;
             const float alpha = open || words ? 1.0f : (layer->name() == "item_preview -p" ? 0.8f : 0.5f);
-            layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
+            // The row's own plate stays whole, only a shade darker: see-through, it let the
+            // dark level board into it, and the dark red name did not read on it.
+            if (!open && layer->name() == "back") layer->set_colour(image::Color4f(0.9f, 0.9f, 0.9f, 1.0f));
+            else layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
         }
         // A faded row says on itself what it waits for: a faded price alone
         // reads as "too dear" even when the purse is full.
@@ -547,6 +597,7 @@ void CityScreen::show_build_menu() {
         show_build_need(*item, words);
         item->update_world_colours();
     }
+    for (const auto& selector : level_selectors) build_levels_one_scale(*selector.second);
     play_whole(build_menu->animation_instance, false);
     fire_event("on_build_button");
 }
@@ -739,8 +790,8 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
     } else {
         const Vector2f at = city_cell_position(x, y) + control_position(*ground);
         if (paid && pay(*game->hero(), Money{cost.gold, cost.silver})) {
-            if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at, hud_button_areas());
-            else spawn_money_effect(*this, movers, -cost.silver, "silver", at, hud_button_areas());
+            if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at, hud_button_areas(), hud_top_plates());
+            else spawn_money_effect(*this, movers, -cost.silver, "silver", at, hud_button_areas(), hud_top_plates());
         }
         fire_event("on_build_" + name + "_" + std::to_string(level));
         if (finish) {

@@ -29,6 +29,7 @@
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 
 namespace kx {
@@ -57,9 +58,12 @@ private:
         const Vector2f button = point_in(*this, layer);
         const float button_middle = button.x + size().x * 0.5f;
         const Vector2f bounds = layer.size(), tip_size = tip.size();
-        const float gap = 4.0f;
+        // The point's tip reaches the menu's edge by the button.
+        const float gap = kTooltipTailReach;
         const auto clamp = [](float v, float low, float high) { return std::max(low, std::min(v, high)); };
         Vector2f at;
+        TooltipSide side = TooltipSide::kAbove;
+        Vector2f target(button_middle, top_left.y);
         if (top_left.y - gap - tip_size.y >= 0.0f) {
             at = Vector2f(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
                           top_left.y - gap - tip_size.y);
@@ -67,10 +71,14 @@ private:
             const float right = bottom_right.x + gap, left = top_left.x - gap - tip_size.x;
             const bool right_fits = right + tip_size.x <= bounds.x, left_fits = left >= 0.0f;
             const bool button_on_left = button_middle < (top_left.x + bottom_right.x) * 0.5f;
-            at.x = (button_on_left ? !left_fits && right_fits : right_fits || !left_fits) ? right : left;
+            const bool on_right = button_on_left ? !left_fits && right_fits : right_fits || !left_fits;
+            at.x = on_right ? right : left;
             at.y = clamp(button.y + (size().y - tip_size.y) * 0.5f, 0.0f, bounds.y - tip_size.y);
+            side = on_right ? TooltipSide::kRight : TooltipSide::kLeft;
+            target = Vector2f(on_right ? bottom_right.x : top_left.x, button.y + size().y * 0.5f);
         }
-        tip.set_position(at);
+        tip.set_position(Vector2f(std::round(at.x), std::round(at.y)));
+        point_tooltip_at(tip, side, target);
     }
 
     user_interface::BaseControl* menu_;
@@ -285,7 +293,7 @@ void CityScreen::on_upgrade_confirmed(int32_t result, const std::shared_ptr<Buil
         fire_event("upgrade_building_" + state.name);
         const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(cost);
         spawn_money_effect(*this, movers, -shown.amount, shown.purse,
-                           city_cell_position(state.x, state.y) + control_position(*ground), hud_button_areas());
+                           city_cell_position(state.x, state.y) + control_position(*ground), hud_button_areas(), hud_top_plates());
         view->remove_from_containers(z_orderer.get());
         view->set_level_and_orientation(state.level + 1, state.orientation);
         bind_building_handlers(view);
@@ -354,7 +362,7 @@ void CityScreen::on_destroy_confirmed(int32_t result, const std::shared_ptr<Buil
     vanish(*this, view, true);
     const CityBuildingMenu::Shown shown = CityBuildingMenu::shown_amount(refund);
     spawn_money_effect(*this, movers, shown.amount, shown.purse,
-                       city_cell_position(state->x, state->y) + control_position(*ground), hud_button_areas());
+                       city_cell_position(state->x, state->y) + control_position(*ground), hud_button_areas(), hud_top_plates());
     earn(*game->hero(), Money{refund.gold, refund.silver});
     for (const auto& point : view->entrances) road_graph().remove_entrance_point(point.get());
     city().remove_building(state);

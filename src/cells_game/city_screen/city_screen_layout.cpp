@@ -316,7 +316,7 @@ void CityScreen::build_ui() {
         if (name == "shop" || name == "trophies") {
             attach_new_mark(name, "city_" + name);
             if (const auto panel = buttons_scene->find(name + " -p")) {
-                auto holder = std::make_shared<TooltipHolderControl>(ui, "city_button_tooltip", this);
+                auto holder = std::make_shared<PointingTooltipHolder>(ui, "city_button_tooltip", this);
                 holder->set_tooltip(std::make_shared<CityButtonTooltipControl>(
                     ui, base_game::localized_text(base_game::global_dictionary(), name + "_tooltip", 1)));
                 holder->set_size(panel->size());

@@ -73,6 +73,22 @@ Vector2f money_label_above_areas(Vector2f start, const Vector2f& size, const std
     return start;
 }
 
+// How far the label rises from its start without reaching a plate above it in
+// its column; a start too near such a plate for a rise the eye follows moves
+// down, clear of it, by as much.
+float money_label_rise(Vector2f& start, const Vector2f& size, const std::vector<ScreenArea>& plates) {
+    constexpr float kGap = 4.0f, kLeast = 60.0f;
+    float ceiling = -1e9f;
+    for (const ScreenArea& plate : plates) {
+        const bool same_column = start.x < plate.at.x + plate.size.x && plate.at.x < start.x + size.x;
+        // Only plates above the label's foot: one lower down is no ceiling.
+        if (same_column && plate.at.y < start.y + size.y) ceiling = std::max(ceiling, plate.at.y + plate.size.y + kGap);
+    }
+    if (start.y - kRise >= ceiling) return kRise;
+    if (start.y - kLeast < ceiling) start.y = ceiling + kLeast;
+    return start.y - ceiling;
+}
+
 // Only the plate's straight middle stretches: its rounded ends keep their
 // width, so the rim stays as thick on a long amount as on a short one. A plate
 // in one piece is stretched whole.
@@ -94,7 +110,8 @@ void stretch_money_plate(const base_game::LayeredControls& scene, float width) {
 } // namespace
 
 void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& movers, int32_t amount,
-                        const std::string& currency, const Vector2f& point, const std::vector<ScreenArea>& keep_clear) {
+                        const std::string& currency, const Vector2f& point, const std::vector<ScreenArea>& keep_clear,
+                        const std::vector<ScreenArea>& stay_under) {
     auto effect = std::make_shared<base_game::AnimatedControl>(screen.context(), kMoneyEffectName);
     effect->set_enabled(false);
     screen.add_child(effect);
@@ -142,6 +159,7 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     Vector2f start = clear_of_rising_labels(screen, effect.get(), Vector2f(std::round(centred.x), std::round(centred.y)),
                                             effect->size());
     start = money_label_above_areas(start, effect->size(), keep_clear);
+    const float rise = money_label_rise(start, effect->size(), stay_under);
     effect->set_position(start);
 
     const auto instance = attach_control_animation(effect, "building_money");
@@ -151,7 +169,7 @@ void spawn_money_effect(user_interface::BaseControl& screen, RunningMovers& move
     // The mover holds the label, so a label taken off early is not left dangling.
     movers.push_back(std::make_shared<base_game::MoveControlModifier>(
         effect.get(), [effect] { user_interface::BaseControl::detach_from_parent(effect.get()); },
-        start - Vector2f(0.0f, kRise), duration));
+        start - Vector2f(0.0f, rise), duration));
 }
 
 void update_running_movers(RunningMovers& movers, float dt) {

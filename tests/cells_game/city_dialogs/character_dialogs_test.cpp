@@ -241,11 +241,15 @@ TEST_F(CharacterDialogs, AvailableBuildingShowsEntryPictureAndYieldLines) {
         for (const char* plate : {"count_plate", "message_plate"})
             EXPECT_EQ(descendant(dialog, plate)->is_visible(), c.icon) << c.kind << " " << plate;
         EXPECT_EQ(descendant(dialog, "face")->children().size(), c.name.empty() ? 0u : 1u) << c.kind;
-        // The 60 x 40 preview grown to the 101-wide holder and centred on it by its own box.
+        // The 60 x 40 preview grown to the 101-wide holder, which then hugs it: the room
+        // it leaves goes above the name and under the picture alike.
         const auto building = descendant(dialog, "building");
         ASSERT_EQ(building->children().size(), 1u);
-        EXPECT_EQ(building->children().front()->size(), Vector2f(101, 67)) << c.kind;
-        EXPECT_EQ(control_position(*building->children().front()), Vector2f(0, 17)) << c.kind;
+        const auto& picture = *building->children().front();
+        EXPECT_EQ(picture.size(), Vector2f(101, 67)) << c.kind;
+        EXPECT_EQ(control_position(picture).x, 0.0f) << c.kind;
+        EXPECT_NEAR(control_position(picture).y + picture.size().y * 0.5f, building->size().y * 0.5f, 1.0f) << c.kind;
+        EXPECT_LE(building->size().y - picture.size().y, 2.0f) << c.kind;
         // Without a yield beside them the name and the picture stand in the middle of the 400-wide
         // body; with one, where the scene puts them, 60 right of the body.
         const float body = control_position(*descendant(dialog, "base")).x;

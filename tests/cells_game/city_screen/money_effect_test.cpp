@@ -145,6 +145,27 @@ TEST_F(MoneyEffect, ALabelStartsAboveAButtonItWouldCover) {
     }
 }
 
+// A label paid near the top of the screen never rises into the purse's
+// plates there: its rise ends short of them, or it starts lower.
+TEST_F(MoneyEffect, ALabelRisesNoFurtherThanThePlatesAboveIt) {
+    screen->set_size(Vector2f(1024, 768));
+    const std::vector<ScreenArea> purse = {{{0, 4}, {290, 40}}, {{290, 4}, {420, 46}}};
+    for (const Vector2f point : {Vector2f(140, 150), Vector2f(500, 60), Vector2f(140, 20), Vector2f(800, 150)}) {
+        spawn_money_effect(*screen, movers, -60, "silver", point, {}, purse);
+        const auto effect = effects().back();
+        float highest = control_position(*effect).y;
+        for (int step = 0; step < 30 && !effects().empty(); ++step) {
+            highest = std::min(highest, control_position(*effect).y);
+            update_running_movers(movers, 0.05f);
+        }
+        const bool under_purse = point.x < 710.0f;
+        const float plate_bottom = point.x < 290.0f ? 44.0f : 50.0f;
+        if (under_purse) EXPECT_GE(highest, plate_bottom) << "the label at " << point.x << "," << point.y << " crosses the purse";
+        else EXPECT_LE(highest, 150.0f - 20.0f - 150.0f) << "a label clear of the plates rises as far as ever";
+        update_running_movers(movers, 5.0f);
+    }
+}
+
 // Pairs taken in quick succession at one place must not stack their labels.
 TEST_F(MoneyEffect, LabelsAtOnePlaceRiseOneBelowTheOtherWithoutOverlapAndAreRemovedAtTheEnd) {
     auto overlap = [](const user_interface::BaseControl& a, const user_interface::BaseControl& b) {

@@ -16,6 +16,8 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/image/Image.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface_pc/Window.h"
 
 #include "../../menus/golden/golden_application.h"
@@ -90,6 +92,41 @@ TEST_F(CityDialogsGolden, CharacterDialogs) {
     need->show_price(two_palms);
     need->show_gain("architect_trees", 4);
     expect(need, "need_resources");
+}
+
+// The offered building is the dialog's subject: it takes the body's height
+// under the text, with as much space above the name as below the picture.
+TEST_F(CityDialogsGolden, TheOfferedBuildingFillsTheBodyUnderItsText) {
+    ASSERT_TRUE(golden.started());
+    auto pictures = previews();
+    auto dialog = std::make_shared<AvailableBuildingDialog>(&game(), *pictures, "mill", nullptr);
+    settle(*dialog);
+    std::function<kx::user_interface::BaseControl*(kx::user_interface::BaseControl&, const std::string&)> find =
+        [&](kx::user_interface::BaseControl& c, const std::string& name) -> kx::user_interface::BaseControl* {
+        if (c.name() == name) return &c;
+        for (const auto& child : c.children())
+            if (auto* found = find(*child, name)) return found;
+        return nullptr;
+    };
+    const auto top = [](kx::user_interface::BaseControl& c) { return c.world_transform()(3, 1); };
+    auto* base = find(*dialog, "base");
+    auto* name = find(*dialog, "building_name");
+    auto* holder = find(*dialog, "building");
+    auto* button = find(*dialog, "build -n");
+    ASSERT_TRUE(base && name && holder && button && !holder->children().empty());
+    float text_bottom = 0.0f;
+    std::function<void(kx::user_interface::BaseControl&)> lines = [&](kx::user_interface::BaseControl& c) {
+        if (auto* label = dynamic_cast<kx::user_interface::TrueTypeTextControl*>(&c); label && label->font &&
+                                                                                      !label->text().empty())
+            text_bottom = std::max(text_bottom, top(c) + label->font->line_height());
+        for (const auto& child : c.children()) lines(*child);
+    };
+    lines(*base);
+    ASSERT_GT(text_bottom, 0.0f);
+    auto& picture = *holder->children().back();
+    const float above = top(*name) - text_bottom, below = top(*button) - (top(picture) + picture.size().y);
+    EXPECT_NEAR(above, below, 12.0f) << "uneven space: " << above << " px over the name, " << below << " under the picture";
+    EXPECT_GE(picture.size().y, 0.6f * (top(*button) - top(*name))) << "the building is " << picture.size().y << " px high";
 }
 
 TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {

@@ -3,6 +3,7 @@
 // never from the campaign, so the tutorials may change without moving them.
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/BuildingLevelCost.h"
@@ -317,7 +318,158 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
         }
     }
     EXPECT_GT(names, 4);
+    // A level of the mill reads at least as big as the level below it: the
+    // levels share one scale, so the taller upgrade is the bigger picture.
+    std::vector<kx::mathematics::Vector2f> level_pictures;
+    for (const auto& part : board.children())
+        if (dynamic_cast<BuildPanelItemControl*>(part.get()))
+            for (const auto& layer : part->children())
+                if (layer->name() == "item_preview -p" && !layer->children().empty())
+                    level_pictures.push_back(layer->children().front()->size());
+    ASSERT_GE(level_pictures.size(), 2u);
+    for (size_t i = 1; i < level_pictures.size(); ++i) {
+        EXPECT_GE(level_pictures[i].x + 1.0f, level_pictures[i - 1].x) << "level " << i + 1 << " is drawn narrower";
+        EXPECT_GE(level_pictures[i].y + 1.0f, level_pictures[i - 1].y) << "level " << i + 1 << " is drawn lower";
+    }
+    // A row that waits for something keeps its name readable on its plate:
+    // the name's ink (the middle of its pixels darker than halfway from the
+    // plate to its darkest one, as a reader picks the stroke's colour) stands
+    // out 4.5:1 from the plate around it.
+    int locked = 0;
+    for (const auto& item : inside(*city).build_items()) {
+        std::shared_ptr<kx::user_interface::BaseControl> name, plate;
+        for (const auto& layer : item->children()) {
+            if (layer->name() == "item_name -p" && !layer->children().empty()) name = layer->children().front();
+            if (layer->name() == "build_need" && layer->is_visible()) plate = layer;
+        }
+        bool shown = name && plate && item->world_colour().a > 0.99f;
+        for (const kx::user_interface::BaseControl* p = item.get(); shown && p; p = p->parent()) shown = p->is_visible();
+        if (!shown) continue;
+        SCOPED_TRACE(kx::system_tools::to_utf8(static_cast<kx::user_interface::TrueTypeTextControl&>(*name).text()));
+        const auto with = golden.application().window()->render_to_image(city);
+        name->set_visible(false);
+        const auto without = golden.application().window()->render_to_image(city);
+        name->set_visible(true);
+        ASSERT_TRUE(with && without);
+        const auto& m = name->world_transform();
+        const int w = with->width(), h = with->height();
+        const auto luminance = [&](const kx::image::Image& picture, int x, int y) {
+            const uint8_t* p = &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+            return kx::test_support::relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f);
+        };
+        std::vector<float> ink, ground;
+        const int x0 = std::max(0, static_cast<int>(m(3, 0))), x1 = std::min(w, static_cast<int>(m(3, 0) + name->size().x));
+        const int y0 = std::max(0, static_cast<int>(m(3, 1))), y1 = std::min(h, static_cast<int>(m(3, 1) + name->size().y));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const float drawn = luminance(*with, x, y), under = luminance(*without, x, y);
+                ground.push_back(under);
+                if (std::abs(drawn - under) > 0.01f) ink.push_back(drawn);
+            }
+        ASSERT_FALSE(ink.empty());
+        std::nth_element(ground.begin(), ground.begin() + static_cast<long>(ground.size() / 2), ground.end());
+        const float plate_light = ground[ground.size() / 2];
+        std::sort(ink.begin(), ink.end());
+        const float halfway = (plate_light + ink.front()) * 0.5f;
+        const auto stroke_end = std::lower_bound(ink.begin(), ink.end(), halfway);
+        const float stroke = ink[static_cast<size_t>(stroke_end - ink.begin()) / 2];
+        const float ratio = kx::test_support::contrast_ratio(stroke, plate_light);
+        EXPECT_GE(ratio, kx::test_support::kReadableContrast) << "the name reads " << ratio << ":1 on its plate";
+        ++locked;
+    }
+    EXPECT_GE(locked, 2);
     expect_golden(city, "buy_tooltip");
+}
+
+// Every tooltip the city opens points at what it explains: the tip of its
+// point stands by that control, outside the plate, wherever the plate goes
+// (above the menu, or beside it when the menu stands at the screen's top).
+TEST_F(CityScreenPictures, EveryCityTooltipPointsAtWhatItExplains) {
+    using kx::user_interface::BaseControl;
+    using kx::user_interface::Message;
+    auto city = open_city(2.5f);
+    place_house(*city);
+    std::shared_ptr<Building> house;
+    for (const auto& view : inside(*city).building_views())
+        if (view->state->name == "house") house = view;
+    ASSERT_TRUE(house);
+    // At its last level the house's upgrade is off, and says so.
+    while (house->state->level + 1 < house->description->levels) {
+        const int32_t was = house->state->level;
+        city->on_upgrade_confirmed(1, house);
+        ASSERT_EQ(house->state->level, was + 1);
+    }
+    run(*city, 2.0f);
+    const auto box = [](BaseControl& c, kx::mathematics::Vector2f& from, kx::mathematics::Vector2f& to) {
+        const auto& m = c.world_transform();
+        from = kx::mathematics::Vector2f(m(3, 0), m(3, 1));
+        to = from + c.size();
+    };
+    const auto hover = [&](BaseControl& c) {
+        kx::mathematics::Vector2f from, to;
+        box(c, from, to);
+        city->dispatch_cursor_message(Message::at(kx::user_interface::kCursorMove, static_cast<int32_t>((from.x + to.x) / 2),
+                                                  static_cast<int32_t>((from.y + to.y) / 2)),
+                                      kx::user_interface::kHit);
+        run(*city, 0.5f);
+    };
+    int checked = 0;
+    const auto expect_pointing = [&](TooltipHolderControl& holder, kx::mathematics::Vector2f from,
+                                     kx::mathematics::Vector2f to) {
+        SCOPED_TRACE(holder.name());
+        const auto tip = holder.tooltip_control();
+        ASSERT_TRUE(tip && tip->is_visible());
+        kx::mathematics::Vector2f point, plate_from, plate_to;
+        ASSERT_TRUE(tooltip_tail_tip(*tip, point)) << "the tooltip points at nothing";
+        box(*tip, plate_from, plate_to);
+        const float dx = std::max({from.x - point.x, 0.0f, point.x - to.x});
+        const float dy = std::max({from.y - point.y, 0.0f, point.y - to.y});
+        EXPECT_LE(std::max(dx, dy), 16.0f) << "the point's tip stands " << dx << "," << dy << " px off what it explains";
+        EXPECT_TRUE(point.x <= plate_from.x || point.x >= plate_to.x || point.y <= plate_from.y || point.y >= plate_to.y)
+            << "the point is inside its own plate";
+        ++checked;
+    };
+    // The menu mid-screen, then high up, where its tooltips go beside it.
+    for (const float lower : {0.0f, 330.0f}) {
+        SCOPED_TRACE("the view " + std::to_string(lower) + " px lower");
+        city->scroll_to(city_cell_position(kHouse.x, kHouse.y) + kx::mathematics::Vector2f(0.0f, lower), 0.01f);
+        run(*city, 1.0f);
+        city->on_building_clicked(house);
+        const auto menu = inside(*city).open_context_menu();
+        ASSERT_TRUE(menu);
+        run(*city, 1.0f);
+        for (const auto& child : std::vector<std::shared_ptr<BaseControl>>(menu->children()))
+            if (auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child)) {
+                hover(*holder);
+                kx::mathematics::Vector2f from, to;
+                box(*holder, from, to);
+                expect_pointing(*holder, from, to);
+            }
+        city->close_context_menu();
+        run(*city, 0.5f);
+    }
+    // The wardrobe's and the trophies' buttons, and a building under the cursor.
+    std::vector<std::shared_ptr<TooltipHolderControl>> others;
+    for (const auto& layer : inside(*city).buttons_scene()->controls())
+        for (const auto& child : layer->children())
+            if (auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child)) others.push_back(holder);
+    ASSERT_TRUE(house->diffuse_layer);
+    for (const auto& child : house->diffuse_layer->children())
+        if (auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child)) others.push_back(holder);
+    for (const auto& holder : others) {
+        hover(*holder);
+        kx::mathematics::Vector2f from, to;
+        box(*holder, from, to);
+        auto& layer = *house->diffuse_layer;
+        if (holder->parent() == &layer && !layer.frames().empty()) {
+            // A building's tooltip explains the drawing, not the bare box its frames take.
+            const auto& frame = layer.frames()[std::min(layer.shown_frame(), layer.frames().size() - 1)];
+            to = from + frame.offset + frame.size;
+            from = from + frame.offset;
+        }
+        expect_pointing(*holder, from, to);
+    }
+    EXPECT_GE(checked, 5);
 }
 
 // The house's menu open over it: its three buttons and the next level's price.
