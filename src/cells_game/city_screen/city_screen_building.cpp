@@ -149,50 +149,6 @@ void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::Ba
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
 }
 
-// A kind's levels drawn at one scale, the scale the most crowded level allows:
-// fitted one by one, a taller upgrade came out smaller than the level below it.
-// Each stands on the foot of the room it has, whole above its need plate.
-void build_levels_one_scale(user_interface::BaseControl& board) {
-    struct Level {
-        std::shared_ptr<user_interface::BaseControl> preview, picture;
-        Vector2f natural;
-        float bottom;
-    };
-    constexpr float kMargin = 4.0f;
-    std::vector<Level> levels;
-    float scale = 1.0f;
-    for (const auto& child : board.children()) {
-        auto* item = dynamic_cast<BuildPanelItemControl*>(child.get());
-        if (!item) continue;
-        Level level;
-        std::shared_ptr<user_interface::BaseControl> plate;
-        for (const auto& layer : item->children()) {
-            if (layer->name() == "item_preview -p") level.preview = layer;
-            if (layer->name() == kBuildNeedPlateName && layer->is_visible()) plate = layer;
-        }
-        if (!level.preview || level.preview->children().empty()) continue;
-        level.picture = level.preview->children().front();
-        // The drawing's own size: the preview scene draws the taller levels smaller.
-        level.natural = item->picture_size;
-        if (const auto* masked = dynamic_cast<const base_game::MaskedControl*>(level.picture.get()))
-            if (const auto picture = masked->masked_renderable()) level.natural = picture->source_size;
-        if (level.natural.x <= 0.0f || level.natural.y <= 0.0f) continue;
-        const float top = plate ? 0.0f : kMargin;
-        level.bottom = level.preview->size().y - kMargin;
-        if (plate) level.bottom = std::min(level.bottom, control_position(*plate).y - control_position(*level.preview).y - 1.0f);
-        const Vector2f room(level.preview->size().x - 2.0f * kMargin, level.bottom - top);
-        if (room.x <= 0.0f || room.y <= 0.0f) continue;
-        scale = std::min({scale, room.x / level.natural.x, room.y / level.natural.y});
-        levels.push_back(level);
-    }
-    for (const Level& level : levels) {
-        const Vector2f shown(std::round(level.natural.x * scale), std::round(level.natural.y * scale));
-        level.picture->set_size(shown);
-        level.picture->set_position(
-            Vector2f(std::trunc((level.preview->size().x - shown.x) * 0.5f), std::trunc(level.bottom - shown.y)));
-    }
-}
-
 // The board hugs its level buttons at the foot as at the top: drawn for three
 // levels, a board of two showed a bare band under them. Its picture is cut,
 // not squeezed, so its pointer stays by the row that opened it: its top down to
@@ -597,7 +553,6 @@ void CityScreen::show_build_menu() {
         show_build_need(*item, words);
         item->update_world_colours();
     }
-    for (const auto& selector : level_selectors) build_levels_one_scale(*selector.second);
     play_whole(build_menu->animation_instance, false);
     fire_event("on_build_button");
 }

@@ -318,19 +318,6 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
         }
     }
     EXPECT_GT(names, 4);
-    // A level of the mill reads at least as big as the level below it: the
-    // levels share one scale, so the taller upgrade is the bigger picture.
-    std::vector<kx::mathematics::Vector2f> level_pictures;
-    for (const auto& part : board.children())
-        if (dynamic_cast<BuildPanelItemControl*>(part.get()))
-            for (const auto& layer : part->children())
-                if (layer->name() == "item_preview -p" && !layer->children().empty())
-                    level_pictures.push_back(layer->children().front()->size());
-    ASSERT_GE(level_pictures.size(), 2u);
-    for (size_t i = 1; i < level_pictures.size(); ++i) {
-        EXPECT_GE(level_pictures[i].x + 1.0f, level_pictures[i - 1].x) << "level " << i + 1 << " is drawn narrower";
-        EXPECT_GE(level_pictures[i].y + 1.0f, level_pictures[i - 1].y) << "level " << i + 1 << " is drawn lower";
-    }
     // A row that waits for something keeps its name readable on its plate:
     // the name's ink (the middle of its pixels darker than halfway from the
     // plate to its darkest one, as a reader picks the stroke's colour) stands
