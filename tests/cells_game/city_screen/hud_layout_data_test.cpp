@@ -2,6 +2,7 @@
 // medal stand apart, the purses hold their longest count, the story pages
 // keep clear of the medal's caption, and a building menu's price hangs from
 // the button it is the price of.
+#include "../player/support/purse_amount.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/resource_manager/BinaryReader.h"
@@ -118,16 +119,8 @@ std::shared_ptr<XMLNode> hud_first_shape(const XMLNode& recipe, const std::strin
 // boxes: the longest the game keeps (six digits) stands clear of the coin and of
 // the plate's rim by a margin a reader sees, not a few pixels.
 TEST(CityHudLayout, APurseHoldsSixDigitsClearOfItsCoinAndItsRim) {
-    kx::file_system_pc::PCZipFileSystem archive{kx::system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
-    const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_22_regular.ttfd");
-    ASSERT_TRUE(stream);
-    kx::render_system::TrueTypeFont font;
-    kx::resource_manager::BinaryReader reader(*stream);
-    font.read_binary(reader);
-    ASSERT_TRUE(font.readable());
-    float longest = 0.0f;
-    for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
-        longest = std::max(longest, font.text_width(std::wstring(6, digit)));
+    const float longest = kx::test_support::widest_purse_amount();
+    ASSERT_GT(longest, 0.0f) << "the purse's font is not shipped";
 
     constexpr float kMargin = 12.0f;
     auto stats = hud_scene("city_stats");

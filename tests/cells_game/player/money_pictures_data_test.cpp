@@ -2,6 +2,7 @@
 // star, a silver one with a diamond, a brush for paint): a letter or a word
 // printed on a disc stands in for a picture and spills out of it when small.
 #include "support/art_sources.h"
+#include "support/purse_amount.h"
 
 #include "kx/file_system_pc/PCZipFileSystem.h"
 #include "kx/render_system/TrueTypeFont.h"
@@ -160,16 +161,8 @@ TEST(MoneyPictures, EveryPurseCounterStandsOnTheOnePlateInOnePlace) {
 // drawn in and centred in its box, stands clear of the coin and of the plate's
 // rim by a margin a reader sees, on every screen with a purse.
 TEST(MoneyPictures, EveryPurseHoldsSixDigitsClearOfItsCoinAndItsRim) {
-    file_system_pc::PCZipFileSystem archive{system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
-    const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_22_regular.ttfd");
-    ASSERT_TRUE(stream);
-    render_system::TrueTypeFont font;
-    resource_manager::BinaryReader reader(*stream);
-    font.read_binary(reader);
-    ASSERT_TRUE(font.readable());
-    float longest = 0.0f;
-    for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
-        longest = std::max(longest, font.text_width(std::wstring(6, digit)));
+    const float longest = test_support::widest_purse_amount();
+    ASSERT_GT(longest, 0.0f) << "the purse's font is not shipped";
 
     constexpr float kMargin = 12.0f;
     const auto recipes = recipes_by_texture();
