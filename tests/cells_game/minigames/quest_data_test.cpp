@@ -86,9 +86,9 @@ double quest_segment_distance(std::pair<double, double> p, std::pair<double, dou
     return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
 }
 
-// A statue's arms (its polygons) reach from the shoulders, none across the
-// head (its largest circle); the flickering flares sit on the torch (its
-// smallest circle) of the statue they belong to.
+// A statue's arms (its thick stroked lines) reach from the shoulders, none
+// across the head (its largest circle); the flickering flares sit on the
+// lamp (its smallest circle) of the statue they belong to.
 TEST(QuestData, TheStatuesArmsKeepClearOfTheHeadAndTheFlaresBurnOnTheTorches) {
     const auto recipes = test_support::recipes_by_texture();
     const auto statue = recipes.find("quest/statue.png");
@@ -102,23 +102,18 @@ TEST(QuestData, TheStatuesArmsKeepClearOfTheHeadAndTheFlaresBurnOnTheTorches) {
     }
     ASSERT_TRUE(head && torch && head != torch);
     const std::pair<double, double> centre{quest_number(*head, "cx"), quest_number(*head, "cy")};
-    const double reach = quest_number(*head, "r") + quest_number(*head, "line");
+    int arms = 0;
     for (const auto& shape : statue->second->children()) {
-        if (shape->name() != "polygon") continue;
-        std::vector<std::pair<double, double>> points;
-        std::istringstream text(shape->attribute_string("points", ""));
-        for (std::string point; text >> point;) {
-            const size_t comma = point.find(',');
-            points.emplace_back(std::stod(point.substr(0, comma)), std::stod(point.substr(comma + 1)));
-        }
-        for (size_t i = 0; i < points.size(); ++i) {
-            const auto& a = points[i];
-            const auto& b = points[(i + 1) % points.size()];
-            EXPECT_GT(quest_segment_distance(centre, a, b), reach)
-                << "the arm edge (" << a.first << ", " << a.second << ") - (" << b.first << ", " << b.second
-                << ") crosses the head";
-        }
+        // Thin lines are the robe's folds.
+        if (shape->name() != "line" || quest_number(*shape, "line") < 4.0) continue;
+        ++arms;
+        const std::pair<double, double> a{quest_number(*shape, "x1"), quest_number(*shape, "y1")};
+        const std::pair<double, double> b{quest_number(*shape, "x2"), quest_number(*shape, "y2")};
+        const double reach = quest_number(*head, "r") + quest_number(*head, "line") + quest_number(*shape, "line") / 2.0;
+        EXPECT_GT(quest_segment_distance(centre, a, b), reach)
+            << "the arm (" << a.first << ", " << a.second << ") - (" << b.first << ", " << b.second << ") crosses the head";
     }
+    EXPECT_GE(arms, 2) << "the statue has no arms";
     const auto scene = test_support::read_source(test_support::data_sources() / "scenes" / "quest_level.xml");
     ASSERT_NE(scene, nullptr);
     const auto layer = [&scene](const std::string& name) -> const xml_parser::XMLNode* {
