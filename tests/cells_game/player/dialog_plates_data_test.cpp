@@ -6,6 +6,11 @@
 // one look (one role) carry their words in one size on every screen.
 #include "support/art_sources.h"
 
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/resource_manager/BinaryReader.h"
+#include "kx/system_tools/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -596,6 +601,123 @@ TEST(DialogPlates, APriceStandsApartFromItsCoinInsideItsTag) {
             EXPECT_GE(inner_right - coin_right, kMargin);
             EXPECT_GE(price->x, tag->x);
         }
+    }
+}
+
+// Where a recipe draws, strokes included, in its picture's pixels, with the
+// pictures it places at their place and size.
+PlateArea plate_drawn_area(const std::map<std::string, std::shared_ptr<xml_parser::XMLNode>>& recipes,
+                     const std::string& texture) {
+    PlateArea drawn{1e9, 1e9, -1e9, -1e9};
+    const auto recipe = recipes.find(texture);
+    if (recipe == recipes.end()) return drawn;
+    for (const auto& shape : recipe->second->children()) {
+        PlateArea part = area_of_shape(*shape);
+        if (shape->name() == "picture") {
+            const std::string inner = shape->attribute_string("texture", "");
+            const auto inner_recipe = recipes.find(inner);
+            if (inner_recipe == recipes.end()) continue;
+            const PlateArea area = plate_drawn_area(recipes, inner);
+            const double sx = shape->attribute_float("w", 0.0f) / inner_recipe->second->attribute_int("width", 1);
+            const double sy = shape->attribute_float("h", 0.0f) / inner_recipe->second->attribute_int("height", 1);
+            part = {part.left + area.left * sx, part.top + area.top * sy, part.left + area.right * sx,
+                    part.top + area.bottom * sy};
+        } else {
+            if (shape->name() == "hexagon") {
+                // Pointed left and right: flat top and bottom.
+                const double half = shape->attribute_float("r", 0.0f) * std::sqrt(3.0) / 2.0;
+                part.top = shape->attribute_float("cy", 0.0f) - half;
+                part.bottom = shape->attribute_float("cy", 0.0f) + half;
+            }
+            if (!shape->attribute_string("stroke", "").empty()) {
+                const double half_line = shape->attribute_float("line", 0.0f) / 2.0;
+                part = {part.left - half_line, part.top - half_line, part.right + half_line, part.bottom + half_line};
+            }
+        }
+        drawn = {std::min(drawn.left, part.left), std::min(drawn.top, part.top), std::max(drawn.right, part.right),
+                 std::max(drawn.bottom, part.bottom)};
+    }
+    return drawn;
+}
+
+// A won level's amounts are drawn right-aligned against their coins, so one
+// gap holds for any amount: the coin as drawn stands clear of the amount's
+// box, and the widest amount a level can pay (four digits: the largest
+// reward and the coins picked up on its board) fits the box in its font.
+TEST(DialogPlates, AWonLevelsAmountsStandApartFromTheirCoins) {
+    file_system_pc::PCZipFileSystem archive{system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
+    const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_50_regular_num.ttfd");
+    ASSERT_TRUE(stream) << "the amounts' font is not shipped";
+    render_system::TrueTypeFont font;
+    resource_manager::BinaryReader reader(*stream);
+    font.read_binary(reader);
+    ASSERT_TRUE(font.readable());
+    float widest = 0.0f;
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) widest = std::max(widest, font.text_width(std::wstring(4, digit)));
+
+    constexpr double kGap = 12.0;
+    const std::string scene = "result_level_campaign";
+    const auto recipes = test_support::recipes_by_texture();
+    const auto boxes = boxes_of_scene(scene);
+    for (const auto& [plate_name, suffix] : {std::make_pair("res_0", "_0"), std::make_pair("res_1", "_1")}) {
+        const PlateBox* plate = find_box(boxes, plate_name);
+        const auto recipe = recipes.find(texture_of(scene, plate_name));
+        ASSERT_TRUE(plate && recipe != recipes.end()) << plate_name;
+        const double scale = plate->w / recipe->second->attribute_int("width", 1);
+        for (const char* metal : {"gold", "silver"}) {
+            SCOPED_TRACE(std::string(plate_name) + " " + metal);
+            const PlateBox* amount = find_box(boxes, metal + std::string(suffix));
+            ASSERT_TRUE(amount);
+            const std::string coin_texture = "cells/coin_" + std::string(metal) + ".png";
+            const auto coin = std::find_if(recipe->second->children().begin(), recipe->second->children().end(),
+                                           [&coin_texture](const std::shared_ptr<xml_parser::XMLNode>& shape) {
+                                               return shape->attribute_string("texture", "") == coin_texture;
+                                           });
+            ASSERT_NE(coin, recipe->second->children().end()) << "the plate shows no " << metal << " coin";
+            const auto coin_recipe = recipes.find(coin_texture);
+            ASSERT_NE(coin_recipe, recipes.end());
+            const double coin_scale = (*coin)->attribute_float("w", 0.0f) / coin_recipe->second->attribute_int("width", 1);
+            const double coin_left =
+                plate->x + scale * ((*coin)->attribute_float("x", 0.0f) + coin_scale * plate_drawn_area(recipes, coin_texture).left);
+            EXPECT_GE(coin_left - (amount->x + amount->w), kGap)
+                << "the amount ends " << coin_left - (amount->x + amount->w) << " px before its coin";
+            EXPECT_LE(widest, amount->w) << "four digits (" << widest << " px) overflow the amount's box";
+        }
+    }
+}
+
+// A goal's icon up against its plate's rounded border reads as cut by it: the
+// icon as drawn keeps a margin inside the plate's outline, and stays clear of
+// the count to its left (its box ends 56 px in).
+TEST(DialogPlates, EveryGoalsIconStandsInsideItsPlate) {
+    constexpr double kMargin = 4.0, kRightMargin = 6.0, kCountEnd = 56.0;
+    const auto recipes = test_support::recipes_by_texture();
+    const auto frame_recipe = recipes.find(texture_of("goal_frame", "frame"));
+    ASSERT_NE(frame_recipe, recipes.end());
+    const auto& outline = *frame_recipe->second->children().front();
+    const PlateArea rim = area_of_shape(outline);
+    const double line = outline.attribute_float("line", 0.0f) / 2.0;
+    const PlateArea inside{rim.left + line, rim.top + line, rim.right - line, rim.bottom - line};
+
+    const auto root = test_support::read_source(test_support::data_sources() / "scenes" / "goal_icons.xml");
+    ASSERT_TRUE(root && !root->children().empty());
+    for (const auto& icon : root->children()) {
+        const std::string texture = icon->attribute_string("texture", "");
+        SCOPED_TRACE(icon->attribute_string("name", "") + " " + texture);
+        const auto recipe = recipes.find(texture);
+        ASSERT_NE(recipe, recipes.end());
+        const PlateArea area = plate_drawn_area(recipes, texture);
+        // The layer shows the picture's top-left sw x sh (its own size unless
+        // given) at its own size.
+        const int32_t w = icon->attribute_int("w", 0), h = icon->attribute_int("h", 0);
+        const double sx = static_cast<double>(w) / std::max(1, icon->attribute_int("sw", w));
+        const double sy = static_cast<double>(h) / std::max(1, icon->attribute_int("sh", h));
+        const double x = icon->attribute_float("x", 0.0f), y = icon->attribute_float("y", 0.0f);
+        const PlateArea drawn{x + area.left * sx, y + area.top * sy, x + area.right * sx, y + area.bottom * sy};
+        EXPECT_GE(drawn.top - inside.top, kMargin) << "from the plate's top";
+        EXPECT_GE(inside.bottom - drawn.bottom, kMargin) << "from the plate's foot";
+        EXPECT_GE(inside.right - drawn.right, kRightMargin) << "from the plate's right border";
+        EXPECT_GE(drawn.left - kCountEnd, kMargin) << "from the count";
     }
 }
 

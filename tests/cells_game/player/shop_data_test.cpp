@@ -101,8 +101,8 @@ TEST_F(ShopData, ScenesHoldTheLayersTheShopUses) {
 
 // The row's price is drawn from the left of its box, so each price of the
 // catalogue, as the font draws it, decides whether it runs into the coin: a
-// four-digit price 4 px short of its coin already reads as one figure with
-// it. The coin keeps a margin inside the row's outline.
+// four-digit price 6 px short of its coin, whose disc fills its box, still
+// reads as one figure with it. The coin keeps a margin inside the row's outline.
 TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
     const auto row = scene("shop_item_back");
     const auto font = price_font();
@@ -117,8 +117,9 @@ TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
             for (const char* coin : {"gold", "silver"}) {
                 ASSERT_TRUE(row.count(coin)) << coin;
                 const auto& icon = row.at(coin).placement;
-                EXPECT_GE(static_cast<float>(icon.x1) - end, 6.0f)
-                        << section << " " << wear->attribute_string("name", "") << " " << coin;
+                EXPECT_GE(static_cast<float>(icon.x1) - end, 9.0f)
+                        << section << " " << wear->attribute_string("name", "") << " " << coin << ": the price ends "
+                        << static_cast<float>(icon.x1) - end << " px before the coin";
                 // The row's outline is 2 px wide.
                 EXPECT_GE(234 - 2 - icon.x2, 3) << coin;
             }
