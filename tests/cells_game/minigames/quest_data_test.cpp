@@ -86,34 +86,11 @@ double quest_segment_distance(std::pair<double, double> p, std::pair<double, dou
     return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
 }
 
-// A statue's arms (its thick stroked lines) reach from the shoulders, none
-// across the head (its largest circle); the flickering flares sit on the
-// lamp (its smallest circle) of the statue they belong to.
+// Each statue's arms (its thick stroked lines) reach from the shoulders, none
+// across the head (its largest circle); its flickering flare sits on its lamp
+// (its smallest circle); and the two raise their lamps on the board's side.
 TEST(QuestData, TheStatuesArmsKeepClearOfTheHeadAndTheFlaresBurnOnTheTorches) {
     const auto recipes = test_support::recipes_by_texture();
-    const auto statue = recipes.find("quest/statue.png");
-    ASSERT_NE(statue, recipes.end());
-    const xml_parser::XMLNode* head = nullptr;
-    const xml_parser::XMLNode* torch = nullptr;
-    for (const auto& shape : statue->second->children()) {
-        if (shape->name() != "circle") continue;
-        if (!head || quest_number(*shape, "r") > quest_number(*head, "r")) head = shape.get();
-        if (!torch || quest_number(*shape, "r") < quest_number(*torch, "r")) torch = shape.get();
-    }
-    ASSERT_TRUE(head && torch && head != torch);
-    const std::pair<double, double> centre{quest_number(*head, "cx"), quest_number(*head, "cy")};
-    int arms = 0;
-    for (const auto& shape : statue->second->children()) {
-        // Thin lines are the robe's folds.
-        if (shape->name() != "line" || quest_number(*shape, "line") < 4.0) continue;
-        ++arms;
-        const std::pair<double, double> a{quest_number(*shape, "x1"), quest_number(*shape, "y1")};
-        const std::pair<double, double> b{quest_number(*shape, "x2"), quest_number(*shape, "y2")};
-        const double reach = quest_number(*head, "r") + quest_number(*head, "line") + quest_number(*shape, "line") / 2.0;
-        EXPECT_GT(quest_segment_distance(centre, a, b), reach)
-            << "the arm (" << a.first << ", " << a.second << ") - (" << b.first << ", " << b.second << ") crosses the head";
-    }
-    EXPECT_GE(arms, 2) << "the statue has no arms";
     const auto scene = test_support::read_source(test_support::data_sources() / "scenes" / "quest_level.xml");
     ASSERT_NE(scene, nullptr);
     const auto layer = [&scene](const std::string& name) -> const xml_parser::XMLNode* {
@@ -121,17 +98,47 @@ TEST(QuestData, TheStatuesArmsKeepClearOfTheHeadAndTheFlaresBurnOnTheTorches) {
             if (item->attribute_string("name", "") == name) return item.get();
         return nullptr;
     };
-    const double scale_x = 1.0 / statue->second->attribute_int("width", 1);
-    const double scale_y = 1.0 / statue->second->attribute_int("height", 1);
+    const xml_parser::XMLNode* board = layer("frame");
+    ASSERT_TRUE(board);
     for (const char* side : {"left", "right"}) {
         SCOPED_TRACE(side);
         const xml_parser::XMLNode* figure = layer(std::string("statue_") + side);
         const xml_parser::XMLNode* flare = layer(std::string("flare_") + side);
         ASSERT_TRUE(figure && flare);
-        const double torch_x = quest_number(*figure, "x") + quest_number(*torch, "cx") * quest_number(*figure, "w") * scale_x;
-        const double torch_y = quest_number(*figure, "y") + quest_number(*torch, "cy") * quest_number(*figure, "h") * scale_y;
+        const auto statue = recipes.find(figure->attribute_string("texture", ""));
+        ASSERT_NE(statue, recipes.end());
+        const xml_parser::XMLNode* head = nullptr;
+        const xml_parser::XMLNode* torch = nullptr;
+        for (const auto& shape : statue->second->children()) {
+            if (shape->name() != "circle") continue;
+            if (!head || quest_number(*shape, "r") > quest_number(*head, "r")) head = shape.get();
+            if (!torch || quest_number(*shape, "r") < quest_number(*torch, "r")) torch = shape.get();
+        }
+        ASSERT_TRUE(head && torch && head != torch);
+        const std::pair<double, double> centre{quest_number(*head, "cx"), quest_number(*head, "cy")};
+        int arms = 0;
+        for (const auto& shape : statue->second->children()) {
+            // Thin lines are the robe's folds.
+            if (shape->name() != "line" || quest_number(*shape, "line") < 4.0) continue;
+            ++arms;
+            const std::pair<double, double> a{quest_number(*shape, "x1"), quest_number(*shape, "y1")};
+            const std::pair<double, double> b{quest_number(*shape, "x2"), quest_number(*shape, "y2")};
+            const double reach =
+                quest_number(*head, "r") + quest_number(*head, "line") + quest_number(*shape, "line") / 2.0;
+            EXPECT_GT(quest_segment_distance(centre, a, b), reach)
+                << "the arm (" << a.first << ", " << a.second << ") - (" << b.first << ", " << b.second
+                << ") crosses the head";
+        }
+        EXPECT_GE(arms, 2) << "the statue has no arms";
+        const double scale_x = quest_number(*figure, "w") / statue->second->attribute_int("width", 1);
+        const double scale_y = quest_number(*figure, "h") / statue->second->attribute_int("height", 1);
+        const double torch_x = quest_number(*figure, "x") + quest_number(*torch, "cx") * scale_x;
+        const double torch_y = quest_number(*figure, "y") + quest_number(*torch, "cy") * scale_y;
+        const double head_x = quest_number(*figure, "x") + quest_number(*head, "cx") * scale_x;
         EXPECT_NEAR(quest_number(*flare, "x") + quest_number(*flare, "w") / 2, torch_x, 4.0);
         EXPECT_NEAR(quest_number(*flare, "y") + quest_number(*flare, "h") / 2, torch_y, 4.0);
+        const double board_x = quest_number(*board, "x") + quest_number(*board, "w") / 2;
+        EXPECT_LT(std::abs(torch_x - board_x), std::abs(head_x - board_x)) << "the lamp is raised away from the board";
     }
 }
 
