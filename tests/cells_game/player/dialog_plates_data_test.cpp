@@ -643,7 +643,8 @@ PlateArea plate_drawn_area(const std::map<std::string, std::shared_ptr<xml_parse
 // A won level's amounts are drawn right-aligned against their coins, so one
 // gap holds for any amount: the coin as drawn stands clear of the amount's
 // box, and the widest amount a level can pay (four digits: the largest
-// reward and the coins picked up on its board) fits the box in its font.
+// reward and the coins picked up on its board) fits the box in its font; the
+// quest's result as well.
 TEST(DialogPlates, AWonLevelsAmountsStandApartFromTheirCoins) {
     file_system_pc::PCZipFileSystem archive{system_tools::from_utf8(KX_BIN_DIR) + L"/data"};
     const auto stream = archive.open_input_stream(L"pc/common/fonts/Lithos Pro_50_regular_num.ttfd");
@@ -683,6 +684,23 @@ TEST(DialogPlates, AWonLevelsAmountsStandApartFromTheirCoins) {
                 << "the amount ends " << coin_left - (amount->x + amount->w) << " px before its coin";
             EXPECT_LE(widest, amount->w) << "four digits (" << widest << " px) overflow the amount's box";
         }
+    }
+    // The quest's result keeps the same gap, its coins layers of their own.
+    const std::string quest = "result_level_quest";
+    const auto quest_boxes = boxes_of_scene(quest);
+    for (const std::string metal : {"gold", "silver"}) {
+        SCOPED_TRACE(quest + " " + metal);
+        const PlateBox* amount = find_box(quest_boxes, metal);
+        const PlateBox* coin = find_box(quest_boxes, metal + "_icon");
+        ASSERT_TRUE(amount && coin);
+        const std::string coin_texture = texture_of(quest, metal + "_icon");
+        const auto coin_recipe = recipes.find(coin_texture);
+        ASSERT_NE(coin_recipe, recipes.end());
+        const double coin_left =
+            coin->x + coin->w / coin_recipe->second->attribute_int("width", 1) * plate_drawn_area(recipes, coin_texture).left;
+        EXPECT_GE(coin_left - (amount->x + amount->w), kGap)
+            << "the amount ends " << coin_left - (amount->x + amount->w) << " px before its coin";
+        EXPECT_LE(widest, amount->w) << "four digits (" << widest << " px) overflow the amount's box";
     }
 }
 
