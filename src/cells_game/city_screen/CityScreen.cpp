@@ -169,7 +169,9 @@ void CityScreen::on_level_out() {
     // The way-out story speaks of the reward in the purse: the counters show it
     // however the city came back on view.
     refresh_stats_texts();
-    refresh_level_signs(true, levels.current_level_number() == 1);
+    // The won board is still the current one (the index moves on when the way-out
+    // story ends), so its own chapter is shown, even after a chapter's first board.
+    refresh_level_signs(true, false);
     add_delayed_action([this] { play_level_sign_effect(); }, 0.0f);
     start_scenario("level_out_" + levels.current_level().name, false);
 }

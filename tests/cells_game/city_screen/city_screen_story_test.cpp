@@ -317,6 +317,32 @@ TEST_F(CityStoryTest, TheLevelSignRingEndsWithItsAnimation) {
     EXPECT_EQ(rings(), 0u) << "a ring left on the screen after its animation";
 }
 
+// The index moves on only when the way-out story ends, so a won board is still
+// the current one: its own chapter's sign and letters are shown, the first
+// board of a chapter as much as the last.
+TEST_F(CityStoryTest, AWonBoardShowsTheSignsOfItsOwnChapter) {
+    files->put(resource_manager::CommonXml, "chapters.xml",
+               "<root><chapters><c sign='1'/><c sign='2'/></chapters><levels/></root>");
+    scene("chapters_signs", 200, 160, {{"1", 40, 30, 120, 100}, {"2", 40, 30, 120, 100}});
+    auto city = shown_city();
+    auto& levels = *game->levels_manager();
+    levels.levels.clear();
+    for (const char* name : {"1_9", "1_10", "2_1", "2_2"}) {
+        LevelRecord record;
+        record.name = name;
+        levels.levels.push_back(record);
+    }
+    const auto shown_sign = [&] {
+        const auto& children = inside(*city).chapter_sign()->children();
+        return children.empty() ? std::string() : children.front()->name();
+    };
+    for (const auto& [index, sign] : std::vector<std::pair<int32_t, std::string>>{{1, "1"}, {2, "2"}, {3, "2"}}) {
+        levels.current_index = index;
+        city->on_level_out();
+        EXPECT_EQ(shown_sign(), sign) << "after winning " << levels.current_level().name;
+    }
+}
+
 // A mill that yields silver beside a well that yields nothing.
 class CityResourceSignTest : public CityStoryTest {
 protected:

@@ -60,8 +60,9 @@ void expect_city_golden(kx::user_interface_pc::Window& window, bool full, const 
     city_demo::fill_city(city, full);
     // As a player could build it: no kind beyond the number the game lets a town have.
     for (const auto& kind : city.building_kinds()) {
-        if (kind.description && kind.description->count != 0)
+        if (kind.description && kind.description->count != 0) {
             EXPECT_LE(int64_t{city.building_count(kind.name)}, int64_t{kind.description->count}) << kind.name << "s in the " << name;
+        }
     }
     city_demo::CityScene scene(window.ui_context().get(), city);
     int walkers_seen = 0;
