@@ -86,6 +86,7 @@ struct BuildPage {
 struct StoryRecipe {
     std::map<std::string, std::vector<std::string>> texts; // by kind, in turn
     std::map<int32_t, std::map<std::string, std::vector<std::string>>> chapter_texts; // a chapter's own, in turn
+    std::map<std::string, std::map<std::string, std::string>> level_texts; // a level's own, by kind
     std::map<std::string, BuildPage> builds; // by level name
     std::map<std::string, std::string> speakers; // a line's first word "NAME:" -> the face on its page
     std::map<int32_t, std::string> chapter_out;
@@ -107,6 +108,7 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign,
     std::istringstream in(text);
     int32_t line_number = 0;
     int32_t section = 0; // the chapter whose lines follow, 0 before the first
+    std::string own;     // the level whose lines follow, empty outside a "level" section
     for (std::string line; std::getline(in, line);) {
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -129,7 +131,9 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign,
         };
         if (kTextKinds.count(key)) {
             if (rest.empty()) fail(key + " without its text");
-            if (section > 0 && key != "game_end") recipe.chapter_texts[section][key].push_back(rest);
+            if (!own.empty() && key != "game_end") {
+                if (!recipe.level_texts[own].emplace(key, rest).second) fail("a second " + key + " for level " + own);
+            } else if (section > 0 && key != "game_end") recipe.chapter_texts[section][key].push_back(rest);
             else recipe.texts[key].push_back(rest);
         } else if (key == "speaker") {
             std::istringstream t(rest);
@@ -139,6 +143,10 @@ StoryRecipe read_story_recipe(const std::string& text, const Campaign& campaign,
         } else if (key == "chapter") {
             if (rest.find_first_not_of("0123456789") != std::string::npos) fail("chapter takes its number only");
             section = chapter_of(rest);
+            own.clear();
+        } else if (key == "level") {
+            if (!levels.count(rest)) fail("no level " + rest);
+            own = rest;
         } else if (key == "build") {
             std::istringstream t(rest);
             std::string level;
@@ -617,12 +625,24 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 throw RecipeError(std::string(kRecipe) + ": \"{reward}\" on level " + level.name + ", which pays none");
             text = replaced(text, "{reward}", story_reward_words(level));
         }
+        if (text.find("{won}") != std::string::npos) {
+            const size_t at = static_cast<size_t>(&level - campaign.levels.data());
+            if (at == 0) throw RecipeError(std::string(kRecipe) + ": \"{won}\" on the first level, before any win");
+            text = replaced(text, "{won}", campaign.levels[at - 1].title);
+        }
         text = replaced(text, "{level}", level.title);
         text = replaced(text, "{chapter}", campaign.chapter_titles[static_cast<size_t>(level.chapter - 1)]);
         return replaced(text, "{number}", std::to_string(level.chapter));
     };
-    // A chapter's own lines take turns over its levels; the common ones over the rest.
+    // A level's own line first (its "level_in" for any page before it); else a
+    // chapter's own lines take turns over its levels, the common ones over the rest.
     const auto text_of = [&](const std::string& kind, const BuiltLevel& level) {
+        const auto mine = recipe.level_texts.find(level.name);
+        if (mine != recipe.level_texts.end()) {
+            const bool before = kind == "chapter_in" || kind == "level_in_new";
+            const auto line = mine->second.find(before && !mine->second.count(kind) ? "level_in" : kind);
+            if (line != mine->second.end()) return fill(line->second, level);
+        }
         const std::map<std::string, std::vector<std::string>>* by_kind = &recipe.texts;
         std::string turn = kind;
         const auto own = recipe.chapter_texts.find(level.chapter);

@@ -163,6 +163,7 @@ void BaseCellsLevelScreen::enable_cell_control(const Vector2l& cell) {
     if (found == cell_controls_.end()) return;
     base_game::AnimatedControl& control = *found->second;
     control.set_enabled(true);
+    control.set_visible(true);
     if (!control.animation_instance) return;
     base_game::AnimationInstance& instance = *control.animation_instance;
     const auto& animation = instance.animation;
@@ -178,6 +179,8 @@ void BaseCellsLevelScreen::disable_cell_control(const Vector2l& cell) {
     if (found == cell_controls_.end()) return;
     base_game::AnimatedControl& control = *found->second;
     control.set_enabled(false);
+    // A hole has no cell at all: the board's floor shows there, unlike a gated cell's dim outline.
+    control.set_visible(rules_.board().at(cell).type != cell_type::no_cell);
     if (!control.animation_instance) return;
     base_game::AnimationInstance& instance = *control.animation_instance;
     const auto& animation = instance.animation;

@@ -493,18 +493,27 @@ std::vector<std::string> filled_names(const Campaign& campaign) {
 }
 
 // The story reads as a story, not a rota: no sentence, hand-written or made,
-// on the pages of more than three levels.
-TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnMoreThanThreeLevels) {
-    const auto pages = page_texts_by_level(*campaign, scenarios, files.at("dictionaries/scenario.dictionary.txt"));
+// comes on two pages of the campaign, even with another level's name in it.
+TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnTwoPages) {
+    const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
     const std::vector<std::string> names = filled_names(*campaign);
-    std::map<std::string, std::set<std::string>> levels_of;
-    for (const auto& [level, texts] : pages)
-        for (const std::string& text : texts)
-            for (const std::string& sentence : sentences_of(text, names)) levels_of[sentence].insert(level);
-    EXPECT_GT(levels_of.size(), 100u) << "the pages' texts are not read";
-    for (const auto& [sentence, levels] : levels_of)
-        EXPECT_LE(levels.size(), 3u) << "\"" << sentence << "\" comes on " << levels.size() << " levels, first "
-                                     << *levels.begin();
+    std::map<std::string, std::set<std::string>> pages_of;
+    for (const BuiltLevel& level : campaign->levels) {
+        for (const char* kind : {"level_in_", "level_", "level_out_", "level_retry_"}) {
+            for (const Action& a : actions_of(scenarios->child(kind + level.name))) {
+                if (a.element->name() != "page") continue;
+                const std::string key = a.element->attribute_string("resource", "");
+                const auto found = texts.find(key);
+                if (found == texts.end()) continue;
+                for (const std::string& form : found->second)
+                    for (const std::string& sentence : sentences_of(form, names)) pages_of[sentence].insert(key);
+            }
+        }
+    }
+    EXPECT_GT(pages_of.size(), 300u) << "the pages' texts are not read";
+    for (const auto& [sentence, pages] : pages_of)
+        EXPECT_EQ(pages.size(), 1u) << "\"" << sentence << "\" comes on " << pages.size() << " pages, first "
+                                    << *pages.begin();
 }
 
 // The board's titles and goals call the run of cells that clears a chain, so
@@ -867,6 +876,8 @@ TEST_F(StorySources, FaultsOfTheRecipeNameTheirLine) {
         {"after 2_1", "build 3_5 well\nafter 2_1"},
         {"chapter 3\n", "chapter 11\n"},
         {"speaker Rudo face2", "speaker Rudo"},
+        {"level 3_2\n", "level 13_2\n"},
+        {"level 3_2\n", "level 3_2\nlevel_out A second line of its own.\n"},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -378,6 +378,23 @@ TEST(CityScreenArchive, EveryLevelNumberStandsInsideItsPlate) {
                 << rim[3];
         }
     }
+    // Level 100 reads in one size with 1 to 99: its digits as tall as theirs.
+    // Rows of ink, the letters' soft edges too: on the plate's colour they are
+    // paler than on the clear ground of a single digit.
+    const auto height_of = [&](const std::string& name) {
+        const image::Image picture = archive.picture(digits.at(name).texture_name);
+        const auto& p = picture.pixels();
+        int32_t top = INT32_MAX, bottom = INT32_MIN;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                const size_t i = (static_cast<size_t>(y) * picture.width() + x) * 4;
+                if (p[i + 3] >= 128 && p[i] + p[i + 1] + p[i + 2] <= 3 * 200) top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        return (bottom - top) * digits.at(name).placement.height() / picture.height();
+    };
+    if (digits.count("100")) {
+        EXPECT_NEAR(height_of("100"), height_of("10"), 1) << "\"100\" is of another size than \"10\"";
+    }
 }
 
 // A building's waiting count stands on its plate below the coin: nothing of

@@ -180,6 +180,8 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
 
 // The first gate level with a temple of every other kind set on its board: each
 // temple stands on its own cell with its symbol in the lower half of its base.
+// Three holes in its lower left corner show the board's floor, where the gated
+// cells on the right keep their dim outlines.
 TEST(CellsLevelGolden, EveryTempleKindAndAGateOnTheirCells) {
     kx::test_support::GoldenApplication golden("cells_level_golden_temples");
     ASSERT_TRUE(golden.started());
@@ -198,6 +200,8 @@ TEST(CellsLevelGolden, EveryTempleKindAndAGateOnTheirCells) {
         const int32_t row = 2 + 4 * (kind / 5);
         description->cells[static_cast<size_t>(row * description->width + column)] = {5, kind, 0};
     }
+    for (const int32_t column : {0, 1, 2})
+        description->cells[static_cast<size_t>(12 * description->width + column)] = {-1, 0, 0};
     kx::system_tools::seed_random(7);
     auto screen = std::make_shared<BaseCellsLevelScreen>(levels.current_level(), game.get());
     *description = kept;

@@ -117,6 +117,27 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
     }
 }
 
+// A hole is no cell at all: the board's floor shows there. A gated cell is a
+// cell shut away for now, and keeps its dim outline until its gate opens.
+TEST_F(CellsLevelScreen, AHoleShowsTheFloorWhereAGatedCellKeepsItsOutline) {
+    size_t holes = 0, gated = 0;
+    // Gate Hill's first board and the Misty Marsh's board with holes in its corners.
+    for (const auto& [level, index] : {std::make_pair("4_1", 30), std::make_pair("5_5", 44)}) {
+        game->levels_manager()->set_current_index(index);
+        ASSERT_EQ(game->levels_manager()->current_level().name, level);
+        build();
+        const auto& board = screen->rules().board();
+        for (const auto& [at, control] : screen->cell_controls()) {
+            const auto& cell = board.at(at);
+            holes += cell.type == kx::cells_game::cell_type::no_cell;
+            gated += cell.blocked != 0;
+            EXPECT_EQ(control->is_visible(), cell.type != kx::cells_game::cell_type::no_cell) << level << " cell " << at;
+        }
+    }
+    EXPECT_GT(holes, 0u);
+    EXPECT_GT(gated, 0u);
+}
+
 // The group's count stands beside the group: no pixel of its plate lies on a
 // cell of the group (a hexagon with corners 23 px out and its 1 px outline),
 // or it hides one of the cells the player is counting. It keeps on the screen
