@@ -201,6 +201,25 @@ void check_caption_contrast(const Canvas& canvas, const XMLNode& shape) {
     }
 }
 
+// A light that fades from its colour at the centre to nothing at the rim, so
+// that no edge shows where it ends.
+void draw_glow(cairo_t* cr, const XMLNode& shape) {
+    const double cx = number(shape, "cx"), cy = number(shape, "cy"), r = number(shape, "r");
+    if (r <= 0) throw DataError("a glow without a radius");
+    double c[4];
+    parse_colour(shape.attribute_string("fill", "#ffffff"), c);
+    cairo_pattern_t* light = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    for (int i = 0; i <= 8; ++i) {
+        const double t = i / 8.0;
+        cairo_pattern_add_color_stop_rgba(light, t, c[0], c[1], c[2], c[3] * (1 - t) * (1 - t));
+    }
+    cairo_set_source(cr, light);
+    cairo_pattern_destroy(light);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
 // Overlapping circles filled as one shape, so that a see-through body shows no
 // seams where they overlap; "halo" px of rings around it, each one union filled
 // once with "halo_fill", fade it out softly.
@@ -429,6 +448,8 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) 
             cairo_line_to(cr, number(*shape, "x2"), number(*shape, "y2"));
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             paint_path(cr, *shape, 0, 1);
+        } else if (kind == "glow") {
+            draw_glow(cr, *shape);
         } else if (kind == "puffs") {
             draw_puffs(cr, *shape);
         } else if (kind == "picture") {

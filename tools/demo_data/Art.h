@@ -53,6 +53,7 @@ using RecipeBook = std::map<std::string, std::shared_ptr<kx::xml_parser::XMLNode
 // Draws the shapes of a recipe element in order. Shapes:
 //   <fill colour/>  <rect x y w h radius fill fill2 stroke line/>  <circle cx cy r .../>
 //   <polygon points="x,y x,y ..." .../>  <hexagon cx cy r .../>  <line x1 y1 x2 y2 stroke line/>
+//   <glow cx cy r fill/>: a light of that colour at the centre fading out to nothing at r
 //   <text x y w h size colour text align="left|centre|right" bold/>
 //   <picture texture x y w h/>: another recipe of the book drawn scaled into the box, so one
 //   thing (a coin, a bonus) is drawn alike at every size; it holds no text.

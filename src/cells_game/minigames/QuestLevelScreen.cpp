@@ -200,6 +200,8 @@ void QuestLevelScreen::start_level() {
     gold_collected_ = silver_collected_ = coins_collected_ = wear_index_ = 0;
     if (goals_list_) user_interface::BaseControl::detach_from_parent(goals_list_.get());
     goals_list_ = std::make_shared<GoalsListControl>(context());
+    // The quest's coins are treasures, not the purse's money the same names mean on a board.
+    goals_list_->set_icon_prefix("quest_");
     goals_list_->set_position(Vector2f(30.0f, 110.0f));
     background_plane_->add_child(goals_list_);
     for (const auto& goal : goals_) goals_list_->add_goal({goal.first, goal.second});
@@ -347,7 +349,7 @@ void QuestLevelScreen::collect_item(const QuestBoard::Item& item) {
             if (control->animation_instance) play_forward(*control->animation_instance);
         };
         const Vector2f bottom = controls.back ? control_position(*controls.back) : Vector2f();
-        fly(controls.item, reward.fly_target);
+        fly(controls.item, landing_of(reward));
         fly(controls.back, Vector2f(bottom.x, bottom.y + 500.0f));
     }
 
@@ -361,6 +363,14 @@ void QuestLevelScreen::collect_item(const QuestBoard::Item& item) {
         }
         if (goals_list_->goals().empty()) complete_level();
     }
+}
+
+// The item comes to rest centred on the coin of the purse it pays into.
+Vector2f QuestLevelScreen::landing_of(const QuestReward& reward) const {
+    const auto coin = reward.purse.empty() ? nullptr : level_scene_->find(reward.purse + "_coin");
+    if (!coin) return reward.fly_target;
+    const Vector2f half(kCellStep / 2.0f, kCellStep / 2.0f);
+    return control_position(*coin) + coin->size() * 0.5f - half;
 }
 
 void QuestLevelScreen::play_cell_marker(const Cell& cell, bool forward, const char* marker) {

@@ -91,6 +91,7 @@ private:
     void move_item(const QuestBoard::ItemMove& move);
     void spawn_item(const QuestBoard::Item& item);
     void collect_item(const QuestBoard::Item& item);
+    mathematics::Vector2f landing_of(const QuestReward& reward) const;
     void play_cell_marker(const Cell& cell, bool forward, const char* marker);
     void cancel_moves_of(const std::shared_ptr<user_interface::BaseControl>& control);
     void add_move(const std::shared_ptr<user_interface::BaseControl>& control, float seconds,

@@ -66,7 +66,9 @@ GoalsListControl::Goal GoalsListControl::build_row(const std::string& name, int3
     row.counter->set_text(std::to_wstring(value));
     row.row->add_child(row.counter);
     LayeredControls icons(context(), row.row.get(), base_game::get_ui_scene_description("goal_icons"));
-    if (const auto icon = icons.find(name)) icon->set_visible(true);
+    auto icon = icon_prefix_.empty() ? nullptr : icons.find(icon_prefix_ + name);
+    if (!icon) icon = icons.find(name);
+    if (icon) icon->set_visible(true);
 
     auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("goal"));
     instance->apply_flags = base_game::kApplySize | base_game::kApplyDiscreteColours;

@@ -45,6 +45,10 @@ public:
     const std::vector<Goal>& rows() const { return column_; }
     const std::vector<Goal>& waiting_rows() const { return waiting_; }
 
+    // Rows added later show the icon of this prefix and the goal's name where
+    // "goal_icons" has one: a screen whose goals look unlike the same names elsewhere.
+    void set_icon_prefix(const std::string& prefix) { icon_prefix_ = prefix; }
+
 private:
     Goal build_row(const std::string& name, int32_t value);
     static void show_row(Goal& row, bool from_queue);
@@ -52,6 +56,7 @@ private:
 
     std::vector<Goal> column_;
     std::vector<Goal> waiting_;
+    std::string icon_prefix_;
 };
 
 } // namespace cells_game

@@ -72,6 +72,38 @@ TEST(QuestData, TheScenesHoldTheLayersTheScreenLooksUp) {
         EXPECT_EQ(items.count(std::string(name) + " -c"), 1u) << name;
 }
 
+// The quest's statues and purses stand where the hexagon board's do, so the
+// two kinds of level read as one game and a coin flies to the same spot.
+TEST(QuestData, TheStatuesAndPursesStandWhereTheBoardsDo) {
+    const auto quest = test_support::read_source(test_support::data_sources() / "scenes" / "quest_level.xml");
+    const auto board = test_support::read_source(test_support::data_sources() / "scenes" / "level.xml");
+    ASSERT_TRUE(quest && board);
+    const auto place = [](const xml_parser::XMLNode& scene, const std::string& name) {
+        for (const auto& item : scene.children())
+            if (item->attribute_string("name", "") == name)
+                return std::make_pair(item->attribute_float("x", -1.0f), item->attribute_float("y", -1.0f));
+        return std::make_pair(-1.0f, -1.0f);
+    };
+    for (const char* name : {"statue_left", "statue_right", "gold_plate", "silver_plate", "gold", "silver"}) {
+        EXPECT_NE(place(*quest, name).first, -1.0f) << name;
+        EXPECT_EQ(place(*quest, name), place(*board, name)) << name;
+    }
+    // The box a treasure lands in is the coin drawn on the plate.
+    const auto recipes = test_support::recipes_by_texture();
+    for (const std::string metal : {"gold", "silver"}) {
+        const auto plate = place(*quest, metal + "_plate");
+        const auto coin = place(*quest, metal + "_coin");
+        const auto recipe = recipes.find("purse/" + metal + ".png");
+        ASSERT_NE(recipe, recipes.end());
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() != "picture") continue;
+            const test_support::ArtArea drawn = test_support::area_of_shape(*shape);
+            EXPECT_NEAR(coin.first + 12.0f, plate.first + (drawn.left + drawn.right) / 2.0, 1.0) << metal;
+            EXPECT_NEAR(coin.second + 12.0f, plate.second + (drawn.top + drawn.bottom) / 2.0, 1.0) << metal;
+        }
+    }
+}
+
 double quest_number(const xml_parser::XMLNode& node, const char* name) {
     return static_cast<double>(node.attribute_float(name, 0.0f));
 }

@@ -8,6 +8,7 @@
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/minigames/QuestLevelResultDialog.h"
 #include "cells_game/minigames/QuestLevelScreen.h"
 #include "kx/base_game/AnimatedControl.h"
@@ -104,6 +105,34 @@ TEST_F(QuestScreen, CollectingTheLastGoalPaysTheRecordAndShowsTheResult) {
     EXPECT_FALSE(game->progress().is_quest_completed) << "the way back waits while the dialog fades";
     run(0.6f);
     EXPECT_TRUE(game->progress().is_quest_completed);
+}
+
+// A collected coin comes to rest centred on its purse's coin, wherever the scene puts the purse.
+TEST_F(QuestScreen, ACollectedCoinLandsOnTheMiddleOfItsPursesCoin) {
+    for (const char* name : {"silver", "gold"}) {
+        SCOPED_TRACE(name);
+        QuestRecord quest;
+        quest.items = {ItemPlacement{name, 1}};
+        set_quest(quest);
+        auto screen = open();
+        ASSERT_EQ(screen->item_controls().size(), 1u);
+        const auto item = screen->item_controls().begin()->second.item;
+        QuestBoard& board = screen->board();
+        const int32_t column = board.items().front().column;
+        for (int32_t row = 1; row < 12; ++row) board.clear_cell(QuestCell(column, row));
+        SeededRandomSource random(3);
+        QuestBoard::Changes changes;
+        board.settle(random, changes);
+        ASSERT_EQ(changes.collected.size(), 1u);
+        screen->apply_changes(changes);
+        run(1.0f);
+        const auto coin = screen->level_scene()->find(std::string(name) + "_coin");
+        ASSERT_NE(coin, nullptr);
+        const mathematics::Vector2f middle = control_position(*item) + item->size() * 0.5f;
+        const mathematics::Vector2f target = control_position(*coin) + coin->size() * 0.5f;
+        EXPECT_NEAR(middle.x, target.x, 0.5f);
+        EXPECT_NEAR(middle.y, target.y, 0.5f);
+    }
 }
 
 TEST_F(QuestScreen, TheResultPutsOutTheLitGroupAndNoneLightsUnderIt) {

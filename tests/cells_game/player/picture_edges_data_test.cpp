@@ -92,16 +92,21 @@ TEST(PictureEdges, EveryPictureButTilesAndFullRectanglesHasAClearRim) {
     EXPECT_EQ(cut, std::vector<std::string>());
 }
 
+// A texture of the built archive; empty when it is missing.
+image::Image built_texture(const std::string& name) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    image::Image picture;
+    if (const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/textures/" + name)))
+        picture.load(*stream, image::ImageType::Png);
+    return picture;
+}
+
 // The statue stands among the cells the placement marks: an unedged limb, in
 // the hues of a cell's door mark behind it, fused with the mark, which then
 // read as laid over the raised hand. Every pixel where the picture meets the
 // see-through is of a dark edge.
 TEST(PictureEdges, TheStatuesFigureIsEdgedDarkAllRound) {
-    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
-    const auto stream = archive.open_input_stream(L"pc/en/textures/city/statue/0_0.png");
-    ASSERT_TRUE(stream);
-    image::Image picture;
-    picture.load(*stream, image::ImageType::Png);
+    image::Image picture = built_texture("city/statue/0_0.png");
     const int w = picture.width(), h = picture.height();
     ASSERT_GT(w, 0);
     const auto at = [&](int x, int y) {
@@ -118,6 +123,24 @@ TEST(PictureEdges, TheStatuesFigureIsEdgedDarkAllRound) {
         }
     }
     EXPECT_EQ(light, std::vector<std::string>()) << "edge pixels in a light colour";
+}
+
+// The light of the quest statues' lamps is a glow: from its middle out it
+// fades to nothing with no ring where a disc of it ends.
+TEST(PictureEdges, TheLampsLightFadesOutWithoutARim) {
+    image::Image picture = built_texture("quest/flare.png");
+    const int w = picture.width(), h = picture.height();
+    ASSERT_GT(w, 0);
+    const auto alpha = [&](int x, int y) { return int(picture.pixels()[(static_cast<size_t>(y) * w + x) * 4 + 3]); };
+    // The outer half of the light, where a rim would show against the night.
+    int steepest = 0;
+    for (int y = 0; y + 1 < h; ++y) {
+        for (int x = 0; x + 1 < w; ++x) {
+            if (std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < w / 4.0) continue;
+            steepest = std::max({steepest, std::abs(alpha(x, y) - alpha(x + 1, y)), std::abs(alpha(x, y) - alpha(x, y + 1))});
+        }
+    }
+    EXPECT_LE(steepest, 16) << "the light's alpha jumps by " << steepest << " between two pixels: a hard edge";
 }
 
 // The offer pictures of the picture games show a picture on a board: nothing

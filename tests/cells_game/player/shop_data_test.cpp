@@ -127,6 +127,38 @@ TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
     }
 }
 
+// A row's coin is the money of the purse above the list: drawn as large as
+// the purse's coin, and standing a margin inside the row's right end, not
+// against its border.
+TEST_F(ShopData, EveryRowsCoinIsAsLargeAsThePursesAndKeepsAMargin) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto row = scene("shop_item_back");
+    // The size a recipe's coin picture is drawn at on the screen, and its right end.
+    const auto drawn = [&recipes](const std::string& texture, double left, double width) {
+        const auto recipe = recipes.find(texture);
+        if (recipe == recipes.end()) return std::make_pair(0.0, 0.0);
+        const double scale = width / recipe->second->attribute_int("width", 1);
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() != "picture") continue;
+            const test_support::ArtArea area = test_support::area_of_shape(*shape);
+            return std::make_pair((area.right - area.left) * scale, left + area.right * scale);
+        }
+        return std::make_pair(0.0, 0.0);
+    };
+    for (const char* metal : {"gold", "silver"}) {
+        SCOPED_TRACE(metal);
+        ASSERT_TRUE(row.count(metal));
+        const auto& icon = row.at(metal).placement;
+        const auto purse = drawn(std::string("purse/") + metal + ".png", 0.0, 140.0);
+        const auto coin = drawn(std::string("shop/coin_") + metal + ".png", icon.x1, icon.x2 - icon.x1);
+        EXPECT_GT(purse.first, 0.0);
+        EXPECT_NEAR(coin.first, purse.first, 1.0) << "the row's coin is drawn at another size than the purse's";
+        // The coin's picture is 44 px with its disc's rim 4 px in; the row's outline is 2 px wide.
+        const double disc_right = coin.second - 4.0 * coin.first / 44.0;
+        EXPECT_GE(234 - 2 - disc_right, 6.0) << "the coin stands against the row's end";
+    }
+}
+
 // The NEW mark touching the name or the price reads as part of it ("Top
 // hatNEW", "NEW260"): it keeps 6 px from the name's box, the price's and the
 // coin, inside the row's outline.

@@ -198,13 +198,16 @@ QuestReward quest_item_reward(const std::string& name, const QuestRecord& quest,
         reward.silver = silver_price;
         reward.coin = true;
         reward.fly_target = mathematics::Vector2f(151.0f, 23.0f);
+        reward.purse = "silver";
     } else if (name == "gold") {
         reward.gold = gold_price;
         reward.coin = true;
         reward.fly_target = mathematics::Vector2f(34.0f, 23.0f);
+        reward.purse = "gold";
     } else if (is_cell_level_bonus(name)) {
         reward.bonus = name;
         reward.fly_target = mathematics::Vector2f(34.0f, 23.0f);
+        reward.purse = "gold";
     } else if (name == "wear") {
         if (wear_index >= 0 && static_cast<size_t>(wear_index) < quest.wears.size()) {
             const WearPlacement& wear = quest.wears[static_cast<size_t>(wear_index)];

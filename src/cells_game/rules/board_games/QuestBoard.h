@@ -110,6 +110,8 @@ struct QuestReward {
     std::string wear;
     bool coin = false;
     mathematics::Vector2f fly_target;
+    // The purse ("gold" or "silver") whose coin takes the item; empty for none.
+    std::string purse;
 };
 
 QuestReward quest_item_reward(const std::string& name, const QuestRecord& quest, int32_t& wear_index, bool male,

@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         Base::SetUp();
         put_scene("quest_level", {{"frame", 245, 120, 536, 536}, {"gold", 20, 6, 112, 36}, {"silver", 140, 6, 112, 36},
+                                  {"gold_coin", 17, 6, 24, 24}, {"silver_coin", 164, 6, 24, 24},
                                   {"chapter", 262, 72, 500, 40}, {"main_menu -n", 815, 560, 180, 48}});
         put_scene("remove_balls", {{"b1", 1, 1, 38, 38}, {"b2", 1, 1, 38, 38}, {"b3", 1, 1, 38, 38}, {"b4", 1, 1, 38, 38}},
                   40, 40);

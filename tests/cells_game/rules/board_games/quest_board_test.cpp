@@ -154,10 +154,10 @@ TEST(QuestBoard, RewardsOfCollectedItems) {
         QuestReward expected;
     };
     const std::vector<Case> cases = {
-        {"silver", true, QuestReward{0, 10, "", "", true, mathematics::Vector2f(151.0f, 23.0f)}},
-        {"gold", true, QuestReward{2, 0, "", "", true, mathematics::Vector2f(34.0f, 23.0f)}},
-        {"destroy_locks", true, QuestReward{0, 0, "destroy_locks", "", false, mathematics::Vector2f(34.0f, 23.0f)}},
-        {"paint", false, QuestReward{0, 0, "paint", "", false, mathematics::Vector2f(34.0f, 23.0f)}},
+        {"silver", true, QuestReward{0, 10, "", "", true, mathematics::Vector2f(151.0f, 23.0f), "silver"}},
+        {"gold", true, QuestReward{2, 0, "", "", true, mathematics::Vector2f(34.0f, 23.0f), "gold"}},
+        {"destroy_locks", true, QuestReward{0, 0, "destroy_locks", "", false, mathematics::Vector2f(34.0f, 23.0f), "gold"}},
+        {"paint", false, QuestReward{0, 0, "paint", "", false, mathematics::Vector2f(34.0f, 23.0f), "gold"}},
         {"bogus", true, QuestReward{}},
     };
     for (const Case& c : cases) {
@@ -168,6 +168,7 @@ TEST(QuestBoard, RewardsOfCollectedItems) {
         EXPECT_EQ(r.bonus, c.expected.bonus) << c.name;
         EXPECT_EQ(r.coin, c.expected.coin) << c.name;
         EXPECT_EQ(r.fly_target, c.expected.fly_target) << c.name;
+        EXPECT_EQ(r.purse, c.expected.purse) << c.name;
         EXPECT_EQ(wear_index, 0) << c.name;
     }
     int32_t wear_index = 0;
