@@ -10,9 +10,13 @@
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/SelectionMask.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/base_game/random_up_to.h"
 #include "kx/xml_parser/XMLNode.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -151,6 +155,37 @@ mathematics::Vector2f Building::resource_position() const {
     if (!diffuse_layer) return resource_offset;
     const auto& m = diffuse_layer->local_transform();
     return mathematics::Vector2f(m(3, 0), m(3, 1)) + resource_offset;
+}
+
+std::optional<float> Building::drawn_top(float left, float right) const {
+    if (!diffuse_layer) return std::nullopt;
+    const auto& m = diffuse_layer->local_transform();
+    const mathematics::Vector2f at(m(3, 0), m(3, 1));
+    std::optional<float> top;
+    const auto higher = [&top](float y) { top = top ? std::min(*top, y) : y; };
+    for (const FrameListControl::Frame& frame : diffuse_layer->frames()) {
+        const float x0 = at.x + frame.offset.x, y0 = at.y + frame.offset.y;
+        const float from = std::max(left, x0), to = std::min(right, x0 + frame.size.x);
+        if (from >= to || frame.size.y <= 0.0f) continue;
+        const auto& mask = frame.mask;
+        // Without a mask of its own the whole picture counts as drawn.
+        if (!mask || mask->full() || mask->width() == 0 || mask->height() == 0) {
+            higher(y0);
+            continue;
+        }
+        const float sx = static_cast<float>(mask->width()) / frame.size.x;
+        const float sy = static_cast<float>(mask->height()) / frame.size.y;
+        const auto c0 = static_cast<uint32_t>(std::max(0.0f, std::floor((from - x0) * sx)));
+        const auto c1 = static_cast<uint32_t>(std::min(static_cast<float>(mask->width()), std::ceil((to - x0) * sx)));
+        for (uint32_t row = 0; row < mask->height(); ++row) {
+            bool drawn = false;
+            for (uint32_t column = c0; column < c1 && !drawn; ++column) drawn = mask->pixel(column, row);
+            if (!drawn) continue;
+            higher(y0 + static_cast<float>(row) / sy);
+            break;
+        }
+    }
+    return top;
 }
 
 } // namespace cells_game

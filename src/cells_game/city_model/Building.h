@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     void add_to_containers(ZOrderingControlsContainer* container, user_interface::BaseControl* shadow_parent);
     void remove_from_containers(ZOrderingControlsContainer* container);
     mathematics::Vector2f resource_position() const;
+    // The highest row any frame of the picture draws between the columns left
+    // and right (units of the layer's parent); none when it draws nothing there.
+    std::optional<float> drawn_top(float left, float right) const;
     // A "building_tooltip" holder on the picture, its tooltip in the owner's
     // tooltips layer; replaces an earlier one. Defined with the city dialogs.
     void attach_tooltip(base_game::BaseScreenControl* owner);

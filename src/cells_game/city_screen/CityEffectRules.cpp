@@ -3,6 +3,7 @@
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityPeopleRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -68,6 +69,16 @@ CityEffectRules::Vector2f CityEffectRules::resource_sign_position(const Vector2f
                                                                   const Vector2f& scene_size) {
     return rounded(Vector2f(resource_point.x + icon_position.x - scene_size.x / 2.0f,
                             resource_point.y + icon_position.y - scene_size.y / 2.0f));
+}
+
+CityEffectRules::Vector2f CityEffectRules::resource_sign_clear_of(const Vector2f& placed, const Box& sign,
+                                                                  std::optional<float> drawn_top, const Box& bounds) {
+    Vector2f at = placed;
+    if (drawn_top) at.y = std::min(at.y, std::floor(*drawn_top - kSignGap - sign.bottom));
+    const auto within = [](float value, float low, float high) { return std::max(low, std::min(value, high)); };
+    at.x = within(at.x, bounds.left - sign.left, std::max(bounds.left - sign.left, bounds.right - sign.right));
+    at.y = within(at.y, bounds.top - sign.top, std::max(bounds.top - sign.top, bounds.bottom - sign.bottom));
+    return at;
 }
 
 } // namespace cells_game

@@ -55,6 +55,16 @@ public:
     // icon's place in its scene, the scene centred.
     static Vector2f resource_sign_position(const Vector2f& resource_point, const Vector2f& icon_position,
                                            const Vector2f& scene_size);
+    // Edges of a box; a sign's are relative to its position.
+    struct Box {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    };
+    // A sign standing at placed, raised until its box ends a gap above what
+    // its building draws under it (drawn_top), then kept within the bounds:
+    // a sign that cannot be reached is no use, even clear of its roof.
+    static constexpr float kSignGap = 4.0f;
+    static Vector2f resource_sign_clear_of(const Vector2f& placed, const Box& sign, std::optional<float> drawn_top,
+                                           const Box& bounds);
 };
 
 } // namespace cells_game

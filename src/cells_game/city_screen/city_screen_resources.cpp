@@ -6,10 +6,10 @@
 #include "cells_game/city_screen/CityEffectRules.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/city_screen/city_screen_particles.h"
+#include "cells_game/city_screen/resource_sign.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/screen_kit/layered_buttons.h"
-#include "cells_game/screen_kit/number_label.h"
 #include "cells_game/player/progression.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
@@ -19,8 +19,6 @@
 #include "kx/base_game/random_up_to.h"
 #include "kx/base_game/sound_effects.h"
 #include "kx/base_game/UISceneDescription.h"
-#include "cells_game/screen_kit/NumericTextControl.h"
-#include "kx/render_system/TrueTypeFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,48 +57,14 @@ void CityScreen::setup_resource_sign(const std::shared_ptr<Building>& view) {
     const int32_t count = view->state->active_bonuses_count;
     const std::string bonus = bonus_of(*view);
     if (count <= 0 || bonus.empty()) return;
-    const auto source = collectable_icons->find(bonus);
-    const auto icon = source ? std::dynamic_pointer_cast<base_game::AnimatedControl>(source->clone()) : nullptr;
+    const auto icon = make_resource_sign(*collectable_icons, bonus, count);
     if (!icon) return;
-    // The count stands on a plate of its own, as wide as its digits: over a
-    // roof or the grass its light letters alone do not read.
-    const auto plate_source = collectable_icons->find("text_plate");
-    const auto plate = plate_source ? plate_source->clone() : nullptr;
-    if (plate) {
-        plate->set_position(control_position(*plate_source) - control_position(*source));
-        plate->set_visible(true);
-        plate->disable();
-        icon->add_child(plate);
-    }
-    if (const auto text_source = collectable_icons->find("text")) {
-        const auto slot = text_source->clone();
-        slot->set_position(control_position(*text_source) - control_position(*source));
-        icon->add_child(slot);
-        slot->disable();
-        slot->set_renderable(nullptr);
-        const auto label = attach_number_label(*slot, 41, true, 20,
-                                               image::Color4f(0.4117647f, 0.7921569f, 0.9411765f, 1.0f), count);
-        if (plate && label && label->font) {
-            // The digits end at the slot's right edge; their advance holds a
-            // few pixels of bearing on the left. A lone narrow digit still gets
-            // a plate that reads as one, evenly round it.
-            const float fitted = std::ceil(label->font->text_width(label->text())) + 24.0f;
-            const float width = std::max(fitted, 44.0f);
-            const Vector2f at = control_position(*slot);
-            plate->set_position(Vector2f(at.x + slot->size().x + 12.0f - fitted - (width - fitted) / 2.0f,
-                                         control_position(*plate).y));
-            plate->set_size(Vector2f(width, plate->size().y));
-        }
-    }
     resource_effects[view.get()] = icon;
     const std::weak_ptr<Building> weak = view;
     icon->click_callback = [this, weak] {
         if (const auto clicked = weak.lock()) collect_bonus(clicked);
     };
-    const Vector2f scene(static_cast<float>(collectable_icons->scene_width()),
-                         static_cast<float>(collectable_icons->scene_height()));
-    icon->set_position(
-        CityEffectRules::resource_sign_position(view->resource_position(), control_position(*source), scene));
+    icon->set_position(resource_sign_place(*icon, *view, *collectable_icons, bonus, bonus_layer->size()));
     icon->set_visible(true);
     if (const auto animation = base_game::get_animation("city_bonus")) {
         auto instance = std::make_shared<base_game::AnimationInstance>(animation);
@@ -112,8 +76,12 @@ void CityScreen::setup_resource_sign(const std::shared_ptr<Building>& view) {
     }
     bonus_layer->add_child(icon);
 
-    const CityEffectRules::Sparkle sparkle{CityEffectRules::rounded(view->resource_position()),
-                                           base_game::random_up_to(0.5f)};
+    // The glint keeps its place on the coin, wherever the coin stands.
+    const auto source = collectable_icons->find(bonus);
+    const Vector2f scene(static_cast<float>(collectable_icons->scene_width()),
+                         static_cast<float>(collectable_icons->scene_height()));
+    const Vector2f glint = control_position(*icon) + scene * 0.5f - (source ? control_position(*source) : Vector2f(0.0f, 0.0f));
+    const CityEffectRules::Sparkle sparkle{CityEffectRules::rounded(glint), base_game::random_up_to(0.5f)};
     // Under the coin: glinting over the count they break up its digits.
     bonus_layer->add_child(
         particle_effect(context(), "building resource effect", "particles_new2", "common_effect3", sparkle), icon);

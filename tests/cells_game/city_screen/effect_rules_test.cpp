@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kx {
 namespace cells_game {
 namespace {
@@ -45,6 +47,24 @@ TEST(CityEffectRulesTest, PlacesOfSignsAndMarks) {
     EXPECT_EQ(CityEffectRules::resource_sign_position(Vector2f(300.5f, 200.0f), Vector2f(4.0f, 6.0f),
                                                       Vector2f(64.0f, 48.0f)),
               Vector2f(273.0f, 182.0f));
+    // A waiting sign 40 x 90 (its plate hangs below its coin) on a 1000 x 800 plane.
+    const CityEffectRules::Box sign{-10.0f, 0.0f, 30.0f, 90.0f}, plane{0.0f, 0.0f, 1000.0f, 800.0f};
+    const struct {
+        const char* what;
+        Vector2f placed;
+        std::optional<float> top;
+        Vector2f expected;
+    } signs[] = {
+        {"nothing drawn under it stays", {300.0f, 200.0f}, std::nullopt, {300.0f, 200.0f}},
+        {"a roof well below stays", {300.0f, 200.0f}, 400.0f, {300.0f, 200.0f}},
+        {"a roof under the plate lifts it a gap above", {300.0f, 200.0f}, 250.0f, {300.0f, 156.0f}},
+        {"a roof at a fraction lifts it clear", {300.0f, 200.0f}, 250.5f, {300.0f, 156.0f}},
+        {"lifted past the top it stays on the plane", {300.0f, 20.0f}, 60.0f, {300.0f, 0.0f}},
+        {"past the left edge", {2.0f, 200.0f}, std::nullopt, {10.0f, 200.0f}},
+        {"past the right and bottom edges", {990.0f, 760.0f}, std::nullopt, {970.0f, 710.0f}},
+    };
+    for (const auto& c : signs)
+        EXPECT_EQ(CityEffectRules::resource_sign_clear_of(c.placed, sign, c.top, plane), c.expected) << c.what;
     const auto& marks = CityEffectRules::new_mark_points();
     ASSERT_EQ(marks.size(), 3u);
     EXPECT_STREQ(marks[0].flag, "city_trophies");

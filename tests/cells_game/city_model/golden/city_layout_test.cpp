@@ -17,6 +17,11 @@
 #include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_model/city_cell_position.h"
+#include "cells_game/city_model/saved_city_ground.h"
+#include "cells_game/city_screen/resource_sign.h"
+#include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/UISceneDescription.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/image/Image.h"
 #include "kx/user_interface/BaseControl.h"
@@ -105,6 +110,25 @@ using CellSet = std::set<std::pair<int64_t, int64_t>>;
 std::pair<int64_t, int64_t> cell_under(const Vector2f& screen) {
     const Vector2f g = grid_point(screen);
     return {static_cast<int64_t>(std::floor(g.x + 0.5f)), static_cast<int64_t>(std::floor(g.y + 0.5f))};
+}
+
+// Pixels that both a and b change from the empty picture.
+int pixels_in_both(const std::shared_ptr<kx::image::Image>& empty, const std::shared_ptr<kx::image::Image>& a,
+                   const std::shared_ptr<kx::image::Image>& b) {
+    if (!empty || !a || !b || a->width() != empty->width() || b->width() != empty->width() ||
+        a->height() != empty->height() || b->height() != empty->height())
+        return 0;
+    const size_t depth = std::min<size_t>(empty->depth(), 3), step = empty->depth();
+    const auto changed = [&](const kx::image::Image& image, size_t at) {
+        int difference = 0;
+        for (size_t c = 0; c < depth; ++c)
+            difference = std::max(difference, std::abs(int(image.pixels()[at + c]) - int(empty->pixels()[at + c])));
+        return difference >= 24;
+    };
+    int both = 0;
+    const size_t count = static_cast<size_t>(empty->width()) * static_cast<size_t>(empty->height());
+    for (size_t i = 0; i < count; ++i) both += changed(*a, i * step) && changed(*b, i * step);
+    return both;
 }
 
 class CityLayout {
@@ -285,6 +309,80 @@ public:
         return faults;
     }
 
+    // Every building that makes a bonus, its waiting sign standing where the
+    // town puts it: what of the sign's coin and plate is drawn over what the
+    // building draws, in any frame (a few soft-edge pixels let pass), and
+    // whether the whole sign lies on the town's plane, where one can scroll to it.
+    std::set<std::string> waiting_signs_over_their_buildings() {
+        constexpr int kLetPass = 6;
+        std::set<std::string> faults;
+        auto* ui = window_.ui_context().get();
+        const kx::base_game::LayeredControls icons(ui, nullptr, kx::base_game::get_ui_scene_description("city_collectable_icons"));
+        const Vector2f plane = make_back_ground(ui).ground->size();
+        const Vector2f centre(city_demo::kViewWidth / 2.0f, city_demo::kViewHeight / 2.0f);
+        const Vector2f scrolled = control_position(*scene_->world);
+        std::vector<std::pair<kx::user_interface::BaseControl*, bool>> shown;
+        for (const auto& child : scene_->world->children()) shown.push_back({child.get(), child->is_visible()});
+        for (const auto& child : scene_->depth->children()) shown.push_back({child.get(), child->is_visible()});
+        for (auto& entry : shown) entry.first->set_visible(false);
+        scene_->depth->set_visible(true);
+        window_.render_to_image(scene_->root);
+        for (const auto& view : scene_->buildings) {
+            const auto& values = view->description->bonus_values;
+            const auto level = static_cast<size_t>(std::max(0, view->state->level));
+            if (!view->diffuse_layer || level >= values.size() || values[level].empty()) continue;
+            const std::string what = view->state->name + " " + std::to_string(view->state->orientation) + "_" +
+                                     std::to_string(view->state->level) + " at " + std::to_string(view->state->x) +
+                                     "," + std::to_string(view->state->y);
+            const auto sign = make_resource_sign(icons, values[level], 12);
+            if (!sign) {
+                faults.insert(what + ": no sign for " + values[level]);
+                continue;
+            }
+            const Vector2f at = resource_sign_place(*sign, *view, icons, values[level], plane);
+            sign->set_position(at);
+            sign->set_visible(true);
+            Rect box{at.x, at.y, at.x + sign->size().x, at.y + sign->size().y};
+            for (const auto& child : sign->children()) {
+                const Vector2f p = at + control_position(*child);
+                box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x + child->size().x),
+                       std::max(box.bottom, p.y + child->size().y)};
+            }
+            if (box.left < 0.0f || box.top < 0.0f || box.right > plane.x || box.bottom > plane.y) {
+                std::ostringstream fault;
+                fault << what << ": sign " << box.left << "," << box.top << ".." << box.right << "," << box.bottom
+                      << " leaves the plane " << plane.x << " x " << plane.y;
+                faults.insert(fault.str());
+            }
+            auto& layer = *view->diffuse_layer;
+            const Vector2f anchor = control_position(layer);
+            scene_->world->set_position(centre - Vector2f(std::floor(anchor.x), std::floor(anchor.y)));
+            const auto empty = window_.render_to_image(scene_->root);
+            scene_->world->add_child(sign);
+            const auto with_sign = window_.render_to_image(scene_->root);
+            kx::user_interface::BaseControl::detach_from_parent(sign.get());
+            // Its own picture only: smoke may drift past a sign.
+            std::vector<std::pair<kx::user_interface::BaseControl*, bool>> effects;
+            for (const auto& child : layer.children()) effects.push_back({child.get(), child->is_visible()});
+            for (auto& effect : effects) effect.first->set_visible(false);
+            layer.set_visible(true);
+            const size_t was = layer.shown_frame();
+            int worst = 0;
+            for (size_t frame = 0; frame < layer.frames().size(); ++frame) {
+                layer.show_frame(frame);
+                const auto drawn = window_.render_to_image(scene_->root);
+                worst = std::max(worst, pixels_in_both(empty, drawn, with_sign));
+            }
+            layer.show_frame(was);
+            layer.set_visible(false);
+            for (auto& effect : effects) effect.first->set_visible(effect.second);
+            if (worst > kLetPass) faults.insert(what + ": its sign covers " + std::to_string(worst) + " of its pixels");
+        }
+        scene_->world->set_position(scrolled);
+        for (auto& entry : shown) entry.first->set_visible(entry.second);
+        return faults;
+    }
+
     // A building hides the road behind it: each one the demo lays stands by
     // a drawn road along one of the two sides the player looks at (higher x
     // or higher y). The start city's own buildings stand where it puts them.
@@ -369,6 +467,20 @@ TEST(CityLayout, PicturesOnTheirFootprintsInDepthOrderAndPeopleOnRoads) {
         EXPECT_TRUE(pixels.empty()) << joined(pixels);
         EXPECT_TRUE(order.empty()) << joined(order);
         EXPECT_TRUE(roads.empty()) << joined(roads);
+    }
+}
+
+// A building's waiting collection stands over its roof, clear of its sails
+// and chimneys, where the player can reach it.
+TEST(CityLayout, WaitingSignsStandClearOfTheirBuildings) {
+    kx::test_support::GoldenApplication golden("city_layout_signs");
+    ASSERT_TRUE(golden.started());
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "the full demo city" : "the start city");
+        CityLayout layout(*golden.application().window(), full);
+        layout.step();
+        const auto faults = layout.waiting_signs_over_their_buildings();
+        EXPECT_TRUE(faults.empty()) << joined(faults);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/city_screen/city_screen_rules.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
 #include "kx/image/Image.h"
 #include "kx/render_system/BaseFontsManager.h"
 #include "kx/render_system/TrueTypeFont.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -366,6 +369,63 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
     }
     EXPECT_GE(locked, 2);
     expect_golden(city, "buy_tooltip");
+}
+
+// Each chapter's word is spelled a letter a star, dark on the star's gold: a
+// letter that runs up to the star's edge smudges into its rim. Every letter of
+// every chapter, lit as when its level is won, keeps a clear margin of gold
+// around all its ink.
+TEST_F(CityScreenPictures, EveryChaptersLettersStandClearInsideTheirStars) {
+    constexpr float kMargin = 4.0f;
+    auto city = open_city(2.5f);
+    const auto& signs = inside(*city).level_progress_sign_controls();
+    ASSERT_EQ(signs.size(), 10u);
+    for (int chapter = 1; chapter <= 10; ++chapter) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        city->build_progress_signs(std::to_string(chapter), "star", "chapter_word_" + std::to_string(chapter));
+        for (const auto& sign : signs)
+            if (sign->animation_instance) sign->animation_instance->apply_at(sign->animation_instance->animation->length());
+        for (size_t i = 0; i < signs.size(); ++i) {
+            std::shared_ptr<kx::user_interface::BaseControl> letter;
+            for (const auto& child : signs[i]->children())
+                if (child->name() == "text") letter = child;
+            ASSERT_TRUE(letter) << "sign " << i << " has no letter";
+            const std::string shown = kx::system_tools::to_utf8(static_cast<kx::user_interface::TrueTypeTextControl&>(*letter).text());
+            const auto with = golden.application().window()->render_to_image(city);
+            letter->set_visible(false);
+            const auto without = golden.application().window()->render_to_image(city);
+            letter->set_visible(true);
+            ASSERT_TRUE(with && without);
+            const int w = with->width(), h = with->height();
+            const auto pixel = [&](const kx::image::Image& picture, int x, int y) {
+                return &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+            };
+            // The star's flat gold, whichever way round red and blue are read;
+            // its rim and the dark round it are not.
+            const auto gold = [&](int x, int y) {
+                const uint8_t* p = pixel(*without, x, y);
+                return std::max(p[0], p[2]) >= 200 && p[1] >= 170 && std::min(p[0], p[2]) <= 140;
+            };
+            const auto& m = signs[i]->world_transform();
+            const int x0 = std::max(0, static_cast<int>(m(3, 0)) - 2), y0 = std::max(0, static_cast<int>(m(3, 1)) - 2);
+            const int x1 = std::min(w, x0 + static_cast<int>(signs[i]->size().x) + 4);
+            const int y1 = std::min(h, y0 + static_cast<int>(signs[i]->size().y) + 4);
+            float margin = 1e9f;
+            int ink = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t *a = pixel(*with, x, y), *b = pixel(*without, x, y);
+                    if (std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) < 24) continue;
+                    ++ink;
+                    for (int v = y0; v < y1; ++v)
+                        for (int u = x0; u < x1; ++u)
+                            if (!gold(u, v)) margin = std::min(margin, std::hypot(float(u - x), float(v - y)));
+                }
+            EXPECT_GT(ink, 10) << "letter " << i << " '" << shown << "' draws nothing";
+            EXPECT_GE(margin, kMargin) << "letter " << i << " '" << shown << "' comes within " << margin
+                                       << " px of its star's edge";
+        }
+    }
 }
 
 // Every tooltip the city opens points at what it explains: the tip of its
