@@ -69,24 +69,6 @@ std::vector<Step> new_game_steps() {
     return steps;
 }
 
-// A new game's board at that campaign index, its page photographed once up.
-std::vector<Step> board_page_steps(int32_t index, const std::string& level, const std::string& shot) {
-    std::vector<Step> steps = new_game_steps();
-    steps.push_back({"the level " + level + " next",
-                     [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
-                     [index](const Turn& t) {
-                         t.application().game_screen()->levels_manager()->current_index = index;
-                         click_city_button(t, "play");
-                     }});
-    steps.push_back({"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
-                     [level, shot](const Turn& t) {
-                         if (board_on_view(t)->name() != level) t.application().fail(L"the walk did not reach its level");
-                         t.screenshot(shot);
-                         t.application().quit();
-                     }});
-    return steps;
-}
-
 } // namespace
 
 TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
@@ -130,7 +112,23 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
 // checks read the name whole, clear of the lines under it.
 TEST_F(WalkTest, ALevelNameOfTwoLinesReadsWholeOnItsBoardPage) {
     const Settings settings = fresh_settings(folder());
-    expect_clean(run(settings, board_page_steps(36, "4_7", "board_page_two_line_name")));
+    std::vector<Step> steps = new_game_steps();
+    const std::vector<Step> board = {
+        {"the orange temple's level next",
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
+         [](const Turn& t) {
+             t.application().game_screen()->levels_manager()->current_index = 36; // 4_7
+             click_city_button(t, "play");
+         }},
+        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
+         [](const Turn& t) {
+             if (board_on_view(t)->name() != "4_7") t.application().fail(L"the walk did not reach the orange temple's level");
+             t.screenshot("board_page_two_line_name");
+             t.application().quit();
+         }},
+    };
+    steps.insert(steps.end(), board.begin(), board.end());
+    expect_clean(run(settings, steps));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_two_line_name.png"));
 }
 
@@ -138,7 +136,23 @@ TEST_F(WalkTest, ALevelNameOfTwoLinesReadsWholeOnItsBoardPage) {
 // the board whole in sight, the arrow on the stone that hides a pick-up.
 TEST_F(WalkTest, APageUnderThreeGoalsLeavesTheBoardInSight) {
     const Settings settings = fresh_settings(folder());
-    expect_clean(run(settings, board_page_steps(23, "3_4", "board_page_under_three_goals")));
+    std::vector<Step> steps = new_game_steps();
+    const std::vector<Step> board = {
+        {"the hidden pick-ups' level next",
+         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
+         [](const Turn& t) {
+             t.application().game_screen()->levels_manager()->current_index = 23; // 3_4
+             click_city_button(t, "play");
+         }},
+        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
+         [](const Turn& t) {
+             if (board_on_view(t)->name() != "3_4") t.application().fail(L"the walk did not reach the hidden pick-ups' level");
+             t.screenshot("board_page_under_three_goals");
+             t.application().quit();
+         }},
+    };
+    steps.insert(steps.end(), board.begin(), board.end());
+    expect_clean(run(settings, steps));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_under_three_goals.png"));
 }
 
