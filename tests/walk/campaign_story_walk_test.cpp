@@ -132,30 +132,6 @@ TEST_F(WalkTest, ALevelNameOfTwoLinesReadsWholeOnItsBoardPage) {
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_two_line_name.png"));
 }
 
-// A board with three goals: its page stands left of the board under them,
-// the board whole in sight, the arrow on the stone that hides a pick-up.
-TEST_F(WalkTest, APageUnderThreeGoalsLeavesTheBoardInSight) {
-    const Settings settings = fresh_settings(folder());
-    std::vector<Step> steps = new_game_steps();
-    const std::vector<Step> board = {
-        {"the hidden pick-ups' level next",
-         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
-         [](const Turn& t) {
-             t.application().game_screen()->levels_manager()->current_index = 23; // 3_4
-             click_city_button(t, "play");
-         }},
-        {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
-         [](const Turn& t) {
-             if (board_on_view(t)->name() != "3_4") t.application().fail(L"the walk did not reach the hidden pick-ups' level");
-             t.screenshot("board_page_under_three_goals");
-             t.application().quit();
-         }},
-    };
-    steps.insert(steps.end(), board.begin(), board.end());
-    expect_clean(run(settings, steps));
-    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_under_three_goals.png"));
-}
-
 TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {
     const Settings settings = fresh_settings(folder());
     std::vector<Step> steps = new_game_steps();

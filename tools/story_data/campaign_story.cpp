@@ -267,9 +267,9 @@ const char* const kSidePanel = "tutorial_panel_side";
 const float kSidePageLeft = 12.0f;
 const float kSidePageTop = 210.0f;
 // Between the goals' last plate and the narrow page lowered under it, and
-// between the page and the Menu button under it (its top at 710).
-const float kSidePageGap = 6.0f;
-const float kSidePageBottom = 710.0f - kSidePageGap;
+// between the page and the window's foot.
+const float kSidePageGap = 8.0f;
+const float kSidePageBottom = 768.0f - kSidePageGap;
 
 // A board page's title over its body: the face the pages are written in (the
 // layout names only their sizes), the title's size and the body's.

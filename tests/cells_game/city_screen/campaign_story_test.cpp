@@ -188,14 +188,14 @@ TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
         const Node page = scenario->child("phases")->children().front()->child("show_dialog");
         EXPECT_EQ(page->find_attribute("pointer") != nullptr, has_cell) << level.name;
         // The page covers none of the new cells: the wide one (600 x 230) at
-        // the bottom or moved up, else the narrow one (232 x 450) moved left of
+        // the bottom or moved up, else the narrow one (232 x 470) moved left of
         // the board; the arrow's tip is in a new cell, off the page.
         const auto inside = [](const std::array<float, 4>& box, float x, float y) {
             return x >= box[0] && x < box[2] && y >= box[1] && y < box[3];
         };
         const float dx = page->attribute_float("x", 0.0f), dy = page->attribute_float("y", 0.0f);
         const bool narrow = page->attribute_string("panel", "") == "tutorial_panel_side";
-        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, 550.0f + dy}
+        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, 570.0f + dy}
                                   : std::array<float, 4>{212.0f + dx, 500.0f + dy, 812.0f + dx, 730.0f + dy};
         EXPECT_TRUE(frame[0] >= 0.0f && frame[1] >= 40.0f && frame[2] <= 1024.0f && frame[3] <= 768.0f)
             << level.name << ": the page leaves the window or covers the purses";
@@ -779,8 +779,7 @@ TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
     const PageBox plate = scene_box("goal_frame", "frame");
     const PageBox side = scene_box("tutorial_panel_side", "frame");
     const float goals_top = BaseCellsLevelScreen::goals_list_position().y;
-    const float gap = 6.0f; // under the goals and above the Menu button
-    const float menu_top = scene_box("level", "main_menu -n").top;
+    const float gap = 8.0f; // under the goals and above the window's foot
     const auto cell_box = [](int32_t x, int32_t y) {
         const auto c = BaseCellsLevelScreen::cell_position(x, y);
         return PageBox{c.x - 26.0f, c.y - 23.0f, c.x + 26.0f, c.y + 23.0f};
@@ -808,7 +807,7 @@ TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
         for (const std::string& line : setup_of(level).goal_lines) rows += !line.empty() && line[0] != ' ';
         rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
         const float side_top = std::max(side.top, goals_top + (plate.bottom - plate.top) * float(rows) + gap);
-        const bool side_fits = side_top + side.bottom - side.top <= menu_top - gap;
+        const bool side_fits = side_top + side.bottom - side.top <= 768.0f - gap;
         for (const Action& a : actions_of(scenario)) {
             if (a.element->name() != "show_dialog") continue;
             ++pages;
