@@ -274,6 +274,10 @@ const float kBoardPageTop = 40.0f;
 const char* const kSidePanel = "tutorial_panel_side";
 const float kSidePageLeft = 12.0f;
 const float kSidePageTop = 210.0f;
+// Between the goals' last plate and the narrow page lowered under it, and
+// between the page and the window's foot.
+const float kSidePageGap = 8.0f;
+const float kSidePageBottom = 768.0f - kSidePageGap;
 
 // A board page's title over its body: the face the pages are written in (the
 // layout names only their sizes), the title's size and the body's.
@@ -380,18 +384,19 @@ public:
             float x, y; // the page's offset from its scene's place
             Box frame;
         };
-        // Left of the board first: the wide page at the bottom or the top
-        // lies over rows where the start's random cells and the pick-ups fall.
+        // Left of the board first, under the goals: the wide page at the
+        // bottom or the top lies over rows of the board.
+        const float side_top = side_page_top(level);
         const Place places[] = {
-            {kSidePanel, kSidePageLeft - side_frame_.x, kSidePageTop - side_frame_.y,
-             {kSidePageLeft, kSidePageTop, side_frame_.w, side_frame_.h}},
+            {kSidePanel, kSidePageLeft - side_frame_.x, side_top - side_frame_.y,
+             {kSidePageLeft, side_top, side_frame_.w, side_frame_.h}},
             {"", 0.0f, 0.0f, frame_},
             {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}}};
         const Place* chosen = &places[0];
         const mathematics::Vector2f* pointed = nullptr;
         const Box goals = goal_plates(level);
         for (const Place& place : places) {
-            bool clear = !overlaps(goals, place.frame);
+            bool clear = !overlaps(goals, place.frame) && place.frame.y + place.frame.h <= kSidePageBottom;
             const mathematics::Vector2f* first = nullptr;
             for (const auto& cell : named) {
                 clear = clear && !overlaps(cell_box(cell), place.frame);
@@ -431,13 +436,14 @@ public:
         page.px = panel.x - arrow_.w / 2.0f + 10.0f; // the tip inside the button
         page.py = panel.y + bonus_button_.h * (static_cast<float>(CellsLevelRules::bonus_id_by_name(bonus.name)) + 0.5f);
         page.bonus = bonus.name;
-        // Left of the board, off the cells and the pick-up the page explains;
-        // under a long goals list, the wide page at the bottom.
-        const bool side = !overlaps(goal_plates(level), {kSidePageLeft, kSidePageTop, side_frame_.w, side_frame_.h});
+        // Left of the board, under the goals, off the cells and the pick-up
+        // the page explains; under a long goals list, the wide page at the bottom.
+        const float side_top = side_page_top(level);
+        const bool side = side_top + side_frame_.h <= kSidePageBottom;
         if (side) {
             page.panel = kSidePanel;
             page.x = number(kSidePageLeft - side_frame_.x);
-            page.y = number(kSidePageTop - side_frame_.y);
+            page.y = number(side_top - side_frame_.y);
         }
         add_titled_text(page.key, bonus.title, bonus.text, side ? side_base_ : base_);
         return dialog(page);
@@ -454,6 +460,13 @@ private:
         rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
         const mathematics::Vector2f at = BaseCellsLevelScreen::goals_list_position();
         return {at.x, at.y, goal_plate_.w, goal_plate_.h * static_cast<float>(rows)};
+    }
+
+    // The narrow page's top: its own place, or lowered under a goals list
+    // that reaches it, still off the board, which it would cover higher up.
+    float side_page_top(const BuiltLevel& level) const {
+        const Box goals = goal_plates(level);
+        return std::max(kSidePageTop, goals.y + goals.h + kSidePageGap);
     }
 
     // The lines a title takes in the page's text area, broken as the game breaks them.

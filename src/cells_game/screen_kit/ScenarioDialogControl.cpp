@@ -61,6 +61,7 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     const auto go_on = [this] { on_button_clicked(false); };
     for (const char* button : {"close", "next", "play"}) setup_button(panel, button, go_on);
     setup_button(panel, "skip", [this] { on_button_clicked(true); });
+    if (const auto skip = panel.find("skip -p")) skip_home_ = control_position(*skip);
     clear_layer_picture(panel, "skip -n");
     clear_layer_picture(panel, "skip -o");
     for (const char* button : {"close", "next", "play"}) hide_button_panel(panel, button, true);
@@ -162,6 +163,16 @@ void ScenarioDialogControl::show_buttons() {
     const bool last_page = current_page_ + 1 >= pages_.size();
     if (need_close_ && last_page) show_button_panel(*panel_layers_, is_last_ || !tutorial_ ? "close" : "next", false);
     if (need_play_ && last_page) show_button_panel(*panel_layers_, "play", false);
+    // Skip alone takes the place of close: a page's one button stands where
+    // the pages before and after it have theirs.
+    const auto skip = panel_layers_->find("skip -p");
+    const auto close = panel_layers_->find("close -p");
+    const auto skip_face = panel_layers_->find("skip -n");
+    const auto close_face = panel_layers_->find("close -n");
+    if (!skip || !close || !skip_face || !close_face) return;
+    const bool alone = !(last_page && (need_close_ || need_play_));
+    skip->set_position(alone ? control_position(*close) + control_position(*close_face) - control_position(*skip_face)
+                             : skip_home_);
 }
 
 void ScenarioDialogControl::on_button_clicked(bool skip) {

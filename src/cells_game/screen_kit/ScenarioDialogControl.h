@@ -74,6 +74,7 @@ private:
     std::shared_ptr<base_game::LayeredControls> faces_layers_;
     std::shared_ptr<base_game::LayeredControls> pointers_;
     std::map<const user_interface::BaseControl*, mathematics::Vector2f> arrow_homes_;
+    mathematics::Vector2f skip_home_;
     GameFlow* game_flow_;
 };
 

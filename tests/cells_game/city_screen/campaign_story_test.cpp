@@ -5,6 +5,7 @@
 #include "level_recipes.h"
 
 #include "cells_game/cells_level/BaseCellsLevelScreen.h"
+#include "cells_game/rules/cells_level/CellsContainer.h"
 #include "cells_game/rules/cells_level/CellsLevelRules.h"
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/city_screen/CityMinigameOffers.h"
@@ -775,6 +776,66 @@ TEST_F(CampaignStory, EveryBoardPageLeavesTheGoalsInView) {
         EXPECT_FALSE(frame.meets(goals)) << level->name << ": the page " << frame.text() << " covers the " << rows
                                          << " goals' plates " << goals.text();
         ++pages;
+    }
+    EXPECT_GT(pages, 20u);
+}
+
+// A board's page stands off the cells its step talks about: the level's new
+// elements and the cells its phase, or the phase after it (a greeting before
+// the first move), lets the player click. A tutorial page lies over the board
+// only where the narrow page finds no room left of it, under the goals.
+TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
+    const PageBox plate = scene_box("goal_frame", "frame");
+    const PageBox side = scene_box("tutorial_panel_side", "frame");
+    const float goals_top = BaseCellsLevelScreen::goals_list_position().y;
+    const float gap = 8.0f; // under the goals and above the window's foot
+    const auto cell_box = [](int32_t x, int32_t y) {
+        const auto c = BaseCellsLevelScreen::cell_position(x, y);
+        return PageBox{c.x - 26.0f, c.y - 23.0f, c.x + 26.0f, c.y + 23.0f};
+    };
+    using Cells = std::set<std::pair<int32_t, int32_t>>;
+    size_t pages = 0;
+    for (const BuiltLevel& level : campaign->levels) {
+        const Node scenario = scenarios->child("level_" + level.name);
+        if (!scenario) continue;
+        std::vector<std::string> phases;
+        std::map<std::string, Cells> named;
+        for (const Action& a : actions_of(scenario)) {
+            if (phases.empty() || phases.back() != a.phase) phases.push_back(a.phase);
+            int32_t x = 0, y = 0;
+            if (a.element->name() == "enable_cell")
+                named[a.phase].emplace(a.element->attribute_int("x", 0), a.element->attribute_int("y", 0));
+            if (a.element->name() == "add_event" &&
+                std::sscanf(a.element->attribute_string("name", "").c_str(), "cell_apply_%d_%d", &x, &y) == 2)
+                named[a.phase].emplace(x, y);
+        }
+        Cells elements;
+        for (const std::string& e : level.introduces)
+            for (const auto& cell : element_cells(level, e)) elements.insert(cell);
+        size_t rows = 0;
+        for (const std::string& line : setup_of(level).goal_lines) rows += !line.empty() && line[0] != ' ';
+        rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
+        const float side_top = std::max(side.top, goals_top + (plate.bottom - plate.top) * float(rows) + gap);
+        const bool side_fits = side_top + side.bottom - side.top <= 768.0f - gap;
+        for (const Action& a : actions_of(scenario)) {
+            if (a.element->name() != "show_dialog") continue;
+            ++pages;
+            const PageBox frame = page_item(a.element, "frame");
+            Cells talked = elements;
+            const auto phase = std::find(phases.begin(), phases.end(), a.phase);
+            for (auto p = phase; p != phases.end() && p <= phase + 1; ++p) talked.insert(named[*p].begin(), named[*p].end());
+            for (const auto& [x, y] : talked)
+                EXPECT_FALSE(frame.meets(cell_box(x, y)))
+                    << level.name << ": the page " << frame.text() << " in " << a.phase << " covers the cell " << x << "," << y;
+            if (!a.element->attribute_bool("tutorial", false) || !side_fits) continue;
+            size_t covered = 0;
+            for (int32_t y = 0; y < 13; ++y)
+                for (int32_t x = 0; x < 13; ++x)
+                    covered += level.board.cells[static_cast<size_t>(x + 13 * y)].type != cell_type::no_cell &&
+                               frame.meets(cell_box(x, y));
+            EXPECT_EQ(covered, 0u) << level.name << ": the page " << frame.text() << " in " << a.phase
+                                   << " lies over the board though the narrow page fits left of it";
+        }
     }
     EXPECT_GT(pages, 20u);
 }

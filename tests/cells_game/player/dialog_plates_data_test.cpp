@@ -782,7 +782,7 @@ NamePlate name_plate_of(const std::string& scene) {
 // A name that starts at the plate's very edge reads as cut off; one that fills
 // the plate's height as pressed into it. The plate starts where the portrait does.
 TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
-    const char* pages[] = {"scenario_panel",   "scenario_panel_short", "tutorial_panel",
+    const char* pages[] = {"scenario_panel",   "scenario_panel_short", "scenario_panel_side", "tutorial_panel",
                            "tutorial_panel_side", "tutorial_panel_small", "tutorial_panel_narrow", "minigame_dialog",
                            "architect_dialog", "available_building_dialog", "build_resources_dialog"};
     constexpr double kSideMargin = 8.0, kEndMargin = 3.0;
@@ -829,8 +829,8 @@ TEST(DialogPlates, EveryPagesWordsStandMidwayBetweenPortraitAndBorder) {
 TEST(DialogPlates, EveryCharacterPageKeepsItsNamePlateAndItselfClearOfTheEdges) {
     constexpr double kPlateMargin = 10.0, kScreenMargin = 6.0;
     std::map<std::string, PlateBox> frames;
-    for (const char* page : {"scenario_panel", "scenario_panel_short", "tutorial_panel", "tutorial_panel_side",
-                             "tutorial_panel_small", "tutorial_panel_narrow", "minigame_dialog", "architect_dialog",
+    for (const char* page : {"scenario_panel", "scenario_panel_short", "scenario_panel_side", "tutorial_panel",
+                             "tutorial_panel_side", "tutorial_panel_small", "tutorial_panel_narrow", "minigame_dialog", "architect_dialog",
                              "available_building_dialog", "build_resources_dialog"}) {
         auto boxes = boxes_of_scene(page);
         std::string texture;

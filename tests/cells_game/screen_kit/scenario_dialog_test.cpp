@@ -80,6 +80,22 @@ TEST_F(ScenarioDialog, PagesTakeTheirEntriesInTheHerosWordingAndLayout) {
     EXPECT_EQ(control_position(*dialog->children().back()), Vector2f(5, 7));
 }
 
+// A page's one button keeps its place from page to page: skip shown alone
+// stands where close stands; beside close or play it keeps its own place.
+TEST_F(ScenarioDialog, ALoneSkipStandsWhereCloseStands) {
+    const auto drawn_at = [](const std::shared_ptr<ScenarioDialogControl>& dialog, const char* layer) {
+        const auto& m = dialog->panel_layers()->find(layer)->world_transform();
+        return Vector2f(m(3, 0), m(3, 1));
+    };
+    const auto lone = show("<show_dialog><p resource='hello'/></show_dialog>");
+    EXPECT_EQ(drawn_at(lone, "skip -n"), drawn_at(lone, "close -n"));
+    for (const char* both : {"<show_dialog need_close='true'><p resource='hello'/></show_dialog>",
+                             "<show_dialog need_play='true'><p resource='hello'/></show_dialog>"}) {
+        const auto dialog = show(both);
+        EXPECT_EQ(drawn_at(dialog, "skip -n"), Vector2f(890, 660)) << both;
+    }
+}
+
 TEST_F(ScenarioDialog, AMaleHeroGetsTheFirstForm) {
     game->hero()->name = L"Bo";
     const auto dialog = show("<show_dialog><p resource='hello'/></show_dialog>");

@@ -142,7 +142,7 @@ Step close_city_dialog(const std::string& what, const std::string& dialog) {
             }};
 }
 
-Step close_level_dialog(const std::string& name) {
+Step close_level_dialog(const std::string& name, const std::string& screenshot) {
     const auto level_on_view = [](const Turn& t) {
         auto level = std::dynamic_pointer_cast<kx::cells_game::BaseCellsLevelScreen>(t.screen_on_view());
         return level && level->is_shown() ? level : nullptr;
@@ -154,7 +154,8 @@ Step close_level_dialog(const std::string& name) {
                 const auto found = level->dialogs().find(name);
                 return found != level->dialogs().end() && found->second->is_visible();
             },
-            [name, level_on_view](const Turn& t) {
+            [name, screenshot, level_on_view](const Turn& t) {
+                if (!screenshot.empty()) t.screenshot(screenshot);
                 const auto dialog = level_on_view(t)->dialogs().at(name);
                 if (const auto close = dialog->panel_layers()->find("close -n")) click_centre(t, *close);
             }};
@@ -164,7 +165,7 @@ std::vector<Step> play_from_the_city_steps() {
     return {close_city_dialog("the city's greeting", "story"),
             {"play from the city", [](const Turn& t) { return city_on_view(t) && t.settled(); },
              [](const Turn& t) { click_city_button(t, "play"); }},
-            close_level_dialog("story"), close_level_dialog("tutorial")};
+            close_level_dialog("story", "board_greeting"), close_level_dialog("tutorial", "board_first_page")};
 }
 
 namespace {

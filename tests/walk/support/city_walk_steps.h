@@ -33,7 +33,7 @@ void click_city_button(const Turn& t, const std::string& button);
 // name is closed when one came in.
 Step close_city_dialog(const std::string& what, const std::string& dialog);
 // The level's scenario dialog of that name closed once it came in.
-Step close_level_dialog(const std::string& name);
+Step close_level_dialog(const std::string& name, const std::string& screenshot = "");
 // The city's greeting closed, "play", and the level's story and tutorial closed.
 std::vector<Step> play_from_the_city_steps();
 // A bonus's page on the board read: its arrow's tip on the bonus's button, the

@@ -109,13 +109,17 @@ TEST(CellsLevelGolden, TheEightCellSymbolsDifferPairwiseInColourAndInGrey) {
     }
 }
 
+const uint32_t kBrownFloorSeed = 8;
+
 // The first level built and played in for two seconds, without the statues'
 // flares, which restart after random pauses.
 std::shared_ptr<BaseCellsLevelScreen> first_level(kx::cells_game::GameScreen& game) {
     game.levels_manager()->set_current_index(0);
-    // The background is drawn from the thread's sequence.
-    kx::system_tools::seed_random(7);
+    // The background is drawn from the thread's sequence: seeded for the brown
+    // floor the game's first board stands on.
+    kx::system_tools::seed_random(kBrownFloorSeed);
     auto screen = std::make_shared<BaseCellsLevelScreen>(game.levels_manager()->current_level(), &game);
+    EXPECT_EQ(screen->background_name(), "back_4");
     screen->end_scenario();
     screen->running_animations.erase("flares");
     for (int i = 0; i < 40; ++i) screen->update(0.05f);
@@ -202,7 +206,7 @@ TEST(CellsLevelGolden, EveryTempleKindAndAGateOnTheirCells) {
     }
     for (const int32_t column : {0, 1, 2})
         description->cells[static_cast<size_t>(12 * description->width + column)] = {-1, 0, 0};
-    kx::system_tools::seed_random(7);
+    kx::system_tools::seed_random(kBrownFloorSeed);
     auto screen = std::make_shared<BaseCellsLevelScreen>(levels.current_level(), game.get());
     *description = kept;
     screen->end_scenario();
