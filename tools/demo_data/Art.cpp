@@ -113,6 +113,21 @@ void paint_path(cairo_t* cr, const XMLNode& shape, double top, double bottom) {
     cairo_new_path(cr);
 }
 
+// A light's glow: its colour at the centre, thinning out to nothing at the
+// rim, so no disc edge shows against the sky.
+void paint_glow(cairo_t* cr, const XMLNode& shape, double cx, double cy, double r) {
+    double c[4];
+    parse_colour(shape.attribute_string("fill", "#ffffff"), c);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const double fade = (1 - t) * (1 - t);
+        cairo_pattern_add_color_stop_rgba(glow, t, c[0], c[1], c[2], c[3] * fade);
+    }
+    cairo_set_source(cr, glow);
+    cairo_pattern_destroy(glow);
+    cairo_fill(cr);
+}
+
 // Where a caption's pen starts, and the box its letters take. The baseline
 // centres the capitals in the box whatever the letters are, so "Play" sits
 // level with "Close" and "Tops" with "Shoes"; descenders hang below.
@@ -420,7 +435,11 @@ void draw_shapes(Canvas& canvas, const XMLNode& recipe, const RecipeBook* book) 
             const double cy = number(*shape, "cy"), r = number(*shape, "r");
             cairo_new_sub_path(cr);
             cairo_arc(cr, number(*shape, "cx"), cy, r, 0, 2 * M_PI);
-            paint_path(cr, *shape, cy - r, cy + r);
+            if (shape->attribute_bool("glow", false)) {
+                paint_glow(cr, *shape, number(*shape, "cx"), cy, r);
+            } else {
+                paint_path(cr, *shape, cy - r, cy + r);
+            }
         } else if (kind == "hexagon") {
             const double cx = number(*shape, "cx"), cy = number(*shape, "cy"), r = number(*shape, "r");
             for (int i = 0; i < 6; ++i) {

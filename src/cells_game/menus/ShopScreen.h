@@ -52,6 +52,7 @@ public:
     ~ShopScreen() override;
 
     void on_will_appear() override;
+    void on_update(float dt) override;
     void fire_event(const std::string& name) override { BaseScreenWithScenario::fire_event(name); }
     void refresh_hero_figure() override;
 

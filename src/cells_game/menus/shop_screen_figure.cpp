@@ -30,6 +30,19 @@ void ShopScreen::build_figure() {
     disable_all_layers(*figure_layers_);
 }
 
+// The wear page rests in its hover animation's grey; the figure, drawn
+// through it, would show tan skin. Its stand undoes that grey, and follows it
+// through the page's fades, after the page's animation has set it.
+void ShopScreen::on_update(float dt) {
+    BaseScreenWithScenario::on_update(dt);
+    const auto stand = wardrobe_layers_ ? wardrobe_layers_->find("hero -c") : nullptr;
+    if (!stand || !stand->parent()) return;
+    const image::Color4f& above = stand->parent()->world_colour();
+    const auto undo = [](float grey) { return grey > 0.01f ? 1.0f / grey : 1.0f; };
+    const image::Color4f true_colours(undo(above.r), undo(above.g), undo(above.b), 1.0f);
+    if (stand->colour() != true_colours) stand->set_colour(true_colours);
+}
+
 // The hero's nose, mouth and eyes on the figure and in the editor.
 void ShopScreen::show_face() {
     const Hero& hero = *owner_->hero();

@@ -22,25 +22,32 @@ namespace {
 
 const image::Color4f kNumberColour(11.0f / 255.0f, 11.0f / 255.0f, 130.0f / 255.0f, 1.0f);
 
+// A shorter plate stands in for a taller one, centred where it stood; what
+// stands on the plate moves with it, and a third row climbing into the silver
+// row's place rises by the rows' difference.
+void swap_plate(const base_game::LayeredControls& scene, const std::shared_ptr<base_game::MaskedControl>& from,
+                const std::shared_ptr<base_game::MaskedControl>& to, bool third_climbs) {
+    const float cut = from->size().y - to->size().y;
+    const float climb = third_climbs ? cut : 0.0f;
+    from->set_visible(false);
+    to->set_visible(true);
+    for (const auto& layer : scene.controls()) {
+        const auto& at = layer->local_transform();
+        const bool third_row = layer->name() == "data_0" || layer->name() == "txt_4";
+        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + cut / 2.0f - (third_row ? climb : 0.0f)));
+    }
+}
+
 // A reward of nothing has no row: without the silver row, the third row, or
-// both, the long plate would show empty bands. The plate for the rows left
-// stands in for it, centred where the long one stood; what stands on the plate
-// moves with it, and a third row climbs into the silver row's place.
+// both, the long plate would show empty bands, and the plate for the rows left
+// stands in for it.
 void close_up_result_plate(const base_game::LayeredControls& scene, bool without_silver, bool without_third) {
     static const char* const plates[] = {"panel", "panel_short", "panel_shortest"};
     const int dropped = int(without_silver) + int(without_third);
     const auto plate = scene.find(plates[0]);
     const auto shorter = scene.find(plates[dropped]);
     if (dropped == 0 || !plate || !shorter) return;
-    const float cut = plate->size().y - shorter->size().y;
-    const float climb = without_silver && !without_third ? cut : 0.0f;
-    plate->set_visible(false);
-    shorter->set_visible(true);
-    for (const auto& layer : scene.controls()) {
-        const auto& at = layer->local_transform();
-        const bool third_row = layer->name() == "data_0" || layer->name() == "txt_4";
-        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + cut / 2.0f - (third_row ? climb : 0.0f)));
-    }
+    swap_plate(scene, plate, shorter, without_silver && !without_third);
 }
 
 } // namespace
@@ -120,24 +127,18 @@ float MinigameResultDialog::plate_height() const {
 }
 
 bool MinigameResultDialog::lay_amounts_in_one_row() {
-    const auto tall = scene_ ? scene_->find("panel_short") : nullptr;
-    const auto low = scene_ ? scene_->find("panel_shortest") : nullptr;
-    const auto gold = scene_ ? scene_->find("gold") : nullptr;
-    const auto gold_coin = scene_ ? scene_->find("gold_icon") : nullptr;
-    const auto silver = scene_ ? scene_->find("silver") : nullptr;
-    const auto silver_coin = scene_ ? scene_->find("silver_icon") : nullptr;
-    if (!tall || !low || !gold || !gold_coin || !silver || !silver_coin || !tall->is_visible() || !silver->is_visible())
-        return false;
-    const float cut = tall->size().y - low->size().y;
-    for (const auto& layer : scene_->controls()) {
-        const auto& at = layer->local_transform();
-        layer->set_position(mathematics::Vector2f(at(3, 0), at(3, 1) + cut / 2.0f));
-    }
-    tall->set_visible(false);
-    low->set_visible(true);
+    const auto find = [this](const char* name) { return scene_ ? scene_->find(name) : nullptr; };
+    const auto full = find("panel"), tall = find("panel_short"), low = find("panel_shortest");
+    const auto gold = find("gold"), gold_coin = find("gold_icon"), silver = find("silver"), silver_coin = find("silver_icon");
+    if (!full || !tall || !low || !gold || !gold_coin || !silver || !silver_coin || !silver->is_visible()) return false;
+    // The silver row empties: the plate one row shorter stands in.
+    const auto from = full->is_visible() ? full : tall->is_visible() ? tall : nullptr;
+    if (!from) return false;
+    const auto to = from == full ? tall : low;
+    swap_plate(*scene_, from, to, from == full);
     // The coins' right edges a fifth and a tenth of the plate in from its
     // right; each amount ends just left of its coin, as in the rows.
-    const float left = low->local_transform()(3, 0), width = low->size().x;
+    const float left = to->local_transform()(3, 0), width = to->size().x;
     const float coin = gold_coin->size().x, beside = gold_coin->local_transform()(3, 0) - (gold->local_transform()(3, 0) + gold->size().x);
     const float row = gold->local_transform()(3, 1), coin_row = gold_coin->local_transform()(3, 1);
     const float silver_coin_x = left + width * 0.9f - coin, gold_coin_x = left + width * 0.6f - coin;

@@ -33,10 +33,10 @@ public:
     // against the screen's edge on the side with more room (below on a tie).
     void keep_clear_of_rows(float top, float bottom);
 
-    // A reward of gold and silver alone set side by side in one row, on the
-    // plate of one row, centred where the taller plate stood: the picture
-    // games' one layout of a reward. False (and nothing moves) when the plate
-    // holds other rows or is already of one row.
+    // Gold and silver set side by side in one row, on the plate one row
+    // shorter, centred where the taller plate stood, a third row (the
+    // memory game's streak) climbing under them: the picture games' one
+    // layout of a reward. False (and nothing moves) without a silver row.
     bool lay_amounts_in_one_row();
 
     // The height of the plate on view, 0 when there is none.

@@ -5,7 +5,6 @@
 
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
-#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -19,16 +18,6 @@ namespace cells_game {
 using base_game::AnimatedControl;
 using base_game::AnimationInstance;
 using base_game::LayeredControls;
-
-namespace {
-// The blue of the frame's "left" (#10344d), blue first, so that both words
-// under a number look alike.
-const image::Color4f kGoalCaptionColour(77.0f / 255.0f, 52.0f / 255.0f, 16.0f / 255.0f, 1.0f);
-constexpr int32_t kGoalChainCaptionSize = 12;
-// Above the caption's box, whose foot lies too near the plate's rim for these
-// letters: they stand clear of both the number and the rim.
-constexpr float kGoalChainCaptionRise = 2.0f;
-} // namespace
 
 GoalsListControl::GoalsListControl(user_interface::UserInterfaceContext* context)
     : base_game::BaseGoalsListControl(context) {}
@@ -45,16 +34,10 @@ GoalsListControl::Goal GoalsListControl::build_row(const std::string& name, int3
     // A chain goal's number is the length of one group, not a count going down:
     // its own word stands where "left" stands under the others.
     const auto caption = frame.find("caption");
-    if (caption && name.compare(0, 3, "ch_") == 0) {
+    const auto chain_caption = frame.find("chain_caption");
+    if (caption && chain_caption && name.compare(0, 3, "ch_") == 0) {
         caption->set_visible(false);
-        auto word = std::make_shared<user_interface::TrueTypeTextControl>(context(), "chain caption", "Lithos Pro",
-                                                                          kGoalChainCaptionSize, false);
-        word->alignment_flags = kAnchorRight | kAnchorVerticalCentre;
-        word->set_colour(kGoalCaptionColour);
-        word->set_position(control_position(*caption) - mathematics::Vector2f(0.0f, kGoalChainCaptionRise));
-        word->set_size(caption->size());
-        word->set_text(base_game::localized_text(base_game::global_dictionary(), "goal_chain_caption", 1));
-        row.row->add_child(word);
+        chain_caption->set_visible(true);
     }
     row.counter = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 25, false);
     row.counter->alignment_flags = kAnchorRight | kAnchorVerticalCentre;

@@ -3,7 +3,6 @@
 #include "../screen_kit/support/SceneData.h"
 
 #include "kx/base_game/AnimationInstance.h"
-#include "kx/base_game/Dictionary.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +31,8 @@ protected:
         goal.save(out);
         data.put_animation("goal", out.str());
         data.put_animation("task_complete", test_support::fade_animation_bytes("spark", {{0, 1}, {0.5f, 0}}));
-        data.put_scene("goal_frame", 60, 45, {{"frame", 0, 0, 60, 45}, {"caption", 6, 28, 50, 14}});
+        data.put_scene("goal_frame", 60, 45,
+                       {{"frame", 0, 0, 60, 45}, {"caption", 6, 28, 50, 14}, {"chain_caption", 6, 28, 50, 14, true}});
         data.put_scene("goal_icons", 60, 45, {{"red", 0, 0, 40, 40, true}, {"wear", 0, 0, 40, 40, true}});
         data.put_scene("goal_particles", 60, 45, {{"spark", 0, 0, 60, 45}});
     }
@@ -73,40 +73,32 @@ TEST_F(GoalsList, FiveRowsShowTheRestWaitHiddenAndRowsStackByTheirHeight) {
 }
 
 // "left" under a count; a chain goal's number is the group's length, not what
-// is left, and its plate says so in the dictionary's words where "left" stands.
+// is left, and its plate says "at once" where "left" stands, in the same letters.
 TEST_F(GoalsList, EveryPlateSaysWhatItsNumberCounts) {
-    base_game::DictionaryEntry at_once;
-    at_once.form1 = L"at once";
-    base_game::global_dictionary().store("goal_chain_caption", at_once);
     list->add_goal({"red", 5});
     list->add_goal({"ch_red", 7});
-    base_game::global_dictionary().clear();
-    const auto caption_shown = [](const GoalsListControl::Goal& row) {
+    const auto shown = [](const GoalsListControl::Goal& row, const char* layer) {
         for (const auto& child : row.row->children())
-            if (child->name() == "caption") return child->is_visible();
-        ADD_FAILURE() << row.name << " has no caption";
+            if (child->name() == layer) return child->is_visible();
+        ADD_FAILURE() << row.name << " has no layer " << layer;
         return false;
     };
-    // The words under the number, other than the number itself.
+    // No words drawn apart from the frame's own captions, which share one look.
     const auto words = [](const GoalsListControl::Goal& row) {
-        std::vector<std::wstring> texts;
+        size_t texts = 0;
         for (const auto& child : row.row->children())
             if (const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child))
-                if (text != row.counter && text->is_visible()) texts.push_back(text->text());
+                texts += text != row.counter;
         return texts;
     };
-    EXPECT_TRUE(caption_shown(list->rows()[0]));
-    EXPECT_EQ(words(list->rows()[0]), std::vector<std::wstring>());
+    const GoalsListControl::Goal& red = list->rows()[0];
+    EXPECT_TRUE(shown(red, "caption"));
+    EXPECT_FALSE(shown(red, "chain_caption"));
     const GoalsListControl::Goal& chain = list->rows()[1];
-    EXPECT_FALSE(caption_shown(chain)) << "\"7 left\" beside a chain of seven";
-    ASSERT_EQ(words(chain), std::vector<std::wstring>{L"at once"}) << "a bare \"7\" on the chain goal's plate";
-    for (const auto& child : chain.row->children()) {
-        if (child->name() != "chain caption") continue;
-        // Where the caption stands, under the number.
-        EXPECT_EQ(child->local_transform()(3, 0), 6.0f);
-        EXPECT_NEAR(child->local_transform()(3, 1), 28.0f, 2.0f);
-        EXPECT_EQ(child->size(), mathematics::Vector2f(50.0f, 14.0f));
-    }
+    EXPECT_FALSE(shown(chain, "caption")) << "\"7 left\" beside a chain of seven";
+    EXPECT_TRUE(shown(chain, "chain_caption")) << "a bare \"7\" on the chain goal's plate";
+    EXPECT_EQ(words(red), 0u);
+    EXPECT_EQ(words(chain), 0u) << "\"at once\" in other letters than \"left\"";
 }
 
 TEST_F(GoalsList, ChangedValuesShowAndFlashUnchangedOnesOnlyShow) {

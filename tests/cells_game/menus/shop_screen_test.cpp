@@ -247,6 +247,26 @@ TEST_F(ShopScreenTest, AHeroineGetsHerScenesAndCounts) {
     EXPECT_TRUE(shop->figure_layers()->find("bonnet"));
 }
 
+// The wear page rests in the grey its hover animation starts from; the figure
+// drawn through it keeps its true colours (or its skin reads as tan), and
+// fades with the page.
+TEST_F(ShopScreenTest, TheFigureKeepsItsTrueColoursOnTheGreyedPage) {
+    auto shop = open(false);
+    const auto page = child_named(*shop, "shop_background");
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(shop->figure_layers()->controls().empty());
+    const auto figure = shop->figure_layers()->controls().front();
+    for (const float grey : {224.0f / 255.0f, 240.0f / 255.0f, 1.0f}) {
+        page->set_colour(image::Color4f(grey, grey, grey, 0.5f));
+        run(0.02f);
+        const image::Color4f shown = figure->world_colour();
+        EXPECT_NEAR(shown.r, 1.0f, 1e-5f) << "grey " << grey;
+        EXPECT_NEAR(shown.g, 1.0f, 1e-5f) << "grey " << grey;
+        EXPECT_NEAR(shown.b, 1.0f, 1e-5f) << "grey " << grey;
+        EXPECT_FLOAT_EQ(shown.a, 0.5f) << "the figure stays when the page fades";
+    }
+}
+
 TEST_F(ShopScreenTest, PreviewBuyingAndDressingMoveTheFigureAndTheItems) {
     auto shop = open(false);
     hero().dress_wear("cap");

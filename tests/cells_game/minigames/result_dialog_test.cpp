@@ -167,10 +167,10 @@ TEST_F(ResultDialog, ARowOfNothingIsLeftOutAndThePlateClosesUpOverTheRest) {
     }
 }
 
-// Gold and silver alone set side by side: the one-row plate centred where the
-// two-row one stood, both amounts on the gold row, each left of its coin, the
-// silver to the right; a plate with any other row keeps its rows.
-TEST_F(ResultDialog, GoldAndSilverAloneStandInOneRowOnTheLowPlate) {
+// Gold and silver set side by side: the plate one row shorter centred where
+// the taller one stood, both amounts on the gold row, each left of its coin,
+// the silver to the right, a third row under them; without silver nothing moves.
+TEST_F(ResultDialog, GoldAndSilverStandInOneRowOnAShorterPlate) {
     put_plates_scene();
     const auto at = [](const base_game::LayeredControls& scene, const std::string& name) {
         return mathematics::Vector2f(scene.find(name)->local_transform()(3, 0), scene.find(name)->local_transform()(3, 1));
@@ -193,7 +193,22 @@ TEST_F(ResultDialog, GoldAndSilverAloneStandInOneRowOnTheLowPlate) {
         EXPECT_FALSE(dialog->lay_amounts_in_one_row()) << "already in one row";
         screens->pop_overlay();
     }
-    for (const auto& [silver, third] : {std::pair<int32_t, int32_t>{10, 7}, {0, 7}, {0, 0}}) {
+    {
+        // The memory game's streak stays, under the one row, on the plate one row shorter.
+        auto dialog = open(25, 10, 7, nullptr);
+        const auto& scene = *dialog->scene();
+        ASSERT_TRUE(dialog->lay_amounts_in_one_row()) << "gold and silver left in two rows";
+        EXPECT_FLOAT_EQ(dialog->plate_height(), 270.0f);
+        EXPECT_TRUE(scene.find("panel_short")->is_visible());
+        EXPECT_FALSE(scene.find("panel")->is_visible());
+        EXPECT_FLOAT_EQ(at(scene, "panel_short").y + 135.0f, 221.0f + 326.0f / 2.0f);
+        EXPECT_FLOAT_EQ(at(scene, "silver").y, at(scene, "gold").y);
+        EXPECT_GE(at(scene, "data_0").y, at(scene, "gold").y + 56.0f) << "the streak runs into the amounts";
+        EXPECT_FLOAT_EQ(at(scene, "txt_4").y, at(scene, "data_0").y);
+        EXPECT_FLOAT_EQ(at(scene, "panel_short").y + 270.0f - (at(scene, "data_0").y + 40.0f), 547.0f - 477.0f);
+        screens->pop_overlay();
+    }
+    for (const auto& [silver, third] : {std::pair<int32_t, int32_t>{0, 7}, {0, 0}}) {
         auto dialog = open(25, silver, third, nullptr);
         const float height = dialog->plate_height();
         EXPECT_FALSE(dialog->lay_amounts_in_one_row()) << silver << " silver, third " << third;
