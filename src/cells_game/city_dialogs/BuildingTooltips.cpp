@@ -363,6 +363,15 @@ BuildPanelItemControl::BuildPanelItemControl(const std::string& building, base_g
 int32_t BuildPanelItemControl::type_id() const { return s_type_id; }
 
 void BuildPanelItemControl::place_tooltip(base_game::BaseTooltipControl& tip, BaseControl& layer) {
+    place_beside_card(tip, layer);
+    // A tooltip of hints only draws no plate: its tail pointed from nowhere, a
+    // second pointer beside the level board's.
+    if (const auto* needs = dynamic_cast<const BuildingNeedsTooltip*>(&tip); needs && needs->hints_only)
+        for (const auto& child : tip.children())
+            if (child->name().rfind("tail_", 0) == 0) child->set_visible(false);
+}
+
+void BuildPanelItemControl::place_beside_card(base_game::BaseTooltipControl& tip, BaseControl& layer) {
     // Beside the card, on the cursor's side of it, pointing at the card.
     const Vector2f card = point_in(*this, layer), card_end = point_in(*this, layer, size());
     const bool right = control_position(tip).x >= (card.x + card_end.x) * 0.5f;

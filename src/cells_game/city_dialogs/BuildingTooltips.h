@@ -101,13 +101,16 @@ public:
 
     std::string building_name;
     int32_t level;
-    // The building picture's own size, before a need plate shrinks it.
+    // The building picture's own size, before its box fits it.
     mathematics::Vector2f picture_size;
     // The screen's bar of labels, which the tooltip keeps a margin from.
     const base_game::LayeredControls* hud = nullptr;
 
 protected:
     void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override;
+
+private:
+    void place_beside_card(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer);
 };
 
 // The tooltip of a placed building: its name and what it yields at its level.

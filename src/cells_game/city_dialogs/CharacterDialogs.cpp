@@ -52,6 +52,9 @@ std::wstring bonus_rhythm_text(int32_t step) {
 
 namespace {
 
+// The room kept between the parts of a dialog's body and its buttons.
+constexpr float kBodyGap = 16.0f;
+
 Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset() : Vector2f(0, 0); }
 
 } // namespace
@@ -270,20 +273,57 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
         if (const auto picture = building_pictures.find_or_suffixed(building + " -0")) {
             // The build menu's small preview, grown to read as the announcement's subject.
             fit_picture_copy(*holder, picture->clone(), 2.5f);
-            // Room the picture leaves goes half above the name, half under the picture.
+            // The picture's box hugs it, and the column (name, level, picture,
+            // price) shares out the room it leaves evenly: put all above the
+            // name and under the picture, it left a bare band either side.
             const auto& copy = holder->children().back();
-            const float spare = std::floor((holder->size().y - copy->size().y) * 0.5f);
-            if (spare > 0.0f) {
-                for (const char* part : {"building_name", "yield_level", "building"})
-                    if (const auto layer = own_layers_->find(part))
-                        layer->set_position(control_position(*layer) + Vector2f(0.0f, spare));
-                holder->set_size(holder->size() - Vector2f(0.0f, 2.0f * spare));
-                copy->set_position_rounded((holder->size() - copy->size()) * 0.5f);
-            }
+            const float top = control_position(*own_layers_->find("building_name")).y - kBodyGap;
+            holder->set_size(Vector2f(holder->size().x, copy->size().y));
+            copy->set_position_rounded((holder->size() - copy->size()) * 0.5f);
+            if (const auto button = own_layers_->find("build -n")) spread_column(top, control_position(*button).y);
         } else {
             report_dialog_miss("\"buildings_preview\" lacks \"" + building + " -0\"");
         }
     }
+}
+
+void AvailableBuildingDialog::spread_column(float top, float bottom) {
+    const auto name = own_layers_->find("building_name");
+    const auto picture = own_layers_->find("building");
+    const auto tag = own_layers_->find("price_tag");
+    if (!name || !picture) return;
+    // The price stands under the building it is for, its tags one row centred on the column.
+    const char* const price_parts[] = {"price_tag",      "price",         "price_gold_sign", "price_silver_sign",
+                                       "price_more_tag", "price_more",    "price_more_sign"};
+    const bool priced = tag && tag->is_visible();
+    float price_left = 1e9f, price_right = -1e9f;
+    if (priced)
+        for (const char* part : {"price_tag", "price_more_tag"})
+            if (const auto layer = own_layers_->find(part); layer && layer->is_visible()) {
+                price_left = std::min(price_left, control_position(*layer).x);
+                price_right = std::max(price_right, control_position(*layer).x + layer->size().x);
+            }
+    std::vector<std::shared_ptr<base_game::MaskedControl>> column{name};
+    if (const auto level = own_layers_->find("yield_level"); level && level->is_visible()) column.push_back(level);
+    column.push_back(picture);
+    float used = 0.0f;
+    for (const auto& part : column) used += part->size().y;
+    if (priced) used += tag->size().y;
+    const size_t parts = column.size() + (priced ? 1 : 0);
+    // The level line belongs to the name: no gap between them.
+    const size_t gaps = parts + 1 - (column.size() > 2 ? 1 : 0);
+    const float gap = std::floor(std::max(0.0f, bottom - top - used) / static_cast<float>(gaps));
+    float y = top + gap;
+    for (size_t i = 0; i < column.size(); ++i) {
+        column[i]->set_position_rounded(Vector2f(control_position(*column[i]).x, y));
+        y += column[i]->size().y + (i == 0 && column.size() > 2 ? 0.0f : gap);
+    }
+    if (!priced) return;
+    const float middle = control_position(*picture).x + picture->size().x * 0.5f;
+    const Vector2f shift(std::round(middle - (price_left + price_right) * 0.5f), y - control_position(*tag).y);
+    for (const char* part : price_parts)
+        if (const auto layer = own_layers_->find(part))
+            layer->set_position_rounded(control_position(*layer) + shift);
 }
 
 void AvailableBuildingDialog::lay_out_body() {
@@ -309,9 +349,11 @@ void AvailableBuildingDialog::lay_out_body() {
                                                     (centred ? (label->size().y + used) * 0.5f : used));
         }
     if (text_bottom <= 0.0f) return;
-    constexpr float kGap = 16.0f;
+    constexpr float kGap = kBodyGap;
     const float top = control_position(*base).y + text_bottom + kGap;
-    const float bottom = control_position(*button).y - kGap;
+    float bottom = control_position(*button).y - kGap;
+    // The price stands under the picture: the picture leaves it room.
+    if (const auto tag = own_layers_->find("price_tag"); tag && tag->is_visible()) bottom -= tag->size().y + kGap;
     float y = top;
     const auto stack = [&](const std::shared_ptr<base_game::MaskedControl>& layer) {
         layer->set_position_rounded(Vector2f(control_position(*layer).x, y));
@@ -338,8 +380,10 @@ void AvailableBuildingDialog::lay_out_body() {
 }
 
 void CharacterDialog::price_tag(const BuildingLevelCost& price) {
+    // The amounts in the look of the tag's own "Price:": one plate, one style.
     TextLook plain;
     plain.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+    plain.red = 90, plain.green = 53, plain.blue = 16;
     const bool gold = price.gold > 0;
     if (!fill_placeholder(*own_layers_, "price", plain, decimal(gold ? price.gold : price.silver))) return;
     show_layer(*own_layers_, "price_tag");

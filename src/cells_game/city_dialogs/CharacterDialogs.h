@@ -99,6 +99,9 @@ private:
     // The name, the picture and the yield share the body under the text: the
     // same space above them as below, the picture taking all the height left.
     void lay_out_body();
+    // Shares the room from the top of the name to the bottom of the picture evenly
+    // between name, picture and price.
+    void spread_column(float top, float bottom);
 };
 
 // Residents or trees are missing ("architect_workers", "architect_trees").

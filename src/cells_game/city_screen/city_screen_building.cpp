@@ -119,13 +119,16 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
     return std::wstring();
 }
 
-// The need plate a row that cannot be built shows over its picture's foot.
+// The need plate a row that cannot be built shows under its picture.
 constexpr const char* kBuildNeedPlateName = "build_need";
+// The plate hangs under the picture's frame; the row grows down to hold it,
+// so the picture keeps the size it has when the row is open.
+constexpr float kBuildNeedPlateTop = 96.0f;
+constexpr float kBuildNeedPlateFoot = 5.0f;
 
-// The row's building picture, whole in its box and clear of its frame. A need
-// plate at its foot takes the box's foot: the picture stands above the plate,
-// so the building is seen whole, clear of the plate's words.
-void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::BaseControl* plate) {
+// The row's building picture, whole in its box and clear of its frame, at
+// the same size whether the row is open or waits for something.
+void build_row_fit_picture(BuildPanelItemControl& item) {
     std::shared_ptr<user_interface::BaseControl> preview;
     for (const auto& child : item.children())
         if (child->name() == "item_preview -p") preview = child;
@@ -133,29 +136,40 @@ void build_row_fit_picture(BuildPanelItemControl& item, const user_interface::Ba
     const Vector2f natural = item.picture_size;
     if (natural.x <= 0.0f || natural.y <= 0.0f) return;
     constexpr float kMargin = 4.0f;
-    float top = kMargin, bottom = preview->size().y - kMargin;
-    if (plate && plate->is_visible()) {
-        // Above the plate the picture takes all the height there is.
-        top = 0.0f;
-        bottom = std::min(bottom, control_position(*plate).y - control_position(*preview).y - 1.0f);
-    }
-    const Vector2f room(preview->size().x - 2.0f * kMargin, bottom - top);
+    const Vector2f room(preview->size().x - 2.0f * kMargin, preview->size().y - 2.0f * kMargin);
     if (room.x <= 0.0f || room.y <= 0.0f) return;
     const float scale = std::min({1.0f, room.x / natural.x, room.y / natural.y});
     const Vector2f shown(std::round(natural.x * scale), std::round(natural.y * scale));
     const auto& picture = preview->children().front();
     picture->set_size(shown);
-    const Vector2f at((preview->size().x - shown.x) * 0.5f, top + (room.y - shown.y) * 0.5f);
+    const Vector2f at((preview->size().x - shown.x) * 0.5f, kMargin + (room.y - shown.y) * 0.5f);
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
+}
+
+// The row is as tall as its scene, and as much more as its need plate takes.
+void build_row_fit_height(BuildPanelItemControl& item, const user_interface::BaseControl* plate) {
+    const auto scene = base_game::get_ui_scene_description("city_build_panel_item");
+    if (!scene) return;
+    float height = static_cast<float>(scene->height());
+    if (plate && plate->is_visible())
+        height = std::max(height, control_position(*plate).y + plate->size().y + kBuildNeedPlateFoot);
+    item.set_size(Vector2f(item.size().x, height));
+    for (const auto& child : item.children())
+        if (child->name() == "back") child->set_size(Vector2f(child->size().x, height));
 }
 
 // The board hugs its level buttons at the foot as at the top: drawn for three
 // levels, a board of two showed a bare band under them. Its picture is cut,
 // not squeezed, so its pointer stays by the row that opened it: its top down to
-// the last button, then the picture's own rounded foot.
+// the last button, then the picture's own rounded foot. The scene's back stays
+// whole and hidden, so the board is cut again when its buttons grow or shrink.
 void fit_level_board(user_interface::BaseControl& board, base_game::MaskedControl& back) {
+    const std::string top_name = back.name() + " top", foot_name = back.name() + " foot";
+    std::shared_ptr<base_game::MaskedControl> upper, foot;
     float top = -1.0f, bottom = 0.0f;
     for (const auto& child : board.children()) {
+        if (child->name() == top_name) upper = std::dynamic_pointer_cast<base_game::MaskedControl>(child);
+        if (child->name() == foot_name) foot = std::dynamic_pointer_cast<base_game::MaskedControl>(child);
         if (!dynamic_cast<BuildPanelItemControl*>(child.get())) continue;
         const float y = control_position(*child).y;
         top = top < 0.0f ? y : std::min(top, y);
@@ -166,29 +180,59 @@ void fit_level_board(user_interface::BaseControl& board, base_game::MaskedContro
     constexpr float kFoot = 28.0f;
     const auto picture = back.masked_renderable();
     const float height = bottom + std::max(top, 0.0f) - control_position(back).y;
-    if (top < 0.0f || !picture || height >= back.size().y || height <= kFoot || back.size().y <= 0.0f) return;
-    const auto foot = std::dynamic_pointer_cast<base_game::MaskedControl>(back.clone());
-    if (!foot || !foot->masked_renderable()) return;
-    const float scale = picture->source_size.y / back.size().y;
-    foot->set_name(back.name() + " foot");
-    const auto foot_picture = foot->masked_renderable();
-    foot_picture->source_position.y = picture->source_position.y + picture->source_size.y - kFoot * scale;
-    foot_picture->source_size.y = kFoot * scale;
-    foot->set_position(control_position(back) + Vector2f(0.0f, height - kFoot));
-    foot->set_size(Vector2f(back.size().x, kFoot));
-    foot_picture->rebuild();
-    picture->source_size.y = (height - kFoot) * scale;
-    back.set_size(Vector2f(back.size().x, height - kFoot));
-    picture->rebuild();
-    if (user_interface::BaseControl* parent = back.parent()) {
-        std::shared_ptr<user_interface::BaseControl> after;
-        const auto& siblings = parent->children();
-        for (size_t i = 0; i + 1 < siblings.size(); ++i)
-            if (siblings[i].get() == &back) after = siblings[i + 1];
-        parent->add_child(foot, after);
+    const bool whole = top < 0.0f || !picture || height >= back.size().y || height <= kFoot || back.size().y <= 0.0f;
+    back.set_visible(whole || !upper || !foot);
+    if (upper) upper->set_visible(!whole);
+    if (foot) foot->set_visible(!whole);
+    if (whole) {
+        board.set_size(Vector2f(board.size().x, control_position(back).y + back.size().y));
+        return;
     }
+    const auto piece_of = [&](std::shared_ptr<base_game::MaskedControl>& piece, const std::string& name) {
+        if (piece) return;
+        piece = std::dynamic_pointer_cast<base_game::MaskedControl>(back.clone());
+        if (!piece || !piece->masked_renderable()) {
+            piece.reset();
+            return;
+        }
+        piece->set_name(name);
+        piece->set_visible(true);
+        if (user_interface::BaseControl* parent = back.parent()) {
+            std::shared_ptr<user_interface::BaseControl> after;
+            const auto& siblings = parent->children();
+            for (size_t i = 0; i + 1 < siblings.size(); ++i)
+                if (siblings[i].get() == &back) after = siblings[i + 1];
+            parent->add_child(piece, after);
+        }
+    };
+    piece_of(upper, top_name);
+    piece_of(foot, foot_name);
+    if (!upper || !foot) return;
+    const float scale = picture->source_size.y / back.size().y;
+    const auto cut = [&](base_game::MaskedControl& piece, float from, float rows, float at) {
+        const auto piece_picture = piece.masked_renderable();
+        piece_picture->source_position.y = picture->source_position.y + from * scale;
+        piece_picture->source_size.y = rows * scale;
+        piece.set_size(Vector2f(back.size().x, rows));
+        piece.set_position(control_position(back) + Vector2f(0.0f, at));
+        piece_picture->rebuild();
+    };
+    cut(*upper, 0.0f, height - kFoot, 0.0f);
+    cut(*foot, back.size().y - kFoot, kFoot, height - kFoot);
+    back.set_visible(false);
     board.set_size(Vector2f(board.size().x, control_position(back).y + height));
 }
+
+// The board's scene picture, its level buttons' frame.
+std::shared_ptr<base_game::MaskedControl> level_board_back(const user_interface::BaseControl& board) {
+    for (const auto& child : board.children())
+        if (child->name() == "back") return std::dynamic_pointer_cast<base_game::MaskedControl>(child);
+    return nullptr;
+}
+
+// Where a board's level buttons stand: right of its pointer, under its rim.
+constexpr float kLevelButtonsLeft = 38.0f;
+constexpr float kLevelButtonsTop = 18.0f;
 
 } // namespace
 
@@ -198,77 +242,83 @@ const char* const kBuildNeedPlate = kBuildNeedPlateName;
 // The plate's smallest shipped size: at 14 a three-line plate hid all but the
 // roof of the building it stands on.
 constexpr int32_t kBuildNeedFont = 12;
+// The count badge's white rim and a pixel: its words stand on the blue inside.
+constexpr float kBadgeRim = 5.0f;
 
 bool CityScreen::can_build(const std::string& kind, int32_t level) const {
     return CityBuildRules(city()).can_build(kind, level, game->hero()->gold, game->hero()->silver);
 }
 
 void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring& words) {
-    // One need a line, each after its bullet: a line break alone runs two
-    // needs together ("level 2" and "Market" read as "level 2 Market").
-    std::vector<std::wstring> lines;
+    // Each need after its bullet, an item of its own: a line break alone ran
+    // two needs together ("level 2" and "Market" read as "level 2 Market").
+    std::vector<std::wstring> needs;
     for (size_t start = 0; !words.empty() && start <= words.size();) {
         const size_t end = std::min(words.find(L'\n', start), words.size());
-        lines.push_back(L"\u2022 " + words.substr(start, end - start));
+        needs.push_back(L"\u2022 " + words.substr(start, end - start));
         start = end + 1;
     }
-    std::shared_ptr<user_interface::BaseControl> plate;
+    std::shared_ptr<user_interface::BaseControl> old;
     for (const auto& child : item.children())
-        if (child->name() == kBuildNeedPlate) plate = child;
-    size_t shown_lines = 0;
-    if (plate)
-        for (const auto& box : plate->children())
-            if (box->name().rfind("need_what", 0) == 0) ++shown_lines;
-    if (plate && shown_lines != std::max<size_t>(lines.size(), 1)) {
-        user_interface::BaseControl::detach_from_parent(plate.get());
-        plate.reset();
+        if (child->name() == kBuildNeedPlate) old = child;
+    if (old) user_interface::BaseControl::detach_from_parent(old.get());
+    build_row_fit_picture(item);
+    if (needs.empty()) {
+        build_row_fit_height(item, nullptr);
+        return;
     }
-    if (!plate) {
-        if (lines.empty()) {
-            build_row_fit_picture(item, nullptr);
-            return;
-        }
-        plate = std::make_shared<user_interface::BaseControl>(kBuildNeedPlate, context());
-        LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
-        fit_control_to_layers(layers, *plate);
-        disable_all_layers(layers);
-        const image::Color4f light(1.0f, 0.96f, 0.86f, 1.0f);
-        if (const auto box = layers.find("need_title")) {
-            box->set_renderable(nullptr);
-            panel_text(*box, kBuildNeedFont, light,
-                       base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
-        }
-        if (const auto box = layers.find("need_what")) {
-            box->set_renderable(nullptr);
-            panel_text(*box, kBuildNeedFont, light, std::wstring());
-            // Each further line grows the plate down by a line's height.
-            const float kLine = box->size().y;
-            // The stretched rim grows thicker: a pixel more a line keeps it off the letters.
-            const float grow = (kLine + 1.0f) * static_cast<float>(lines.size() - 1);
-            for (size_t i = 1; i < lines.size(); ++i) {
-                auto more = box->clone();
-                more->set_name("need_what " + std::to_string(i + 1));
-                more->set_position(control_position(*box) + Vector2f(0.0f, kLine * static_cast<float>(i)));
-                plate->add_child(more);
-            }
-            if (const auto back = layers.find("back"); back && grow > 0.0f) {
-                back->set_size(back->size() + Vector2f(0.0f, grow));
-                plate->set_size(plate->size() + Vector2f(0.0f, grow));
-            }
-        }
-        // Over the foot of the picture, clear of the name and the price.
-        plate->set_position(Vector2f(4.0f, item.size().y - plate->size().y - 2.0f));
-        item.add_child(plate);
+    auto plate = std::make_shared<user_interface::BaseControl>(kBuildNeedPlate, context());
+    LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
+    fit_control_to_layers(layers, *plate);
+    disable_all_layers(layers);
+    const image::Color4f light(1.0f, 0.96f, 0.86f, 1.0f);
+    const auto width_of = [](const user_interface::TrueTypeTextControl& label, const std::wstring& text) {
+        return label.font ? std::ceil(label.font->text_width(text)) + 2.0f : -1.0f;
+    };
+    const auto lock = layers.find("lock");
+    const float margin = lock ? control_position(*lock).x : 8.0f;
+    const float right = plate->size().x - margin;
+    constexpr float kGap = 10.0f;
+    float x = margin;
+    if (const auto box = layers.find("need_title")) {
+        box->set_renderable(nullptr);
+        const auto title = panel_text(*box, kBuildNeedFont, light,
+                                      base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
+        x = control_position(*box).x + std::max(0.0f, width_of(*title, title->text())) + kGap;
     }
-    plate->set_visible(!lines.empty());
-    size_t line = 0;
-    for (const auto& box : plate->children()) {
-        if (box->name().rfind("need_what", 0) != 0 || box->children().empty()) continue;
-        static_cast<user_interface::TrueTypeTextControl&>(*box->children().front())
-            .set_text(line < lines.size() ? lines[line] : std::wstring());
-        ++line;
+    const auto what = layers.find("need_what");
+    if (!what) return;
+    what->set_renderable(nullptr);
+    const auto pristine = what->clone();
+    const float first_line = control_position(*what).y, line_height = what->size().y + 1.0f;
+    float y = first_line;
+    // The needs run on one line while they fit, the next going under at the lock's margin.
+    for (size_t i = 0; i < needs.size(); ++i) {
+        std::shared_ptr<user_interface::BaseControl> box = what;
+        if (i > 0) {
+            box = pristine->clone();
+            box->set_name("need_what " + std::to_string(i + 1));
+            plate->add_child(box);
+        }
+        const auto label = panel_text(*box, kBuildNeedFont, light, needs[i]);
+        float width = width_of(*label, needs[i]);
+        if (width < 0.0f || (x > margin && x + width > right)) {
+            x = margin;
+            if (i > 0) y += line_height;
+        }
+        if (width < 0.0f) width = right - margin;
+        box->set_position(Vector2f(x, y));
+        box->set_size(Vector2f(std::max(1.0f, std::min(width, right - x)), box->size().y));
+        label->set_size(box->size());
+        x += width + kGap;
     }
-    build_row_fit_picture(item, plate.get());
+    if (const float grow = y - first_line; grow > 0.0f) {
+        if (const auto back = layers.find("back")) back->set_size(back->size() + Vector2f(0.0f, grow));
+        plate->set_size(plate->size() + Vector2f(0.0f, grow));
+    }
+    plate->set_position(Vector2f(6.0f, kBuildNeedPlateTop));
+    item.add_child(plate);
+    build_row_fit_height(item, plate.get());
 }
 
 void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
@@ -359,13 +409,25 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
             auto text = std::make_shared<NumericTextControl>(ui, "text", "Arial", 12, true);
             text->alignment_flags = 18;
             text->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
-            // Inside the badge's disk: the number reads against the blue, not its white rim.
-            text->set_size(count->size() - Vector2f(12.0f, 12.0f));
-            text->set_position(Vector2f(6.0f, 6.0f));
+            // Inside the badge's rim: the number reads against the blue.
+            text->set_size(count->size() - Vector2f(4.0f, 2.0f * kBadgeRim));
+            text->set_position(Vector2f(0.0f, kBadgeRim));
             count->add_child(text);
             text->update_world_colours();
             badge.text = text;
             if (badge.badge) move_into(count, *badge.badge);
+        }
+        // A bare number on a picture says not what it counts: its word stands before it.
+        if (const auto indicator = badge.badge) {
+            const auto count = row_layers->find("buildings_count");
+            // Its number's box, moved into the badge above, ends the word's room.
+            const float end = count ? control_position(*count).x : indicator->size().x;
+            constexpr float kInset = 8.0f;
+            const auto label = panel_text(*indicator, kBuildNeedFont, image::Color4f(1.0f, 1.0f, 1.0f, 1.0f),
+                                          base_game::localized_text(base_game::global_dictionary(), "build_count", 1));
+            label->set_name("label");
+            label->set_position(Vector2f(kInset, kBadgeRim));
+            label->set_size(Vector2f(std::max(1.0f, end - kInset), indicator->size().y - 2.0f * kBadgeRim));
         }
         count_badges.push_back(badge);
     }
@@ -433,7 +495,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         LayeredControls layers(ui, button.get(), base_game::get_ui_scene_description("city_build_panel_item"));
         fit_control_to_layers(layers, *button);
         disable_all_layers(layers);
-        button->set_position(Vector2f(38.0f, 18.0f + static_cast<float>(level) * button->size().y));
+        button->set_position(Vector2f(kLevelButtonsLeft, kLevelButtonsTop + static_cast<float>(level) * button->size().y));
         // Each level button names its level, or the three would read alike.
         fill_item(*button, layers, kind + " -" + std::to_string(level), building_level_title(kind, level));
         price_panel(layers, level, true);
@@ -490,6 +552,51 @@ void CityScreen::show_build_menu() {
     road_preview_layer->remove_all_children();
     close_context_menu();
     hide_ghost();
+    for (const auto& tooltip : buy_tooltips) tooltip->refresh();
+    // The plates first: a row that waits grows to hold its plate, and the rows stack by their heights.
+    for (const auto& item : build_items) {
+        // A row too dear fades its picture, plate and signs; its name and price
+        // stay whole, since half-faded dark letters read on no plate. The
+        // picture fades least: a pale, shrunk building is not recognised.
+        const auto need = CityBuildRules(city()).shortfall(item->building_name, item->level, game->hero()->gold,
+                                                           game->hero()->silver);
+        const bool open = need.what == CityBuildRules::Shortfall::What::kNothing;
+        for (const auto& layer : item->children()) {
+            const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p" ||
+                               layer->name() == kBuildNeedPlate;
+            const float alpha = open || words ? 1.0f : (layer->name() == "item_preview -p" ? 0.8f : 0.5f);
+            // The row's own plate stays whole, only a shade darker: see-through, it let the
+            // dark level board into it, and the dark red name did not read on it.
+            if (!open && (layer->name() == "back" || layer->name() == "frame"))
+                layer->set_colour(image::Color4f(0.9f, 0.9f, 0.9f, 1.0f));
+            else layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
+        }
+        // A faded row says on itself what it waits for: a faded price alone
+        // reads as "too dear" even when the purse is full.
+        std::wstring words = build_need_words(need);
+        // Every building still missing, not only the first: a plate naming one reads as all that is left.
+        if (need.what == CityBuildRules::Shortfall::What::kRequirement) {
+            words.clear();
+            for (const BuildingDependency& missing :
+                 CityBuildRules(city()).missing_requirements(item->building_name, item->level)) {
+                CityBuildRules::Shortfall one = need;
+                one.requirement = missing;
+                one.amount = missing.count;
+                words += (words.empty() ? L"" : L"\n") + build_need_words(one);
+            }
+        }
+        show_build_need(*item, words);
+        item->update_world_colours();
+    }
+    for (auto& [kind, selector] : level_selectors) {
+        float y = kLevelButtonsTop;
+        for (const auto& child : selector->children())
+            if (dynamic_cast<BuildPanelItemControl*>(child.get())) {
+                child->set_position(Vector2f(kLevelButtonsLeft, y));
+                y += child->size().y;
+            }
+        if (const auto back = level_board_back(*selector)) fit_level_board(*selector, *back);
+    }
     std::map<std::string, float> offsets;
     for (int32_t i = 0;; ++i) {
         const std::string group = city().group_name_at(i);
@@ -518,40 +625,6 @@ void CityScreen::show_build_menu() {
         const uint32_t n = city().building_count(badge.kind);
         if (badge.badge) badge.badge->set_visible(n > 0);
         if (n > 0 && badge.text) badge.text->set_value(static_cast<int32_t>(n), -1.0f);
-    }
-    for (const auto& tooltip : buy_tooltips) tooltip->refresh();
-    for (const auto& item : build_items) {
-        // A row too dear fades its picture, plate and signs; its name and price
-        // stay whole, since half-faded dark letters read on no plate. The
-        // picture fades least: a pale, shrunk building is not recognised.
-        const auto need = CityBuildRules(city()).shortfall(item->building_name, item->level, game->hero()->gold,
-                                                           game->hero()->silver);
-        const bool open = need.what == CityBuildRules::Shortfall::What::kNothing;
-        for (const auto& layer : item->children()) {
-            const bool words = layer->name() == "item_name -p" || layer->name() == "item_price -p" ||
-                               layer->name() == kBuildNeedPlate;
-            const float alpha = open || words ? 1.0f : (layer->name() == "item_preview -p" ? 0.8f : 0.5f);
-            // The row's own plate stays whole, only a shade darker: see-through, it let the
-            // dark level board into it, and the dark red name did not read on it.
-            if (!open && layer->name() == "back") layer->set_colour(image::Color4f(0.9f, 0.9f, 0.9f, 1.0f));
-            else layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
-        }
-        // A faded row says on itself what it waits for: a faded price alone
-        // reads as "too dear" even when the purse is full.
-        std::wstring words = build_need_words(need);
-        // Every building still missing, not only the first: a plate naming one reads as all that is left.
-        if (need.what == CityBuildRules::Shortfall::What::kRequirement) {
-            words.clear();
-            for (const BuildingDependency& missing :
-                 CityBuildRules(city()).missing_requirements(item->building_name, item->level)) {
-                CityBuildRules::Shortfall one = need;
-                one.requirement = missing;
-                one.amount = missing.count;
-                words += (words.empty() ? L"" : L"\n") + build_need_words(one);
-            }
-        }
-        show_build_need(*item, words);
-        item->update_world_colours();
     }
     play_whole(build_menu->animation_instance, false);
     fire_event("on_build_button");

@@ -95,7 +95,7 @@ TEST_F(CityDialogsGolden, CharacterDialogs) {
 }
 
 // The offered building is the dialog's subject: it takes the body's height
-// under the text, with as much space above the name as below the picture.
+// under the text, its price under it, the room between them shared evenly.
 TEST_F(CityDialogsGolden, TheOfferedBuildingFillsTheBodyUnderItsText) {
     ASSERT_TRUE(golden.started());
     auto pictures = previews();
@@ -124,9 +124,16 @@ TEST_F(CityDialogsGolden, TheOfferedBuildingFillsTheBodyUnderItsText) {
     lines(*base);
     ASSERT_GT(text_bottom, 0.0f);
     auto& picture = *holder->children().back();
-    const float above = top(*name) - text_bottom, below = top(*button) - (top(picture) + picture.size().y);
-    EXPECT_NEAR(above, below, 12.0f) << "uneven space: " << above << " px over the name, " << below << " under the picture";
-    EXPECT_GE(picture.size().y, 0.6f * (top(*button) - top(*name))) << "the building is " << picture.size().y << " px high";
+    // The price is the building's: under its picture, centred on it, the room shared out evenly.
+    auto* tag = find(*dialog, "price_tag");
+    ASSERT_TRUE(tag && tag->is_visible());
+    const float above = top(*name) - text_bottom, below = top(*tag) - (top(picture) + picture.size().y),
+                foot = top(*button) - (top(*tag) + tag->size().y);
+    EXPECT_NEAR(above, foot, 2.0f) << "uneven space: " << above << " px over the name, " << foot << " under the price";
+    EXPECT_GE(below, 0.0f) << "the price stands over the picture";
+    const float middle = picture.world_transform()(3, 0) + picture.size().x * 0.5f;
+    EXPECT_NEAR(tag->world_transform()(3, 0) + tag->size().x * 0.5f, middle, 2.0f) << "the price stands off its building";
+    EXPECT_GE(picture.size().y, 0.5f * (top(*button) - top(*name))) << "the building is " << picture.size().y << " px high";
 }
 
 TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {

@@ -144,9 +144,8 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
     city->show_build_menu();
     run(*city, 1.0f);
     expect_golden(city, "build_menu");
-    // A row that waits for something still shows its building whole, large and
-    // strong enough to be told apart: nearly half its box's height above its plate
-    // of three lines, barely faded.
+    // A row that waits for something shows its building at the size an open
+    // row would, its plate under the picture, and strong enough to be told apart.
     int waiting = 0;
     size_t many_needs = 0;
     for (const auto& row : inside(*city).build_items()) {
@@ -161,30 +160,50 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         ++waiting;
         SCOPED_TRACE(row->building_name);
         const auto& picture = *preview->children().front();
-        EXPECT_GT(picture.size().y, 0.45f * preview->size().y)
-            << "the picture is shrunk to " << picture.size().y << " of " << preview->size().y;
+        const float room = std::min(row->picture_size.y, preview->size().y - 8.0f);
+        EXPECT_GE(picture.size().y, room - 1.0f)
+            << "the picture is shrunk to " << picture.size().y << " where an open row shows " << room;
         EXPECT_GE(preview->world_colour().a, 0.75f) << "the picture is faded";
-        // The building stands above its plate, none of it behind.
         const float covered = control_position(*preview).y + control_position(picture).y + picture.size().y -
                               control_position(*plate).y;
         EXPECT_LE(covered, 0.0f) << "the need plate covers " << covered << " px of the picture's " << picture.size().y;
-        // Each need is an item of its own, after its bullet, its margin the lock's.
+        EXPECT_LE(control_position(*plate).y + plate->size().y, row->size().y) << "the plate hangs out of its row";
+        // Each need is an item of its own, after its bullet, inside the plate's rim,
+        // none over the one before it; a line that wraps starts at the lock's margin.
         std::shared_ptr<kx::user_interface::BaseControl> lock;
-        std::vector<std::pair<float, std::wstring>> needs;
+        struct Need {
+            float x, y, width;
+            std::wstring text;
+        };
+        std::vector<Need> needs;
         for (const auto& box : plate->children()) {
             if (box->name() == "lock") lock = box;
             if (box->name().rfind("need_what", 0) == 0 && !box->children().empty())
-                needs.emplace_back(
-                    control_position(*box).x,
-                    static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text());
+                needs.push_back({control_position(*box).x, control_position(*box).y, box->size().x,
+                                 static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text()});
         }
         ASSERT_TRUE(lock);
         ASSERT_FALSE(needs.empty());
         many_needs = std::max(many_needs, needs.size());
-        for (const auto& need : needs) {
-            EXPECT_EQ(need.second.rfind(L"\u2022 ", 0), 0u) << "a need runs on from the line above it";
-            EXPECT_NEAR(need.first, control_position(*lock).x, 1.0f) << "the line's margin is not the lock's";
+        const float margin = control_position(*lock).x;
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const Need& need = needs[i];
+            EXPECT_EQ(need.text.rfind(L"\u2022 ", 0), 0u) << "a need runs on from the one before it";
+            EXPECT_GE(need.x, margin - 1.0f) << "a need stands left of the lock's margin";
+            EXPECT_LE(need.x + need.width, plate->size().x - margin + 1.0f) << "a need runs past the plate's rim";
+            if (i == 0) continue;
+            const Need& before = needs[i - 1];
+            if (need.y > before.y) EXPECT_NEAR(need.x, margin, 1.0f) << "a wrapped line's margin is not the lock's";
+            else EXPECT_GE(need.x, before.x + before.width) << "a need stands over the one before it";
         }
+    }
+    // A grown row keeps the tab's rows on the menu's sheet, which ends above the road buttons.
+    constexpr float kPanelRoom = 482.0f;
+    for (const auto& [group, panel] : inside(*city).group_panels()) {
+        float bottom = 0.0f;
+        for (const auto& row : panel->children())
+            if (row->is_visible()) bottom = std::max(bottom, control_position(*row).y + row->size().y);
+        EXPECT_LE(bottom, kPanelRoom) << group << "'s rows run off the panel";
     }
     EXPECT_GT(waiting, 0);
     EXPECT_GE(many_needs, 2u) << "no row waits for two things";
