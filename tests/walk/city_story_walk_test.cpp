@@ -412,7 +412,13 @@ std::vector<Step> story_steps() {
                  t.application().fail(L"the chapter's gifts did not reach the hero");
              t.click(512, 100);
          }},
-        close_story("the second chapter's greeting"),
+        // The festival ends with its chapter: no spark of it goes on under the next one's page.
+        close_story("the second chapter's greeting", "city_second_chapter",
+                    [](const Turn& t) -> std::wstring {
+                        const auto city = city_on_view(t);
+                        return city && !inside(*city).fireworks().empty() ? L"the festival's fireworks burst on under it"
+                                                                          : L"";
+                    }),
         level_won("the last level won", 99),
         close_story("the last level's reward"),
         {"the last festival",

@@ -270,9 +270,15 @@ AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredCo
     }
     lay_out_body();
     if (holder) {
-        if (const auto picture = building_pictures.find_or_suffixed(building + " -0")) {
-            // The build menu's small preview, grown to read as the announcement's subject.
-            fit_picture_copy(*holder, picture->clone(), 2.5f);
+        // Drawn large for the announcement; else the build menu's small preview, grown.
+        float most = 1.0f;
+        auto picture = building_portrait(context(), building + " -0");
+        if (const auto small = picture ? nullptr : building_pictures.find_or_suffixed(building + " -0")) {
+            picture = small->clone();
+            most = 2.5f;
+        }
+        if (picture) {
+            fit_picture_copy(*holder, picture, most);
             // The picture's box hugs it, and the column (name, level, picture,
             // price) shares out the room it leaves evenly: put all above the
             // name and under the picture, it left a bare band either side.

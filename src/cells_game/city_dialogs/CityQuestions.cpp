@@ -111,14 +111,14 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     // it has no next level), so that the question says at a glance which
     // building it is about.
     if (const auto holder = empty_holder(scene, "building")) {
-        const auto previews = build_scene(context(), nullptr, "buildings_preview");
         const std::string kind = building->state->name + " -";
-        auto picture = previews->find_or_suffixed(kind + std::to_string(next));
-        if (!picture) picture = previews->find_or_suffixed(kind + std::to_string(next - 1));
+        auto picture = building_portrait(context(), kind + std::to_string(next));
+        if (!picture) picture = building_portrait(context(), kind + std::to_string(next - 1));
         if (picture) {
-            centre_scene_copy(*holder, picture->clone(), *previews);
+            // The frame filled but for a margin, from a picture drawn at least that large.
+            fit_picture_copy(*holder, picture, 1.0f, kPictureMargin);
         } else {
-            report_dialog_miss("\"buildings_preview\" lacks \"" + kind + std::to_string(next) + "\"");
+            report_dialog_miss("\"buildings_portrait\" lacks \"" + kind + std::to_string(next) + "\"");
         }
     }
     if (text_over("item_price", plain, decimal(price.gold > 0 ? price.gold : price.silver)))

@@ -17,6 +17,9 @@ public:
 // Upgrading a building: its name, the next level's price and bonus.
 class BuildingUpgradeDialog : public YesNoCancelDialog {
 public:
+    // The building's picture keeps this far inside its frame.
+    static constexpr float kPictureMargin = 8.0f;
+
     // Without a building the bare question shows.
     BuildingUpgradeDialog(GameRun* owner, const Building* building);
 };

@@ -65,15 +65,23 @@ void centre_scene_copy(user_interface::BaseControl& holder, const std::shared_pt
 }
 
 void fit_picture_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
-                      float most) {
+                      float most, float margin) {
     const mathematics::Vector2f size = copy->size();
-    if (size.x > 0.0f && size.y > 0.0f) {
-        const float scale = std::min({holder.size().x / size.x, holder.size().y / size.y, most});
+    const mathematics::Vector2f room = holder.size() - mathematics::Vector2f(2.0f * margin, 2.0f * margin);
+    if (size.x > 0.0f && size.y > 0.0f && room.x > 0.0f && room.y > 0.0f) {
+        const float scale = std::min({room.x / size.x, room.y / size.y, most});
         copy->set_size(mathematics::Vector2f(std::floor(size.x * scale + 0.5f), std::floor(size.y * scale + 0.5f)));
     }
     copy->set_position_rounded((holder.size() - copy->size()) * 0.5f);
     copy->set_visible(true);
     holder.add_child(copy);
+}
+
+std::shared_ptr<user_interface::BaseControl> building_portrait(user_interface::UserInterfaceContext* context,
+                                                               const std::string& picture) {
+    const auto portraits = build_scene(context, nullptr, "buildings_portrait");
+    const auto found = portraits ? portraits->find_or_suffixed(picture) : nullptr;
+    return found ? found->clone() : nullptr;
 }
 
 float text_width(const user_interface::TrueTypeTextControl& label, const std::wstring& text) {

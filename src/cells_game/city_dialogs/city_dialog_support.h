@@ -52,9 +52,14 @@ void centre_scene_copy(user_interface::BaseControl& holder, const std::shared_pt
                        const base_game::LayeredControls& scene);
 
 // The copy centred on the holder by its own box, grown or shrunk to fill the
-// holder but never past the given scale.
+// holder less the margin on each side, but never past the given scale.
 void fit_picture_copy(user_interface::BaseControl& holder, const std::shared_ptr<user_interface::BaseControl>& copy,
-                      float most);
+                      float most, float margin = 0.0f);
+
+// The building's picture drawn large ("buildings_portrait"), for a dialog
+// that shows it far above the build menu's size; null when there is none.
+std::shared_ptr<user_interface::BaseControl> building_portrait(user_interface::UserInterfaceContext* context,
+                                                               const std::string& picture);
 
 // Width of the text in the label's font; 0 without a font.
 float text_width(const user_interface::TrueTypeTextControl& label, const std::wstring& text);

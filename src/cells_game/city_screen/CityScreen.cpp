@@ -157,6 +157,8 @@ mathematics::Vector2f CityScreen::build_panel_item_position(const std::string& k
 void CityScreen::on_level_in() {
     const LevelsManager& levels = *game->levels_manager();
     refresh_level_signs(false, false);
+    // The next chapter's intro opens on a quiet sky, whatever the festival left in the air.
+    clear_fireworks();
     if (levels.current_level_number() == 1) add_delayed_action([this] { play_chapter_sign_effect(); }, 0.0f);
     new_mark_timer = 0.0f;
     rebuild_resource_effects();
@@ -307,6 +309,8 @@ void CityScreen::on_scenario_end() {
         found->second->set_position(Vector2f(placed.x, placed.y));
     }
     refresh_buttons();
+    // The chapter's story is over: its festival's shows end with it.
+    clear_fireworks();
     game->advance_after_level();
 }
 

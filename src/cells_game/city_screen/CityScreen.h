@@ -289,6 +289,8 @@ public:
     void spawn_chapter_trader();
     // The traders leave, the chapter's trader comes; drummers and fireworks on the trade roads.
     void start_festival();
+    // Every show and chapter spark gone at once: none may go on under the next page.
+    void clear_fireworks();
     // Whether a building nearer the viewer than the road cell covers the person's picture there.
     bool festival_spot_hidden(int32_t x, int32_t y, const CityItemLayer& person) const;
     std::shared_ptr<RoadConnectionPoint> first_entrance_of(const std::string& kind) const;

@@ -408,7 +408,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
             count->set_renderable(nullptr);
             auto text = std::make_shared<NumericTextControl>(ui, "text", "Arial", 12, true);
             text->alignment_flags = 18;
-            text->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
+            text->set_colour(image::Color4f(220.0f / 255.0f, 239.0f / 255.0f, 248.0f / 255.0f, 1.0f));
             // Inside the badge's rim: the number reads against the blue.
             text->set_size(count->size() - Vector2f(4.0f, 2.0f * kBadgeRim));
             text->set_position(Vector2f(0.0f, kBadgeRim));

@@ -88,7 +88,11 @@ private:
 std::shared_ptr<TooltipHolderControl> menu_tooltip(CityScreen& screen, user_interface::BaseControl& menu,
                                                    const user_interface::BaseControl& button, const std::string& name,
                                                    const std::shared_ptr<base_game::BaseTooltipControl>& tooltip) {
-    auto holder = std::make_shared<ContextMenuTooltipHolder>(screen.context(), name, &screen, &menu);
+    // Kept off the plate round the buttons; the menu's box reaches far above it.
+    user_interface::BaseControl* plate = &menu;
+    for (const auto& child : menu.children())
+        if (child->name() == "back") plate = child.get();
+    auto holder = std::make_shared<ContextMenuTooltipHolder>(screen.context(), name, &screen, plate);
     holder->set_tooltip(tooltip);
     holder->set_position(control_position(button));
     holder->set_size(button.size());
@@ -226,21 +230,11 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
         text->set_text(std::wstring(shown.text.begin(), shown.text.end()));
         price->add_child(text);
         text->update_world_colours();
-        // Without a next level there is no price: no empty plate for one,
-        // and the back ends under the buttons instead of framing nothing.
+        // Without a next level there is no price: no empty plate for one.
         if (const auto plate = layers->find("price_back")) plate->set_visible(!shown.text.empty());
         if (!shown.text.empty()) {
             const auto sign = layers->find(shown.gold ? "gold" : "silver");
             if (sign) sign->set_visible(true);
-        } else if (const auto back = layers->find("back")) {
-            const float lost = back->size().y - control_position(*price).y;
-            back->set_size(Vector2f(back->size().x, control_position(*price).y));
-            // The tail keeps hanging from the plate's lower edge, and the menu comes down by as much,
-            // so the tail's tip stays just above the building.
-            if (const auto tail = layers->find("tail")) {
-                tail->set_position(control_position(*tail) - Vector2f(0.0f, lost));
-                context_menu_anchor.y += lost;
-            }
         }
     }
 

@@ -142,6 +142,14 @@ void CityScreen::start_festival() {
     }
 }
 
+void CityScreen::clear_fireworks() {
+    for (const auto& firework : fireworks) firework->remove_from_containers(z_orderer.get());
+    fireworks.clear();
+    const auto shown = children();
+    for (const auto& child : shown)
+        if (child->name() == "chapter sign effect") user_interface::BaseControl::detach_from_parent(child.get());
+}
+
 namespace {
 
 // Whether the layer's shown picture has opaque pixels in the box: a roof's

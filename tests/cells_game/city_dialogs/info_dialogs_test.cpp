@@ -202,6 +202,21 @@ TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
     EXPECT_TRUE(texts_under(bare).empty());
 }
 
+// The building the upgrade is about fills its frame but for a margin, from
+// its large picture: the build menu's small one centred there read as lost in it.
+TEST_F(CityQuestionsTest, TheBuildingFillsItsFrame) {
+    const auto view = building("mill", 0);
+    BuildingUpgradeDialog dialog(game.get(), view.get());
+    const auto frame = dialog.layers()->find("building");
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->children().size(), 1u);
+    const auto& picture = *frame->children().front();
+    // 150 x 100 into the 156 x 140 frame less 8 a side: as wide as that, never grown.
+    EXPECT_EQ(picture.size(), Vector2f(140, 93));
+    EXPECT_EQ(control_position(picture).x, 8.0f);
+    EXPECT_NEAR(control_position(picture).y, 23.5f, 0.5f);
+}
+
 // The present yield's row carries its own bonus picture and its rhythm, copied
 // from the large row's, however the two levels differ.
 TEST_F(CityQuestionsTest, ThePresentYieldShowsItsIconAndRhythm) {

@@ -181,6 +181,33 @@ TEST(CityHudLayout, TheUpgradePriceHangsUnderTheUpgradeButton) {
     }
 }
 
+// A building's menu is a plate round its row of buttons: no empty band under
+// the row (the price tag hangs below the plate), beyond it, or where a
+// button of another menu would stand.
+TEST(CityHudLayout, TheMenuPlateFitsItsRowOfButtons) {
+    constexpr float kRim = 16.0f, kGap = 20.0f;
+    for (const char* name : {"building_context_menu", "building_context_menu_special"}) {
+        SCOPED_TRACE(name);
+        auto menu = hud_scene(name);
+        ASSERT_TRUE(menu.count("back") && menu.count("close -n"));
+        const HudBox back = menu["back"];
+        std::vector<HudBox> row;
+        for (const char* button : {"upgrade -n", "move -n", "destroy -n", "close -n"})
+            if (menu.count(button)) row.push_back(menu[button]);
+        std::sort(row.begin(), row.end(), [](const HudBox& a, const HudBox& b) { return a.x < b.x; });
+        float lowest = 0.0f;
+        for (size_t i = 0; i < row.size(); ++i) {
+            lowest = std::max(lowest, row[i].bottom());
+            if (i > 0) {
+                EXPECT_LE(row[i].x - row[i - 1].right(), kGap) << "an empty band in the row at " << row[i - 1].right();
+            }
+        }
+        EXPECT_LE(back.bottom() - lowest, kRim) << "an empty band of " << back.bottom() - lowest << " px under the buttons";
+        EXPECT_LE(row.front().x - back.x, kRim) << "an empty band before the buttons";
+        EXPECT_LE(back.right() - row.back().right(), kRim) << "an empty band after the buttons";
+    }
+}
+
 // The city's pages (before a level, after a win, after a loss) that stand at
 // the top keep a gap under the medal's "Chapter" caption.
 TEST(CityHudLayout, StoryPagesAtTheTopKeepClearOfTheChapterCaption) {

@@ -58,10 +58,14 @@ struct ScreenBox {
     float left = 0, top = 0, right = 0, bottom = 0;
     // A city cell's diamond drawn in the box: its corners lie on the neighbours' cells.
     bool diamond = false;
+    // How far from the diamond's middle a point still counts, as a part of the way to its rim: a tip
+    // near a corner rests on the seam with the next cell.
+    float reach = 1.0f;
     bool contains(float x, float y) const {
         if (!diamond) return x >= left && x < right && y >= top && y < bottom;
         const float hw = (right - left) / 2.0f, hh = (bottom - top) / 2.0f;
-        return hw > 0 && hh > 0 && std::abs(x - (left + right) / 2.0f) / hw + std::abs(y - (top + bottom) / 2.0f) / hh <= 1.0f;
+        return hw > 0 && hh > 0 &&
+               std::abs(x - (left + right) / 2.0f) / hw + std::abs(y - (top + bottom) / 2.0f) / hh <= reach;
     }
     bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
@@ -176,6 +180,8 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
                     if (marker->is_visible()) {
                         boxes.push_back(screen_box(*marker));
                         boxes.back().diamond = road;
+                        // A road's cell is pointed at on its middle.
+                        if (road) boxes.back().reach = 0.35f;
                     }
         } else {
             known = false;
@@ -398,6 +404,35 @@ inline float covered_part(const ScreenBox& arrow, const ScreenBox& thing) {
     const float h = std::min(arrow.bottom, thing.bottom) - std::max(arrow.top, thing.top);
     const float area = (thing.right - thing.left) * (thing.bottom - thing.top);
     return w > 0 && h > 0 && area > 0 ? w * h / area : 0.0f;
+}
+
+// Whether the point lies on the arrow as drawn (scenario/arrow_*.png in its
+// 60 x 60 box): a head 52 wide and 28 long from the tip, a shaft 24 wide.
+inline bool on_arrow_picture(const std::string& way, const ScreenBox& a, float x, float y) {
+    const float scale = (a.right - a.left) / 60.0f;
+    if (scale <= 0.0f) return false;
+    float u = (x - a.left) / scale, v = (y - a.top) / scale;
+    // Turned to point up, its tip at (30, 2).
+    if (way == "arrow_down") v = 60.0f - v;
+    else if (way == "arrow_left") std::swap(u, v);
+    else if (way == "arrow_right") std::swap(u, v), v = 60.0f - v;
+    if (v < 2.0f || v > 58.0f) return false;
+    if (v >= 30.0f) return u >= 18.0f && u <= 42.0f;
+    return std::abs(u - 30.0f) <= (v - 2.0f) * 26.0f / 28.0f;
+}
+
+// The part of a city cell's diamond the arrow's picture lies over: its box
+// would count the clear corners beside the head.
+inline float covered_part_of_diamond(const std::string& way, const ScreenBox& arrow, ScreenBox cell) {
+    cell.reach = 1.0f;
+    int inside = 0, covered = 0;
+    for (float y = cell.top + 0.5f; y < cell.bottom; y += 1.0f)
+        for (float x = cell.left + 0.5f; x < cell.right; x += 1.0f) {
+            if (!cell.contains(x, y)) continue;
+            ++inside;
+            if (on_arrow_picture(way, arrow, x, y)) ++covered;
+        }
+    return inside > 0 ? static_cast<float>(covered) / static_cast<float>(inside) : 0.0f;
 }
 
 // The board cell an arrow's tip rests on where its step names none: of the
@@ -625,7 +660,8 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         const bool on_cell = on_target || (target.boxes.empty() && cell_at_tip(root, tx, ty, dx, dy, pointed));
         if (on_cell) {
             // The tip touches the thing's edge: a picture over much of it hides what it shows.
-            if (const float part = covered_part(a, pointed); part > 0.2f && !into_empty_cell)
+            const float part = pointed.diamond ? covered_part_of_diamond(way, a, pointed) : covered_part(a, pointed);
+            if (part > 0.2f && !into_empty_cell)
                 faults.push_back("an " + where + " lies over " + std::to_string(int(part * 100.0f)) + "% of what it points at");
             const bool board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root) ||
                     dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root);

@@ -91,6 +91,10 @@ protected:
                 previews.push_back({std::string(kind) + " -" + std::to_string(level), 40, 30, 60, 40});
         }
         put_scene("buildings_preview", previews, 140, 100);
+        // The same pictures drawn large, as the dialogs that show one big take them.
+        std::vector<Layer> portraits;
+        for (const Layer& preview : previews) portraits.push_back({preview.name, 0, 0, 150, 100});
+        put_scene("buildings_portrait", portraits, 150, 100);
         put_scene("building_tooltip", {{"text", 10, 5, 180, 30}}, 200, 40);
         put_scene("building_tooltip_advanced",
                   {{"text", 10, 5, 180, 30}, {"yield_level", 10, 30, 180, 10, true},
@@ -145,7 +149,8 @@ protected:
                    {"now_label", 250, 260, 40, 30, true}, {"now_plate", 300, 260, 50, 30, true},
                    {"now_count", 300, 260, 50, 30, true}, {"now_bonus", 360, 260, 30, 30, true},
                    {"now_rhythm", 400, 260, 60, 20, true}, {"now_levels", 410, 260, 20, 20, true},
-                   {"after_label", 250, 300, 40, 40, true}, {"after_none", 300, 300, 60, 40, true}});
+                   {"after_label", 250, 300, 40, 40, true}, {"after_none", 300, 300, 60, 40, true},
+                   {"building", 100, 100, 156, 140}});
     }
 
     cells_game::City& city() { return *game->hero()->city; }
