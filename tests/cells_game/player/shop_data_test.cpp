@@ -5,6 +5,7 @@
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/image/Image.h"
 #include "kx/render_system/TrueTypeFont.h"
 #include "kx/resource_manager/BinaryReader.h"
 #include "kx/system_tools/text.h"
@@ -61,6 +62,29 @@ protected:
         resource_manager::BinaryReader reader(*stream);
         font->read_binary(reader);
         return font->readable() ? font : nullptr;
+    }
+    // The first and last columns, in scene pixels, where a layer's picture is
+    // drawn opaque on the scene's lines [top, bottom); {1, 0} when it is not.
+    std::pair<int, int> opaque_columns(const base_game::UISceneItem& item, int top, int bottom) {
+        const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/textures/" + item.texture_name));
+        image::Image picture;
+        if (stream) picture.load(*stream, image::ImageType::Png);
+        std::pair<int, int> columns{1, 0};
+        if (picture.width() <= 0 || picture.height() <= 0) return columns;
+        const double sx = double(item.placement.x2 - item.placement.x1) / picture.width();
+        const double sy = double(item.placement.y2 - item.placement.y1) / picture.height();
+        for (int y = 0; y < picture.height(); ++y) {
+            const int line = int(item.placement.y1 + (y + 0.5) * sy);
+            if (line < top || line >= bottom) continue;
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixels()[(size_t(y) * size_t(picture.width()) + size_t(x)) * 4 + 3] < 128) continue;
+                const int column = int(item.placement.x1 + (x + 0.5) * sx);
+                columns = columns.first > columns.second ? std::make_pair(column, column)
+                                                         : std::make_pair(std::min(columns.first, column),
+                                                                          std::max(columns.second, column));
+            }
+        }
+        return columns;
     }
     void expect_layers(const std::string& name, const std::vector<std::string>& layers) {
         const auto items = scene(name);
@@ -120,8 +144,6 @@ TEST_F(ShopData, EveryRowsPriceStandsApartFromItsCoin) {
                 EXPECT_GE(static_cast<float>(icon.x1) - end, 9.0f)
                         << section << " " << wear->attribute_string("name", "") << " " << coin << ": the price ends "
                         << static_cast<float>(icon.x1) - end << " px before the coin";
-                // The row's outline is 2 px wide.
-                EXPECT_GE(234 - 2 - icon.x2, 3) << coin;
             }
         }
     }
@@ -153,9 +175,19 @@ TEST_F(ShopData, EveryRowsCoinIsAsLargeAsThePursesAndKeepsAMargin) {
         const auto coin = drawn(std::string("shop/coin_") + metal + ".png", icon.x1, icon.x2 - icon.x1);
         EXPECT_GT(purse.first, 0.0);
         EXPECT_NEAR(coin.first, purse.first, 1.0) << "the row's coin is drawn at another size than the purse's";
-        // The coin's picture is 44 px with its disc's rim 4 px in; the row's outline is 2 px wide.
-        const double disc_right = coin.second - 4.0 * coin.first / 44.0;
-        EXPECT_GE(234 - 2 - disc_right, 6.0) << "the coin stands against the row's end";
+        // Measured on the pictures as drawn: the generator may shrink a row's
+        // picture inside its box, so its outline is wherever its pixels are.
+        const auto disc = opaque_columns(row.at(metal), icon.y1, icon.y2);
+        ASSERT_LE(disc.first, disc.second) << "the coin draws nothing";
+        for (const char* ground : {"back", "owned", "worn"}) {
+            SCOPED_TRACE(ground);
+            ASSERT_TRUE(row.count(ground));
+            const auto outline = opaque_columns(row.at(ground), icon.y1, icon.y2);
+            // The outline is 2 px wide; the coin keeps 6 clear pixels inside it.
+            EXPECT_GE(outline.second - 2 - disc.second, 6)
+                    << "the coin's disc ends at x " << disc.second << ", the row's outline at x " << outline.second;
+            EXPECT_GE(disc.first - outline.first, 6) << "the coin stands outside the row";
+        }
     }
 }
 
