@@ -30,17 +30,25 @@ void ShopScreen::build_figure() {
     disable_all_layers(*figure_layers_);
 }
 
-// The wear page rests in its hover animation's grey; the figure, drawn
-// through it, would show tan skin. Its stand undoes that grey, and follows it
-// through the page's fades, after the page's animation has set it.
+// The wear page rests in its hover animation's grey; the figure and the face
+// editor's portrait, drawn through it, would show tan skin. Their hosts undo
+// that grey, and follow it through the page's fades, after the page's
+// animation has set it.
 void ShopScreen::on_update(float dt) {
     BaseScreenWithScenario::on_update(dt);
-    const auto stand = wardrobe_layers_ ? wardrobe_layers_->find("hero -c") : nullptr;
-    if (!stand || !stand->parent()) return;
-    const image::Color4f& above = stand->parent()->world_colour();
     const auto undo = [](float grey) { return grey > 0.01f ? 1.0f / grey : 1.0f; };
-    const image::Color4f true_colours(undo(above.r), undo(above.g), undo(above.b), 1.0f);
-    if (stand->colour() != true_colours) stand->set_colour(true_colours);
+    const bool male = owner_->hero()->is_male;
+    const std::pair<base_game::LayeredControls*, const char*> hosts[] = {
+        {wardrobe_layers_.get(), "hero -c"},
+        {shop_layers_.get(), male ? "custom_male" : "custom_female"},
+        {shop_layers_.get(), male ? "custom_male_face" : "custom_female_face"}};
+    for (const auto& [layers, name] : hosts) {
+        const auto host = layers ? layers->find(name) : nullptr;
+        if (!host || !host->parent()) continue;
+        const image::Color4f& above = host->parent()->world_colour();
+        const image::Color4f true_colours(undo(above.r), undo(above.g), undo(above.b), 1.0f);
+        if (host->colour() != true_colours) host->set_colour(true_colours);
+    }
 }
 
 // The hero's nose, mouth and eyes on the figure and in the editor.

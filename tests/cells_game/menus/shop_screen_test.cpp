@@ -256,14 +256,19 @@ TEST_F(ShopScreenTest, TheFigureKeepsItsTrueColoursOnTheGreyedPage) {
     ASSERT_TRUE(page);
     ASSERT_FALSE(shop->figure_layers()->controls().empty());
     const auto figure = shop->figure_layers()->controls().front();
+    // The face editor's portrait too.
+    const auto portrait = shop->shop_layers()->find(hero().is_male ? "custom_male_face" : "custom_female_face");
+    ASSERT_TRUE(portrait);
     for (const float grey : {224.0f / 255.0f, 240.0f / 255.0f, 1.0f}) {
         page->set_colour(image::Color4f(grey, grey, grey, 0.5f));
         run(0.02f);
-        const image::Color4f shown = figure->world_colour();
-        EXPECT_NEAR(shown.r, 1.0f, 1e-5f) << "grey " << grey;
-        EXPECT_NEAR(shown.g, 1.0f, 1e-5f) << "grey " << grey;
-        EXPECT_NEAR(shown.b, 1.0f, 1e-5f) << "grey " << grey;
-        EXPECT_FLOAT_EQ(shown.a, 0.5f) << "the figure stays when the page fades";
+        for (const auto& [what, control] : {std::pair{"figure", figure}, std::pair{"portrait", portrait}}) {
+            const image::Color4f shown = control->world_colour();
+            EXPECT_NEAR(shown.r, 1.0f, 1e-5f) << what << ", grey " << grey;
+            EXPECT_NEAR(shown.g, 1.0f, 1e-5f) << what << ", grey " << grey;
+            EXPECT_NEAR(shown.b, 1.0f, 1e-5f) << what << ", grey " << grey;
+        }
+        EXPECT_FLOAT_EQ(figure->world_colour().a, 0.5f) << "the figure stays when the page fades";
     }
 }
 
