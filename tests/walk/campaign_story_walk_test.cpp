@@ -108,28 +108,39 @@ TEST_F(WalkTest, AGeneratedBoardPageShowsTheNewElement) {
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_bonus_destroy_locks.png"));
 }
 
-// A later board whose name takes two lines on the narrow page: the walk's
-// checks read the name whole, clear of the lines under it.
-TEST_F(WalkTest, ALevelNameOfTwoLinesReadsWholeOnItsBoardPage) {
-    const Settings settings = fresh_settings(folder());
+// A new game walked to a later board's first page, photographed there.
+static std::vector<Step> board_page_steps(int32_t index, const std::string& name, const std::string& shot) {
     std::vector<Step> steps = new_game_steps();
     const std::vector<Step> board = {
-        {"the orange temple's level next",
-         [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
-         [](const Turn& t) {
-             t.application().game_screen()->levels_manager()->current_index = 36; // 4_7
+        {"the level next", [](const Turn& t) { return city_on_view(t) && !city_on_view(t)->scenario() && t.settled(); },
+         [index](const Turn& t) {
+             t.application().game_screen()->levels_manager()->current_index = index;
              click_city_button(t, "play");
          }},
         {"the board's page", [](const Turn& t) { return page_up(t, "tutorial") && t.settled(); },
-         [](const Turn& t) {
-             if (board_on_view(t)->name() != "4_7") t.application().fail(L"the walk did not reach the orange temple's level");
-             t.screenshot("board_page_two_line_name");
+         [name, shot](const Turn& t) {
+             if (board_on_view(t)->name() != name) t.application().fail(L"the walk did not reach the page's level");
+             t.screenshot(shot);
              t.application().quit();
          }},
     };
     steps.insert(steps.end(), board.begin(), board.end());
-    expect_clean(run(settings, steps));
+    return steps;
+}
+
+// A later board whose name takes two lines on the narrow page: the walk's
+// checks read the name whole, clear of the lines under it.
+TEST_F(WalkTest, ALevelNameOfTwoLinesReadsWholeOnItsBoardPage) {
+    const Settings settings = fresh_settings(folder());
+    expect_clean(run(settings, board_page_steps(36, "4_7", "board_page_two_line_name")));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_two_line_name.png"));
+}
+
+// A board under three goals: its page leaves the menu button below it free.
+TEST_F(WalkTest, ABoardPageUnderThreeGoalsLeavesTheMenuButtonFree) {
+    const Settings settings = fresh_settings(folder());
+    expect_clean(run(settings, board_page_steps(23, "3_4", "board_page_three_goals")));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_three_goals.png"));
 }
 
 TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {

@@ -275,7 +275,7 @@ const char* const kSidePanel = "tutorial_panel_side";
 const float kSidePageLeft = 12.0f;
 const float kSidePageTop = 210.0f;
 // Between the goals' last plate and the narrow page lowered under it, and
-// between the page and the window's foot.
+// between a page and the board's menu button or the window's foot.
 const float kSidePageGap = 8.0f;
 const float kSidePageBottom = 768.0f - kSidePageGap;
 
@@ -306,6 +306,9 @@ public:
         side_frame_ = scene_item(sources, kSidePanel, "frame");
         base_ = scene_item(sources, "tutorial_panel", "base");
         side_base_ = scene_item(sources, kSidePanel, "base");
+        // A page standing on the menu button takes its clicks.
+        const Box menu = scene_item(sources, "level", "main_menu -n");
+        menu_ = {menu.x - kSidePageGap, menu.y - kSidePageGap, menu.w + 2.0f * kSidePageGap, menu.h + 2.0f * kSidePageGap};
         const Node goal = scene_source(sources, "goal_frame");
         goal_plate_ = {0.0f, 0.0f, goal->attribute_float("width", 0.0f), goal->attribute_float("height", 0.0f)};
         // The titles are measured as the game lays them out: with the face the
@@ -396,7 +399,8 @@ public:
         const mathematics::Vector2f* pointed = nullptr;
         const Box goals = goal_plates(level);
         for (const Place& place : places) {
-            bool clear = !overlaps(goals, place.frame) && place.frame.y + place.frame.h <= kSidePageBottom;
+            bool clear = !overlaps(goals, place.frame) && !overlaps(menu_, place.frame) &&
+                         place.frame.y + place.frame.h <= kSidePageBottom;
             const mathematics::Vector2f* first = nullptr;
             for (const auto& cell : named) {
                 clear = clear && !overlaps(cell_box(cell), place.frame);
@@ -439,7 +443,8 @@ public:
         // Left of the board, under the goals, off the cells and the pick-up
         // the page explains; under a long goals list, the wide page at the bottom.
         const float side_top = side_page_top(level);
-        const bool side = side_top + side_frame_.h <= kSidePageBottom;
+        const bool side = side_top + side_frame_.h <= kSidePageBottom &&
+                          !overlaps(menu_, {kSidePageLeft, side_top, side_frame_.w, side_frame_.h});
         if (side) {
             page.panel = kSidePanel;
             page.x = number(kSidePageLeft - side_frame_.x);
@@ -518,7 +523,7 @@ private:
     std::string texts_;
     std::string layouts_;
     mathematics::Vector2f play_, build_, quest_;
-    Box frame_, side_frame_, base_, side_base_, arrow_, bonus_button_, goal_plate_;
+    Box frame_, side_frame_, base_, side_base_, arrow_, bonus_button_, goal_plate_, menu_;
     std::shared_ptr<platform::glyphs::GlyphFont> title_font_;
 };
 

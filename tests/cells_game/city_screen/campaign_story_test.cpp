@@ -780,15 +780,17 @@ TEST_F(CampaignStory, EveryBoardPageLeavesTheGoalsInView) {
     EXPECT_GT(pages, 20u);
 }
 
-// A board's page stands off the cells its step talks about: the level's new
-// elements and the cells its phase, or the phase after it (a greeting before
-// the first move), lets the player click. A tutorial page lies over the board
-// only where the narrow page finds no room left of it, under the goals.
+// A board's page stands off the cells its step talks about and off the
+// board's Menu button: the level's new elements and the cells its phase, or
+// the phase after it (a greeting before the first move), lets the player
+// click. A tutorial page lies over the board only where the narrow page finds
+// no room left of it, under the goals and above Menu.
 TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
     const PageBox plate = scene_box("goal_frame", "frame");
     const PageBox side = scene_box("tutorial_panel_side", "frame");
+    const PageBox menu = scene_box("level", "main_menu -n");
     const float goals_top = BaseCellsLevelScreen::goals_list_position().y;
-    const float gap = 8.0f; // under the goals and above the window's foot
+    const float gap = 8.0f; // under the goals and above the menu button
     const auto cell_box = [](int32_t x, int32_t y) {
         const auto c = BaseCellsLevelScreen::cell_position(x, y);
         return PageBox{c.x - 26.0f, c.y - 23.0f, c.x + 26.0f, c.y + 23.0f};
@@ -816,7 +818,7 @@ TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
         for (const std::string& line : setup_of(level).goal_lines) rows += !line.empty() && line[0] != ' ';
         rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
         const float side_top = std::max(side.top, goals_top + (plate.bottom - plate.top) * float(rows) + gap);
-        const bool side_fits = side_top + side.bottom - side.top <= 768.0f - gap;
+        const bool side_fits = side_top + side.bottom - side.top <= menu.top - gap;
         for (const Action& a : actions_of(scenario)) {
             if (a.element->name() != "show_dialog") continue;
             ++pages;
@@ -827,6 +829,8 @@ TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
             for (const auto& [x, y] : talked)
                 EXPECT_FALSE(frame.meets(cell_box(x, y)))
                     << level.name << ": the page " << frame.text() << " in " << a.phase << " covers the cell " << x << "," << y;
+            EXPECT_FALSE(frame.meets(menu)) << level.name << ": the page " << frame.text() << " in " << a.phase
+                                            << " covers the menu button " << menu.text();
             if (!a.element->attribute_bool("tutorial", false) || !side_fits) continue;
             size_t covered = 0;
             for (int32_t y = 0; y < 13; ++y)
