@@ -75,7 +75,11 @@ void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, c
     look.alpha = 0.75f;
     auto lead_label = make_text(holder->context(), look, lead);
     look.alpha = 1.0f;
+    // Alone at 75 % the lead-in reads as a dimmer tone than the rest over the
+    // dark bubble: a solid copy beneath it makes the line one tone.
+    auto lead_backing = make_text(holder->context(), look, lead);
     auto value_label = make_text(holder->context(), look, value);
+    holder->add_child(lead_backing);
     holder->add_child(lead_label);
     holder->add_child(value_label);
     const float lead_width = text_width(*lead_label, lead);
@@ -85,8 +89,10 @@ void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, c
     const float height = holder->size().y;
     // Centred as one line: flush left, a short line leaves the plate's far half empty.
     const float left = std::max(0.0f, (holder->size().x - (lead_width + gap + value_width)) / 2.0f);
-    lead_label->set_size(Vector2f(lead_width, height));
-    lead_label->set_position_rounded(Vector2f(left, 0.0f));
+    for (const auto& label : {lead_backing, lead_label}) {
+        label->set_size(Vector2f(lead_width, height));
+        label->set_position_rounded(Vector2f(left, 0.0f));
+    }
     value_label->set_size(Vector2f(value_width, height));
     value_label->set_position_rounded(Vector2f(left + lead_width + gap, 0.0f));
 }

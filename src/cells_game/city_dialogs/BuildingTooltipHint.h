@@ -47,7 +47,8 @@ private:
 };
 
 // The line "lead-in, a space, value" in the layer "text" of the page:
-// the lead-in dimmer, the value bright, both 18 px and vertically centred.
+// the lead-in at 75 % over a solid copy of itself, so the line reads in one
+// tone, the value solid, all 18 px and vertically centred.
 // Nothing without the layer.
 void fill_two_part_line(const base_game::LayeredControls& page, const std::wstring& lead, const std::wstring& value);
 

@@ -436,14 +436,17 @@ TEST_F(Tooltips, HintPlacementTextGapAndPictureCentring) {
     EXPECT_EQ(control_position(unknown), Vector2f(0, 0));
     EXPECT_TRUE(descendant(unknown, "building")->children().empty());
     // Without a font the line is zero wide, so both parts meet at the holder's middle.
+    // The lead-in stays at 75 % over a solid copy of itself, drawn first.
     const auto line = descendant(upgrade, "text");
-    ASSERT_EQ(line->children().size(), 2u);
+    EXPECT_EQ(texts_under(*line), (std::vector<std::wstring>{L"building_tooltip_dep", L"well_ex"}));
+    ASSERT_EQ(line->children().size(), 3u);
     const Vector2f middle(std::round(line->size().x / 2.0f), 0.0f);
     EXPECT_GT(middle.x, 0.0f);
-    EXPECT_EQ(control_position(*line->children()[0]), middle);
-    EXPECT_EQ(control_position(*line->children()[1]), middle);
-    EXPECT_EQ(line->children()[0]->colour().a, 0.75f);
-    EXPECT_EQ(line->children()[1]->colour().a, 1.0f);
+    const float alphas[] = {1.0f, 0.75f, 1.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(control_position(*line->children()[i]), middle) << i;
+        EXPECT_EQ(line->children()[i]->colour().a, alphas[i]) << i;
+    }
 }
 
 TEST_F(Tooltips, PanelItemKeepsKindAndLevel) {

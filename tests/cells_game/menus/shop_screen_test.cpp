@@ -524,6 +524,24 @@ TEST_F(WearDialogs, ThePurchaseQuestionShowsTheWearOnItsPlate) {
     }
 }
 
+// The bubble's line: the lead-in over a solid copy of itself (one line, not
+// a second text: same words, same place), then the rest.
+void expect_line(const ShopTooltipHint& hint, const std::wstring& lead, const std::wstring& rest) {
+    const auto text = child_named(hint, "text");
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->children().size(), 3u);
+    std::shared_ptr<user_interface::TrueTypeTextControl> parts[3];
+    for (size_t i = 0; i < 3; ++i) {
+        parts[i] = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[i]);
+        ASSERT_TRUE(parts[i]) << i;
+    }
+    EXPECT_EQ(parts[0]->text(), lead);
+    EXPECT_EQ(parts[1]->text(), lead);
+    EXPECT_EQ(parts[2]->text(), rest);
+    EXPECT_EQ(at(*parts[0]).x, at(*parts[1]).x);
+    EXPECT_EQ(parts[0]->size().x, parts[1]->size().x);
+}
+
 TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset) {
     struct Case {
         const char* entry;
@@ -539,24 +557,10 @@ TEST_F(WearDialogs, TheHintBubbleStandsWhereItsEntrySaysWithoutTheCentringOffset
         EXPECT_EQ(hint.name(), "building_hint");
         EXPECT_FLOAT_EQ(at(hint).x, c.x);
         EXPECT_FLOAT_EQ(at(hint).y, c.y);
-        const auto text = child_named(hint, "text");
-        ASSERT_TRUE(text);
-        ASSERT_EQ(text->children().size(), 2u);
-        const auto lead = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[0]);
-        const auto value = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[1]);
-        ASSERT_TRUE(lead && value);
-        EXPECT_EQ(lead->text(), L"building_tooltip_silver_0");
-        EXPECT_EQ(value->text(), L"building_tooltip_silver_1");
+        expect_line(hint, L"building_tooltip_silver_0", L"building_tooltip_silver_1");
     }
     // A wear priced in gold asks for gold.
-    ShopTooltipHint gold(game.get(), true);
-    const auto text = child_named(gold, "text");
-    ASSERT_TRUE(text);
-    ASSERT_EQ(text->children().size(), 2u);
-    EXPECT_EQ(std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[0])->text(),
-              L"building_tooltip_gold_0");
-    EXPECT_EQ(std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(text->children()[1])->text(),
-              L"building_tooltip_gold_1");
+    expect_line(ShopTooltipHint(game.get(), true), L"building_tooltip_gold_0", L"building_tooltip_gold_1");
 }
 
 } // namespace

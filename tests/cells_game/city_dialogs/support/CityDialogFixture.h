@@ -155,16 +155,26 @@ protected:
 
     cells_game::City& city() { return *game->hero()->city; }
 
-    // The texts under a control, depth first.
+    // The texts under a control, depth first. A solid copy drawn right beneath a
+    // label (same words, same box) is part of that label, not a text of its own.
     static std::vector<std::wstring> texts_under(const user_interface::BaseControl& control) {
         std::vector<std::wstring> texts;
-        for (const auto& child : control.children()) {
-            if (const auto label = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child))
-                texts.push_back(label->text());
+        const auto& children = control.children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            const auto& child = children[i];
+            const auto label = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child);
+            if (label && !(i + 1 < children.size() && backs(*label, *children[i + 1]))) texts.push_back(label->text());
             const auto deeper = texts_under(*child);
             texts.insert(texts.end(), deeper.begin(), deeper.end());
         }
         return texts;
+    }
+
+    static bool backs(const user_interface::TrueTypeTextControl& under, const user_interface::BaseControl& over) {
+        const auto label = dynamic_cast<const user_interface::TrueTypeTextControl*>(&over);
+        const auto& a = under.local_transform();
+        return label && label->text() == under.text() && label->local_transform()(3, 0) == a(3, 0) &&
+               label->local_transform()(3, 1) == a(3, 1) && label->size() == under.size();
     }
 
     // The first descendant named so, depth first.

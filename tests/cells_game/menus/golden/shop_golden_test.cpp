@@ -1,6 +1,7 @@
 // The shop as the player sees it, drawn through the real plug-in from the
 // program's data against reference pictures: the wear page, the bubble of a
 // wear the purse cannot pay, the purchase question and the trophies revealed.
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
@@ -108,6 +109,55 @@ void expect_bubble_over_plain_panel(const kx::image::Image& before, const kx::im
                                                    << ") covers a drawing at";
 }
 
+// The brightest pixel the parts add to the picture: a glyph's full colour
+// as drawn (found by drawing once more with the parts hidden).
+std::vector<int> drawn_colour(kx::user_interface_pc::Window& window,
+                              const std::shared_ptr<kx::user_interface::BaseControl>& root, const kx::image::Image& picture,
+                              const std::vector<kx::user_interface::BaseControl*>& parts) {
+    for (auto* part : parts) part->set_visible(false);
+    const auto without = window.render_to_image(root);
+    for (auto* part : parts) part->set_visible(true);
+    std::vector<int> best(3, 0);
+    if (!without || without->pixels().size() != picture.pixels().size()) return best;
+    for (size_t i = 0; i + 3 < picture.pixels().size(); i += 4) {
+        const uint8_t* p = &picture.pixels()[i];
+        const uint8_t* q = &without->pixels()[i];
+        if ((p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) && p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+            best = {p[0], p[1], p[2]};
+    }
+    return best;
+}
+
+// The bubble on view (rows keep theirs hidden).
+kx::user_interface::BaseControl* find_shop_hint(kx::user_interface::BaseControl& control) {
+    if (!control.is_visible() || control.colour().a <= 0.0f) return nullptr;
+    if (dynamic_cast<ShopTooltipHint*>(&control)) return &control;
+    for (const auto& child : control.children())
+        if (const auto found = find_shop_hint(*child)) return found;
+    return nullptr;
+}
+
+// The line's lead-in (kept at 75 %) and its rest read in one tone over the
+// bubble: the lead-in as drawn is as bright as the rest.
+void expect_bubble_line_in_one_tone(kx::user_interface_pc::Window& window,
+                                    const std::shared_ptr<kx::user_interface::BaseControl>& shop,
+                                    const kx::image::Image& picture) {
+    const auto hint = find_shop_hint(*shop);
+    ASSERT_TRUE(hint) << "no bubble";
+    kx::user_interface::BaseControl* line = nullptr;
+    for (const auto& child : hint->children())
+        if (child->name() == "text") line = child.get();
+    ASSERT_TRUE(line && line->children().size() >= 2u);
+    std::vector<kx::user_interface::BaseControl*> lead;
+    for (const auto& part : line->children()) lead.push_back(part.get());
+    lead.pop_back();
+    const auto lead_colour = drawn_colour(window, shop, picture, lead);
+    const auto rest_colour = drawn_colour(window, shop, picture, {line->children().back().get()});
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(lead_colour[k], rest_colour[k], 8)
+            << "channel " << k << ": the lead-in reads in another tone than the rest";
+}
+
 TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     ASSERT_TRUE(golden.started());
     // A new game (its "market_0" dialog shows) with the later collections on sale.
@@ -140,7 +190,10 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     for (int step = 0; step < 10; ++step) shop->update(0.05f);
     expect(shop, "bubble");
     ASSERT_TRUE(unhovered);
-    expect_bubble_over_plain_panel(*unhovered, *golden.application().window()->render_to_image(shop));
+    const auto hovered = golden.application().window()->render_to_image(shop);
+    ASSERT_TRUE(hovered);
+    expect_bubble_over_plain_panel(*unhovered, *hovered);
+    expect_bubble_line_in_one_tone(*golden.application().window(), shop, *hovered);
     // The row under the pointer is framed and keeps its price; the figure tries on that very wear.
     const auto hover = row_layer(*items.front(), "hover");
     const auto price = row_layer(*items.front(), "item_price");

@@ -78,6 +78,12 @@ struct ShownText {
     ScreenBox box;
     std::vector<ScreenBox> glyphs;
     size_t order = 0;
+    // A solid copy drawn right beneath it (same words, same box): part of the same text.
+    user_interface::BaseControl* copy_beneath = nullptr;
+    void set_visible(bool visible) {
+        control->set_visible(visible);
+        if (copy_beneath) copy_beneath->set_visible(visible);
+    }
 };
 
 struct ShownPicture {
@@ -107,7 +113,15 @@ inline ShownScreen shown_screen(user_interface::BaseControl& root) {
         ++order;
         const bool sized = c.size().x > 0 && c.size().y > 0;
         const std::wstring* text = text_of(c);
-        if (text && sized && !text->empty() && c.world_colour().a >= 0.5f) {
+        const auto backs = [&](const ShownText& under) {
+            const ScreenBox box = screen_box(c);
+            return !under.copy_beneath && under.control->parent() == c.parent() && under.text == *text &&
+                   under.box.x0 == box.x0 && under.box.y0 == box.y0 && under.box.x1 == box.x1 && under.box.y1 == box.y1;
+        };
+        if (text && sized && !text->empty() && !shown.texts.empty() && backs(shown.texts.back())) {
+            shown.texts.back().copy_beneath = shown.texts.back().control;
+            shown.texts.back().control = &c;
+        } else if (text && sized && !text->empty() && c.world_colour().a >= 0.5f) {
             ShownText t{&c, *text, screen_box(c), {}, order};
             if (auto* label = dynamic_cast<user_interface::TrueTypeTextControl*>(&c)) t.glyphs = glyph_boxes(*label);
             else t.glyphs.push_back(t.box);
@@ -270,10 +284,10 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
     std::vector<std::string> faults;
     if (shown.texts.empty()) return faults;
     const std::shared_ptr<image::Image> drawn = window.render_to_image(root);
-    for (ShownText& t : shown.texts) t.control->set_visible(false);
+    for (ShownText& t : shown.texts) t.set_visible(false);
     const std::shared_ptr<image::Image> under = window.render_to_image(root);
     if (!drawn || !under) {
-        for (ShownText& t : shown.texts) t.control->set_visible(true);
+        for (ShownText& t : shown.texts) t.set_visible(true);
         return {"the root could not be drawn"};
     }
     const PixelDifference letters(*drawn, *under);
@@ -294,7 +308,7 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
     const std::shared_ptr<image::Image> still = sparks.empty() ? under : window.render_to_image(root);
     for (auto* spark : sparks) spark->set_visible(true);
     if (!still) {
-        for (ShownText& t : shown.texts) t.control->set_visible(true);
+        for (ShownText& t : shown.texts) t.set_visible(true);
         return {"the root could not be drawn"};
     }
     const float screen_area = root->size().x * root->size().y;
@@ -390,7 +404,7 @@ inline std::vector<std::string> misfit_texts(user_interface_pc::Window& window,
                              p.control->name() + "\" at " + describe(both));
         }
     }
-    for (ShownText& t : shown.texts) t.control->set_visible(true);
+    for (ShownText& t : shown.texts) t.set_visible(true);
     return faults;
 }
 
