@@ -23,15 +23,14 @@ std::shared_ptr<user_interface::TrueTypeTextControl> make_shop_label(user_interf
     return label;
 }
 
-ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price, bool right_column) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
+ShopTooltipHint::ShopTooltipHint(GameRun* game, bool gold_price, bool above) : AnimatedControl(game ? game->interface_context() : nullptr, "building_hint"), owner(game) {
     base_game::LayeredControls page(context(), this, base_game::get_ui_scene_description("building_tooltip_hints_silver"));
-    // Points sideways into the row the bubble stands beside: a bubble over
-    // the row would hide the row above it, one on the figure's side the wear tried on.
+    // Points into the row the bubble speaks of, clear of that row's price.
     base_game::LayeredControls tail(context(), this, base_game::get_ui_scene_description(
-                                                         right_column ? "shop_tooltip_hint_tail" : "shop_tooltip_hint_tail_left"));
+                                                         above ? "shop_tooltip_hint_tail_down" : "shop_tooltip_hint_tail_up"));
     const auto hints = xml_parser::common_xml_file("tooltip_hints.xml");
     const auto entry = hints && hints->root()
-                               ? hints->root()->child(right_column ? "more_shop_silver_right_column" : "more_shop_silver")
+                               ? hints->root()->child(above ? "more_shop_silver_above" : "more_shop_silver")
                                : nullptr;
     // Placed as its entry says, without the city bubbles' centring offset.
     if (entry) set_position(tooltip_hint_position(*entry, mathematics::Vector2f()));

@@ -15,12 +15,12 @@ namespace cells_game {
 
 class GameRun;
 
-// The bubble beside a wear the hero cannot pay, naming the coin its price is in.
+// The bubble at a wear the hero cannot pay, naming the coin its price is in.
 class ShopTooltipHint : public base_game::AnimatedControl {
 public:
-    // Right of its row, over the rack the list leaves bare; a row of the right
-    // column has no room there and gets the bubble on its left.
-    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false, bool right_column = false);
+    // Below its row, the rows spanning the panel leaving no room beside it; a
+    // row at a column's foot has the window's edge there and gets it above.
+    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false, bool above = false);
     ~ShopTooltipHint() override;
 
     GameRun* owner;

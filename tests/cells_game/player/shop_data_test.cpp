@@ -314,72 +314,94 @@ TEST_F(ShopData, TheWornRowsMarkIsTheTickOfEveryYes) {
     }
 }
 
-// The silver bubble stands beside the row it speaks of, in every slot of both
-// columns: on the screen, its point's tip inside the row, the bubble and its
-// point over no other row. A bubble over its row hid the row above. With
-// eleven rows to a column the other column holds rows only in a group of more
-// than eleven wears, so the rows a bubble may not cover are those the
-// catalogue's largest group fills.
-TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
-    const auto hints = test_support::read_source(test_support::data_sources() / "xml" / "common" / "tooltip_hints.xml");
-    // A left-column row has its bubble on its right, the point aiming left; a right-column row the other way.
-    ASSERT_TRUE(hints && hints->child("more_shop_silver") && hints->child("more_shop_silver_right_column"));
-    const auto page = scene("building_tooltip_hints_silver");
-    const auto tail_left = scene("shop_tooltip_hint_tail_left");
-    const auto tail_right = scene("shop_tooltip_hint_tail");
+// A list of narrow rows left the right half of its panel bare, an unfinished
+// screen: each row spans the panel, its ink a few pixels in from the border on
+// both sides. So wide, a twelfth wear of a group would start a second column
+// over the first one's rows.
+TEST_F(ShopData, TheRowsSpanTheListsPanel) {
+    const auto recipes = test_support::recipes_by_texture();
     const auto row = scene("shop_item_back");
-    ASSERT_TRUE(page.count("back") && tail_left.count("tail") && tail_right.count("tail") && row.count("back"));
-    const auto& body = page.at("back").placement;
-    const auto& row_box = row.at("back").placement;
+    ASSERT_TRUE(row.count("back"));
+    const auto recipe = recipes.find("shop/back.png");
+    ASSERT_NE(recipe, recipes.end());
+    // Slot 0 of the page at (523, 270) stands at x -10; the panel is the
+    // narrowest rect under the rows.
+    const auto ink = opaque_columns(row.at("back"), 2, 37);
+    const double left = 513 + ink.first, right = 513 + ink.second;
+    std::shared_ptr<xml_parser::XMLNode> panel;
+    for (const auto& shape : recipe->second->children()) {
+        const auto area = test_support::area_of_shape(*shape);
+        if (shape->name() == "rect" && area.left < left && area.right > right && area.top < 270 &&
+            area.bottom > 721 &&
+            (!panel || area.right - area.left < test_support::area_of_shape(*panel).right -
+                                                        test_support::area_of_shape(*panel).left))
+            panel = shape;
+    }
+    ASSERT_TRUE(panel) << "no panel under the list";
+    const auto area = test_support::area_of_shape(*panel);
+    const double border = panel->attribute_float("line", 0.0f) / 2.0;
+    EXPECT_GE(left, area.left + border);
+    EXPECT_LE(right, area.right - border);
+    EXPECT_LE(left - (area.left + border), 12.0) << "the rows stand off the panel's left border";
+    EXPECT_LE(area.right - border - right, 12.0) << "the rows leave the panel's right side bare";
 
     const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
-    size_t filled = 0;
     for (const char* section : {"male", "female"}) {
         std::map<std::string, size_t> groups;
         for (const auto& wear : hero->child(section)->child("wears")->children())
-            filled = std::max(filled, ++groups[wear->attribute_string("group", "")]);
+            EXPECT_LE(++groups[wear->attribute_string("group", "")], 11u)
+                    << section << " " << wear->attribute_string("name", "") << " starts a second column over the first";
     }
-    ASSERT_GT(filled, 0u);
+}
+
+// The silver bubble opens below the row it speaks of, or above it at the
+// column's foot, over every row of a page: inside the window, off its own row
+// (so off its price), its point's tip inside the row and left of the price,
+// and clear of the figure's panel, where the face and the wear tried on are.
+TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
+    const auto hints = test_support::read_source(test_support::data_sources() / "xml" / "common" / "tooltip_hints.xml");
+    ASSERT_TRUE(hints && hints->child("more_shop_silver") && hints->child("more_shop_silver_above"));
+    const auto page = scene("building_tooltip_hints_silver");
+    const auto tail_up = scene("shop_tooltip_hint_tail_up");
+    const auto tail_down = scene("shop_tooltip_hint_tail_down");
+    const auto row = scene("shop_item_back");
+    const auto figure = scene("base_shop");
+    ASSERT_TRUE(page.count("back") && tail_up.count("tail") && tail_down.count("tail") && row.count("back") &&
+                row.count("item_price") && figure.count("dummy_custom"));
+    const auto& body = page.at("back").placement;
+    const auto& row_box = row.at("back").placement;
+    const auto& price = row.at("item_price").placement;
+    const auto& figure_panel = figure.at("dummy_custom").placement;
 
     struct Box {
         int32_t x1, y1, x2, y2;
     };
-    const auto slot_box = [&](int32_t slot) {
-        const int32_t rx = 523 + 244 * (slot / 11) - 10, ry = 270 + 41 * (slot % 11) + 2;
-        return Box{rx + row_box.x1, ry + row_box.y1, rx + row_box.x2, ry + row_box.y2};
-    };
     const auto overlaps = [](const Box& a, const Box& b) {
         return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
     };
-    for (int32_t slot = 0; slot < 22; ++slot) {
-        SCOPED_TRACE("slot " + std::to_string(slot));
-        const Box own = slot_box(slot);
-        const bool right_column = slot >= 11;
-        const auto entry = hints->child(right_column ? "more_shop_silver_right_column" : "more_shop_silver");
-        const int32_t dx = entry->attribute_int("x", 0), dy = entry->attribute_int("y", 0);
-        const auto& point = (right_column ? tail_right : tail_left).at("tail").placement;
-        const int32_t bx = own.x1 - row_box.x1 + dx, by = own.y1 - row_box.y1 + dy;
+    for (int32_t slot = 0; slot < 11; ++slot) {
+        SCOPED_TRACE("row " + std::to_string(slot));
+        // The screen opens the last row's bubble upward.
+        const bool above = slot == 10;
+        const int32_t rx = 523 - 10, ry = 270 + 41 * slot + 2;
+        const Box own{rx + row_box.x1, ry + row_box.y1, rx + row_box.x2, ry + row_box.y2};
+        const auto entry = hints->child(above ? "more_shop_silver_above" : "more_shop_silver");
+        const int32_t bx = rx + entry->attribute_int("x", 0), by = ry + entry->attribute_int("y", 0);
+        const auto& point = (above ? tail_down : tail_up).at("tail").placement;
         const Box bubble{bx + body.x1, by + body.y1, bx + body.x2, by + body.y2};
         const Box tip_box{bx + point.x1, by + point.y1, bx + point.x2, by + point.y2};
         for (const Box& part : {bubble, tip_box}) {
-            EXPECT_GE(part.x1, 0);
+            EXPECT_GE(part.x1, figure_panel.x2) << "over the figure";
             EXPECT_LE(part.x2, 1024);
             EXPECT_GE(part.y1, 0);
-            EXPECT_LE(part.y2, 768);
+            EXPECT_LE(part.y2, 768) << "below the window";
         }
         EXPECT_FALSE(overlaps(bubble, own)) << "the bubble hides its own row";
-        // The tip passes the row's 2 px outline, the point stays within the row's height.
-        const int32_t tip = right_column ? tip_box.x2 : tip_box.x1;
-        EXPECT_GE(tip, own.x1 + 3) << "the point falls short of the row";
-        EXPECT_LE(tip, own.x2 - 3) << "the point falls short of the row";
-        EXPECT_GE(tip_box.y1, own.y1);
-        EXPECT_LE(tip_box.y2, own.y2);
-        // A row the catalogue never fills has no neighbours to cover.
-        for (int32_t other = 0; static_cast<size_t>(slot) < filled && other < 22; ++other) {
-            if (other == slot || static_cast<size_t>(other) >= filled) continue;
-            EXPECT_FALSE(overlaps(bubble, slot_box(other))) << "the bubble covers slot " << other;
-            EXPECT_FALSE(overlaps(tip_box, slot_box(other))) << "the point covers slot " << other;
-        }
+        // The tip passes the row's 2 px outline and stands short of the price.
+        const int32_t tip = above ? tip_box.y2 : tip_box.y1;
+        EXPECT_GE(tip, own.y1 + 3) << "the point falls short of the row";
+        EXPECT_LE(tip, own.y2 - 3) << "the point falls short of the row";
+        EXPECT_LE(tip_box.x2, rx + price.x1) << "the point covers the row's price";
     }
 }
 

@@ -77,36 +77,46 @@ protected:
     }
 };
 
-// The bubble beside the list (all that changes right of it when a row is
-// hovered) covers only plain panel: where it stands, the page drew before
-// it showed holds no drawing, such as clothes or their rack, whose edges
-// would set a pixel apart from its neighbour on the left (the panel's shading
-// runs top to bottom).
-void expect_bubble_over_plain_panel(const kx::image::Image& before, const kx::image::Image& after) {
-    ASSERT_EQ(before.width(), after.width());
-    const int w = before.width(), h = before.height();
-    auto at = [w, h](const kx::image::Image& picture, int x, int y) {
-        return &picture.pixels()[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+// The bubble opens over the hovered row's neighbours, never over what the
+// player weighs while it shows: drawn once more without it, the hovered row's
+// price and coin, and the figure's whole panel, come out the same.
+void expect_bubble_clear_of_price_and_figure(kx::user_interface_pc::Window& window,
+                                             const std::shared_ptr<kx::user_interface::BaseControl>& shop,
+                                             const kx::image::Image& hovered, kx::user_interface::BaseControl& bubble,
+                                             kx::user_interface::BaseControl& row,
+                                             kx::user_interface::BaseControl& price) {
+    bubble.set_visible(false);
+    const auto without = window.render_to_image(shop);
+    bubble.set_visible(true);
+    ASSERT_TRUE(without && without->pixels().size() == hovered.pixels().size());
+    const int w = hovered.width(), h = hovered.height();
+    const auto origin = [](kx::user_interface::BaseControl& control) {
+        const auto& m = control.world_transform();
+        return std::make_pair(static_cast<int>(m(3, 0)), static_cast<int>(m(3, 1)));
     };
-    auto apart = [](const uint8_t* a, const uint8_t* b) {
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
-        return d;
+    const auto [row_x, row_y] = origin(row);
+    const int price_x = origin(price).first;
+    struct Area {
+        const char* what;
+        int x0, y0, x1, y1;
     };
-    constexpr int kRightOfTheList = 746;
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = kRightOfTheList; x < w; ++x)
-            if (apart(at(before, x, y), at(after, x, y)) > 24)
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    ASSERT_GE(x1, 0) << "no bubble right of the list";
-    std::vector<std::string> covered;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = std::max(x0, 1); x <= x1; ++x)
-            if (apart(at(before, x, y), at(before, x - 1, y)) > 12 && covered.size() < 3)
-                covered.push_back(std::to_string(x) + "," + std::to_string(y));
-    EXPECT_EQ(covered, std::vector<std::string>()) << "the bubble (" << x0 << ".." << x1 << ", " << y0 << ".." << y1
-                                                   << ") covers a drawing at";
+    // The figure's panel ends at x 472.
+    const Area areas[] = {{"the row's price and coin", price_x, row_y, row_x + static_cast<int>(row.size().x),
+                           row_y + static_cast<int>(row.size().y)},
+                          {"the figure", 0, 0, 472, h}};
+    for (const Area& area : areas) {
+        int changed = 0;
+        for (int y = std::max(area.y0, 0); y < std::min(area.y1, h); ++y)
+            for (int x = std::max(area.x0, 0); x < std::min(area.x1, w); ++x) {
+                const size_t at = (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+                for (int k = 0; k < 3; ++k)
+                    if (hovered.pixels()[at + k] != without->pixels()[at + k]) {
+                        ++changed;
+                        break;
+                    }
+            }
+        EXPECT_EQ(changed, 0) << "the bubble covers " << area.what;
+    }
 }
 
 // The brightest pixel the parts add to the picture: a glyph's full colour
@@ -183,21 +193,22 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     // A row the purse cannot pay, faded as it rests, still reads.
     EXPECT_EQ(kx::test_support::unreadable_texts(*golden.application().window(), shop, true),
               std::vector<std::string>());
-    const auto unhovered = golden.application().window()->render_to_image(shop);
     const auto& items = shop->item_controls(dear->name);
     ASSERT_FALSE(items.empty());
     items.front()->cursor_enter_callback();
     for (int step = 0; step < 10; ++step) shop->update(0.05f);
     expect(shop, "bubble");
-    ASSERT_TRUE(unhovered);
     const auto hovered = golden.application().window()->render_to_image(shop);
     ASSERT_TRUE(hovered);
-    expect_bubble_over_plain_panel(*unhovered, *hovered);
     expect_bubble_line_in_one_tone(*golden.application().window(), shop, *hovered);
     // The row under the pointer is framed and keeps its price; the figure tries on that very wear.
     const auto hover = row_layer(*items.front(), "hover");
     const auto price = row_layer(*items.front(), "item_price");
     ASSERT_TRUE(hover && price);
+    const auto bubble = find_shop_hint(*shop);
+    ASSERT_TRUE(bubble);
+    expect_bubble_clear_of_price_and_figure(*golden.application().window(), shop, *hovered, *bubble, *items.front(),
+                                            *price);
     EXPECT_TRUE(hover->is_visible());
     EXPECT_TRUE(price->is_visible());
     EXPECT_FLOAT_EQ(price->colour().a, 1.0f);
