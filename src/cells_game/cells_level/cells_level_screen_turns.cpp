@@ -108,6 +108,13 @@ bool BaseCellsLevelScreen::on_scenario_action(const Element& action) {
         rules_.set_forced_paint_colour(action->attribute_string("name", ""));
     } else if (command == "reset_bonus_timer") {
         if (bonuses_panel_) bonuses_panel_->reset_timer(action->attribute_string("name", ""));
+    } else if (command == "make_cell_nervous") {
+        // The page about restless cells shows one trembling where its arrow points.
+        const Vector2l cell(action->attribute_int("x", -1), action->attribute_int("y", -1));
+        const CellsContainer& board = rules_.board();
+        if (board.contains(cell) && board.at(cell).type == cell_type::simple && board.at(cell).blocked == 0 &&
+            !board.is_fixed_colour(cell) && view_at(cell_views_, cell))
+            rules_.make_cell_nervous(cell);
     }
     return true;
 }

@@ -296,6 +296,39 @@ TEST_F(CellsLevelScreen, ScenarioCommandsLimitTheClickableCells) {
     EXPECT_TRUE(screen->on_scenario_action(element("no_such_command")));
 }
 
+// The page about restless cells opens over one trembling: the command starts
+// the tremble of a cell that can move, once, and of nothing else.
+TEST_F(CellsLevelScreen, TheRestlessCommandMakesOnlyACellThatCanMoveTremble) {
+    build();
+    const struct {
+        int x, y;
+        size_t trembling;
+    } cases[] = {
+        {7, 0, 0},   // an empty cell
+        {-1, -1, 0}, // no cell named
+        {20, 3, 0},  // off the board
+        {5, 2, 1},   // a red cell
+        {5, 2, 1},   // the same again: one tremble
+        {11, 3, 2},  // a blue one
+    };
+    for (const auto& c : cases) {
+        screen->on_scenario_action(element("make_cell_nervous", c.x, c.y));
+        EXPECT_EQ(screen->nervous_count(), c.trembling) << c.x << "," << c.y;
+        EXPECT_EQ(screen->rules().nervous_cells().size(), c.trembling) << c.x << "," << c.y;
+    }
+    // It trembles where it stands until a move calms it.
+    const auto& view = screen->cell_views().at(5 + 2 * 13);
+    const float x = view->local_transform()(3, 0), y = view->local_transform()(3, 1);
+    float moved = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        screen->update(0.05f);
+        const auto& m = view->local_transform();
+        moved = std::max(moved, std::hypot(m(3, 0) - x, m(3, 1) - y));
+    }
+    EXPECT_GT(moved, 0.5f);
+    EXPECT_LE(moved, 5.0f * std::sqrt(2.0f) + 0.01f);
+}
+
 TEST_F(CellsLevelScreen, TheDeveloperShortcutWinsWithThePricesOfTheGoalsLeft) {
     build();
     const int32_t gold = game->hero()->gold;
