@@ -2,8 +2,9 @@
 // brings the locks, its page shown over the held cells with the arrow on a
 // lock, closed, the lock breaker's page with the arrow at its button, and the
 // board free again; a later board's page whose level name takes two lines;
-// the restless cells' page over a trembling cell; in the city, a generated
-// reward's story after the second win offering a mini-game.
+// the restless cells' page over a trembling cell; the gates' page beside the
+// barred cells; in the city, a generated reward's story after the second win
+// offering a mini-game.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -155,6 +156,13 @@ TEST_F(WalkTest, TheRestlessCellsPagePointsAtOneTrembling) {
     };
     expect_clean(run(settings, steps));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_restless.png"));
+}
+
+// The gates' board: the shut cells under their bars, beside the page that names them.
+TEST_F(WalkTest, TheGatesPageShowsTheBarredCells) {
+    const Settings settings = fresh_settings(folder());
+    expect_clean(run(settings, board_page_steps(30, "4_1", "board_page_gates")));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_gates.png"));
 }
 
 TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {

@@ -11,6 +11,7 @@
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/TempleKind.h"
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
@@ -118,7 +119,8 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
 }
 
 // A hole is no cell at all: the board's floor shows there. A gated cell is a
-// cell shut away for now, and keeps its dim outline until its gate opens.
+// cell shut away for now, and keeps its outline (under its gate's bars) until
+// its gate opens.
 TEST_F(CellsLevelScreen, AHoleShowsTheFloorWhereAGatedCellKeepsItsOutline) {
     size_t holes = 0, gated = 0;
     // Gate Hill's first board and the Misty Marsh's board with holes in its corners.
@@ -327,6 +329,44 @@ TEST_F(CellsLevelScreen, TheRestlessCommandMakesOnlyACellThatCanMoveTremble) {
     }
     EXPECT_GT(moved, 0.5f);
     EXPECT_LE(moved, 5.0f * std::sqrt(2.0f) + 0.01f);
+}
+
+// A board's cells behind a closed gate wear its bars over their outline, on
+// top of anything they hold; opening the gate takes the bars away.
+TEST_F(CellsLevelScreen, GatedCellsWearTheirGatesBarsUntilTheGateOpens) {
+    game->levels_manager()->set_current_index(30);
+    ASSERT_EQ(game->levels_manager()->current_level().name, "4_1");
+    build();
+    const auto& board = screen->rules().board();
+    Vector2l temple(-1, 0);
+    size_t gated = 0;
+    for (const auto& [at, control] : screen->cell_controls()) {
+        const auto& cell = board.at(at);
+        const Vector2l c = board.cell_of(at);
+        if (cell.type == kx::cells_game::cell_type::temple && cell.colour == kx::cells_game::gate_temple(1)) temple = c;
+        const auto gate = screen->gate_views().find(at);
+        ASSERT_EQ(gate != screen->gate_views().end(), cell.blocked != 0) << "cell " << c.x << "," << c.y;
+        if (cell.blocked == 0) continue;
+        ++gated;
+        EXPECT_TRUE(gate->second->is_visible() && gate->second->parent()) << "cell " << c.x << "," << c.y;
+        const auto& m = gate->second->local_transform();
+        EXPECT_EQ(kx::mathematics::Vector2f(m(3, 0), m(3, 1)), BaseCellsLevelScreen::cell_position(c.x, c.y));
+        // Drawn above the board's other layers, the temples' the topmost of them.
+        const auto& layers = screen->temple_layer()->parent()->children();
+        const auto at_layer = [&](const kx::user_interface::BaseControl* layer) {
+            return std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.get() == layer; }) - layers.begin();
+        };
+        EXPECT_GT(at_layer(gate->second->parent()), at_layer(screen->temple_layer().get()));
+    }
+    ASSERT_GT(gated, 0u);
+    ASSERT_GE(temple.x, 0);
+    std::vector<std::shared_ptr<kx::user_interface::BaseControl>> bars;
+    for (const auto& entry : screen->gate_views()) bars.push_back(entry.second);
+    screen->rules().open_gate(1, temple);
+    EXPECT_TRUE(screen->gate_views().empty());
+    for (int i = 0; i < 20; ++i) screen->update(0.05f);
+    for (const auto& gate : bars) EXPECT_FALSE(gate->parent()) << "a gate's bars stay after it opened";
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 TEST_F(CellsLevelScreen, TheDeveloperShortcutWinsWithThePricesOfTheGoalsLeft) {
