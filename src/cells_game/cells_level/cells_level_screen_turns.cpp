@@ -212,6 +212,8 @@ void BaseCellsLevelScreen::on_cell_click(const Vector2l& cell) {
 void BaseCellsLevelScreen::on_bonus_selected(long id) {
     clear_move_preview();
     rules_.select_bonus(static_cast<int32_t>(id));
+    // The cursor alone is easily missed: the aimed bonus's button stays pressed too.
+    if (bonuses_panel_) bonuses_panel_->show_armed(rules_.bonus_mode());
 }
 
 void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::vector<Vector2l>& keep_clear) {
@@ -336,7 +338,10 @@ void BaseCellsLevelScreen::put_back_paint_preview() {
     paint_preview_ = Vector2l(-1, 0);
 }
 
-void BaseCellsLevelScreen::clear_bonus_mode() { set_cursor("default.cur"); }
+void BaseCellsLevelScreen::clear_bonus_mode() {
+    set_cursor("default.cur");
+    if (bonuses_panel_) bonuses_panel_->show_armed(-1);
+}
 
 void BaseCellsLevelScreen::set_cursor(const std::string& cursor) {
     if (context() && context()->cursor_manager()) context()->cursor_manager()->set_cursor(cursor);

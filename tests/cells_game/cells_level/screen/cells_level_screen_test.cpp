@@ -677,6 +677,41 @@ TEST_F(CellsLevelScreen, AnExchangeIsPreviewedWhileHoveredAndDoneOnceByTheClick)
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
+// An aimed bonus waits for the player's cell: its button stays pressed in
+// until the bonus is spent or given up, so more than the cursor tells what
+// the next click on the board does. A bonus that acts at once never shows it.
+TEST_F(CellsLevelScreen, AnAimedBonusesButtonStaysPressedUntilItIsSpentOrGivenUp) {
+    for (const char* name : {"change_two", "paint", "missile_explosion", "destroy_stones"}) game->hero()->bonuses[name] = 2;
+    build();
+    const auto armed = [&] {
+        std::vector<long> ids;
+        for (const auto& [id, record] : screen->bonuses_panel()->bonuses())
+            for (const auto& child : record.button->children())
+                if (child->name() == "armed" && child->is_visible()) ids.push_back(id);
+        return ids;
+    };
+    using Ids = std::vector<long>;
+    screen->on_bonus_selected(0);
+    EXPECT_EQ(armed(), Ids{0});
+    click(5, 10);
+    EXPECT_EQ(armed(), Ids{0}) << "the exchange's first cell chosen, its second still to come";
+    click(11, 6);
+    EXPECT_EQ(armed(), Ids{}) << "the exchange done";
+    screen->on_bonus_selected(1);
+    EXPECT_EQ(armed(), Ids{1});
+    screen->on_bonus_selected(3);
+    EXPECT_EQ(armed(), Ids{3}) << "another bonus aimed in its place";
+    click(6, 6);
+    EXPECT_EQ(armed(), Ids{}) << "the missile fired";
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    screen->paint_panel()->click_callback();
+    EXPECT_EQ(armed(), Ids{}) << "the paint given up beside its colours";
+    screen->on_bonus_selected(4);
+    EXPECT_EQ(armed(), Ids{}) << "the lightning struck at once";
+}
+
 // The colour items of an open paint panel, in slot order.
 std::vector<kx::base_game::AnimatedControl*> paint_items(const kx::base_game::AnimatedControl& panel) {
     std::vector<kx::base_game::AnimatedControl*> items;
