@@ -2,8 +2,9 @@
 // brings the locks, its page shown over the held cells with the arrow on a
 // lock, closed, the lock breaker's page with the arrow at its button, and the
 // board free again; a later board's page whose level name takes two lines;
-// in the city, a generated reward's story after the second win offering a
-// mini-game.
+// the restless cells' page over a trembling cell; the gates' page beside the
+// barred cells; in the city, a generated reward's story after the second win
+// offering a mini-game.
 #include "support/city_walk_steps.h"
 #include "support/walk_steps.h"
 
@@ -141,6 +142,27 @@ TEST_F(WalkTest, ABoardPageUnderThreeGoalsLeavesTheMenuButtonFree) {
     const Settings settings = fresh_settings(folder());
     expect_clean(run(settings, board_page_steps(23, "3_4", "board_page_three_goals")));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_three_goals.png"));
+}
+
+// The restless cells' board: its page opens over one trembling, the arrow on
+// it; the walk's checks find the tip on that cell, clear of the page.
+TEST_F(WalkTest, TheRestlessCellsPagePointsAtOneTrembling) {
+    const Settings settings = fresh_settings(folder());
+    std::vector<Step> steps = board_page_steps(40, "5_1", "board_page_restless");
+    steps.back().act = [act = steps.back().act](const Turn& t) {
+        if (board_on_view(t) && board_on_view(t)->nervous_count() == 0)
+            t.application().fail(L"no cell trembles under the restless cells' page");
+        act(t);
+    };
+    expect_clean(run(settings, steps));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_restless.png"));
+}
+
+// The gates' board: the shut cells under their bars, beside the page that names them.
+TEST_F(WalkTest, TheGatesPageShowsTheBarredCells) {
+    const Settings settings = fresh_settings(folder());
+    expect_clean(run(settings, board_page_steps(30, "4_1", "board_page_gates")));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/board_page_gates.png"));
 }
 
 TEST_F(WalkTest, AGeneratedRewardOffersAMinigameAfterTheSecondWin) {

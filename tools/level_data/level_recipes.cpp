@@ -310,6 +310,16 @@ private:
                 at(x, y) = c;
                 taken_.insert(x + y * kSide);
             }
+        } else if (key == "restless") {
+            // restless x,y colour: a cell the level's page makes tremble as it opens
+            need(2);
+            int32_t x = 0, y = 0;
+            cell_of(w[0], x, y);
+            const CellsLevelDescription::Cell c = thing(w[1]);
+            if (c.type != ct::simple || c.colour >= 6) fail("a restless cell is a simple cell of a colour that moves");
+            at(x, y) = c;
+            taken_.insert(x + y * kSide);
+            l.restless.emplace_back(x, y);
         } else if (key == "place") {
             need(2);
             put_random(w[1], number(w[0]));
@@ -486,6 +496,7 @@ std::set<std::string> elements_of(const BuiltLevel& level) {
 
 std::vector<std::pair<int32_t, int32_t>> element_cells(const BuiltLevel& level, const std::string& element) {
     std::vector<std::pair<int32_t, int32_t>> cells;
+    if (element == "nervous") return level.restless;
     if (element == "hidden_pickups" || element == "pickups") {
         const CellsLevelDescription& d = level.board;
         const auto add = [&](int32_t px, int32_t py) {

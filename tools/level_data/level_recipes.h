@@ -56,6 +56,8 @@ struct BuiltLevel {
     std::vector<PlacedItem> items;
     bool has_quest = false;
     QuestReward quest;
+    // Cells that start to tremble as the level's page opens, so that it can show one.
+    std::vector<std::pair<int32_t, int32_t>> restless;
     // Lines of the level's tutorial page, kept for the story's recipes.
     std::vector<std::string> tutorial;
 };
@@ -92,8 +94,8 @@ std::string write_levels_dictionary(const Campaign& campaign);
 std::set<std::string> elements_of(const BuiltLevel& level);
 
 // The first cell (column, row; row by row) that shows the element, as
-// elements_of names it; false for an element no cell shows (nervous cells,
-// colours, chains).
+// elements_of names it; false for an element no cell shows (colours, chains,
+// nervous cells where the recipe names no restless one).
 bool element_cell(const BuiltLevel& level, const std::string& element, int32_t& x, int32_t& y);
 // Every cell that shows the element, row by row (placed things in their order).
 std::vector<std::pair<int32_t, int32_t>> element_cells(const BuiltLevel& level, const std::string& element);

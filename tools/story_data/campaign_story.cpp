@@ -785,8 +785,15 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 throw RecipeError(std::string(kRecipe) + ": level_" + n + " is written by hand");
         } else {
             std::string phases;
-            if (!level.introduces.empty() && !level.tutorial.empty())
-                phases += phase("greeting", "<disable_all_cells/>\n" + writer.tutorial_page(level) + "<enable_all_cells/>\n", true);
+            if (!level.introduces.empty() && !level.tutorial.empty()) {
+                // A restless cell trembles before the page that points at it opens.
+                std::string restless;
+                for (const auto& [x, y] : level.restless)
+                    restless += "<make_cell_nervous x='" + std::to_string(x) + "' y='" + std::to_string(y) + "'/>\n";
+                phases += phase("greeting", "<disable_all_cells/>\n" + restless + writer.tutorial_page(level) +
+                                                "<enable_all_cells/>\n",
+                                true);
+            }
             if (bonuses != recipe.bonuses.end()) {
                 for (const BonusPage& b : bonuses->second)
                     phases += phase("bonus_" + b.name,

@@ -107,6 +107,8 @@ void BaseCellsLevelScreen::build_scene() {
     effects_layer_ = make_layer();
     coin_layer_ = make_layer();
     temple_layer_ = make_layer();
+    // Over whatever a closed gate holds back.
+    gate_layer_ = make_layer();
 
     for (int32_t y = 0; y < level_screen::kSide; ++y) {
         for (int32_t x = 0; x < level_screen::kSide; ++x) build_cell_control(x, y);

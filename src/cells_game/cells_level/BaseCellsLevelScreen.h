@@ -188,6 +188,8 @@ public:
     const std::vector<std::shared_ptr<user_interface::BaseControl>>& effects() const { return effect_controls_; }
     // The topmost of the board's layers: temples, over coins and pieces.
     const std::shared_ptr<user_interface::BaseControl>& temple_layer() const { return temple_layer_; }
+    // The bars over each cell behind a closed gate.
+    const std::map<int32_t, ViewPointer>& gate_views() const { return gate_views_; }
     const std::vector<ViewPointer>& group_highlights() const { return group_highlights_; }
     const Vector2l& swap_preview_cell() const { return swap_preview_; }
     const Vector2l& paint_preview_cell() const { return paint_preview_; }
@@ -214,6 +216,11 @@ private:
     ViewPointer make_scene_view(const Vector2l& cell, const std::string& control_name, const std::string& scene,
                                 const std::string& animation, user_interface::BaseControl& layer, bool pickup,
                                 bool cut_names);
+    // As make_scene_view, without taking the cell's object view's place.
+    ViewPointer build_scene_view(const Vector2l& cell, const std::string& control_name, const std::string& scene,
+                                 const std::string& animation, user_interface::BaseControl& layer, bool pickup,
+                                 bool cut_names);
+    void shut_gate(const Vector2l& cell);
     ViewPointer make_view_of(const Vector2l& cell, int32_t type, int32_t colour);
     void appear(const Vector2l& cell, const ViewPointer& view);
     // An effect over the pieces (a blast, a bolt) plays on the screen itself,
@@ -246,7 +253,7 @@ private:
     std::shared_ptr<user_interface::BaseControl> cell_layer_;
     std::vector<std::shared_ptr<user_interface::BaseControl>> colour_layers_;
     std::shared_ptr<user_interface::BaseControl> pickup_layer_, stone_layer_, double_stone_layer_, frozen_layer_,
-        effects_layer_, coin_layer_, temple_layer_;
+        effects_layer_, coin_layer_, temple_layer_, gate_layer_;
     std::shared_ptr<base_game::LayeredControls> level_scene_;
     std::shared_ptr<base_game::LayeredControls> colour_templates_;
     std::string background_name_;
@@ -256,6 +263,7 @@ private:
     std::map<int32_t, ViewPointer> cell_controls_;
     std::map<int32_t, ViewPointer> cell_views_;
     std::map<int32_t, ViewPointer> object_views_;
+    std::map<int32_t, ViewPointer> gate_views_;
     std::vector<ViewPointer> group_highlights_;
     std::shared_ptr<user_interface::BaseControl> group_label_;
     std::shared_ptr<CellMoveController> current_move_;

@@ -68,6 +68,7 @@ void BonusesControl::create_bonus(long id, const std::string& name, float length
     record.button->set_position(mathematics::Vector2f(0.0f, record.button->size().y * static_cast<float>(bonuses_.size())));
     if (const auto picture = frame.find(name)) picture->set_visible(true);
     record.ready_mark = frame.find("ready");
+    record.armed_mark = frame.find("armed");
     show_ready(record, false);
 
     auto instance = std::make_shared<AnimationInstance>(base_game::get_animation("bonus"));
@@ -210,6 +211,11 @@ void BonusesControl::on_bonus_clicked(long id) {
         particles->playing = true;
     }
     if (callback_) callback_(id);
+}
+
+void BonusesControl::show_armed(long id) {
+    for (const auto& entry : bonuses_)
+        if (entry.second.armed_mark) entry.second.armed_mark->set_visible(entry.first == id);
 }
 
 void BonusesControl::on_update(float dt) {

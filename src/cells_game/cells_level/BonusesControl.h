@@ -24,6 +24,8 @@ public:
         std::shared_ptr<NumericTextControl> timer_text;
         // Covers the count-down's well while the bonus can be used.
         std::shared_ptr<user_interface::BaseControl> ready_mark;
+        // Shown while the bonus is aimed at the board.
+        std::shared_ptr<user_interface::BaseControl> armed_mark;
         int32_t quantity = 0;
         float length = 0.0f;
         float counter = 0.0f;
@@ -40,6 +42,8 @@ public:
     void reset_timer(const std::string& name);
     int32_t available_count() const;
     void on_bonus_clicked(long id);
+    // The button of the bonus aimed now looks pressed; -1 for none.
+    void show_armed(long id);
     void on_update(float dt) override;
 
     const std::map<long, BonusDesc>& bonuses() const { return bonuses_; }

@@ -69,7 +69,7 @@ void BaseCellsLevelScreen::start_level() {
     clear_move_preview();
     clear_group_preview();
     drop_paint_panel();
-    for (auto* views : {&cell_views_, &object_views_}) {
+    for (auto* views : {&cell_views_, &object_views_, &gate_views_}) {
         for (auto& entry : *views) {
             if (entry.second) user_interface::BaseControl::detach_from_parent(entry.second.get());
         }
@@ -77,7 +77,7 @@ void BaseCellsLevelScreen::start_level() {
     }
     for (const auto& layer : colour_layers_) layer->remove_all_children();
     for (const auto& layer : {effects_layer_, pickup_layer_, coin_layer_, stone_layer_, double_stone_layer_,
-                              frozen_layer_, temple_layer_}) {
+                              frozen_layer_, temple_layer_, gate_layer_}) {
         layer->remove_all_children();
     }
     // Flights and trembles of the last attempt carry views that are gone.
@@ -179,8 +179,10 @@ void BaseCellsLevelScreen::disable_cell_control(const Vector2l& cell) {
     if (found == cell_controls_.end()) return;
     base_game::AnimatedControl& control = *found->second;
     control.set_enabled(false);
-    // A hole has no cell at all: the board's floor shows there, unlike a gated cell's dim outline.
-    control.set_visible(rules_.board().at(cell).type != cell_type::no_cell);
+    // A hole has no cell at all: the board's floor shows there, unlike a gated cell's outline under its bars.
+    const CellRecord& record = rules_.board().at(cell);
+    control.set_visible(record.type != cell_type::no_cell);
+    if (record.blocked != 0 && record.type != cell_type::no_cell) shut_gate(cell);
     if (!control.animation_instance) return;
     base_game::AnimationInstance& instance = *control.animation_instance;
     const auto& animation = instance.animation;

@@ -108,6 +108,13 @@ bool BaseCellsLevelScreen::on_scenario_action(const Element& action) {
         rules_.set_forced_paint_colour(action->attribute_string("name", ""));
     } else if (command == "reset_bonus_timer") {
         if (bonuses_panel_) bonuses_panel_->reset_timer(action->attribute_string("name", ""));
+    } else if (command == "make_cell_nervous") {
+        // The page about restless cells shows one trembling where its arrow points.
+        const Vector2l cell(action->attribute_int("x", -1), action->attribute_int("y", -1));
+        const CellsContainer& board = rules_.board();
+        if (board.contains(cell) && board.at(cell).type == cell_type::simple && board.at(cell).blocked == 0 &&
+            !board.is_fixed_colour(cell) && view_at(cell_views_, cell))
+            rules_.make_cell_nervous(cell);
     }
     return true;
 }
@@ -205,6 +212,8 @@ void BaseCellsLevelScreen::on_cell_click(const Vector2l& cell) {
 void BaseCellsLevelScreen::on_bonus_selected(long id) {
     clear_move_preview();
     rules_.select_bonus(static_cast<int32_t>(id));
+    // The cursor alone is easily missed: the aimed bonus's button stays pressed too.
+    if (bonuses_panel_) bonuses_panel_->show_armed(rules_.bonus_mode());
 }
 
 void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::vector<Vector2l>& keep_clear) {
@@ -329,7 +338,10 @@ void BaseCellsLevelScreen::put_back_paint_preview() {
     paint_preview_ = Vector2l(-1, 0);
 }
 
-void BaseCellsLevelScreen::clear_bonus_mode() { set_cursor("default.cur"); }
+void BaseCellsLevelScreen::clear_bonus_mode() {
+    set_cursor("default.cur");
+    if (bonuses_panel_) bonuses_panel_->show_armed(-1);
+}
 
 void BaseCellsLevelScreen::set_cursor(const std::string& cursor) {
     if (context() && context()->cursor_manager()) context()->cursor_manager()->set_cursor(cursor);

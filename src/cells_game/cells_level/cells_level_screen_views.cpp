@@ -74,6 +74,17 @@ BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::make_scene_view(const Ve
                                                                         const std::string& animation,
                                                                         user_interface::BaseControl& layer, bool pickup,
                                                                         bool cut_names) {
+    const ViewPointer view = build_scene_view(cell, control_name, scene, animation, layer, pickup, cut_names);
+    object_views_[index_of(cell)] = view;
+    return view;
+}
+
+BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::build_scene_view(const Vector2l& cell,
+                                                                         const std::string& control_name,
+                                                                         const std::string& scene,
+                                                                         const std::string& animation,
+                                                                         user_interface::BaseControl& layer, bool pickup,
+                                                                         bool cut_names) {
     auto view = std::make_shared<base_game::AnimatedControl>(context(), control_name);
     base_game::LayeredControls items(context(), view.get(), base_game::get_ui_scene_description(scene));
     view->set_size(mathematics::Vector2f(static_cast<float>(items.scene_width()), static_cast<float>(items.scene_height())));
@@ -96,8 +107,14 @@ BaseCellsLevelScreen::ViewPointer BaseCellsLevelScreen::make_scene_view(const Ve
     view->set_position(cell_position(cell.x, cell.y));
     if (pickup) view->hit_transparent = true;
     layer.add_child(view);
-    object_views_[index_of(cell)] = view;
     return view;
+}
+
+// Bars over a cell behind a closed gate: it waits at its first, shut frame
+// until the gate opens.
+void BaseCellsLevelScreen::shut_gate(const Vector2l& cell) {
+    if (view_at(gate_views_, cell)) return;
+    gate_views_[index_of(cell)] = build_scene_view(cell, "gate", "gate_cell", "gate_cell", *gate_layer_, false, true);
 }
 
 void BaseCellsLevelScreen::make_frozen_view(const Vector2l& cell) {
@@ -297,6 +314,15 @@ void BaseCellsLevelScreen::open_gate_cell(const Vector2l& cell) {
         const ViewPointer view = view_at(*views, cell);
         if (view && view->animation_instance) level_screen::play_marker(*view->animation_instance, "did_appear", false);
     }
+    const ViewPointer gate = view_at(gate_views_, cell);
+    gate_views_.erase(index_of(cell));
+    if (!gate || !gate->animation_instance || !gate->animation_instance->animation) {
+        retire_view(gate);
+        return;
+    }
+    std::weak_ptr<base_game::AnimatedControl> weak = gate;
+    gate->animation_instance->end_callback = [this, weak] { retire_view(weak.lock()); };
+    level_screen::play_marker(*gate->animation_instance, "", false);
 }
 
 void BaseCellsLevelScreen::collect_flight(const Vector2l& cell, const mathematics::Vector2f& hud_point) {

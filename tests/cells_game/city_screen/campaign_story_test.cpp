@@ -220,6 +220,45 @@ TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
     EXPECT_GT(pointed, 10u);
 }
 
+// No cell is restless as a level opens: the page about restless cells makes
+// the one its arrow points at tremble first, a cell of a colour the level
+// plays, free to move.
+TEST_F(CampaignStory, ThePageOfRestlessCellsOpensOverOneTrembling) {
+    size_t pages = 0;
+    for (const BuiltLevel& level : campaign->levels) {
+        if (std::find(level.introduces.begin(), level.introduces.end(), "nervous") == level.introduces.end()) continue;
+        ++pages;
+        const Node scenario = scenarios->child("level_" + level.name);
+        ASSERT_NE(scenario, nullptr) << level.name;
+        std::set<std::pair<int32_t, int32_t>> trembling;
+        Node page;
+        for (const Action& a : actions_of(scenario)) {
+            if (a.element->name() == "show_dialog") {
+                page = a.element;
+                break;
+            }
+            if (a.element->name() == "make_cell_nervous")
+                trembling.emplace(a.element->attribute_int("x", -1), a.element->attribute_int("y", -1));
+        }
+        ASSERT_NE(page, nullptr) << level.name;
+        ASSERT_NE(page->find_attribute("pointer"), nullptr) << level.name << ": its page points at no restless cell";
+        const float tip_x = page->attribute_float("px", 0.0f), tip_y = page->attribute_float("py", 0.0f) + 26.0f;
+        bool on_trembling = false;
+        for (const auto& [x, y] : trembling) {
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < 13 && y < 13) << level.name << ": " << x << "," << y;
+            const auto& cell = level.board.cells[static_cast<size_t>(x + 13 * y)];
+            EXPECT_TRUE(cell.type == cell_type::simple && cell.blocked == 0 && cell.colour >= 0 && cell.colour < 6 &&
+                        level.board.colour_weights[static_cast<size_t>(cell.colour)] > 0)
+                << level.name << ": the cell " << x << "," << y << " made to tremble is no cell of the level's colours that moves";
+            const auto c = BaseCellsLevelScreen::cell_position(x, y);
+            on_trembling = on_trembling || (std::abs(tip_x - c.x) < 26.0f && tip_y >= c.y - 23.0f && tip_y < c.y + 23.0f);
+        }
+        EXPECT_TRUE(on_trembling) << level.name << ": the arrow's tip (" << tip_x << ", " << tip_y
+                                  << ") is on no cell made to tremble";
+    }
+    EXPECT_GT(pages, 0u);
+}
+
 // A board's page that shows a move lets only the cell to move, then only its
 // goal, take a click; played on the level's own board with the real rules,
 // the move is accepted and clears a chain.

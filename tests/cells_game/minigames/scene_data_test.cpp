@@ -96,6 +96,7 @@ std::vector<Binding> code_bindings(ShippedScenes& shipped) {
     std::vector<Binding> b = {
         {{"empty_cell", "lines_cell", "removeem_cell"}, {"empty_cell"}},
         {{"frozen_cell"}, {"frozen_cell"}, true},
+        {{"gate_cell"}, {"gate_cell"}, true},
         {{"stone_cell"}, {"stone_cell"}, true},
         {{"double_stone_cell"}, {"double_stone_cell"}, true},
         {{"gold_coin", "silver_coin"}, {"coin"}},

@@ -185,7 +185,7 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
 // The first gate level with a temple of every other kind set on its board: each
 // temple stands on its own cell with its symbol in the lower half of its base.
 // Three holes in its lower left corner show the board's floor, where the gated
-// cells on the right keep their dim outlines.
+// cells on the right stand shut behind bronze bars.
 TEST(CellsLevelGolden, EveryTempleKindAndAGateOnTheirCells) {
     kx::test_support::GoldenApplication golden("cells_level_golden_temples");
     ASSERT_TRUE(golden.started());

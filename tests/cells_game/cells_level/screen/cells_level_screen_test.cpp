@@ -11,6 +11,7 @@
 #include "cells_game/cells_level/CellsLevelResultDialog.h"
 #include "cells_game/screen_kit/GoalsListControl.h"
 #include "cells_game/rules/cells_level/CellsLevelRules.h"
+#include "cells_game/rules/cells_level/TempleKind.h"
 #include "cells_game/player/GameConfig.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
@@ -118,7 +119,8 @@ TEST_F(CellsLevelScreen, TheFirstLevelBuildsItsBoardAndHudWithoutAMissingResourc
 }
 
 // A hole is no cell at all: the board's floor shows there. A gated cell is a
-// cell shut away for now, and keeps its dim outline until its gate opens.
+// cell shut away for now, and keeps its outline (under its gate's bars) until
+// its gate opens.
 TEST_F(CellsLevelScreen, AHoleShowsTheFloorWhereAGatedCellKeepsItsOutline) {
     size_t holes = 0, gated = 0;
     // Gate Hill's first board and the Misty Marsh's board with holes in its corners.
@@ -294,6 +296,77 @@ TEST_F(CellsLevelScreen, ScenarioCommandsLimitTheClickableCells) {
     screen->on_cell_click(Vector2l(11, 10));
     EXPECT_EQ(screen->rules().selected(), Vector2l(11, 10));
     EXPECT_TRUE(screen->on_scenario_action(element("no_such_command")));
+}
+
+// The page about restless cells opens over one trembling: the command starts
+// the tremble of a cell that can move, once, and of nothing else.
+TEST_F(CellsLevelScreen, TheRestlessCommandMakesOnlyACellThatCanMoveTremble) {
+    build();
+    const struct {
+        int x, y;
+        size_t trembling;
+    } cases[] = {
+        {7, 0, 0},   // an empty cell
+        {-1, -1, 0}, // no cell named
+        {20, 3, 0},  // off the board
+        {5, 2, 1},   // a red cell
+        {5, 2, 1},   // the same again: one tremble
+        {11, 3, 2},  // a blue one
+    };
+    for (const auto& c : cases) {
+        screen->on_scenario_action(element("make_cell_nervous", c.x, c.y));
+        EXPECT_EQ(screen->nervous_count(), c.trembling) << c.x << "," << c.y;
+        EXPECT_EQ(screen->rules().nervous_cells().size(), c.trembling) << c.x << "," << c.y;
+    }
+    // It trembles where it stands until a move calms it.
+    const auto& view = screen->cell_views().at(5 + 2 * 13);
+    const float x = view->local_transform()(3, 0), y = view->local_transform()(3, 1);
+    float moved = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        screen->update(0.05f);
+        const auto& m = view->local_transform();
+        moved = std::max(moved, std::hypot(m(3, 0) - x, m(3, 1) - y));
+    }
+    EXPECT_GT(moved, 0.5f);
+    EXPECT_LE(moved, 5.0f * std::sqrt(2.0f) + 0.01f);
+}
+
+// A board's cells behind a closed gate wear its bars over their outline, on
+// top of anything they hold; opening the gate takes the bars away.
+TEST_F(CellsLevelScreen, GatedCellsWearTheirGatesBarsUntilTheGateOpens) {
+    game->levels_manager()->set_current_index(30);
+    ASSERT_EQ(game->levels_manager()->current_level().name, "4_1");
+    build();
+    const auto& board = screen->rules().board();
+    Vector2l temple(-1, 0);
+    size_t gated = 0;
+    for (const auto& [at, control] : screen->cell_controls()) {
+        const auto& cell = board.at(at);
+        const Vector2l c = board.cell_of(at);
+        if (cell.type == kx::cells_game::cell_type::temple && cell.colour == kx::cells_game::gate_temple(1)) temple = c;
+        const auto gate = screen->gate_views().find(at);
+        ASSERT_EQ(gate != screen->gate_views().end(), cell.blocked != 0) << "cell " << c.x << "," << c.y;
+        if (cell.blocked == 0) continue;
+        ++gated;
+        EXPECT_TRUE(gate->second->is_visible() && gate->second->parent()) << "cell " << c.x << "," << c.y;
+        const auto& m = gate->second->local_transform();
+        EXPECT_EQ(kx::mathematics::Vector2f(m(3, 0), m(3, 1)), BaseCellsLevelScreen::cell_position(c.x, c.y));
+        // Drawn above the board's other layers, the temples' the topmost of them.
+        const auto& layers = screen->temple_layer()->parent()->children();
+        const auto at_layer = [&](const kx::user_interface::BaseControl* layer) {
+            return std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.get() == layer; }) - layers.begin();
+        };
+        EXPECT_GT(at_layer(gate->second->parent()), at_layer(screen->temple_layer().get()));
+    }
+    ASSERT_GT(gated, 0u);
+    ASSERT_GE(temple.x, 0);
+    std::vector<std::shared_ptr<kx::user_interface::BaseControl>> bars;
+    for (const auto& entry : screen->gate_views()) bars.push_back(entry.second);
+    screen->rules().open_gate(1, temple);
+    EXPECT_TRUE(screen->gate_views().empty());
+    for (int i = 0; i < 20; ++i) screen->update(0.05f);
+    for (const auto& gate : bars) EXPECT_FALSE(gate->parent()) << "a gate's bars stay after it opened";
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 TEST_F(CellsLevelScreen, TheDeveloperShortcutWinsWithThePricesOfTheGoalsLeft) {
@@ -602,6 +675,41 @@ TEST_F(CellsLevelScreen, AnExchangeIsPreviewedWhileHoveredAndDoneOnceByTheClick)
     screen->on_cell_leave(Vector2l(11, 6));
     EXPECT_EQ(view_name(11, 6), "red");
     EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+// An aimed bonus waits for the player's cell: its button stays pressed in
+// until the bonus is spent or given up, so more than the cursor tells what
+// the next click on the board does. A bonus that acts at once never shows it.
+TEST_F(CellsLevelScreen, AnAimedBonusesButtonStaysPressedUntilItIsSpentOrGivenUp) {
+    for (const char* name : {"change_two", "paint", "missile_explosion", "destroy_stones"}) game->hero()->bonuses[name] = 2;
+    build();
+    const auto armed = [&] {
+        std::vector<long> ids;
+        for (const auto& [id, record] : screen->bonuses_panel()->bonuses())
+            for (const auto& child : record.button->children())
+                if (child->name() == "armed" && child->is_visible()) ids.push_back(id);
+        return ids;
+    };
+    using Ids = std::vector<long>;
+    screen->on_bonus_selected(0);
+    EXPECT_EQ(armed(), Ids{0});
+    click(5, 10);
+    EXPECT_EQ(armed(), Ids{0}) << "the exchange's first cell chosen, its second still to come";
+    click(11, 6);
+    EXPECT_EQ(armed(), Ids{}) << "the exchange done";
+    screen->on_bonus_selected(1);
+    EXPECT_EQ(armed(), Ids{1});
+    screen->on_bonus_selected(3);
+    EXPECT_EQ(armed(), Ids{3}) << "another bonus aimed in its place";
+    click(6, 6);
+    EXPECT_EQ(armed(), Ids{}) << "the missile fired";
+    screen->on_bonus_selected(1);
+    click(5, 10);
+    ASSERT_TRUE(screen->paint_panel());
+    screen->paint_panel()->click_callback();
+    EXPECT_EQ(armed(), Ids{}) << "the paint given up beside its colours";
+    screen->on_bonus_selected(4);
+    EXPECT_EQ(armed(), Ids{}) << "the lightning struck at once";
 }
 
 // The colour items of an open paint panel, in slot order.
