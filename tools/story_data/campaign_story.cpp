@@ -575,8 +575,8 @@ std::string welcome_face(const Node& scenario) {
     return "";
 }
 
-// Play wears the face of whoever welcomes the player to the level, so that it
-// never repeats the quest button's sage. A face written by hand stays.
+// Play wears the face of whoever welcomes the player to the level. A face
+// written by hand stays.
 void set_play_faces(std::string& chapters, const Node& scenarios) {
     for (const auto& scenario : scenarios->children()) {
         const std::string& title = scenario->name();

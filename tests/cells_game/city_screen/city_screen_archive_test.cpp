@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <fstream>
@@ -421,23 +422,52 @@ TEST(CityScreenArchive, AWaitingCountsPlateLiesBelowEveryCoin) {
     }
 }
 
+// The quest button wears "face9": the picture of whoever sends the player on
+// most of the quests, as their pages show them.
+TEST(CityScreenArchive, TheQuestButtonWearsTheQuestGiversFace) {
+    Archive archive;
+    const Element scenarios = source_xml("xml/common/scenario.xml")->child("scenarios");
+    ASSERT_TRUE(scenarios);
+    std::map<std::string, int> pages;
+    std::function<void(const Element&)> count = [&](const Element& node) {
+        for (const Element& child : node->children()) {
+            if (child->name() == "show_dialog" && child->attribute_string("button", "") == "quest")
+                ++pages[child->attribute_string("face", "")];
+            count(child);
+        }
+    };
+    count(scenarios);
+    ASSERT_FALSE(pages.empty());
+    const auto giver = std::max_element(pages.begin(), pages.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto faces = archive.scene("faces_small");
+    ASSERT_TRUE(faces.count("face9") && faces.count(giver->first)) << giver->first;
+    const image::Image worn = archive.picture(faces.at("face9").texture_name);
+    const image::Image own = archive.picture(faces.at(giver->first).texture_name);
+    ASSERT_GT(own.height(), 0) << giver->first;
+    EXPECT_TRUE(worn.width() == own.width() && worn.height() == own.height() && worn.pixels() == own.pixels())
+        << "the quest button does not show " << giver->first << ", who says " << giver->second << " quest pages";
+}
+
 // Play shows whom the player meets on the level: the speaker of the page that
-// sends them there. The quest button always wears the sage ("face9"), so the
-// two buttons never show one face.
+// sends them there; on a level with a quest, never the quest button's face.
 TEST(CityScreenArchive, PlayWearsTheWelcomingSpeakersFaceNeverTheQuests) {
     Archive archive;
     const auto faces = archive.scene("faces_small");
     const Element levels = source_xml("xml/common/chapters.xml")->child("levels");
     const Element scenarios = source_xml("xml/common/scenario.xml")->child("scenarios");
     ASSERT_TRUE(levels && scenarios);
-    std::function<std::string(const Element&)> welcome = [&](const Element& node) -> std::string {
+    std::function<std::string(const Element&, const char*)> speaker = [&](const Element& node,
+                                                                           const char* button) -> std::string {
         for (const Element& child : node->children()) {
-            if (child->name() == "show_dialog" && child->attribute_string("button", "") == "play")
+            if (child->name() == "show_dialog" && child->attribute_string("button", "") == button)
                 return child->attribute_string("face", "");
-            if (std::string found = welcome(child); !found.empty()) return found;
+            if (std::string found = speaker(child, button); !found.empty()) return found;
         }
         return "";
     };
+    ASSERT_TRUE(faces.count("face9"));
+    const image::Image quest_face = archive.picture(faces.at("face9").texture_name);
     std::set<std::string> shown;
     for (const std::string& level : level_names()) {
         const Element element = levels->child("level_" + level);
@@ -446,7 +476,11 @@ TEST(CityScreenArchive, PlayWearsTheWelcomingSpeakersFaceNeverTheQuests) {
         const std::string face = element->attribute_string("face", "face5");
         EXPECT_NE(face, "face9") << level << ": Play shows the quest's face";
         EXPECT_TRUE(faces.count(face)) << level << ": no small face " << face;
-        EXPECT_EQ(face, welcome(scenario)) << level;
+        EXPECT_EQ(face, speaker(scenario, "play")) << level;
+        if (!speaker(scenario, "quest").empty() && faces.count(face)) {
+            EXPECT_NE(archive.picture(faces.at(face).texture_name).pixels(), quest_face.pixels())
+                << level << ": Play and the quest button show one face";
+        }
         shown.insert(face);
     }
     EXPECT_GT(shown.size(), 2u) << "Play shows the same few faces on every level";

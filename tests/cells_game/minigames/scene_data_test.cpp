@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -548,7 +549,8 @@ TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
 // "Will you play level 1 of my ... game?": the offer's picture is that level
 // as it opens, drawn from the level's own data. Memory: as many card backs as
 // the level deals; mahjong: a tile for every place of the level's layout;
-// differences: every colour of the level's picture.
+// differences: every colour of the level's picture; hidden objects: the
+// objects the level's room hides.
 TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
     std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> art;
     if (const auto file = source_without_remarks("art/city_dialogs.xml"))
@@ -612,6 +614,22 @@ TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
     ASSERT_FALSE(wanted.empty()) << "no picture " << level->attribute_string("resource", "");
     for (const std::string& colour : wanted)
         EXPECT_TRUE(drawn.count(colour)) << "the differences offer lacks level 1's colour " << colour;
+
+    const auto hog = picture_of("hog");
+    const auto room = first_level("xml/common/hogs.xml", "level");
+    ASSERT_TRUE(hog && room);
+    std::vector<std::string> excluded;
+    for (const auto& exclude : room->children()) excluded.push_back(exclude->attribute_string("value", ""));
+    std::set<std::string> hidden, shown;
+    for (const auto& item : scene_items(room->attribute_string("resource", ""))) {
+        const std::string name = item->attribute_string("name", "");
+        const auto is_excluded = [&name](const std::string& prefix) { return name.compare(0, prefix.size(), prefix) == 0; };
+        if (std::none_of(excluded.begin(), excluded.end(), is_excluded)) hidden.insert(item->attribute_string("texture", ""));
+    }
+    for (const auto& shape : hog->children())
+        if (shape->name() == "picture" && hidden.count(shape->attribute_string("texture", "")))
+            shown.insert(shape->attribute_string("texture", ""));
+    EXPECT_GE(shown.size(), 6u) << "the hidden-objects offer shows " << shown.size() << " of level 1's objects";
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.

@@ -147,30 +147,40 @@ TEST(PictureEdges, TheLampsLightFadesOutWithoutARim) {
 // of it (a loose piece) lies on the board's border, left and right of which
 // the border is alike and below which it is even.
 TEST(PictureEdges, TheOfferedPicturesStayInsideTheirBoardsBorder) {
+    // Each board's border: the side columns over their rows, and the rows at its foot.
+    struct Board {
+        const char* name;
+        int width, height;
+        int side_x0, side_x1, side_y0, side_y1;
+        int foot_y0, foot_y1, foot_x0, foot_x1;
+    };
+    const Board boards[] = {{"minigame_puzzle.png", 200, 120, 6, 11, 16, 104, 109, 115, 17, 183},
+                            {"offer_hog.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265}};
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
-    for (const char* name : {"minigame_puzzle.png", "minigame_hog.png"}) {
-        SCOPED_TRACE(name);
-        const auto stream = archive.open_input_stream(system_tools::from_utf8(std::string("pc/en/textures/city_dialogs/") + name));
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.name);
+        const auto stream =
+            archive.open_input_stream(system_tools::from_utf8(std::string("pc/en/textures/city_dialogs/") + board.name));
         ASSERT_TRUE(stream);
         image::Image picture;
         picture.load(*stream, image::ImageType::Png);
-        ASSERT_EQ(picture.width(), 200);
-        ASSERT_EQ(picture.height(), 120);
+        const int w = board.width, h = board.height;
+        ASSERT_EQ(picture.width(), w);
+        ASSERT_EQ(picture.height(), h);
         // Rows are stored from the bottom up.
-        const auto at = [&](int x, int y) { return &picture.pixels()[(static_cast<size_t>(119 - y) * 200 + x) * 4]; };
+        const auto at = [&](int x, int y) { return &picture.pixels()[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
         const auto apart = [](const uint8_t* a, const uint8_t* b) {
             int d = 0;
             for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
             return d;
         };
-        // The board's border: 5 to 11 px in from its outline at the sides, 109 to 115 at the foot.
         std::vector<std::string> covered;
-        for (int y = 16; y <= 104; ++y)
-            for (int x = 6; x <= 11; ++x)
-                if (apart(at(x, y), at(199 - x, y)) > 8) covered.push_back(std::to_string(199 - x) + "," + std::to_string(y));
-        for (int y = 109; y <= 115; ++y)
-            for (int x = 17; x <= 183; ++x)
-                if (apart(at(x, y), at(16, y)) > 8) covered.push_back(std::to_string(x) + "," + std::to_string(y));
+        for (int y = board.side_y0; y <= board.side_y1; ++y)
+            for (int x = board.side_x0; x <= board.side_x1; ++x)
+                if (apart(at(x, y), at(w - 1 - x, y)) > 8) covered.push_back(std::to_string(w - 1 - x) + "," + std::to_string(y));
+        for (int y = board.foot_y0; y <= board.foot_y1; ++y)
+            for (int x = board.foot_x0; x <= board.foot_x1; ++x)
+                if (apart(at(x, y), at(board.foot_x0 - 1, y)) > 8) covered.push_back(std::to_string(x) + "," + std::to_string(y));
         EXPECT_EQ(covered.size(), 0u) << "something lies on the border, first at " << (covered.empty() ? "" : covered[0]);
     }
 }
