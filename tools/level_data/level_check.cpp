@@ -17,6 +17,8 @@ namespace cells_game {
 
 namespace {
 
+constexpr int32_t kBoardSide = CellsContainer::board_size;
+
 constexpr int32_t kSearchGames = 100;
 // The greedy player's patience, the same for every level: a level that needs
 // more moves is harder. The search may take longer, as a player may.
@@ -189,6 +191,19 @@ std::vector<std::string> content_faults(const Campaign& campaign) {
             }
         }
         seen.insert(holds.begin(), holds.end());
+        // A thing placed after its gate wipes the bars from its cell: it
+        // stands open among shut ones and looks reachable.
+        CellsLevelSetup start = setup_of(l);
+        for (const GateArea& gate : l.gates) {
+            for (int32_t y = 0; y < kBoardSide; ++y) {
+                for (int32_t x = 0; x < kBoardSide; ++x) {
+                    const CellRecord& c = start.cell(x, y);
+                    if (!gate.holds(x, y) || c.type == cell_type::no_cell || c.blocked != 0) continue;
+                    faults.push_back(l.name + ": cell " + std::to_string(x) + "," + std::to_string(y) + " inside gate " +
+                                     std::to_string(gate.group) + " stands open");
+                }
+            }
+        }
     }
     // The city lights one sign a board, each carrying the next letter: a short
     // word leaves won boards blank, a long one never shows its end.

@@ -247,15 +247,15 @@ private:
         if (w.size() < 3) fail("gate N cols|rows A-B [x,y]");
         const int32_t group = number(w[0]);
         if (group < 1 || group > 4) fail("gate groups are 1 to 4");
-        int32_t a = 0, b = 0;
-        range_of(w[2], a, b);
+        if (w[1] != "cols" && w[1] != "rows") fail("a gate shuts cols or rows");
+        GateArea area{group, w[1] == "cols", 0, 0};
+        range_of(w[2], area.from, area.to);
         for (int32_t y = 0; y < kSide; ++y) {
             for (int32_t x = 0; x < kSide; ++x) {
-                const int32_t v = w[1] == "cols" ? x : w[1] == "rows" ? y : -1;
-                if (v < 0) fail("a gate shuts cols or rows");
-                if (v >= a && v <= b && at(x, y).type != ct::no_cell) at(x, y).blocked = group;
+                if (area.holds(x, y) && at(x, y).type != ct::no_cell) at(x, y).blocked = group;
             }
         }
+        level_->gates.push_back(area);
         int32_t x = 0, y = 0;
         if (w.size() > 3) cell_of(w[3], x, y);
         else random_cell(x, y, 4);

@@ -33,6 +33,19 @@ struct PlacedItem {
     int32_t count = 1;
 };
 
+// The columns or rows a gate holds shut, as its recipe line names them.
+struct GateArea {
+    int32_t group = 0;
+    bool columns = true;
+    int32_t from = 0;
+    int32_t to = 0;
+
+    bool holds(int32_t x, int32_t y) const {
+        const int32_t v = columns ? x : y;
+        return v >= from && v <= to;
+    }
+};
+
 struct QuestReward {
     int32_t gold = 0;
     int32_t silver = 0;
@@ -58,6 +71,7 @@ struct BuiltLevel {
     QuestReward quest;
     // Cells that start to tremble as the level's page opens, so that it can show one.
     std::vector<std::pair<int32_t, int32_t>> restless;
+    std::vector<GateArea> gates;
     // Lines of the level's tutorial page, kept for the story's recipes.
     std::vector<std::string> tutorial;
 };

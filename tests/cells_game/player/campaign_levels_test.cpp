@@ -49,7 +49,7 @@ TEST(CampaignData, TenChaptersOfTenLevelsWhoseNamesSayWhatTheBoardsHold) {
     for (const std::string& word : campaign.chapter_words) EXPECT_EQ(word.size(), 10u) << word;
     EXPECT_EQ(campaign.levels.back().name, "10_10");
     const std::vector<std::string> faults = content_faults(campaign);
-    EXPECT_TRUE(faults.empty()) << faults.front();
+    for (const std::string& f : faults) ADD_FAILURE() << f;
 
     // Every element the game knows reaches the board somewhere.
     std::set<std::string> held;
@@ -90,6 +90,10 @@ TEST(CampaignData, ContentFaultsNameTheLevelAndWhatIsWrong) {
         // A name that promises many locks on a board of one.
         {"level 1_2\n name Locks everywhere\n introduces locks\n colours red\n goals red 6\n at 3,3 lock:red\n",
          "\"Locks everywhere\" names locks, the board holds 1"},
+        // A coin placed after its gate stands open among the barred cells.
+        {"level 1_2\n name Plain\n introduces gates silver_coins holes\n colours red\n goals red 6\n"
+         " gate 1 cols 10-12 4,6\n at 11,2 silver\n at 12,12 hole\n",
+         "cell 11,2 inside gate 1 stands open"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
