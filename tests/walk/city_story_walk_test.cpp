@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace walk;
 
@@ -272,6 +273,40 @@ Step level_won(const std::string& what, uint32_t index) {
 int32_t gold_before_offer = 0;
 size_t buildings_before_architect = 0;
 
+// Every price the architect's round shows stands whole on the screen over a
+// building of the round, one for each: a player counts as many labels as
+// buildings paid for. Each label is looked at in the turn it appears.
+std::set<const kx::user_interface::BaseControl*> architect_prices_seen;
+std::wstring architect_price_faults;
+
+// No price waits for the view, none is rising.
+bool prices_at_rest(const Turn& t) {
+    auto city = city_on_view(t);
+    if (!city || !t.settled() || inside(*city).held_payments() != 0) return false;
+    const auto& children = city->children();
+    return std::none_of(children.begin(), children.end(),
+                        [](const auto& child) { return child->name() == "money effect"; });
+}
+
+void look_at_architect_prices(const Turn& t) {
+    const auto city = city_on_view(t);
+    if (!city) return;
+    const kx::mathematics::Vector2f ground = kx::cells_game::control_position(*inside(*city).ground());
+    const auto& views = inside(*city).building_views();
+    std::vector<StoryBox> built;
+    for (size_t i = buildings_before_architect; i < views.size(); ++i)
+        if (views[i] && views[i]->diffuse_layer) built.push_back(story_item_box(*views[i]->diffuse_layer, ground));
+    const StoryBox screen{0.0f, 0.0f, city->size().x, city->size().y};
+    for (const auto& child : city->children()) {
+        if (child->name() != "money effect" || !architect_prices_seen.insert(child.get()).second) continue;
+        const StoryBox b = story_control_box(*child);
+        if (b.left < screen.left || b.top < screen.top || b.right > screen.right || b.bottom > screen.bottom)
+            architect_price_faults += L"a price at " + b.text() + L" off the screen; ";
+        else if (std::none_of(built.begin(), built.end(), [&](const StoryBox& house) { return house.meets(b); }))
+            architect_price_faults += L"a price at " + b.text() + L" over no building of the round; ";
+    }
+}
+
 // The walk's folder; the walk runs in a process of its own, forked after it is set.
 std::string walk_folder;
 
@@ -310,6 +345,12 @@ std::vector<Step> story_steps() {
                  const auto cells = kx::cells_game::CityArchitect::candidate_cells(city->city(), armory, random, false);
                  if (!city->place_near_statue(cells, "armory", 0)) return t.application().fail(L"no room for an armoury");
              }
+         }},
+        {"the armouries' prices gone",
+         [](const Turn& t) { return prices_at_rest(t); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             auto& hero = *t.application().game_screen()->hero();
              hero.gold = 0;
              hero.silver = 0;
              if (city->check_resources()) t.application().fail(L"the resource check offers no workers");
@@ -327,6 +368,24 @@ std::vector<Step> story_steps() {
              t.screenshot("city_workers_offer");
              buildings_before_architect = t.application().game_screen()->hero()->city->buildings().size();
              t.click(650, 482);
+         }},
+        {"the architect's prices",
+         [](const Turn& t) {
+             look_at_architect_prices(t);
+             return !architect_prices_seen.empty();
+         },
+         [](const Turn& t) { t.screenshot("city_architect_prices"); }},
+        {"the architect's prices all shown",
+         [](const Turn& t) {
+             look_at_architect_prices(t);
+             return prices_at_rest(t);
+         },
+         [](const Turn& t) {
+             const size_t built = t.application().game_screen()->hero()->city->buildings().size() - buildings_before_architect;
+             if (architect_prices_seen.size() != built)
+                 architect_price_faults += std::to_wstring(architect_prices_seen.size()) + L" prices for " +
+                                           std::to_wstring(built) + L" buildings; ";
+             if (!architect_price_faults.empty()) t.application().fail(L"the architect's prices: " + architect_price_faults);
          }},
         {"the architect's houses",
          [](const Turn& t) {

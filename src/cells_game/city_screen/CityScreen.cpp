@@ -448,20 +448,36 @@ void CityScreen::scroll_ground_to(const Vector2f& target, float seconds) {
     // Two scrolls at once would each set the ground every frame and the
     // longer would win: the opening scroll outlasted a story page's.
     if (ground_scroll) movers.erase(std::remove(movers.begin(), movers.end(), ground_scroll), movers.end());
-    ground_scroll = std::make_shared<base_game::MoveControlModifier>(ground.get(), nullptr, target, seconds);
+    // Whichever scroll ends last, the view is at rest: held prices show then.
+    ground_scroll = std::make_shared<base_game::MoveControlModifier>(
+        ground.get(), [this] { show_held_payments(); }, target, seconds);
     movers.push_back(ground_scroll);
 }
 
 void CityScreen::show_building(const Building& building, float seconds) {
     if (!ground || !view || !building.diffuse_layer) return;
-    const CityItemLayer& layer = *building.diffuse_layer;
-    const Vector2f at = layer.anchor + layer.picture_offset;
-    Vector2f low = layer.anchor, high = layer.anchor;
-    for (const FrameListControl::Frame& frame : layer.frames()) {
-        low = Vector2f(std::min(low.x, at.x + frame.offset.x), std::min(low.y, at.y + frame.offset.y));
-        high = Vector2f(std::max(high.x, at.x + frame.offset.x + frame.size.x),
-                        std::max(high.y, at.y + frame.offset.y + frame.size.y));
+    show_buildings({&building}, seconds);
+    for (const auto& shown : building_views)
+        if (shown.get() == &building) shown_building = shown;
+}
+
+void CityScreen::show_buildings(const std::vector<const Building*>& buildings, float seconds) {
+    if (!ground || !view) return;
+    bool any = false;
+    Vector2f low, high;
+    for (const Building* building : buildings) {
+        if (!building || !building->diffuse_layer) continue;
+        const CityItemLayer& layer = *building->diffuse_layer;
+        const Vector2f at = layer.anchor + layer.picture_offset;
+        if (!any) low = high = layer.anchor;
+        any = true;
+        for (const FrameListControl::Frame& frame : layer.frames()) {
+            low = Vector2f(std::min(low.x, at.x + frame.offset.x), std::min(low.y, at.y + frame.offset.y));
+            high = Vector2f(std::max(high.x, at.x + frame.offset.x + frame.size.x),
+                            std::max(high.y, at.y + frame.offset.y + frame.size.y));
+        }
     }
+    if (!any) return;
     const Vector2f origin = control_position(*view);
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
@@ -469,8 +485,6 @@ void CityScreen::show_building(const Building& building, float seconds) {
     scroll_ground_to(target, seconds);
     framed_view.reset();
     shown_building.reset();
-    for (const auto& shown : building_views)
-        if (shown.get() == &building) shown_building = shown;
 }
 
 void CityScreen::page_free_rows(float& top, float& bottom) const {

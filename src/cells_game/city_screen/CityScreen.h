@@ -111,6 +111,8 @@ public:
     void scroll_ground_to(const mathematics::Vector2f& target, float seconds);
     // Scrolls until the building's whole picture is in sight, clear of a page on the screen.
     void show_building(const Building& building, float seconds);
+    // The same for several buildings together, as far as they fit.
+    void show_buildings(const std::vector<const Building*>& buildings, float seconds);
     // The rows of the view the pages on the screen leave free: a page keeps its half.
     void page_free_rows(float& top, float& bottom) const;
     // Narrows those rows to what the stats bar and the buttons along the bottom leave free.
@@ -269,6 +271,15 @@ private:
     // A festival's page waits, hidden, until the view it moved comes to rest.
     std::weak_ptr<ScenarioDialogControl> held_page;
     std::weak_ptr<Building> shown_building;
+    // The prices of buildings placed for the player, each shown over its
+    // building when the ground's scroll to them comes to its end.
+    struct HeldPayment {
+        std::weak_ptr<Building> building;
+        int32_t amount = 0;
+        std::string currency;
+    };
+    std::vector<HeldPayment> held_payments;
+    bool hold_payments = false;
     std::map<std::string, Animated> level_selectors;
     std::vector<std::shared_ptr<BuildPanelItemControl>> kind_rows;
     std::shared_ptr<Building> prototype;
@@ -325,6 +336,8 @@ public:
     void on_build_resources_result(int32_t result, const std::string& key, int32_t amount);
     void build_available_building(bool build, const std::string& kind);
     void architect_build(bool build, const std::string& key, int32_t amount);
+    // The held prices, each over its building where the view now shows it.
+    void show_held_payments();
     // Places the kind on one of the cells, near the statue by preference;
     // false when nothing was placed.
     bool place_near_statue(const std::vector<Cell>& cells, const std::string& kind, int32_t level);

@@ -5,22 +5,30 @@
 #include "cells_game/city_model/BuildingLevelCost.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/ZOrderingControlsContainer.h"
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/CityScenarioChecks.h"
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/progression.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/MoveControlModifier.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/xml_parser/XMLFile.h"
 
 namespace kx {
 namespace cells_game {
 
+using mathematics::Vector2f;
+
 namespace {
+
+// How long a price label rises ("building_money").
+constexpr float kMoneyEffectSeconds = 1.2f;
 
 // The architect builds on the screen: the screen's purse rule, its cells
 // near the statue and its placement.
@@ -164,16 +172,79 @@ bool CityScreen::place_near_statue(const std::vector<Cell>& cells, const std::st
     moving_building = false;
     const size_t before = building_views.size();
     const Cell cell = cells[*chosen];
+    // Its price waits for the view to come to it: shown at once, it stood by
+    // the screen's edge, or over another building, while the view scrolled.
+    hold_payments = true;
     commit_placement(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), -1, true);
+    hold_payments = false;
     if (building_views.size() > before) {
-        // What the architect or an announcement put up is brought into sight.
-        show_building(*building_views.back(), 1.0f);
+        // What the architect or an announcement put up is brought into sight,
+        // with every building still waiting to show its price.
+        std::vector<const Building*> shown;
+        for (const HeldPayment& payment : held_payments)
+            if (const auto building = payment.building.lock()) shown.push_back(building.get());
+        shown.push_back(building_views.back().get());
+        show_buildings(shown, 1.0f);
+        shown_building = building_views.back();
+        if (!ground_scroll || !ground_scroll->active()) show_held_payments();
         return true;
     }
     // A refused placement (an exclusive cell elsewhere) leaves no prototype behind.
     hide_ghost();
     prototype.reset();
     return false;
+}
+
+void CityScreen::show_held_payments() {
+    if (!ground || !view) return held_payments.clear();
+    // A price is shown over its building only while the view shows its cell
+    // (a label by the edge is kept whole on the screen, still over its
+    // building): the others wait for a scroll of their own, one building at a
+    // time when the view reached none of them.
+    const Vector2f origin = control_position(*view);
+    const Vector2f margin(20.0f, 20.0f);
+    const auto spawn_at = [this](const HeldPayment& payment, const Building& building) {
+        const Vector2f at = city_cell_position(building.state->x, building.state->y) + control_position(*ground);
+        spawn_money_effect(*this, movers, payment.amount, payment.currency, at, hud_button_areas(), hud_top_plates());
+    };
+    std::vector<HeldPayment> waiting;
+    std::vector<const Building*> further;
+    bool shown_some = false;
+    for (const HeldPayment& payment : held_payments) {
+        const auto building = payment.building.lock();
+        if (!building) continue;
+        const Vector2f at = city_cell_position(building->state->x, building->state->y) + control_position(*ground);
+        const bool inside = at.x >= origin.x + margin.x && at.x <= origin.x + view->size().x - margin.x &&
+                            at.y >= origin.y + margin.y && at.y <= origin.y + view->size().y - margin.y;
+        if (inside) {
+            spawn_at(payment, *building);
+            shown_some = true;
+        } else {
+            waiting.push_back(payment);
+            further.push_back(building.get());
+        }
+    }
+    held_payments.clear();
+    if (waiting.empty()) return;
+    if (!shown_some && waiting.size() == 1) {
+        // The view can come no nearer to it.
+        if (const auto building = waiting.front().building.lock()) spawn_at(waiting.front(), *building);
+        return;
+    }
+    held_payments = std::move(waiting);
+    if (!shown_some) {
+        further.resize(1);
+        return show_buildings(further, 1.0f);
+    }
+    // The view stays while the prices shown rise, else they would part from their buildings.
+    add_running_delayed_action(
+        [this] {
+            std::vector<const Building*> next;
+            for (const HeldPayment& payment : held_payments)
+                if (const auto building = payment.building.lock()) next.push_back(building.get());
+            if (!next.empty()) show_buildings(next, 1.0f);
+        },
+        kMoneyEffectSeconds);
 }
 
 void CityScreen::continue_scenario() { run_actions(current_phase()); }

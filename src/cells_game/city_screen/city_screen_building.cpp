@@ -818,8 +818,10 @@ void CityScreen::commit_placement(int32_t x, int32_t y, int32_t orientation, boo
     } else {
         const Vector2f at = city_cell_position(x, y) + control_position(*ground);
         if (paid && pay(*game->hero(), Money{cost.gold, cost.silver})) {
-            if (cost.gold != 0) spawn_money_effect(*this, movers, -cost.gold, "gold", at, hud_button_areas(), hud_top_plates());
-            else spawn_money_effect(*this, movers, -cost.silver, "silver", at, hud_button_areas(), hud_top_plates());
+            const int32_t amount = cost.gold != 0 ? -cost.gold : -cost.silver;
+            const std::string currency = cost.gold != 0 ? "gold" : "silver";
+            if (hold_payments) held_payments.push_back({placed, amount, currency});
+            else spawn_money_effect(*this, movers, amount, currency, at, hud_button_areas(), hud_top_plates());
         }
         fire_event("on_build_" + name + "_" + std::to_string(level));
         if (finish) {

@@ -15,7 +15,10 @@
 #include "kx/user_interface/CheckboxControl.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface/AnimatedControl.h"
+#include "kx/image/Image.h"
+#include "kx/user_interface_pc/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -41,19 +44,51 @@ std::string logo_on_view(const Turn& turn) {
     return splash->current_logo()->name();
 }
 
+namespace {
+
+// The logo has faded in and holds at its own colours: a picture taken during
+// a fade shows it dimmed or black.
+bool logo_at_full(const Turn& turn, const std::string& name) {
+    if (logo_on_view(turn) != name) return false;
+    const auto& colour = std::dynamic_pointer_cast<kx::cells_game::NewSplashScreen>(turn.screen_on_view())
+                             ->current_logo()
+                             ->world_colour();
+    return std::min({colour.r, colour.g, colour.b}) >= 1.0f;
+}
+
+// A logo shown at full has white in it (its name) and more than one colour.
+void check_logo_lit(const Turn& turn, const std::string& shot) {
+    auto* window = turn.application().window();
+    const auto picture = window ? window->render_to_image(window->client_control()) : nullptr;
+    if (!picture || picture->depth() < 3) return turn.application().fail(L"no picture of the splash");
+    const auto& pixels = picture->pixels();
+    int brightest = 0;
+    bool one_colour = true;
+    for (size_t i = 0; i + 2 < pixels.size(); i += picture->depth()) {
+        brightest = std::max({brightest, int(pixels[i]), int(pixels[i + 1]), int(pixels[i + 2])});
+        one_colour = one_colour && pixels[i] == pixels[0] && pixels[i + 1] == pixels[1] && pixels[i + 2] == pixels[2];
+    }
+    if (one_colour || brightest < 250) {
+        turn.application().fail(std::wstring(shot.begin(), shot.end()) + L" is " + (one_colour ? L"blank" : L"dim") +
+                                L": its brightest channel is " + std::to_wstring(brightest));
+    }
+}
+
+Step splash_logo_step(const std::string& name, const std::string& shot, int x, int y) {
+    return {shot + " at full", [name](const Turn& t) { return logo_at_full(t, name); },
+            [shot, x, y](const Turn& t) {
+                check_logo_lit(t, shot);
+                t.screenshot(shot);
+                t.click(x, y);
+            }};
+}
+
+} // namespace
+
 std::vector<Step> start_up_steps() {
     return {
-        // The logos' fade-in is one screen's own animation.
-        {"first logo fading in", [](const Turn& t) { return logo_on_view(t) == "logo_0.png" && t.turns_in_step() > 10; },
-         [](const Turn& t) {
-             t.screenshot("splash_logo_0");
-             t.click(512, 384);
-         }},
-        {"second logo fading in", [](const Turn& t) { return logo_on_view(t) == "logo_1.png" && t.turns_in_step() > 10; },
-         [](const Turn& t) {
-             t.screenshot("splash_logo_1");
-             t.click(300, 200);
-         }},
+        splash_logo_step("logo_0.png", "splash_logo_0", 512, 384),
+        splash_logo_step("logo_1.png", "splash_logo_1", 300, 200),
         {"loading screen shown", [](const Turn& t) { return t.screen_name() == "loading screen" && t.screen_shown(); },
          [](const Turn& t) { t.screenshot("loading"); }},
     };

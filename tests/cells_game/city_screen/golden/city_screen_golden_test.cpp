@@ -628,6 +628,37 @@ TEST_F(CityScreenPictures, TheArchitectsHousesByTheStatue) {
     const size_t before = game().hero()->city->buildings().size();
     city->architect_build(true, "architect_workers", 12);
     ASSERT_GT(game().hero()->city->buildings().size(), before) << "the architect built nothing";
+    // Three houses wider apart than the view: each house's price shows over
+    // it, whole on the screen, the view coming to the houses in turn.
+    using kx::mathematics::Vector2f;
+    std::vector<const kx::user_interface::BaseControl*> prices;
+    for (float t = 0.0f; t < 8.0f; t += 1.0f / 30.0f) {
+        city->update(1.0f / 30.0f);
+        const Vector2f ground = control_position(*inside(*city).ground());
+        for (const auto& child : city->children()) {
+            if (child->name() != "money effect" ||
+                std::find(prices.begin(), prices.end(), child.get()) != prices.end())
+                continue;
+            prices.push_back(child.get());
+            const Vector2f low = control_position(*child), high = low + child->size();
+            EXPECT_TRUE(low.x >= 0.0f && low.y >= 0.0f && high.x <= 1024.0f && high.y <= 768.0f)
+                << "a price off the screen at " << low.x << "," << low.y;
+            bool over_a_house = false;
+            const auto& views = inside(*city).building_views();
+            for (size_t i = views.size() - (game().hero()->city->buildings().size() - before); i < views.size(); ++i) {
+                const kx::cells_game::CityItemLayer& layer = *views[i]->diffuse_layer;
+                const Vector2f at = layer.anchor + layer.picture_offset + ground;
+                for (const auto& frame : layer.frames())
+                    over_a_house = over_a_house || (low.x < at.x + frame.offset.x + frame.size.x &&
+                                                    at.x + frame.offset.x < high.x &&
+                                                    low.y < at.y + frame.offset.y + frame.size.y &&
+                                                    at.y + frame.offset.y < high.y);
+            }
+            EXPECT_TRUE(over_a_house) << "a price over no new house at " << low.x << "," << low.y;
+        }
+    }
+    EXPECT_EQ(prices.size(), game().hero()->city->buildings().size() - before) << "one price for each house";
+    ASSERT_EQ(inside(*city).held_payments(), 0u);
     std::shared_ptr<Building> statue;
     for (const auto& view : inside(*city).building_views())
         if (view->state->name == "statue") statue = view;

@@ -66,6 +66,7 @@ public:
     const std::shared_ptr<Building>& prototype() const { return screen_.prototype; }
     bool moving_building() const { return screen_.moving_building; }
     const std::vector<std::shared_ptr<Building>>& building_views() const { return screen_.building_views; }
+    size_t held_payments() const { return screen_.held_payments.size(); }
     const Animated& effects_layer() const { return screen_.effects_layer; }
     const std::vector<std::shared_ptr<CityStandHuman>>& standing_people() const { return screen_.standing_people; }
 
