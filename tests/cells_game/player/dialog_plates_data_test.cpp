@@ -469,6 +469,32 @@ TEST(DialogPlates, AQuestionWhoseNoIsItsCancelClosesByTheCrossInItsCorner) {
     }
 }
 
+// The town dialogs' answers that take the offer (Yes, Build, Play) in one
+// colour: one of them in the gold of Close and No reads as turning it down.
+TEST(DialogPlates, TheTownDialogsConfirmInOneColour) {
+    const auto recipes = test_support::recipes_by_texture();
+    std::map<std::string, std::set<std::string>> buttons_by_body;
+    for (const auto& file : std::filesystem::directory_iterator(test_support::data_sources() / "scenes")) {
+        const auto root = test_support::read_source(file.path());
+        if (!root) continue;
+        for (const auto& item : root->children()) {
+            const std::string name = item->attribute_string("name", ""), texture = item->attribute_string("texture", "");
+            if (name != "yes -n" && name != "build -n" && name != "play -n") continue;
+            if (texture.rfind("city_dialogs/btn_", 0) != 0) continue;
+            const auto recipe = recipes.find(texture);
+            ASSERT_NE(recipe, recipes.end()) << texture;
+            ASSERT_FALSE(recipe->second->children().empty()) << texture;
+            const auto& body = *recipe->second->children().front();
+            buttons_by_body[body.attribute_string("fill", "") + " " + body.attribute_string("fill2", "") + " " +
+                            body.attribute_string("stroke", "")]
+                .insert(file.path().stem().string() + " " + name);
+        }
+    }
+    std::string looks;
+    for (const auto& [body, buttons] : buttons_by_body) looks += "\n  " + body + ": " + *buttons.begin();
+    EXPECT_EQ(buttons_by_body.size(), 1u) << "the confirming answers wear " << buttons_by_body.size() << " colours" << looks;
+}
+
 // A label that names one thing wears one style wherever it is drawn: a bold
 // "Price:" on one dialog reads as a price of another kind.
 TEST(DialogPlates, EveryPriceLabelWearsOneStyle) {
