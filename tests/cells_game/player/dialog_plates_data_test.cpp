@@ -438,7 +438,9 @@ TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
         EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()) - *std::min_element(gaps.begin(), gaps.end()), 2.0)
             << question.scene << ": gaps" << listed;
         // Three answers fill the foot: as far from the plate's foot as from its side.
-        if (row.size() == 3) EXPECT_NEAR(plate->y + plate->h - (row[0]->y + row[0]->h), gaps[0], 4.0) << question.scene;
+        if (row.size() == 3) {
+            EXPECT_NEAR(plate->y + plate->h - (row[0]->y + row[0]->h), gaps[0], 4.0) << question.scene;
+        }
     }
 }
 
