@@ -221,7 +221,7 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                }),
                365, 534);
     add_dialog(steps, "msg_delete_road", "road_question",
-               dialog_pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 652, 470);
+               dialog_pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 698, 278);
     add_dialog(steps, "CreditsDialog", "credits",
                dialog_pushed([](GameScreen& g) { return std::make_shared<CreditsDialog>(g.context(), g.size()); }), 940, 720);
     steps.push_back({"artefact asked", [](const Turn& t) { return city_on_view(t) && t.settled(); },

@@ -373,8 +373,12 @@ void BuildPanelItemControl::place_tooltip(base_game::BaseTooltipControl& tip, Ba
 
 void BuildPanelItemControl::place_beside_card(base_game::BaseTooltipControl& tip, BaseControl& layer) {
     // Beside the card, on the cursor's side of it, pointing at the card.
-    const Vector2f card = point_in(*this, layer), card_end = point_in(*this, layer, size());
+    Vector2f card = point_in(*this, layer), card_end = point_in(*this, layer, size());
     const bool right = control_position(tip).x >= (card.x + card_end.x) * 0.5f;
+    if (board) {
+        card.x = point_in(*board, layer).x;
+        card_end.x = point_in(*board, layer, board->size()).x;
+    }
     Vector2f at(right ? card_end.x + kTooltipTailReach : card.x - kTooltipTailReach - tip.size().x,
                 control_position(tip).y);
     const Vector2f target(right ? card_end.x : card.x, (card.y + card_end.y) * 0.5f);

@@ -105,6 +105,9 @@ public:
     mathematics::Vector2f picture_size;
     // The screen's bar of labels, which the tooltip keeps a margin from.
     const base_game::LayeredControls* hud = nullptr;
+    // The level board the card stands on, if any: its tooltip stands beside
+    // the board, clear of the board's margin.
+    user_interface::BaseControl* board = nullptr;
 
 protected:
     void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override;

@@ -161,14 +161,18 @@ void build_row_fit_height(BuildPanelItemControl& item, const user_interface::Bas
 // The board hugs its level buttons at the foot as at the top: drawn for three
 // levels, a board of two showed a bare band under them. Its picture is cut,
 // not squeezed, so its pointer stays by the row that opened it: its top down to
-// the last button, then the picture's own rounded foot. The scene's back stays
-// whole and hidden, so the board is cut again when its buttons grow or shrink.
+// the last button, then the picture's own rounded foot. A list longer than the
+// picture stretches the band above the foot between them. The scene's back
+// stays whole and hidden, so the board is cut again when its buttons grow or
+// shrink.
 void fit_level_board(user_interface::BaseControl& board, base_game::MaskedControl& back) {
-    const std::string top_name = back.name() + " top", foot_name = back.name() + " foot";
-    std::shared_ptr<base_game::MaskedControl> upper, foot;
+    const std::string top_name = back.name() + " top", middle_name = back.name() + " middle",
+                      foot_name = back.name() + " foot";
+    std::shared_ptr<base_game::MaskedControl> upper, middle, foot;
     float top = -1.0f, bottom = 0.0f;
     for (const auto& child : board.children()) {
         if (child->name() == top_name) upper = std::dynamic_pointer_cast<base_game::MaskedControl>(child);
+        if (child->name() == middle_name) middle = std::dynamic_pointer_cast<base_game::MaskedControl>(child);
         if (child->name() == foot_name) foot = std::dynamic_pointer_cast<base_game::MaskedControl>(child);
         if (!dynamic_cast<BuildPanelItemControl*>(child.get())) continue;
         const float y = control_position(*child).y;
@@ -179,13 +183,16 @@ void fit_level_board(user_interface::BaseControl& board, base_game::MaskedContro
     // its edge, its clear margin below the rim included.
     constexpr float kFoot = 28.0f;
     const auto picture = back.masked_renderable();
+    const float drawn = back.size().y;
     const float height = bottom + std::max(top, 0.0f) - control_position(back).y;
-    const bool whole = top < 0.0f || !picture || height >= back.size().y || height <= kFoot || back.size().y <= 0.0f;
-    back.set_visible(whole || !upper || !foot);
+    const bool whole = top < 0.0f || !picture || height <= kFoot || drawn <= kFoot;
+    const bool stretched = !whole && height > drawn;
+    back.set_visible(whole || !upper || !foot || (stretched && !middle));
     if (upper) upper->set_visible(!whole);
+    if (middle) middle->set_visible(stretched);
     if (foot) foot->set_visible(!whole);
     if (whole) {
-        board.set_size(Vector2f(board.size().x, control_position(back).y + back.size().y));
+        board.set_size(Vector2f(board.size().x, control_position(back).y + drawn));
         return;
     }
     const auto piece_of = [&](std::shared_ptr<base_game::MaskedControl>& piece, const std::string& name) {
@@ -207,18 +214,21 @@ void fit_level_board(user_interface::BaseControl& board, base_game::MaskedContro
     };
     piece_of(upper, top_name);
     piece_of(foot, foot_name);
-    if (!upper || !foot) return;
-    const float scale = picture->source_size.y / back.size().y;
-    const auto cut = [&](base_game::MaskedControl& piece, float from, float rows, float at) {
+    if (stretched) piece_of(middle, middle_name);
+    if (!upper || !foot || (stretched && !middle)) return;
+    const float scale = picture->source_size.y / drawn;
+    const auto cut = [&](base_game::MaskedControl& piece, float from, float rows, float shown, float at) {
         const auto piece_picture = piece.masked_renderable();
         piece_picture->source_position.y = picture->source_position.y + from * scale;
         piece_picture->source_size.y = rows * scale;
-        piece.set_size(Vector2f(back.size().x, rows));
+        piece.set_size(Vector2f(back.size().x, shown));
         piece.set_position(control_position(back) + Vector2f(0.0f, at));
         piece_picture->rebuild();
     };
-    cut(*upper, 0.0f, height - kFoot, 0.0f);
-    cut(*foot, back.size().y - kFoot, kFoot, height - kFoot);
+    const float upper_rows = std::min(height, drawn) - kFoot;
+    cut(*upper, 0.0f, upper_rows, upper_rows, 0.0f);
+    if (stretched) cut(*middle, upper_rows - 1.0f, 1.0f, height - drawn, upper_rows);
+    cut(*foot, drawn - kFoot, kFoot, kFoot, height - kFoot);
     back.set_visible(false);
     board.set_size(Vector2f(board.size().x, control_position(back).y + height));
 }
@@ -490,6 +500,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
     for (int32_t level = 0; level < description.levels; ++level) {
         auto button = std::make_shared<BuildPanelItemControl>(kind, this, level);
         button->hud = stats_scene.get();
+        button->board = selector.get();
         build_items.push_back(button);
         tooltip(*button, level, empty_tooltip(level));
         LayeredControls layers(ui, button.get(), base_game::get_ui_scene_description("city_build_panel_item"));

@@ -23,6 +23,7 @@
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/MaskedControlRenderable.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
@@ -180,6 +181,45 @@ TEST_F(CityScreenTest, BuildMenuLaysOutRowsAndMarksWhatIsTooDear) {
 // The people and trees counters count what is free: a big town whose people
 // work shows fewer than a small one. Resting the pointer on a bar says what
 // it counts, below the bar, which stays in sight.
+// A level board's ground reaches from above its first level to a margin
+// below its last one without a gap, for a list short of its picture and for
+// one longer than it.
+TEST_F(CityScreenTest, ALevelBoardsGroundHoldsEveryListLength) {
+    auto city = make_city();
+    const auto board = inside(*city).level_selectors().at("tower");
+    // The test scene's ground has no picture of its own: it gets one to cut.
+    for (const auto& part : board->children())
+        if (part->name() == "back")
+            part->set_renderable(std::make_shared<base_game::MaskedControlRenderable>(part->size(), nullptr, Vector2f(0.0f, 0.0f), nullptr));
+    for (const int extra : {0, 4}) {
+        SCOPED_TRACE(extra);
+        for (int i = 0; i < extra; ++i) {
+            auto row = std::make_shared<BuildPanelItemControl>("tower", city.get(), 2);
+            row->set_size(Vector2f(336.0f, 100.0f));
+            board->add_child(row);
+        }
+        city->show_build_menu();
+        float rows_top = 1e9f, rows_bottom = 0.0f;
+        std::vector<std::pair<float, float>> ground;
+        for (const auto& part : board->children()) {
+            const float top = control_position(*part).y, bottom = top + part->size().y;
+            if (dynamic_cast<BuildPanelItemControl*>(part.get())) {
+                rows_top = std::min(rows_top, top);
+                rows_bottom = std::max(rows_bottom, bottom);
+            } else if (part->name().rfind("back", 0) == 0 && part->is_visible()) {
+                ground.emplace_back(top, bottom);
+            }
+        }
+        std::sort(ground.begin(), ground.end());
+        ASSERT_FALSE(ground.empty());
+        EXPECT_EQ(ground.front().first, 0.0f);
+        for (size_t i = 1; i < ground.size(); ++i) EXPECT_EQ(ground[i].first, ground[i - 1].second) << "a gap";
+        EXPECT_EQ(ground.back().second, rows_bottom + rows_top) << "the margin below the levels is not the one above";
+        EXPECT_EQ(board->size().y, ground.back().second);
+        city->hide_build_menu();
+    }
+}
+
 TEST_F(CityScreenTest, TheCountersSayTheyCountWhatIsFree) {
     scene("city_stats", 1024, 768,
           {{"people_bar", 794, 5, 104, 36}, {"people", 818, 5, 78, 36}, {"trees_bar", 904, 5, 104, 36},

@@ -385,44 +385,134 @@ TEST(DialogPlates, NoPlateShowsAnEmptyCorner) {
     }
 }
 
+// The questions, and whether their "No" does what their "Cancel" does (nothing).
+const struct Question {
+    const char* scene;
+    bool no_is_cancel;
+} kQuestions[] = {{"msg_destroy_building", true}, {"msg_delete_road", true},       {"msg_upgrade_building", true},
+                  {"msg_delete_profile", true},   {"msg_conflict_item", true},     {"new_game_dialog", false},
+                  {"msg_buy_item_confirmation", false}};
+
+// The answers standing on a question's foot: a "Cancel" that does what "No"
+// does is the plate's close cross instead.
+std::vector<const char*> foot_answers(const Question& question) {
+    if (question.no_is_cancel) return {"yes -n", "no -n"};
+    return {"yes -n", "no -n", "cancel -n"};
+}
+
 // "No" and "Cancel" side by side in one colour read as the same answer; the
 // main answer stands out from both.
-TEST(DialogPlates, AQuestionsThreeButtonsDifferInColourNotOnlyInWords) {
+TEST(DialogPlates, AQuestionsAnswersDifferInColourNotOnlyInWords) {
     const auto recipes = test_support::recipes_by_texture();
-    for (const char* scene : {"msg_destroy_building", "msg_delete_road", "msg_upgrade_building", "new_game_dialog",
-                              "msg_delete_profile", "msg_conflict_item", "msg_buy_item_confirmation"}) {
+    for (const Question& question : kQuestions) {
         std::set<std::string> bodies;
-        for (const char* button : {"yes -n", "no -n", "cancel -n"}) {
-            const auto recipe = recipes.find(texture_of(scene, button));
-            ASSERT_NE(recipe, recipes.end()) << scene << " " << button;
-            ASSERT_FALSE(recipe->second->children().empty()) << scene << " " << button;
+        const auto answers = foot_answers(question);
+        for (const char* button : answers) {
+            const auto recipe = recipes.find(texture_of(question.scene, button));
+            ASSERT_NE(recipe, recipes.end()) << question.scene << " " << button;
+            ASSERT_FALSE(recipe->second->children().empty()) << question.scene << " " << button;
             const auto& body = *recipe->second->children().front();
             bodies.insert(body.attribute_string("fill", "") + body.attribute_string("fill2", "") +
                           body.attribute_string("stroke", ""));
         }
-        EXPECT_EQ(bodies.size(), 3u) << scene << ": two of its answers share one colour";
+        EXPECT_EQ(bodies.size(), answers.size()) << question.scene << ": two of its answers share one colour";
     }
 }
 
 TEST(DialogPlates, AQuestionsButtonsStandEvenlyAlongItsFoot) {
-    for (const char* scene : {"msg_destroy_building", "msg_delete_road", "msg_upgrade_building", "msg_delete_profile",
-                              "new_game_dialog", "msg_conflict_item", "msg_buy_item_confirmation"}) {
-        const auto boxes = boxes_of_scene(scene);
+    for (const Question& question : kQuestions) {
+        const auto boxes = boxes_of_scene(question.scene);
         const PlateBox* plate = find_box(boxes, "panel");
-        const PlateBox* yes = find_box(boxes, "yes -n");
-        const PlateBox* no = find_box(boxes, "no -n");
-        const PlateBox* cancel = find_box(boxes, "cancel -n");
-        ASSERT_TRUE(plate && yes && no && cancel) << scene;
-        const double gaps[] = {yes->x - plate->x, no->x - (yes->x + yes->w), cancel->x - (no->x + no->w),
-                               plate->x + plate->w - (cancel->x + cancel->w)};
-        EXPECT_LE(*std::max_element(std::begin(gaps), std::end(gaps)) - *std::min_element(std::begin(gaps), std::end(gaps)),
-                  2.0)
-            << scene << ": gaps " << gaps[0] << ", " << gaps[1] << ", " << gaps[2] << ", " << gaps[3];
-        EXPECT_DOUBLE_EQ(yes->y, no->y) << scene;
-        EXPECT_DOUBLE_EQ(no->y, cancel->y) << scene;
-        // As far from the plate's foot as the plate's side.
-        EXPECT_NEAR(plate->y + plate->h - (yes->y + yes->h), gaps[0], 4.0) << scene;
+        ASSERT_TRUE(plate) << question.scene;
+        std::vector<const PlateBox*> row;
+        for (const char* button : foot_answers(question)) {
+            row.push_back(find_box(boxes, button));
+            ASSERT_TRUE(row.back()) << question.scene << " " << button;
+            EXPECT_DOUBLE_EQ(row.back()->y, row.front()->y) << question.scene << " " << button;
+        }
+        std::vector<double> gaps{row.front()->x - plate->x};
+        for (size_t i = 1; i < row.size(); ++i) gaps.push_back(row[i]->x - (row[i - 1]->x + row[i - 1]->w));
+        gaps.push_back(plate->x + plate->w - (row.back()->x + row.back()->w));
+        std::string listed;
+        for (const double gap : gaps) listed += " " + std::to_string(static_cast<int>(gap));
+        EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()) - *std::min_element(gaps.begin(), gaps.end()), 2.0)
+            << question.scene << ": gaps" << listed;
+        // Three answers fill the foot: as far from the plate's foot as from its side.
+        if (row.size() == 3) {
+            EXPECT_NEAR(plate->y + plate->h - (row[0]->y + row[0]->h), gaps[0], 4.0) << question.scene;
+        }
     }
+}
+
+// Yes, No and Cancel in a row leave a player guessing how No differs from
+// Cancel where it does not: such a question offers its Cancel as the close
+// cross in the plate's top right corner, one cross for all of them, clear of
+// everything else on the plate.
+TEST(DialogPlates, AQuestionWhoseNoIsItsCancelClosesByTheCrossInItsCorner) {
+    constexpr double kMostInset = 16.0;
+    for (const Question& question : kQuestions) {
+        if (!question.no_is_cancel) continue;
+        const auto boxes = boxes_of_scene(question.scene);
+        const PlateBox* plate = find_box(boxes, "panel");
+        const PlateBox* cross = find_box(boxes, "cancel -n");
+        ASSERT_TRUE(plate && cross) << question.scene;
+        EXPECT_EQ(texture_of(question.scene, "cancel -n"), "msg/close_cross.png") << question.scene;
+        const double right = plate->x + plate->w - (cross->x + cross->w), top = cross->y - plate->y;
+        EXPECT_TRUE(right >= 0.0 && right <= kMostInset && top >= 0.0 && top <= kMostInset)
+            << question.scene << ": the cross stands " << right << " px from the plate's right and " << top
+            << " px below its top";
+        EXPECT_DOUBLE_EQ(right, top) << question.scene << ": the cross sits askew in its corner";
+        for (const PlateBox& other : boxes) {
+            if (other.name == plate->name || other.name.rfind("cancel -", 0) == 0) continue;
+            const bool apart = other.x >= cross->x + cross->w || other.x + other.w <= cross->x ||
+                               other.y >= cross->y + cross->h || other.y + other.h <= cross->y;
+            EXPECT_TRUE(apart) << question.scene << ": the cross covers " << other.name;
+        }
+    }
+}
+
+// The town dialogs' answers that take the offer (Yes, Build, Play) in one
+// colour: one of them in the gold of Close and No reads as turning it down.
+TEST(DialogPlates, TheTownDialogsConfirmInOneColour) {
+    const auto recipes = test_support::recipes_by_texture();
+    std::map<std::string, std::set<std::string>> buttons_by_body;
+    for (const auto& file : std::filesystem::directory_iterator(test_support::data_sources() / "scenes")) {
+        const auto root = test_support::read_source(file.path());
+        if (!root) continue;
+        for (const auto& item : root->children()) {
+            const std::string name = item->attribute_string("name", ""), texture = item->attribute_string("texture", "");
+            if (name != "yes -n" && name != "build -n" && name != "play -n") continue;
+            if (texture.rfind("city_dialogs/btn_", 0) != 0) continue;
+            const auto recipe = recipes.find(texture);
+            ASSERT_NE(recipe, recipes.end()) << texture;
+            ASSERT_FALSE(recipe->second->children().empty()) << texture;
+            const auto& body = *recipe->second->children().front();
+            buttons_by_body[body.attribute_string("fill", "") + " " + body.attribute_string("fill2", "") + " " +
+                            body.attribute_string("stroke", "")]
+                .insert(file.path().stem().string() + " " + name);
+        }
+    }
+    std::string looks;
+    for (const auto& [body, buttons] : buttons_by_body) looks += "\n  " + body + ": " + *buttons.begin();
+    EXPECT_EQ(buttons_by_body.size(), 1u) << "the confirming answers wear " << buttons_by_body.size() << " colours" << looks;
+}
+
+// A label that names one thing wears one style wherever it is drawn: a bold
+// "Price:" on one dialog reads as a price of another kind.
+TEST(DialogPlates, EveryPriceLabelWearsOneStyle) {
+    std::map<std::string, std::set<std::string>> pictures_by_style;
+    for (const auto& [texture, recipe] : test_support::recipes_by_texture()) {
+        for (const auto& shape : recipe->children()) {
+            if (shape->name() != "text" || shape->attribute_string("text", "") != "Price:") continue;
+            pictures_by_style[shape->attribute_string("size", "") + " px, bold " +
+                              shape->attribute_string("bold", "false") + ", " + shape->attribute_string("fill", "")]
+                .insert(texture);
+        }
+    }
+    std::string styles;
+    for (const auto& [style, pictures] : pictures_by_style) styles += "\n  " + style + ": " + *pictures.begin();
+    EXPECT_GE(pictures_by_style.size(), 1u);
+    EXPECT_LE(pictures_by_style.size(), 1u) << "\"Price:\" is drawn in " << pictures_by_style.size() << " styles" << styles;
 }
 
 // A picture that nearly touches a button reads as part of it: the offered

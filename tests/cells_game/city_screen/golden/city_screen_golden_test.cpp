@@ -304,20 +304,61 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
             EXPECT_GE(t(3, 1), l(3, 1) + label->size().y + 4.0f) << "the tooltip touches " << label->name();
         }
     }
-    // The level board ends a margin below its last level, as it starts a margin above its first.
-    const auto& board = *inside(*city).level_selectors().at("mill");
-    float rows_top = 1e9f, rows_bottom = 0.0f, board_bottom = 0.0f;
-    for (const auto& part : board.children()) {
-        const float top = control_position(*part).y, bottom = top + part->size().y;
-        if (dynamic_cast<BuildPanelItemControl*>(part.get())) {
-            rows_top = std::min(rows_top, top);
-            rows_bottom = std::max(rows_bottom, bottom);
-        } else if (part->is_visible() && part->renderable()) {
-            board_bottom = std::max(board_bottom, bottom);
+    // Every level board ends a margin below its last level, as it starts a margin above its first.
+    for (const auto& [kind, selector] : inside(*city).level_selectors()) {
+        float rows_top = 1e9f, rows_bottom = 0.0f, board_bottom = 0.0f;
+        for (const auto& part : selector->children()) {
+            const float top = control_position(*part).y, bottom = top + part->size().y;
+            if (dynamic_cast<BuildPanelItemControl*>(part.get())) {
+                rows_top = std::min(rows_top, top);
+                rows_bottom = std::max(rows_bottom, bottom);
+            } else if (part->is_visible() && part->renderable()) {
+                board_bottom = std::max(board_bottom, bottom);
+            }
         }
+        EXPECT_LE(board_bottom - rows_bottom, rows_top + 1.0f) << kind << ": an empty band under the levels";
+        EXPECT_GE(board_bottom, rows_bottom) << kind << ": the board ends above its last level";
     }
-    EXPECT_LE(board_bottom - rows_bottom, rows_top + 1.0f) << "an empty band under the levels";
-    EXPECT_GE(board_bottom, rows_bottom) << "the board ends above its last level";
+    // And as drawn: the mill's board's ground shows as wide a margin above,
+    // beside and below its levels (a picture drawn past its box is shrunk,
+    // and its rim ran under the levels).
+    {
+        const auto board = inside(*city).level_selectors().at("mill");
+        std::vector<std::shared_ptr<kx::user_interface::BaseControl>> ground;
+        float rows_top = 1e9f, rows_bottom = 0.0f, rows_right = 0.0f;
+        for (const auto& part : board->children()) {
+            if (part->name().rfind("back", 0) == 0 && part->is_visible()) ground.push_back(part);
+            if (!dynamic_cast<BuildPanelItemControl*>(part.get())) continue;
+            const auto& m = part->world_transform();
+            rows_top = std::min(rows_top, m(3, 1));
+            rows_bottom = std::max(rows_bottom, m(3, 1) + part->size().y);
+            rows_right = std::max(rows_right, m(3, 0) + part->size().x);
+        }
+        ASSERT_FALSE(ground.empty());
+        const auto with = golden.application().window()->render_to_image(city);
+        for (const auto& part : ground) part->set_visible(false);
+        const auto without = golden.application().window()->render_to_image(city);
+        for (const auto& part : ground) part->set_visible(true);
+        ASSERT_TRUE(with && without);
+        const int w = with->width(), h = with->height();
+        int top = h, bottom = -1, right = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t at = static_cast<size_t>(((h - 1 - y) * w + x) * 4);
+                bool differs = false;
+                for (size_t c = 0; c < 3; ++c)
+                    differs = differs || std::abs(int(with->pixels()[at + c]) - int(without->pixels()[at + c])) > 8;
+                if (!differs) continue;
+                top = std::min(top, y), bottom = std::max(bottom, y + 1), right = std::max(right, x + 1);
+            }
+        const float margins[] = {rows_top - static_cast<float>(top), static_cast<float>(bottom) - rows_bottom,
+                                 static_cast<float>(right) - rows_right};
+        const auto [least, most] = std::minmax_element(std::begin(margins), std::end(margins));
+        SCOPED_TRACE("the board's ground above, below and beside its levels: " + std::to_string(margins[0]) + ", " +
+                     std::to_string(margins[1]) + ", " + std::to_string(margins[2]) + " px");
+        EXPECT_GE(*least, 8.0f);
+        EXPECT_LE(*most - *least, 2.0f);
+    }
     // Every name of the menu's rows and boards at its own size, none shrunk to fit: a long one takes two lines.
     const auto fonts = kx::render_system::fonts_manager();
     ASSERT_TRUE(fonts);
