@@ -262,6 +262,7 @@ struct Page {
     std::string key;
     std::string bonus;  // the arrow follows this bonus's button on the board
     std::string button; // the arrow shows while this city button does
+    int32_t cell_x = -1, cell_y = -1; // the board cell the arrow is at: the board turns it off the pieces there
 };
 
 // A board cell's picture, centred on its place.
@@ -371,10 +372,12 @@ public:
         page.dialog = "tutorial";
         page.face = "mayor";
         page.key = "level_" + level.name + "_tutorial";
-        std::vector<mathematics::Vector2f> named;
+        std::vector<std::pair<int32_t, int32_t>> named;
         for (const std::string& element : level.introduces)
-            for (const auto& cell : element_cells(level, element))
-                named.push_back(BaseCellsLevelScreen::cell_position(cell.first, cell.second));
+            for (const auto& cell : element_cells(level, element)) named.push_back(cell);
+        const auto centre = [](const std::pair<int32_t, int32_t>& cell) {
+            return BaseCellsLevelScreen::cell_position(cell.first, cell.second);
+        };
         const auto cell_box = [](const mathematics::Vector2f& c) {
             return Box{c.x - kBoardCellW / 2.0f, c.y - kBoardCellH / 2.0f, kBoardCellW, kBoardCellH};
         };
@@ -396,15 +399,17 @@ public:
             {"", 0.0f, 0.0f, frame_},
             {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}}};
         const Place* chosen = &places[0];
-        const mathematics::Vector2f* pointed = nullptr;
+        const std::pair<int32_t, int32_t>* pointed = nullptr;
         const Box goals = goal_plates(level);
         for (const Place& place : places) {
             bool clear = !overlaps(goals, place.frame) && !overlaps(menu_, place.frame) &&
                          place.frame.y + place.frame.h <= kSidePageBottom;
-            const mathematics::Vector2f* first = nullptr;
+            const std::pair<int32_t, int32_t>* first = nullptr;
             for (const auto& cell : named) {
-                clear = clear && !overlaps(cell_box(cell), place.frame);
-                if (!first && !overlaps(cell_box(cell), place.frame) && !overlaps(arrow_at(cell), place.frame)) first = &cell;
+                clear = clear && !overlaps(cell_box(centre(cell)), place.frame);
+                if (!first && !overlaps(cell_box(centre(cell)), place.frame) &&
+                    !overlaps(arrow_at(centre(cell)), place.frame))
+                    first = &cell;
             }
             if (clear && (named.empty() || first)) {
                 chosen = &place;
@@ -416,10 +421,12 @@ public:
         if (chosen->x != 0.0f) page.x = number(chosen->x);
         if (chosen->y != 0.0f) page.y = number(chosen->y);
         if (pointed) {
-            const Box arrow = arrow_at(*pointed);
+            const Box arrow = arrow_at(centre(*pointed));
             page.pointer = "arrow_down";
             page.px = arrow.x + arrow.w / 2.0f;
             page.py = arrow.y + arrow.h / 2.0f;
+            page.cell_x = pointed->first;
+            page.cell_y = pointed->second;
         }
         std::string body;
         for (const std::string& line : level.tutorial) body += (body.empty() ? "" : " ") + line;
@@ -512,6 +519,8 @@ private:
         if (!p.y.empty()) out += " y='" + p.y + "'";
         if (!p.pointer.empty())
             out += " pointer='" + p.pointer + "' px='" + number(p.px) + "' py='" + number(p.py) + "'";
+        if (p.cell_x >= 0)
+            out += " cell_x='" + std::to_string(p.cell_x) + "' cell_y='" + std::to_string(p.cell_y) + "'";
         if (!p.bonus.empty()) out += " bonus='" + p.bonus + "'";
         if (!p.button.empty()) out += " button='" + p.button + "'";
         out += " need_close='true' is_last='true'>\n";

@@ -58,8 +58,11 @@ public:
     void on_will_disappear() override;
     bool on_scenario_action(const Element& action) override;
     // A step that names a "bonus" points at that bonus's button where the
-    // panel stacks it now, or at nothing when the panel does not hold it.
-    bool scenario_pointer_target(const xml_parser::XMLNode& step, mathematics::Vector2f& target) const override;
+    // panel stacks it now, or at nothing when the panel does not hold it; one
+    // that names its cell ("cell_x", "cell_y") has its arrow come from the side
+    // where it hides no piece.
+    bool scenario_pointer_target(const xml_parser::XMLNode& step, std::string& way,
+                                 mathematics::Vector2f& target) const override;
 
     static mathematics::Vector2f cell_position(long column, long row);
     // The top left of the bonuses panel; its buttons stand one under the other, in id order.
@@ -220,6 +223,7 @@ private:
     ViewPointer build_scene_view(const Vector2l& cell, const std::string& control_name, const std::string& scene,
                                  const std::string& animation, user_interface::BaseControl& layer, bool pickup,
                                  bool cut_names);
+    void turn_arrow_off_pieces(const xml_parser::XMLNode& step, std::string& way, mathematics::Vector2f& target) const;
     void shut_gate(const Vector2l& cell);
     ViewPointer make_view_of(const Vector2l& cell, int32_t type, int32_t colour);
     void appear(const Vector2l& cell, const ViewPointer& view);

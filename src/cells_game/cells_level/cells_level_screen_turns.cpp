@@ -63,6 +63,14 @@ bool turns_plate_nears_cell(const mathematics::Vector2f& offset, float plate_rad
 // never read as one clump.
 constexpr float kTurnsPlateGap = 4.0f;
 
+// A page's arrow (the pointers scene's 60 x 60 picture) at a board cell: its
+// tip a few px inside the cell's top or bottom edge.
+constexpr float kArrowCellHalfHeight = 23.0f, kArrowTipIntoCell = 4.0f, kArrowTipToCentre = 28.0f;
+constexpr float kArrowLength = 56.0f, kArrowHeadLength = 28.0f, kArrowHeadHalfWidth = 26.0f,
+                kArrowShaftHalfWidth = 12.0f;
+// A piece's hexagon, a little inside its cell's.
+constexpr float kPieceRadius = 21.0f, kPieceHalfHeight = 18.0f;
+
 } // namespace
 
 void BaseCellsLevelScreen::on_update(float dt) {
@@ -119,10 +127,13 @@ bool BaseCellsLevelScreen::on_scenario_action(const Element& action) {
     return true;
 }
 
-bool BaseCellsLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& step,
+bool BaseCellsLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& step, std::string& way,
                                                    mathematics::Vector2f& target) const {
     const std::string bonus = step.attribute_string("bonus", "");
-    if (bonus.empty()) return true;
+    if (bonus.empty()) {
+        if (step.find_attribute("cell_x")) turn_arrow_off_pieces(step, way, target);
+        return true;
+    }
     if (!bonuses_panel_) return false;
     // The panel's own layout: the buttons of the held kinds in id order, no gap.
     float y = 0.0f;
@@ -136,6 +147,51 @@ bool BaseCellsLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& st
         y = std::trunc(y + height);
     }
     return false;
+}
+
+// A page's arrow at a cell: the cells a level starts with fall anywhere, and
+// one under the arrow reads as what it points at. The arrow comes from above
+// or from below, whichever side hides no piece, the step's own first; where
+// both would, it stays as the step has it.
+void BaseCellsLevelScreen::turn_arrow_off_pieces(const xml_parser::XMLNode& step, std::string& way,
+                                                 mathematics::Vector2f& target) const {
+    const Vector2l pointed(step.attribute_int("cell_x", -1), step.attribute_int("cell_y", -1));
+    const CellsContainer& board = rules_.board();
+    if (!board.contains(pointed) || (way != "arrow_down" && way != "arrow_up")) return;
+    const mathematics::Vector2f centre = cell_position(pointed.x, pointed.y);
+    const auto placed = [&](const std::string& side) {
+        const float down = side == "arrow_down" ? 1.0f : -1.0f;
+        return mathematics::Vector2f(centre.x, centre.y - down * (kArrowCellHalfHeight - kArrowTipIntoCell + kArrowTipToCentre));
+    };
+    // Whether the arrow's picture (a head 52 wide and 28 long from its tip, a
+    // shaft 24 wide) lies over a hexagon of another cell that holds a piece.
+    const auto hides_piece = [&](const std::string& side, const mathematics::Vector2f& at) {
+        const float down = side == "arrow_down" ? 1.0f : -1.0f;
+        const float tip = at.y + down * kArrowTipToCentre;
+        const auto on_arrow = [&](float x, float y) {
+            const float along = (tip - y) * down; // from the tip back to the tail
+            if (along < 0.0f || along > kArrowLength) return false;
+            return along <= kArrowHeadLength ? std::abs(x - at.x) <= along * kArrowHeadHalfWidth / kArrowHeadLength
+                                             : std::abs(x - at.x) <= kArrowShaftHalfWidth;
+        };
+        for (int32_t y = 0; y < board.height(); ++y)
+            for (int32_t x = 0; x < board.width(); ++x) {
+                const Vector2l cell(x, y);
+                const CellRecord& r = board.at(cell);
+                if (cell == pointed || (r.blocked == 0 && (r.type == cell_type::empty || r.type == cell_type::no_cell)))
+                    continue;
+                const mathematics::Vector2f c = cell_position(x, y);
+                for (float dy = -kPieceHalfHeight; dy <= kPieceHalfHeight; dy += 2.0f)
+                    for (float dx = -kPieceRadius; dx <= kPieceRadius; dx += 2.0f)
+                        if (std::abs(dx) <= kPieceRadius - std::abs(dy) / std::sqrt(3.0f) && on_arrow(c.x + dx, c.y + dy))
+                            return true;
+            }
+        return false;
+    };
+    const std::string other = way == "arrow_down" ? "arrow_up" : "arrow_down";
+    if (!hides_piece(way, target) || hides_piece(other, placed(other))) return;
+    way = other;
+    target = placed(other);
 }
 
 bool BaseCellsLevelScreen::cell_enabled_by_scenario(const Vector2l& cell) const {

@@ -193,9 +193,9 @@ void BaseHOLevelScreen::on_dialog_shown(const xml_parser::XMLNode& step, const s
 // one word of the list reads as "find this first" (or, over "clock", as the
 // countdown), so the arrow points down at the countdown's clock instead, its
 // tip just inside the plate's top.
-bool BaseHOLevelScreen::scenario_pointer_target(const xml_parser::XMLNode& step, Vector2f& target) const {
+bool BaseHOLevelScreen::scenario_pointer_target(const xml_parser::XMLNode&, std::string& way, Vector2f& target) const {
     const auto plate = panel_scene_ ? panel_scene_->find("timer") : nullptr;
-    if (step.attribute_string("pointer", "") != "arrow_down" || !plate) return true;
+    if (way != "arrow_down" || !plate) return true;
     // The clock stands in the plate's round left end; the arrow's tip lies 28 px under its target.
     constexpr float kClockFromPlateLeft = 22.0f, kTipIntoPlate = 6.0f, kTipBelowTarget = 28.0f;
     target = control_position(*plate) + Vector2f(kClockFromPlateLeft, kTipIntoPlate - kTipBelowTarget);

@@ -59,7 +59,8 @@ public:
 
 protected:
     void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog) override;
-    bool scenario_pointer_target(const xml_parser::XMLNode& step, mathematics::Vector2f& target) const override;
+    bool scenario_pointer_target(const xml_parser::XMLNode& step, std::string& way,
+                                 mathematics::Vector2f& target) const override;
 
 private:
     void build();

@@ -62,7 +62,8 @@ void BaseScreenWithScenario::on_scenario_end() {}
 
 void BaseScreenWithScenario::on_dialog_shown(const xml_parser::XMLNode&, const std::shared_ptr<ScenarioDialogControl>&) {}
 
-bool BaseScreenWithScenario::scenario_pointer_target(const xml_parser::XMLNode&, mathematics::Vector2f&) const {
+bool BaseScreenWithScenario::scenario_pointer_target(const xml_parser::XMLNode&, std::string&,
+                                                     mathematics::Vector2f&) const {
     return true;
 }
 
@@ -386,8 +387,8 @@ bool BaseScreenWithScenario::action_show_dialog(const xml_parser::XMLNode& actio
     dialog->set_size(size());
     dialog->hit_mode = user_interface::kChildHit;
     dialog->button_callback = [this](bool skip) { on_dialog_button(skip); };
-    dialog->pointer_target = [this](const xml_parser::XMLNode& step, mathematics::Vector2f& target) {
-        return scenario_pointer_target(step, target);
+    dialog->pointer_target = [this](const xml_parser::XMLNode& step, std::string& way, mathematics::Vector2f& target) {
+        return scenario_pointer_target(step, way, target);
     };
     dialog->show_step(action);
     dialogs_[name] = dialog;

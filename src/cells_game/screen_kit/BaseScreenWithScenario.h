@@ -47,9 +47,10 @@ public:
     virtual bool on_scenario_action(const Element& action);
     virtual void on_scenario_start();
     virtual void on_scenario_end();
-    // Where a page's arrow points: the step's own place by default; a screen
-    // whose controls move finds the one the step names. False: no arrow.
-    virtual bool scenario_pointer_target(const xml_parser::XMLNode& step, mathematics::Vector2f& target) const;
+    // Where a page's arrow points and which way: the step's own by default; a
+    // screen whose controls move finds the one the step names. False: no arrow.
+    virtual bool scenario_pointer_target(const xml_parser::XMLNode& step, std::string& way,
+                                         mathematics::Vector2f& target) const;
     // A dialog of the step is up; empty in the base.
     virtual void on_dialog_shown(const xml_parser::XMLNode& step, const std::shared_ptr<ScenarioDialogControl>& dialog);
 

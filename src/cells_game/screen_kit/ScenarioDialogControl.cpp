@@ -129,7 +129,7 @@ void ScenarioDialogControl::show_pointer(const xml_parser::XMLNode& element) {
             arrow->set_position(arrow_homes_[arrow.get()]);
         }
     }
-    const std::string pointer = element.attribute_string("pointer", "");
+    std::string pointer = element.attribute_string("pointer", "");
     if (pointer.empty()) return;
     if (!pointers_) {
         pointers_ = build_layers(context(), this, "pointers");
@@ -139,8 +139,9 @@ void ScenarioDialogControl::show_pointer(const xml_parser::XMLNode& element) {
     }
     Vector2f target(size().x * element.attribute_float("pdx", 0.0f) + element.attribute_float("px", 0.0f),
                     size().y * element.attribute_float("pdy", 0.0f) + element.attribute_float("py", 0.0f));
+    if (pointer_target && !pointer_target(element, pointer, target)) return;
     const auto arrow = pointers_->find(pointer);
-    if (arrow && (!pointer_target || pointer_target(element, target))) {
+    if (arrow) {
         arrow->set_visible(true);
         const Vector2f half(static_cast<float>(pointers_->scene_width()) / 2.0f,
                             static_cast<float>(pointers_->scene_height()) / 2.0f);

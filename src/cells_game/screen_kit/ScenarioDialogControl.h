@@ -58,9 +58,9 @@ public:
     const std::shared_ptr<base_game::LayeredControls>& faces_layers() const { return faces_layers_; }
 
     std::function<void(bool)> button_callback;
-    // Given the step and its arrow's place from the step's attributes, may
-    // move the place; false leaves the arrow out.
-    std::function<bool(const xml_parser::XMLNode&, mathematics::Vector2f&)> pointer_target;
+    // Given the step, its arrow and the arrow's place from the step's
+    // attributes, may move the place or turn the arrow; false leaves it out.
+    std::function<bool(const xml_parser::XMLNode&, std::string&, mathematics::Vector2f&)> pointer_target;
 
 private:
     std::vector<std::shared_ptr<RichTextControl>> pages_;

@@ -980,10 +980,56 @@ TEST_F(CellsLevelScreen, ABonusPagesArrowFindsTheButtonAsItStands) {
         kx::xml_parser::XMLNode step("show_dialog");
         if (*c.bonus) step.add_attribute("bonus", c.bonus);
         kx::mathematics::Vector2f target(795.0f, 139.0f);
-        EXPECT_EQ(screen->scenario_pointer_target(step, target), c.pointed) << c.bonus;
+        std::string way = "arrow_right";
+        EXPECT_EQ(screen->scenario_pointer_target(step, way, target), c.pointed) << c.bonus;
         EXPECT_EQ(target, kx::mathematics::Vector2f(795.0f, c.y)) << c.bonus;
     }
     EXPECT_LT(button_y, 139.0f) << "paint moved up into the first slot";
+}
+
+// A board page's arrow at a cell comes from below where, from above, it would
+// lie over a piece standing there (a start cell falls anywhere), and stays
+// above where below is no clearer.
+TEST_F(CellsLevelScreen, ABoardPagesArrowComesFromTheSideWhereItHidesNoPiece) {
+    build();
+    auto& board = screen->rules().board();
+    const Vector2l pointed(6, 6);
+    const auto centre = BaseCellsLevelScreen::cell_position(pointed.x, pointed.y);
+    // The cells two rows over and under it, in its column: the shaft's end reaches them.
+    Vector2l over(-1, -1), under(-1, -1);
+    for (int32_t y = 0; y < board.height(); ++y)
+        for (int32_t x = 0; x < board.width(); ++x) {
+            const auto c = BaseCellsLevelScreen::cell_position(x, y);
+            if (std::abs(c.x - centre.x) < 1.0f && std::abs(c.y - (centre.y - 88.0f)) < 1.0f) over = Vector2l(x, y);
+            if (std::abs(c.x - centre.x) < 1.0f && std::abs(c.y - (centre.y + 88.0f)) < 1.0f) under = Vector2l(x, y);
+        }
+    ASSERT_GE(over.x, 0);
+    ASSERT_GE(under.x, 0);
+    const kx::mathematics::Vector2f from_above(centre.x, centre.y - 49.0f);
+    const struct {
+        const char* what;
+        bool piece_over, piece_under;
+        const char* way;
+        float y;
+    } cases[] = {{"a clear board", false, false, "arrow_down", centre.y - 49.0f},
+                 {"a piece over it", true, false, "arrow_up", centre.y + 47.0f},
+                 {"pieces over and under it", true, true, "arrow_down", centre.y - 49.0f}};
+    for (const auto& c : cases) {
+        for (int32_t y = 0; y < board.height(); ++y)
+            for (int32_t x = 0; x < board.width(); ++x)
+                if (board.at(Vector2l(x, y)).type != kx::cells_game::cell_type::no_cell)
+                    board.at(Vector2l(x, y)) = {kx::cells_game::cell_type::empty, 0, 0};
+        if (c.piece_over) board.at(over) = {kx::cells_game::cell_type::simple, 0, 0};
+        if (c.piece_under) board.at(under) = {kx::cells_game::cell_type::simple, 0, 0};
+        kx::xml_parser::XMLNode step("show_dialog");
+        step.add_attribute("cell_x", std::to_string(pointed.x));
+        step.add_attribute("cell_y", std::to_string(pointed.y));
+        std::string way = "arrow_down";
+        kx::mathematics::Vector2f target = from_above;
+        EXPECT_TRUE(screen->scenario_pointer_target(step, way, target)) << c.what;
+        EXPECT_EQ(way, c.way) << c.what;
+        EXPECT_EQ(target, kx::mathematics::Vector2f(centre.x, c.y)) << c.what;
+    }
 }
 
 // The shipped configuration gives each bonus a recharge and a start count, so a
