@@ -330,6 +330,23 @@ TEST_F(CellsLevelScreen, TheRestlessCommandMakesOnlyACellThatCanMoveTremble) {
     }
     EXPECT_GT(moved, 0.5f);
     EXPECT_LE(moved, 5.0f * std::sqrt(2.0f) + 0.01f);
+    // Between its trembles it would look like any other piece: a restless one
+    // wears its mark until it calms, whether it jumps or is stopped.
+    const auto marked = [&] {
+        std::set<int32_t> cells;
+        for (const auto& [at, piece] : screen->cell_views())
+            for (const auto& child : piece->children())
+                if (child->name() == "mark" && child->is_visible()) cells.insert(at);
+        return cells;
+    };
+    EXPECT_EQ(marked(), (std::set<int32_t>{5 + 2 * 13, 11 + 3 * 13}));
+    screen->rules().stop_nervous_cell(Vector2l(11, 3));
+    EXPECT_EQ(marked(), std::set<int32_t>{5 + 2 * 13});
+    screen->rules().calm_nervous_cells();
+    for (int i = 0; i < 40 && screen->nervous_count() + screen->flight_count() > 0; ++i) screen->update(0.05f);
+    EXPECT_EQ(screen->nervous_count(), 0u);
+    EXPECT_EQ(marked(), std::set<int32_t>());
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 // A board's cells behind a closed gate wear its bars over their outline, on
