@@ -271,8 +271,10 @@ const float kBoardCellH = 46.0f;
 
 // The top of a board page moved up: below the purses and the level's name.
 const float kBoardPageTop = 40.0f;
-// The narrow page left of the board, under the goals and over the menu button.
+// The narrow page left of the board, under the goals and over the menu button;
+// its shorter twin where a longer goals list lowers it onto that button.
 const char* const kSidePanel = "tutorial_panel_side";
+const char* const kShortSidePanel = "tutorial_panel_side_short";
 const float kSidePageLeft = 12.0f;
 const float kSidePageTop = 210.0f;
 // Between the goals' last plate and the narrow page lowered under it, and
@@ -304,9 +306,9 @@ public:
         const Node entries = read_xml_source(kLayouts, layouts);
         for (const auto& entry : entries->children()) taken_.insert(entry->attribute_string("name", ""));
         frame_ = scene_item(sources, "tutorial_panel", "frame");
-        side_frame_ = scene_item(sources, kSidePanel, "frame");
         base_ = scene_item(sources, "tutorial_panel", "base");
-        side_base_ = scene_item(sources, kSidePanel, "base");
+        for (const char* panel : {kSidePanel, kShortSidePanel})
+            sides_.push_back({panel, scene_item(sources, panel, "frame"), scene_item(sources, panel, "base")});
         // A page standing on the menu button takes its clicks.
         const Box menu = scene_item(sources, "level", "main_menu -n");
         menu_ = {menu.x - kSidePageGap, menu.y - kSidePageGap, menu.w + 2.0f * kSidePageGap, menu.h + 2.0f * kSidePageGap};
@@ -393,11 +395,12 @@ public:
         // Left of the board first, under the goals: the wide page at the
         // bottom or the top lies over rows of the board.
         const float side_top = side_page_top(level);
-        const Place places[] = {
-            {kSidePanel, kSidePageLeft - side_frame_.x, side_top - side_frame_.y,
-             {kSidePageLeft, side_top, side_frame_.w, side_frame_.h}},
-            {"", 0.0f, 0.0f, frame_},
-            {"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}}};
+        std::vector<Place> places;
+        for (const Side& side : sides_)
+            places.push_back({side.panel, kSidePageLeft - side.frame.x, side_top - side.frame.y,
+                              {kSidePageLeft, side_top, side.frame.w, side.frame.h}});
+        places.push_back({"", 0.0f, 0.0f, frame_});
+        places.push_back({"", 0.0f, kBoardPageTop - frame_.y, {frame_.x, kBoardPageTop, frame_.w, frame_.h}});
         const Place* chosen = &places[0];
         const std::pair<int32_t, int32_t>* pointed = nullptr;
         const Box goals = goal_plates(level);
@@ -430,7 +433,7 @@ public:
         }
         std::string body;
         for (const std::string& line : level.tutorial) body += (body.empty() ? "" : " ") + line;
-        add_titled_text(page.key, level.title, body, page.panel.empty() ? base_ : side_base_);
+        add_titled_text(page.key, level.title, body, base_of(page.panel));
         return dialog(page);
     }
 
@@ -450,14 +453,15 @@ public:
         // Left of the board, under the goals, off the cells and the pick-up
         // the page explains; under a long goals list, the wide page at the bottom.
         const float side_top = side_page_top(level);
-        const bool side = side_top + side_frame_.h <= kSidePageBottom &&
-                          !overlaps(menu_, {kSidePageLeft, side_top, side_frame_.w, side_frame_.h});
-        if (side) {
-            page.panel = kSidePanel;
-            page.x = number(kSidePageLeft - side_frame_.x);
-            page.y = number(side_top - side_frame_.y);
+        for (const Side& side : sides_) {
+            const Box frame{kSidePageLeft, side_top, side.frame.w, side.frame.h};
+            if (frame.y + frame.h > kSidePageBottom || overlaps(menu_, frame)) continue;
+            page.panel = side.panel;
+            page.x = number(kSidePageLeft - side.frame.x);
+            page.y = number(side_top - side.frame.y);
+            break;
         }
-        add_titled_text(page.key, bonus.title, bonus.text, side ? side_base_ : base_);
+        add_titled_text(page.key, bonus.title, bonus.text, base_of(page.panel));
         return dialog(page);
     }
 
@@ -465,6 +469,19 @@ public:
     const std::string& layouts() const { return layouts_; }
 
 private:
+    // A narrow page's scene, its frame and its text area there.
+    struct Side {
+        const char* panel;
+        Box frame, base;
+    };
+
+    // The text area of the page in that panel ("" the wide one).
+    const Box& base_of(const std::string& panel) const {
+        for (const Side& side : sides_)
+            if (panel == side.panel) return side.base;
+        return base_;
+    }
+
     // The plates of the level's goals on its board, as many as the list shows at once.
     Box goal_plates(const BuiltLevel& level) const {
         size_t rows = 0;
@@ -532,7 +549,8 @@ private:
     std::string texts_;
     std::string layouts_;
     mathematics::Vector2f play_, build_, quest_;
-    Box frame_, side_frame_, base_, side_base_, arrow_, bonus_button_, goal_plate_, menu_;
+    Box frame_, base_, arrow_, bonus_button_, goal_plate_, menu_;
+    std::vector<Side> sides_; // the tall one first
     std::shared_ptr<platform::glyphs::GlyphFont> title_font_;
 };
 

@@ -182,7 +182,8 @@ void BaseCellsLevelScreen::show_hud_names() {
 void BaseCellsLevelScreen::load_effects() {
     for (const char* scene : {"map_menu_more_money", "cell_stone_destroy", "cell_double_stone_destroy",
                               "cell_lock_destroy", "chains_vanish", "lightning", "explosion", "gold_coin",
-                              "silver_coin", "gamefield_bonus", "paint_panel", "paint_panel_items", "wear_icon"}) {
+                              "silver_coin", "gamefield_bonus", "paint_panel", "paint_panel_items", "wear_icon",
+                              "restless_mark"}) {
         build_layer(scene, nullptr);
     }
     for (const char* animation : {"map_menu_more_money", "cell_stone_destroy", "cell_double_stone_destroy",

@@ -206,6 +206,8 @@ private:
     struct Nervous {
         uint32_t id = 0;
         std::shared_ptr<NoisedControlModifier> modifier;
+        // Worn by the view while it is restless: between trembles it looks like any other cell.
+        std::shared_ptr<user_interface::BaseControl> mark;
     };
 
     void build_scene();
@@ -242,6 +244,7 @@ private:
     void put_back_paint_preview();
     void drop_paint_panel();
     Nervous* find_nervous(uint32_t id);
+    static void drop_restless_mark(const Nervous& nervous);
     static int32_t index_of(const Vector2l& cell) { return static_cast<int32_t>(cell.x + cell.y * 13); }
     ViewPointer view_at(const std::map<int32_t, ViewPointer>& views, const Vector2l& cell) const;
     bool cell_enabled_by_scenario(const Vector2l& cell) const;

@@ -166,7 +166,19 @@ void BaseCellsLevelScreen::make_cell_nervous(uint32_t id, const Vector2l& cell, 
     n.id = id;
     n.modifier = std::make_shared<NoisedControlModifier>(view, offsets, [this, id] { rules_.relocate_nervous_cell(id); });
     n.modifier->set_on(true);
+    // A child of the view, so it trembles and jumps with the piece.
+    const base_game::LayeredControls scene(context(), view.get(), base_game::get_ui_scene_description("restless_mark"));
+    if ((n.mark = scene.find("mark"))) {
+        const mathematics::Vector2f half(static_cast<float>(scene.scene_width()) / 2.0f,
+                                         static_cast<float>(scene.scene_height()) / 2.0f);
+        n.mark->set_position(level_screen::position_of(*n.mark) - half);
+        n.mark->set_enabled(false);
+    }
     nervous_.push_back(n);
+}
+
+void BaseCellsLevelScreen::drop_restless_mark(const Nervous& nervous) {
+    if (nervous.mark) user_interface::BaseControl::detach_from_parent(nervous.mark.get());
 }
 
 void BaseCellsLevelScreen::calm_nervous_cells() {
@@ -183,6 +195,7 @@ void BaseCellsLevelScreen::stop_nervous_cell(uint32_t id) {
                 control->set_position(cell_position(cell.x, cell.y));
             }
         }
+        drop_restless_mark(*it);
         nervous_.erase(it);
         return;
     }

@@ -75,6 +75,8 @@ constexpr float kPieceRadius = 21.0f, kPieceHalfHeight = 18.0f;
 
 void BaseCellsLevelScreen::on_update(float dt) {
     for (const Nervous& n : std::vector<Nervous>(nervous_)) n.modifier->update(dt);
+    for (const Nervous& n : nervous_)
+        if (n.modifier->finished()) drop_restless_mark(n);
     nervous_.erase(std::remove_if(nervous_.begin(), nervous_.end(),
                                   [](const Nervous& n) { return n.modifier->finished(); }),
                    nervous_.end());

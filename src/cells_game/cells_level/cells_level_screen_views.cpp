@@ -223,6 +223,7 @@ void BaseCellsLevelScreen::vanish_cell(const Vector2l& cell) {
     if (!view) return;
     for (auto it = nervous_.begin(); it != nervous_.end(); ++it) {
         if (it->modifier->control() == view) {
+            drop_restless_mark(*it);
             nervous_.erase(it);
             break;
         }

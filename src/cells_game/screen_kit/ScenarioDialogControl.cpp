@@ -49,8 +49,8 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     add_child(holder);
 
     tutorial_ = element.attribute_bool("tutorial", false);
-    // A narrow "tutorial_panel_side" stands beside a board the wide page would
-    // cover; a short "scenario_panel_short" above a screen with little free room,
+    // A narrow "tutorial_panel_side" (or its shorter twin) stands beside a board
+    // the wide page would cover; a short "scenario_panel_short" above a screen with little free room,
     // a small "tutorial_panel_small" in a corner the pictures leave free, a
     // "tutorial_panel_narrow" inside a picture game's board beside its tiles.
     panel_layers_ = build_layers(context(), holder.get(),
@@ -183,8 +183,8 @@ void ScenarioDialogControl::on_button_clicked(bool skip) {
 }
 
 void ScenarioDialogControl::preload_scenes() {
-    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "tutorial_panel_small",
-                              "tutorial_panel_narrow",
+    for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "tutorial_panel_side_short",
+                              "tutorial_panel_small", "tutorial_panel_narrow",
                               "scenario_panel_short", "pointers", "faces_full"})
         build_layers(context(), nullptr, scene);
 }

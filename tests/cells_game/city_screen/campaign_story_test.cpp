@@ -188,14 +188,17 @@ TEST_F(CampaignStory, EveryLevelThatBringsAnElementExplainsItOnItsBoard) {
         const Node page = scenario->child("phases")->children().front()->child("show_dialog");
         EXPECT_EQ(page->find_attribute("pointer") != nullptr, has_cell) << level.name;
         // The page covers none of the new cells: the wide one (600 x 230) at
-        // the bottom or moved up, else the narrow one (232 x 470) moved left of
-        // the board; the arrow's tip is in a new cell, off the page.
+        // the bottom or moved up, else the narrow one (232 x 470, or 440 under
+        // a longer goals list) moved left of the board; the arrow's tip is in
+        // a new cell, off the page.
         const auto inside = [](const std::array<float, 4>& box, float x, float y) {
             return x >= box[0] && x < box[2] && y >= box[1] && y < box[3];
         };
         const float dx = page->attribute_float("x", 0.0f), dy = page->attribute_float("y", 0.0f);
-        const bool narrow = page->attribute_string("panel", "") == "tutorial_panel_side";
-        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, 570.0f + dy}
+        const std::string panel = page->attribute_string("panel", "");
+        const bool narrow = panel.rfind("tutorial_panel_side", 0) == 0;
+        const float narrow_bottom = panel == "tutorial_panel_side_short" ? 540.0f : 570.0f;
+        const auto frame = narrow ? std::array<float, 4>{784.0f + dx, 100.0f + dy, 1016.0f + dx, narrow_bottom + dy}
                                   : std::array<float, 4>{212.0f + dx, 500.0f + dy, 812.0f + dx, 730.0f + dy};
         EXPECT_TRUE(frame[0] >= 0.0f && frame[1] >= 40.0f && frame[2] <= 1024.0f && frame[3] <= 768.0f)
             << level.name << ": the page leaves the window or covers the purses";
@@ -822,11 +825,12 @@ TEST_F(CampaignStory, EveryBoardPageLeavesTheGoalsInView) {
 // A board's page stands off the cells its step talks about and off the
 // board's Menu button: the level's new elements and the cells its phase, or
 // the phase after it (a greeting before the first move), lets the player
-// click. A tutorial page lies over the board only where the narrow page finds
-// no room left of it, under the goals and above Menu.
+// click. A tutorial page lies over the board only where neither narrow page
+// finds room left of it, under the goals and above Menu.
 TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
     const PageBox plate = scene_box("goal_frame", "frame");
     const PageBox side = scene_box("tutorial_panel_side", "frame");
+    const PageBox short_side = scene_box("tutorial_panel_side_short", "frame");
     const PageBox menu = scene_box("level", "main_menu -n");
     const float goals_top = BaseCellsLevelScreen::goals_list_position().y;
     const float gap = 8.0f; // under the goals and above the menu button
@@ -857,7 +861,8 @@ TEST_F(CampaignStory, EveryBoardPageStandsOffTheCellsItTalksAbout) {
         for (const std::string& line : setup_of(level).goal_lines) rows += !line.empty() && line[0] != ' ';
         rows = std::min(rows, base_game::BaseGoalsListControl::kActiveLimit);
         const float side_top = std::max(side.top, goals_top + (plate.bottom - plate.top) * float(rows) + gap);
-        const bool side_fits = side_top + side.bottom - side.top <= menu.top - gap;
+        const float side_height = std::min(side.bottom - side.top, short_side.bottom - short_side.top);
+        const bool side_fits = side_top + side_height <= menu.top - gap;
         for (const Action& a : actions_of(scenario)) {
             if (a.element->name() != "show_dialog") continue;
             ++pages;
@@ -954,13 +959,19 @@ TEST_F(StorySources, SpeakersAndBuildingsAskedForMakeTheirPages) {
 }
 
 // A level given more goals than leave the narrow page its place keeps its
-// board's pages off their plates: the bonus's page goes to the wide one.
+// board's pages off their plates and off Menu: under three goals the bonus's
+// page is the shorter narrow one, under four the wide one.
 TEST_F(StorySources, ALongGoalsListSendsTheBoardPagesOffIt) {
-    edit("levels/chapter_01.txt", "  goals stones, blue 6\n", "  goals stones, blue 6, red 8, green 8\n");
-    const Node page = scenarios()->child("level_1_3")->child("phases")->child("bonus_destroy_stones")->child("show_dialog");
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->attribute_string("panel", ""), "");
-    EXPECT_EQ(page->attribute_string("y", ""), "");
+    const auto page = [this] {
+        return scenarios()->child("level_1_3")->child("phases")->child("bonus_destroy_stones")->child("show_dialog");
+    };
+    edit("levels/chapter_01.txt", "  goals stones, blue 6\n", "  goals stones, blue 6, red 8\n");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->attribute_string("panel", ""), "tutorial_panel_side_short");
+    edit("levels/chapter_01.txt", "red 8\n", "red 8, green 8\n");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->attribute_string("panel", ""), "");
+    EXPECT_EQ(page()->attribute_string("y", ""), "");
 }
 
 // A wrong recipe or a name the hand-written story holds stops the build, naming it.

@@ -7,7 +7,7 @@
 // on something drawn that is not the backdrop. The arrow only touches what it
 // points at (its picture over no more than a small part of it), and no text
 // or plate drawn above a board lies over the cell it points at. A page also leaves in view
-// what it talks about (the board of a ball game, the tiles, the pieces, the
+// what it talks about (the board of a ball game or of hexagon cells, the tiles, the pieces, the
 // pictures, objects, outlines and Hint of the differences, the objects still
 // hidden in a room with their list and Hint, the wear list and
 // the figure, the trophies' shelves, the town, the cells its step enables or
@@ -260,8 +260,8 @@ struct NamedThing {
 
 // What a page talks about and must leave in view, beyond what its step waits
 // for: the board of a ball game, the mahjong tiles, the jigsaw pieces, the
-// wear list and the figure, the board's objects and the cells its phase has
-// enabled so far, and, for a city page that asks for no control, the
+// wear list and the figure, a hexagon board's cells and objects and the cells
+// its phase has enabled so far, and, for a city page that asks for no control, the
 // buildings of the town on the screen.
 inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWithScenario& screen, bool asks_for_control) {
     using namespace kx::cells_game;
@@ -276,6 +276,10 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
             if (object.second && object.second->is_visible() && cell != board->cell_controls().end())
                 objects.push_back({"an object on the board", core_of(centred_screen_box(*cell->second), 0.2f)});
         }
+        // And the board itself (a hole's control is hidden): the player plays it once the page is read.
+        for (const auto& cell : board->cell_controls())
+            if (cell.second && cell.second->is_visible())
+                objects.push_back({"the board's cells", core_of(centred_screen_box(*cell.second), 0.2f)});
         if (!screen.current_phase()) return objects;
         const auto cell_named = [&](const kx::xml_parser::XMLNode& action) {
             const int x = action.attribute_int("x", -1), y = action.attribute_int("y", -1);

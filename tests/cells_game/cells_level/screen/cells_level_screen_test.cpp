@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -329,6 +330,23 @@ TEST_F(CellsLevelScreen, TheRestlessCommandMakesOnlyACellThatCanMoveTremble) {
     }
     EXPECT_GT(moved, 0.5f);
     EXPECT_LE(moved, 5.0f * std::sqrt(2.0f) + 0.01f);
+    // Between its trembles it would look like any other piece: a restless one
+    // wears its mark until it calms, whether it jumps or is stopped.
+    const auto marked = [&] {
+        std::set<int32_t> cells;
+        for (const auto& [at, piece] : screen->cell_views())
+            for (const auto& child : piece->children())
+                if (child->name() == "mark" && child->is_visible()) cells.insert(at);
+        return cells;
+    };
+    EXPECT_EQ(marked(), (std::set<int32_t>{5 + 2 * 13, 11 + 3 * 13}));
+    screen->rules().stop_nervous_cell(Vector2l(11, 3));
+    EXPECT_EQ(marked(), std::set<int32_t>{5 + 2 * 13});
+    screen->rules().calm_nervous_cells();
+    for (int i = 0; i < 40 && screen->nervous_count() + screen->flight_count() > 0; ++i) screen->update(0.05f);
+    EXPECT_EQ(screen->nervous_count(), 0u);
+    EXPECT_EQ(marked(), std::set<int32_t>());
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 // A board's cells behind a closed gate wear its bars over their outline, on
@@ -421,6 +439,57 @@ TEST_F(CellsLevelScreen, TheResultDialogShowsItsVariantFiresWorksAndClosesOnce) 
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
+
+// The result's fireworks burst at random places and moments, so the player
+// may catch one at any frame, over any plate: every frame reads as a burst
+// (sparks of more than one colour, the first round a white-hot heart), never
+// as a lone ring of one colour, and no spark is cut at the picture's edge.
+TEST(ResultFireworks, EveryFrameReadsAsABurst) {
+    namespace ts = kx::test_support;
+    const auto recipes = ts::recipes_by_texture();
+    for (const char* list : {"fw40/fw40", "fw30/fw30"}) {
+        const auto frames = ts::read_source(ts::data_sources() / "framelists" / (std::string(list) + ".xml"));
+        ASSERT_TRUE(frames && frames->child("animation")) << list;
+        const auto animation = frames->child("animation");
+        const int count = animation->attribute_int("frames", 0);
+        ASSERT_GT(count, 1) << list;
+        for (int i = 0; i < count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%03d", i);
+            const std::string name = animation->attribute_string("file", "") + number + ".png";
+            const auto recipe = recipes.find(name);
+            ASSERT_NE(recipe, recipes.end()) << name;
+            const float w = recipe->second->attribute_float("width", 0.0f), h = recipe->second->attribute_float("height", 0.0f);
+            std::set<int> hues;
+            bool white_hot = false;
+            for (const auto& shape : recipe->second->children()) {
+                for (const char* paint : {"fill", "stroke"}) {
+                    const std::string colour = shape->attribute_string(paint, "");
+                    if (colour.size() < 7) continue;
+                    const int r = std::stoi(colour.substr(1, 2), nullptr, 16), g = std::stoi(colour.substr(3, 2), nullptr, 16),
+                              b = std::stoi(colour.substr(5, 2), nullptr, 16);
+                    const int high = std::max({r, g, b}), low = std::min({r, g, b});
+                    white_hot = white_hot || low >= 0xd0;
+                    if (high - low < 0x60) continue;
+                    // The hue in sixths of the wheel: red and gold are two, two reds one.
+                    const float hue = high == r ? std::fmod((g - b) / float(high - low) + 6.0f, 6.0f)
+                                      : high == g ? (b - r) / float(high - low) + 2.0f
+                                                  : (r - g) / float(high - low) + 4.0f;
+                    hues.insert(static_cast<int>(std::lround(hue * 2.0f)) % 12);
+                }
+                const ts::ArtArea area = ts::area_of_shape(*shape);
+                const double rim = shape->attribute_float("line", 0.0f) / 2.0;
+                EXPECT_TRUE(area.left - rim >= 0.0 && area.top - rim >= 0.0 && area.right + rim <= w &&
+                            area.bottom + rim <= h)
+                    << name << ": a " << shape->name() << " runs off the picture";
+            }
+            EXPECT_GE(hues.size(), 2u) << name << ": sparks of one colour read as a ring, not a burst";
+            if (i == 0) {
+                EXPECT_TRUE(white_hot) << name << ": the burst opens without a white-hot heart";
+            }
+        }
+    }
+}
 
 // The hero's stock decides which panel paper shows.
 // The result dialog is built after the screen's resource group closed: at a

@@ -114,6 +114,7 @@ protected:
         std::vector<Layer> side = panel_layers();
         side.push_back({"frame", 700, 100, 200, 400});
         data_scene("tutorial_panel_side", 1024, 768, side);
+        data_scene("tutorial_panel_side_short", 1024, 768, side);
         data_scene("tutorial_panel_small", 1024, 768, side);
         data_scene("tutorial_panel_narrow", 1024, 768, side);
         data_scene("scenario_panel_short", 1024, 768, panel_layers());
