@@ -252,6 +252,39 @@ TEST(SceneryData, MillSailsTurnClearOfTheDoor) {
     EXPECT_EQ(mills, 16);
 }
 
+// How far above its cell's ground point a scene item's picture row stands.
+double height_above_cell(const std::string& scene, const std::string& item, double row) {
+    std::ifstream file(kSources + "scenes/" + scene + ".xml", std::ios::binary);
+    const auto parsed = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    if (parsed)
+        for (const auto& entry : parsed->children())
+            if (entry->attribute_string("name", "") == item) return -entry->attribute_float("y", 0.0f) - row;
+    ADD_FAILURE() << scene << " lacks " << item;
+    return 0.0;
+}
+
+// A mill's tower rises over a house: no taller than one, a mill standing
+// behind a house showed only its cap and sails over that roof.
+TEST(SceneryData, AMillsTowerRisesOverAHousesRoof) {
+    const auto art = city_building_art();
+    const auto top_of = [&](const std::string& texture, const char* fill) {
+        double top = 1e9;
+        const auto found = art.find(texture);
+        if (found != art.end())
+            for (const auto& shape : found->second->children())
+                if (shape->name() == "polygon" && (!fill || shape->attribute_string("fill", "") == fill))
+                    for (const double y : polygon_ys(*shape)) top = std::min(top, y);
+        return top;
+    };
+    const double roof = height_above_cell("city_house", "0_0", top_of("city/house/0_0.png", nullptr));
+    for (const char* level : {"0_0", "0_1"}) {
+        SCOPED_TRACE(level);
+        const std::string picture = std::string(level) + " -0";
+        const double tower = height_above_cell("city_mill", picture, top_of("city/mill/" + picture + ".png", "#f0e6cc"));
+        EXPECT_GT(tower, roof) << "the tower's top stands " << tower << " px over its ground, a house's ridge " << roof;
+    }
+}
+
 // A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its
 // whole cell read as a dug plot with a small tree standing in it.
 TEST(SceneryData, TreeShadowsAreNoWiderThanTheirTrees) {
