@@ -18,6 +18,7 @@
 #include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -204,9 +205,13 @@ void BuildingNeedsTooltip::add_building_rows(const BuildingLevelCost& cost, bool
     const auto yes = layers->find("peoples -yes");
     const auto no = layers->find("peoples -no");
     constexpr float kRowHeight = 28.0f, kText = 58.0f;
-    // The mark ends as far in from the right border as the caption starts from the left.
+    // The mark follows its text as the count's tick follows its count: in the
+    // tooltip's corner a cross reads as its close button. A long text pushes
+    // it no further in than the caption starts from the left border.
     const auto caption = layers->find("needs_caption");
     const float kMark = size().x - (caption ? control_position(*caption).x : 12.0f) - (yes ? yes->size().x : 24.0f);
+    const auto count = layers->find("peoples_count");
+    const float gap = yes && count ? control_position(*yes).x - control_position(*count).x - count->size().x : 5.0f;
     float yield_top = size().y;
     for (const char* yield : {"yield_plate", "res"})
         if (const auto layer = layers->find(yield)) yield_top = std::min(yield_top, control_position(*layer).y);
@@ -221,12 +226,15 @@ void BuildingNeedsTooltip::add_building_rows(const BuildingLevelCost& cost, bool
             row.need.count > 1 ? std::to_wstring(row.need.count) + L" \u00d7 " : std::wstring();
         row.label = make_text(context(), look, times + building_level_title(row.need.name, row.need.level));
         row.label->set_position(Vector2f(kText, row_top));
-        row.label->set_size(Vector2f(kMark - kText - 4.0f, kRowHeight));
+        const float room = kMark - kText - std::max(gap, 0.0f);
+        const float text = text_width(*row.label, row.label->text());
+        row.label->set_size(Vector2f(std::min(std::ceil(text) + 1.0f, room), kRowHeight));
+        const float mark_x = std::min(kText + text + gap, kMark);
         added.push_back(row.label);
         const auto mark = [&](const std::shared_ptr<BaseControl>& source) -> std::shared_ptr<BaseControl> {
             if (!source) return nullptr;
             auto copy = source->clone();
-            copy->set_position(Vector2f(kMark, row_top + (kRowHeight - copy->size().y) * 0.5f));
+            copy->set_position(Vector2f(mark_x, row_top + (kRowHeight - copy->size().y) * 0.5f));
             copy->set_visible(false);
             added.push_back(copy);
             return copy;

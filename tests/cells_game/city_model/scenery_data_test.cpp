@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -201,18 +202,94 @@ std::pair<double, double> scenery_drawn_span(const xml_parser::XMLNode& recipe) 
     return {left, right};
 }
 
-// A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its
-// whole cell read as a dug plot with a small tree standing in it.
-TEST(SceneryData, TreeShadowsAreNoWiderThanTheirTrees) {
+// The city's building pictures by name, as drawn by the data tool.
+std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> city_building_art() {
     std::ifstream file(kSources + "art/city_buildings.xml", std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(file), {});
     // The game's reader takes no comments; the data tool drops them first.
     for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
         text.erase(open, text.find("-->", open) + 3 - open);
-    const auto art = xml_parser::read_xml(text);
-    ASSERT_TRUE(art);
     std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> textures;
-    for (const auto& texture : art->children()) textures[texture->attribute_string("name", "")] = texture;
+    if (const auto art = xml_parser::read_xml(text))
+        for (const auto& texture : art->children()) textures[texture->attribute_string("name", "")] = texture;
+    return textures;
+}
+
+// The y of every corner of a polygon.
+std::vector<double> polygon_ys(const xml_parser::XMLNode& shape) {
+    std::vector<double> ys;
+    std::istringstream points(shape.attribute_string("points", ""));
+    for (std::string point; points >> point;) {
+        double x = 0, y = 0;
+        if (std::sscanf(point.c_str(), "%lf,%lf", &x, &y) == 2) ys.push_back(y);
+    }
+    return ys;
+}
+
+// A mill's sails turn in front of its tower and clear of its door: a sail
+// whose tip reached the door read as passing behind it.
+TEST(SceneryData, MillSailsTurnClearOfTheDoor) {
+    int mills = 0;
+    for (const auto& [name, texture] : city_building_art()) {
+        if (name.rfind("city/mill/", 0) != 0 || name.find(" -sh") != std::string::npos) continue;
+        SCOPED_TRACE(name);
+        double door_top = 1e9, lowest_sail = -1e9;
+        for (const auto& shape : texture->children()) {
+            if (shape->name() == "polygon" && shape->attribute_string("fill", "") == "#5a3a1a" &&
+                shape->attribute_string("stroke", "") == "#2a1a0a")
+                for (const double y : polygon_ys(*shape)) door_top = std::min(door_top, y);
+            if (shape->name() == "polygon" && shape->attribute_string("fill", "") == "#f6f0e0")
+                for (const double y : polygon_ys(*shape)) lowest_sail = std::max(lowest_sail, y);
+            if (shape->name() == "line" && shape->attribute_string("stroke", "") == "#5a3a1a")
+                lowest_sail = std::max({lowest_sail, static_cast<double>(shape->attribute_float("y1", 0.0f)),
+                                        static_cast<double>(shape->attribute_float("y2", 0.0f))});
+        }
+        ASSERT_LT(door_top, 1e9) << "no door";
+        ASSERT_GT(lowest_sail, -1e9) << "no sails";
+        ++mills;
+        EXPECT_LE(lowest_sail, door_top - 3.0) << "a sail reaches " << lowest_sail << ", the door's top is at " << door_top;
+    }
+    EXPECT_EQ(mills, 16);
+}
+
+// How far above its cell's ground point a scene item's picture row stands.
+double height_above_cell(const std::string& scene, const std::string& item, double row) {
+    std::ifstream file(kSources + "scenes/" + scene + ".xml", std::ios::binary);
+    const auto parsed = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    if (parsed)
+        for (const auto& entry : parsed->children())
+            if (entry->attribute_string("name", "") == item) return -entry->attribute_float("y", 0.0f) - row;
+    ADD_FAILURE() << scene << " lacks " << item;
+    return 0.0;
+}
+
+// A mill's tower rises over a house: no taller than one, a mill standing
+// behind a house showed only its cap and sails over that roof.
+TEST(SceneryData, AMillsTowerRisesOverAHousesRoof) {
+    const auto art = city_building_art();
+    const auto top_of = [&](const std::string& texture, const char* fill) {
+        double top = 1e9;
+        const auto found = art.find(texture);
+        if (found != art.end())
+            for (const auto& shape : found->second->children())
+                if (shape->name() == "polygon" && (!fill || shape->attribute_string("fill", "") == fill))
+                    for (const double y : polygon_ys(*shape)) top = std::min(top, y);
+        return top;
+    };
+    const double roof = height_above_cell("city_house", "0_0", top_of("city/house/0_0.png", nullptr));
+    for (const char* level : {"0_0", "0_1"}) {
+        SCOPED_TRACE(level);
+        const std::string picture = std::string(level) + " -0";
+        const double tower = height_above_cell("city_mill", picture, top_of("city/mill/" + picture + ".png", "#f0e6cc"));
+        EXPECT_GT(tower, roof) << "the tower's top stands " << tower << " px over its ground, a house's ridge " << roof;
+    }
+}
+
+// A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its
+// whole cell read as a dug plot with a small tree standing in it.
+TEST(SceneryData, TreeShadowsAreNoWiderThanTheirTrees) {
+    const auto textures = city_building_art();
+    ASSERT_FALSE(textures.empty());
     int trees = 0;
     for (const auto& [name, texture] : textures) {
         const std::string suffix = " -sh.png";

@@ -250,7 +250,9 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
                     8, "people tooltip");
     }
 
-    // The buy tooltip: the caption on the left, a need's mark on the right.
+    // The buy tooltip: the caption on the left; a need's mark follows its own
+    // text (in the right corner a cross read as the close button), so its
+    // right side keeps only a margin, not one as even as the left.
     auto state = std::make_shared<BuildingState>("mill");
     state->level = 1;
     Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
@@ -259,7 +261,12 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
     auto hint = make_hint_control(g->context());
     auto buy = std::make_shared<BuildingBuyTooltipControl>("mill", previews(), g, 1, hint, false);
     buy->refresh();
-    expect_even(plate_and_ink(*render(stage(buy, 400, 300)), cream, not_cream, 12), 8, "buy tooltip");
+    {
+        const PlateInk found = plate_and_ink(*render(stage(buy, 400, 300)), cream, not_cream, 12);
+        ASSERT_TRUE(found.found());
+        EXPECT_GE(std::min(found.left_margin(), found.right_margin()), 8)
+            << "buy tooltip: margins " << found.left_margin() << " and " << found.right_margin();
+    }
 
     // The green yield on its dark plate, in the tooltips and the upgrade question.
     const auto dark = [](int r, int gr, int b) { return std::max({r, gr, b}) < 30 && (r > 0 || gr > 0 || b > 0); };

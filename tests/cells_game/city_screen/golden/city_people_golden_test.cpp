@@ -19,6 +19,7 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/CityParticle.h"
+#include "cells_game/city_model/CloudsControl.h"
 #include "cells_game/city_model/CityStandHuman.h"
 #include "cells_game/city_model/road_tile_cells.h"
 #include "cells_game/screen_kit/FrameListControl.h"
@@ -257,6 +258,47 @@ void expect_trade_road_and_town_in_view(const CityScreen& city) {
     EXPECT_GE(buildings, 3u) << "the town beside the trade road: too few of its buildings whole in the view";
 }
 
+// Clouds are sky over the town: where one drifts over what the player built
+// (buildings, roads, walkers) it is a faint veil, never a white blot that
+// washes the town out. Each built pixel keeps most of its own colour: the
+// clouds take it at most kVeil of the way to white.
+void expect_clouds_faint_over_the_town(kx::test_support::GoldenApplication& golden,
+                                       const std::shared_ptr<CityScreen>& city) {
+    constexpr float kVeil = 0.4f;
+    auto& window = *golden.application().window();
+    const auto clouded = window.render_to_image(city);
+    inside(*city).clouds()->set_visible(false);
+    const auto clear = window.render_to_image(city);
+    const std::vector<kx::user_interface::BaseControl*> town = {
+        inside(*city).z_orderer().get(), inside(*city).shadow_layer().get(), inside(*city).road_tile_layer().get()};
+    for (auto* part : town) part->set_visible(false);
+    const auto grass = window.render_to_image(city);
+    for (auto* part : town) part->set_visible(true);
+    inside(*city).clouds()->set_visible(true);
+    ASSERT_TRUE(clouded && clear && grass);
+    size_t built = 0, veiled = 0, washed = 0;
+    float most = 0.0f;
+    for (size_t at = 0; at + 3 < clear->pixels().size(); at += 4) {
+        bool is_built = false;
+        for (size_t c = 0; c < 3; ++c) is_built = is_built || std::abs(int(clear->pixels()[at + c]) - int(grass->pixels()[at + c])) > 24;
+        if (!is_built) continue;
+        ++built;
+        float whitened = 0.0f;
+        for (size_t c = 0; c < 3; ++c) {
+            const int room = 255 - clear->pixels()[at + c];
+            if (room < 48) continue;
+            whitened = std::max(whitened, float(int(clouded->pixels()[at + c]) - int(clear->pixels()[at + c])) / float(room));
+        }
+        veiled += whitened > 0.05f;
+        washed += whitened > kVeil;
+        most = std::max(most, whitened);
+    }
+    ASSERT_GT(built, 10000u) << "no town in the view";
+    EXPECT_GT(veiled, 1000u) << "no cloud over the town: the view shows nothing to judge";
+    EXPECT_LE(washed, built / 500) << washed << " of " << built << " built pixels whitened past " << kVeil
+                                   << " (at most " << most << ") under the clouds";
+}
+
 // Where the people happen to be decides who walks behind which building:
 // several walks, looked at in every step, the walkers' look too.
 TEST(CityScreenGolden, NobodyWalkingTheCityIsDrawnOnARoofOrAsAGhost) {
@@ -284,6 +326,7 @@ TEST(CityScreenGolden, PeopleAndTheFestivalAtAFixedTime) {
     expect_nobody_on_a_roof(*city, kSteps);
     EXPECT_FALSE(inside(*city).walkers().empty());
     EXPECT_FALSE(inside(*city).effect_people().empty());
+    expect_clouds_faint_over_the_town(golden, city);
     kx::test_support::expect_golden_picture(
         golden.application().window()->render_to_image(city),
         std::string(KX_TEST_SOURCE_DIR) + "/cells_game/city_screen/golden/data/city_people.png",

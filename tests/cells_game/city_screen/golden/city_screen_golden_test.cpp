@@ -290,6 +290,17 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
     ASSERT_EQ(tip.building_rows().size(), 1u);
     EXPECT_EQ(L"\u2022 " + tip.building_rows().front().label->text(), plate);
     EXPECT_FALSE(plate.empty());
+    // The row's cross follows its text as the count's tick follows its count:
+    // standing off in the tooltip's corner it read as the tooltip's close button.
+    {
+        const auto& need = tip.building_rows().front();
+        const auto count = tip.layers->find("peoples_count"), tick = tip.layers->find("peoples -yes");
+        ASSERT_TRUE(count && tick && need.no && need.label->font);
+        const float count_gap = control_position(*tick).x - control_position(*count).x - count->size().x;
+        const float text_end = control_position(*need.label).x + need.label->font->text_width(need.label->text());
+        EXPECT_NEAR(control_position(*need.no).x - text_end, count_gap, 1.5f)
+            << "the cross stands " << control_position(*need.no).x - text_end << " px after its text";
+    }
     // Beside the card: level with it and clear of it.
     const auto& t = tip.world_transform();
     EXPECT_GE(t(3, 0), c(3, 0) + card->size().x) << "the tooltip covers its card";

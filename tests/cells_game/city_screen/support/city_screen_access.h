@@ -49,6 +49,7 @@ public:
     const std::shared_ptr<ZOrderingControlsContainer>& z_orderer() const { return screen_.z_orderer; }
     const Animated& shadow_layer() const { return screen_.shadow_layer; }
     const Control& ground() const { return screen_.ground; }
+    const std::shared_ptr<CloudsControl>& clouds() const { return screen_.clouds; }
     const Control& open_context_menu() const { return screen_.open_context_menu; }
     const Layers& buttons_scene() const { return screen_.buttons_scene; }
     const Layers& build_panel_scene() const { return screen_.build_panel_scene; }
