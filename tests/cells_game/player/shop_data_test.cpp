@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -207,6 +208,55 @@ TEST_F(ShopData, TheNewMarkStandsApartFromNameAndPrice) {
     }
     EXPECT_GE(badge.y1, 3);
     EXPECT_LE(badge.y2, 39 - 3);
+}
+
+// The relative luminance of a recipe's "#rrggbb" colour.
+double colour_luminance(const std::string& colour) {
+    double luminance = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3 && colour.size() >= 7; ++k) {
+        const double c = std::stoi(colour.substr(1 + 2 * k, 2), nullptr, 16) / 255.0;
+        luminance += weights[k] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return luminance;
+}
+
+// A word drawn into a row's picture reads: as large on the screen as the
+// row's own texts near enough, and at 4.5:1 on every shade of the ground it
+// is printed on. A NEW mark 7 px high was a red speck, and a locked row
+// without a word read as an empty plate.
+TEST_F(ShopData, WordsDrawnIntoTheRowsRead) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const auto& [scene_name, layer] : {std::make_pair("shop_item_new", "new"),
+                                            std::make_pair("shop_locked_item_back", "back")}) {
+        SCOPED_TRACE(scene_name);
+        const auto items = scene(scene_name);
+        ASSERT_TRUE(items.count(layer));
+        const auto& item = items.at(layer);
+        const auto recipe = recipes.find(item.texture_name);
+        ASSERT_NE(recipe, recipes.end()) << item.texture_name;
+        const double scale =
+                double(item.placement.y2 - item.placement.y1) / recipe->second->attribute_int("height", 1);
+        std::vector<std::string> grounds;
+        size_t words = 0;
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() == "rect" && grounds.empty()) {
+                for (const char* fill : {"fill", "fill2"})
+                    if (shape->find_attribute(fill)) grounds.push_back(shape->attribute_string(fill, ""));
+            }
+            if (shape->name() != "text") continue;
+            ++words;
+            const std::string text = shape->attribute_string("text", "");
+            EXPECT_GE(shape->attribute_float("size", 0.0f) * scale, 12.0) << "\"" << text << "\" is drawn too small";
+            const double ink = colour_luminance(shape->attribute_string("fill", ""));
+            for (const auto& ground : grounds) {
+                const double ratio = (std::max(ink, colour_luminance(ground)) + 0.05) /
+                                     (std::min(ink, colour_luminance(ground)) + 0.05);
+                EXPECT_GE(ratio, 4.5) << "\"" << text << "\" on " << ground;
+            }
+        }
+        EXPECT_GE(words, 1u) << "the picture says nothing";
+    }
 }
 
 // A row bought and put away shows, where a price stands on the other rows, a
