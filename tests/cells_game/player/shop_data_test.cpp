@@ -259,6 +259,63 @@ TEST_F(ShopData, WordsDrawnIntoTheRowsRead) {
     }
 }
 
+// A long plank holding nothing reads as an empty plate, and the trophies
+// come one chapter at a time: the shelves of the trophy page (the hero's
+// portrait stands before them too) hold things of their own, so no stretch of
+// a plank stays bare for long before the first trophy.
+TEST_F(ShopData, TheTrophyShelvesHoldThingsBeforeAnyTrophy) {
+    const auto recipes = test_support::recipes_by_texture();
+    // The shapes of a scene item's picture where the screen shows them, lights left out.
+    const auto drawn = [&recipes](const xml_parser::XMLNode& item) {
+        std::vector<test_support::ArtArea> areas;
+        const auto recipe = recipes.find(item.attribute_string("texture", ""));
+        if (recipe == recipes.end()) return areas;
+        const double x = item.attribute_float("x", 0.0f), y = item.attribute_float("y", 0.0f);
+        const double sx = item.attribute_float("w", 0.0f) / recipe->second->attribute_int("width", 1);
+        const double sy = item.attribute_float("h", 0.0f) / recipe->second->attribute_int("height", 1);
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() == "glow") continue;
+            const auto area = test_support::area_of_shape(*shape);
+            areas.push_back({x + area.left * sx, y + area.top * sy, x + area.right * sx, y + area.bottom * sy});
+        }
+        return areas;
+    };
+    for (const char* name : {"trophies.xml", "trophies_adv.xml"}) {
+        const auto scene_source = test_support::read_source(test_support::data_sources() / "scenes" / name);
+        ASSERT_TRUE(scene_source) << name;
+        std::vector<test_support::ArtArea> planks, things;
+        for (const auto& item : scene_source->children()) {
+            const std::string layer = item->attribute_string("name", "");
+            const auto areas = drawn(*item);
+            if (layer.rfind("shelf", 0) == 0 && !areas.empty()) {
+                // The plank is the widest thing its picture draws.
+                planks.push_back(*std::max_element(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
+                    return a.right - a.left < b.right - b.left;
+                }));
+            } else if (layer.rfind("things", 0) == 0) {
+                things.insert(things.end(), areas.begin(), areas.end());
+            }
+        }
+        EXPECT_EQ(planks.size(), 2u) << name;
+        for (const auto& plank : planks) {
+            SCOPED_TRACE(std::string(name) + " plank at y " + std::to_string(plank.top));
+            std::vector<bool> held(size_t(plank.right - plank.left), false);
+            for (const auto& area : things) {
+                // Standing on the plank's top, not floating above it or hanging below.
+                if (area.top >= plank.top || area.bottom < plank.top - 1.0 || area.bottom > plank.top + 2.0) continue;
+                for (double x = std::max(area.left, plank.left); x < std::min(area.right, plank.right); x += 1.0)
+                    held[size_t(x - plank.left)] = true;
+            }
+            size_t bare = 0, longest = 0;
+            for (const bool thing : held) {
+                bare = thing ? 0 : bare + 1;
+                longest = std::max(longest, bare);
+            }
+            EXPECT_LE(longest, 120u) << "a stretch of the shelf stands bare";
+        }
+    }
+}
+
 // A row bought and put away shows, where a price stands on the other rows, a
 // word that it is the player's, not a hanger alone to guess at: a layer of
 // its own, shown by the row's state animation, with a word of the dictionary
