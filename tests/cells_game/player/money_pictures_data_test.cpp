@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,57 @@ std::shared_ptr<xml_parser::XMLNode> money_first_shape(const xml_parser::XMLNode
         if (shape->name() == kind) return shape;
     return nullptr;
 }
+
+// A recipe's polygon as its points around their middle, scaled to a width of
+// one: the same emblem drawn at another size or place compares equal.
+std::vector<std::pair<double, double>> emblem_shape(const xml_parser::XMLNode& polygon) {
+    std::vector<std::pair<double, double>> points;
+    std::istringstream text(polygon.attribute_string("points", ""));
+    for (std::string point; text >> point;) {
+        const size_t comma = point.find(',');
+        points.emplace_back(std::stod(point.substr(0, comma)), std::stod(point.substr(comma + 1)));
+    }
+    const auto area = test_support::area_of_shape(polygon);
+    const double width = std::max(area.right - area.left, 1e-6);
+    for (auto& [x, y] : points) {
+        x = (x - (area.left + area.right) / 2.0) / width;
+        y = (y - (area.top + area.bottom) / 2.0) / width;
+    }
+    return points;
+}
+
+// On the board the gold coin lies among the yellow cells: a yellow disc
+// bearing the yellow cell's star read as one more yellow cell. The coin's
+// face is a gold of its own, set apart from the cell's yellow, and no emblem
+// on it is the cell's symbol.
+TEST(MoneyPictures, TheGoldCoinIsNoYellowCell) {
+    const auto recipes = recipes_by_texture();
+    const auto coin = recipes.find("cells/coin_gold.png");
+    const auto cell = recipes.find("cells/cell_yellow.png");
+    ASSERT_TRUE(coin != recipes.end() && cell != recipes.end());
+    const auto face = money_first_shape(*coin->second, "circle");
+    const auto ground = money_first_shape(*cell->second, "hexagon");
+    const auto symbol = money_first_shape(*cell->second, "polygon");
+    ASSERT_TRUE(face && ground && symbol);
+    const auto channel = [](const std::string& colour, int k) { return std::stoi(colour.substr(1 + 2 * k, 2), nullptr, 16); };
+    int apart = 0;
+    for (int k = 0; k < 3; ++k)
+        apart = std::max(apart, std::abs(channel(face->attribute_string("fill", "#000000"), k) -
+                                         channel(ground->attribute_string("fill", "#000000"), k)));
+    EXPECT_GE(apart, 40) << "the coin's face " << face->attribute_string("fill", "") << " is the yellow cell's "
+                         << ground->attribute_string("fill", "");
+    const auto cells_symbol = emblem_shape(*symbol);
+    for (const auto& shape : coin->second->children()) {
+        if (shape->name() != "polygon") continue;
+        const auto emblem = emblem_shape(*shape);
+        bool same = emblem.size() == cells_symbol.size();
+        for (size_t i = 0; same && i < emblem.size(); ++i)
+            same = std::abs(emblem[i].first - cells_symbol[i].first) < 0.05 &&
+                   std::abs(emblem[i].second - cells_symbol[i].second) < 0.05;
+        EXPECT_FALSE(same) << "the coin bears the yellow cell's symbol";
+    }
+}
+
 
 // The hero's purses read the same wherever they are counted: each counter is
 // the one purse plate of its metal, drawn at its own size, with the number's

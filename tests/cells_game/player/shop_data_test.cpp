@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -207,6 +208,112 @@ TEST_F(ShopData, TheNewMarkStandsApartFromNameAndPrice) {
     }
     EXPECT_GE(badge.y1, 3);
     EXPECT_LE(badge.y2, 39 - 3);
+}
+
+// The relative luminance of a recipe's "#rrggbb" colour.
+double colour_luminance(const std::string& colour) {
+    double luminance = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3 && colour.size() >= 7; ++k) {
+        const double c = std::stoi(colour.substr(1 + 2 * k, 2), nullptr, 16) / 255.0;
+        luminance += weights[k] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return luminance;
+}
+
+// A word drawn into a row's picture reads: as large on the screen as the
+// row's own texts near enough, and at 4.5:1 on every shade of the ground it
+// is printed on. A NEW mark 7 px high was a red speck, and a locked row
+// without a word read as an empty plate.
+TEST_F(ShopData, WordsDrawnIntoTheRowsRead) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const auto& [scene_name, layer] : {std::make_pair("shop_item_new", "new"),
+                                            std::make_pair("shop_locked_item_back", "back")}) {
+        SCOPED_TRACE(scene_name);
+        const auto items = scene(scene_name);
+        ASSERT_TRUE(items.count(layer));
+        const auto& item = items.at(layer);
+        const auto recipe = recipes.find(item.texture_name);
+        ASSERT_NE(recipe, recipes.end()) << item.texture_name;
+        const double scale =
+                double(item.placement.y2 - item.placement.y1) / recipe->second->attribute_int("height", 1);
+        std::vector<std::string> grounds;
+        size_t words = 0;
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() == "rect" && grounds.empty()) {
+                for (const char* fill : {"fill", "fill2"})
+                    if (shape->find_attribute(fill)) grounds.push_back(shape->attribute_string(fill, ""));
+            }
+            if (shape->name() != "text") continue;
+            ++words;
+            const std::string text = shape->attribute_string("text", "");
+            EXPECT_GE(shape->attribute_float("size", 0.0f) * scale, 12.0) << "\"" << text << "\" is drawn too small";
+            const double ink = colour_luminance(shape->attribute_string("fill", ""));
+            for (const auto& ground : grounds) {
+                const double ratio = (std::max(ink, colour_luminance(ground)) + 0.05) /
+                                     (std::min(ink, colour_luminance(ground)) + 0.05);
+                EXPECT_GE(ratio, 4.5) << "\"" << text << "\" on " << ground;
+            }
+        }
+        EXPECT_GE(words, 1u) << "the picture says nothing";
+    }
+}
+
+// A long plank holding nothing reads as an empty plate, and the trophies
+// come one chapter at a time: the shelves of the trophy page (the hero's
+// portrait stands before them too) hold things of their own, so no stretch of
+// a plank stays bare for long before the first trophy.
+TEST_F(ShopData, TheTrophyShelvesHoldThingsBeforeAnyTrophy) {
+    const auto recipes = test_support::recipes_by_texture();
+    // The shapes of a scene item's picture where the screen shows them, lights left out.
+    const auto drawn = [&recipes](const xml_parser::XMLNode& item) {
+        std::vector<test_support::ArtArea> areas;
+        const auto recipe = recipes.find(item.attribute_string("texture", ""));
+        if (recipe == recipes.end()) return areas;
+        const double x = item.attribute_float("x", 0.0f), y = item.attribute_float("y", 0.0f);
+        const double sx = item.attribute_float("w", 0.0f) / recipe->second->attribute_int("width", 1);
+        const double sy = item.attribute_float("h", 0.0f) / recipe->second->attribute_int("height", 1);
+        for (const auto& shape : recipe->second->children()) {
+            if (shape->name() == "glow") continue;
+            const auto area = test_support::area_of_shape(*shape);
+            areas.push_back({x + area.left * sx, y + area.top * sy, x + area.right * sx, y + area.bottom * sy});
+        }
+        return areas;
+    };
+    for (const char* name : {"trophies.xml", "trophies_adv.xml"}) {
+        const auto scene_source = test_support::read_source(test_support::data_sources() / "scenes" / name);
+        ASSERT_TRUE(scene_source) << name;
+        std::vector<test_support::ArtArea> planks, things;
+        for (const auto& item : scene_source->children()) {
+            const std::string layer = item->attribute_string("name", "");
+            const auto areas = drawn(*item);
+            if (layer.rfind("shelf", 0) == 0 && !areas.empty()) {
+                // The plank is the widest thing its picture draws.
+                planks.push_back(*std::max_element(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
+                    return a.right - a.left < b.right - b.left;
+                }));
+            } else if (layer.rfind("things", 0) == 0) {
+                things.insert(things.end(), areas.begin(), areas.end());
+            }
+        }
+        EXPECT_EQ(planks.size(), 2u) << name;
+        for (const auto& plank : planks) {
+            SCOPED_TRACE(std::string(name) + " plank at y " + std::to_string(plank.top));
+            std::vector<bool> held(size_t(plank.right - plank.left), false);
+            for (const auto& area : things) {
+                // Standing on the plank's top, not floating above it or hanging below.
+                if (area.top >= plank.top || area.bottom < plank.top - 1.0 || area.bottom > plank.top + 2.0) continue;
+                for (double x = std::max(area.left, plank.left); x < std::min(area.right, plank.right); x += 1.0)
+                    held[size_t(x - plank.left)] = true;
+            }
+            size_t bare = 0, longest = 0;
+            for (const bool thing : held) {
+                bare = thing ? 0 : bare + 1;
+                longest = std::max(longest, bare);
+            }
+            EXPECT_LE(longest, 120u) << "a stretch of the shelf stands bare";
+        }
+    }
 }
 
 // A row bought and put away shows, where a price stands on the other rows, a
