@@ -70,6 +70,22 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
         }
     }
 
+    // Only a row that holds a player looks like one: under the last row the panel is bare, each line of it
+    // the panel's own colour, as left of the rows.
+    auto lightness = [&](const kx::image::Image& picture, int x, int y) {
+        const std::vector<int> p = pixel_at(picture, x, y);
+        return p[0] + p[1] + p[2];
+    };
+    const int below_rows = int(kx::cells_game::ProfilesScreen::kFirstRowY +
+                               kx::cells_game::ProfilesScreen::kRowPitch * float(list->rows().size())) - 4;
+    int plate_pixels = 0;
+    for (int y = below_rows; y < 622; ++y) {
+        const int panel = lightness(*rows_drawn, int(kx::cells_game::ProfilesScreen::kRowX) - 20, y);
+        for (int x = int(kx::cells_game::ProfilesScreen::kRowX) - 4; x < int(kx::cells_game::ProfilesScreen::kRowX) + 604; ++x)
+            plate_pixels += std::abs(lightness(*rows_drawn, x, y) - panel) > 6;
+    }
+    EXPECT_EQ(plate_pixels, 0) << "an empty row's plate or frame shows under the players' rows";
+
     auto question = list->delete_question(1);
     settle(question);
     expect_golden(window->render_to_image(question), "delete_question");
@@ -94,17 +110,15 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
         }
     }
     EXPECT_EQ(gold, 0) << "a selection frame round an empty row";
-    // Each row's plate stands in its frame on the panel with one rim all round:
-    // a plate set low shows a band of frame under it and none above. The frame
-    // is found on the empty list, where no selection frame lies over it; the
-    // plate's edges left of Play, right of the bin and above and below its middle.
-    for (size_t row = 0; row < players.size(); ++row) {
+    // Each row's plate stands in its frame with one rim all round: a plate set
+    // low shows a band of frame under it and none above. The plate's edges left
+    // of Play, right of the bin and above and below its middle. Every row has
+    // the same frame of its own; the first is read past, as the current
+    // player's gold frame lies over it.
+    for (size_t row = 1; row < players.size(); ++row) {
         const int top = int(kx::cells_game::ProfilesScreen::kFirstRowY + kx::cells_game::ProfilesScreen::kRowPitch * float(row));
         const int left = int(kx::cells_game::ProfilesScreen::kRowX), mid_x = left + 150, mid_y = top + 18;
-        auto light = [&](int x, int y) {
-            const std::vector<int> p = pixel_at(*nobody, x, y);
-            return p[0] + p[1] + p[2];
-        };
+        auto light = [&](int x, int y) { return lightness(*rows_drawn, x, y); };
         const std::vector<int> plate = pixel_at(*rows_drawn, mid_x, mid_y);
         auto on_plate = [&](int x, int y) {
             if (x < 20 || y < 20 || x >= rows_drawn->width() - 20 || y >= rows_drawn->height() - 20) return false;
@@ -112,10 +126,10 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
             return std::abs(p[0] - plate[0]) <= 12 && std::abs(p[1] - plate[1]) <= 12 && std::abs(p[2] - plate[2]) <= 12;
         };
         // From the plate's middle out past its edge to the frame's line: the first
-        // pixel clearly lighter than the frame's ground under the plate, at its lightest.
-        const int ground = light(mid_x, mid_y);
+        // pixel clearly lighter than the frame's ground next to the plate, at its lightest.
         auto rim = [&](int x, int y, int dx, int dy) {
             while (on_plate(x + dx, y + dy)) x += dx, y += dy;
+            const int ground = light(x + dx, y + dy);
             int step = 1;
             while (step < 20 && light(x + dx * step, y + dy * step) <= ground + 30) ++step;
             while (step < 20 && light(x + dx * (step + 1), y + dy * (step + 1)) > light(x + dx * step, y + dy * step)) ++step;
