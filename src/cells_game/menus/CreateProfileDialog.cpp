@@ -21,6 +21,7 @@
 #include "kx/user_interface/CheckboxControl.h"
 #include "kx/user_interface/EditControl.h"
 #include "kx/user_interface/Message.h"
+#include "kx/user_interface/OptionMarkRenderable.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 
@@ -133,6 +134,8 @@ std::shared_ptr<user_interface::CheckboxControl> CreateProfileDialog::make_check
     host->set_renderable(nullptr);
     host->set_enabled(true);
     auto check = std::make_shared<user_interface::CheckboxControl>(context());
+    // Only one gender can be chosen: round option marks say so, where square ticks offer both.
+    if (context()) check->set_renderable(std::make_shared<user_interface::OptionMarkRenderable>(context()->render_context().get()));
     check->set_size(host->size());
     check->unchecked = checked ? 0 : 1;
     check->change_callback = [this, on_change](bool value) { (this->*on_change)(value); };

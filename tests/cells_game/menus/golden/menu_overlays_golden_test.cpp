@@ -10,7 +10,10 @@
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
 #include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/CheckboxControl.h"
 #include "kx/user_interface/EditControl.h"
+#include "kx/user_interface/RectanglePrimitive.h"
+#include "kx/user_interface/SimpleCheckBoxRenderable.h"
 #include "kx/user_interface/TextBox.h"
 #include "kx/user_interface_pc/Window.h"
 
@@ -151,8 +154,32 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
     settle(create);
     const auto dialog = window->render_to_image(create);
     expect_golden(dialog, "create_dialog");
+    // Heroine or hero, never both: the pair reads as one choice of two, round marks whose corners show the
+    // dialog as beside them (a square tick box has its frame there), the chosen one with a dot in its middle.
+    ASSERT_TRUE(dialog && create->female_check() && create->male_check());
+    auto shade = [&](int x, int y) {
+        const std::vector<int> p = pixel_at(*dialog, x, y);
+        return p[0] + p[1] + p[2];
+    };
+    int middles[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const auto& mark = i == 0 ? create->female_check() : create->male_check();
+        const auto& t = mark->world_transform();
+        // The picture is drawn at its own size from the control's corner.
+        auto* look = dynamic_cast<kx::user_interface::SimpleCheckBoxRenderable*>(mark->renderable().get());
+        ASSERT_TRUE(look);
+        const int x = int(t(3, 0)), y = int(t(3, 1));
+        const int w = int(look->unchecked_picture().size.x), h = int(look->unchecked_picture().size.y);
+        for (const auto& [cx, cy] : {std::pair<int, int>{5, 5}, {w - 6, 5}, {5, h - 6}, {w - 6, h - 6}}) {
+            const int beside = shade(cx < w / 2 ? x - 4 : x + w + 3, y + cy);
+            EXPECT_LE(std::abs(shade(x + cx, y + cy) - beside), 24)
+                << (i == 0 ? "heroine" : "hero") << ": a corner of a square box at " << cx << ", " << cy;
+        }
+        middles[i] = shade(x + w / 2, y + h / 2);
+    }
+    EXPECT_GT(std::abs(middles[0] - middles[1]), 120) << "the chosen mark and the other look alike in their middles";
     // The typed name is black: the field it is typed in must be light enough to read it on.
-    ASSERT_TRUE(dialog && create->name_edit());
+    ASSERT_TRUE(create->name_edit());
     const auto& m = create->name_edit()->world_transform();
     std::vector<uint8_t> channels[3];
     for (int y = int(m(3, 1)) + 4; y < int(m(3, 1) + create->name_edit()->size().y) - 4; ++y) {
