@@ -178,8 +178,38 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
         middles[i] = shade(x + w / 2, y + h / 2);
     }
     EXPECT_GT(std::abs(middles[0] - middles[1]), 120) << "the chosen mark and the other look alike in their middles";
+    // The empty name field reads as empty: its hint stands in the field's middle, not begun from it, and the
+    // caret just before the hint, where the name goes. The caret is the one column dark nearly all its height.
+    {
+        ASSERT_TRUE(create->name_edit());
+        // The field's light plate lies inside the edit control's box, on the dark dialog.
+        const auto& box = create->name_edit()->world_transform();
+        const int box_left = int(box(3, 0)), box_right = int(box(3, 0) + create->name_edit()->size().x) - 1;
+        const int middle = int(box(3, 1) + create->name_edit()->size().y / 2);
+        int left = box_right, right = box_left;
+        for (int x = box_left; x <= box_right; ++x)
+            if (shade(x, middle) > 500) left = std::min(left, x), right = std::max(right, x);
+        int top = middle, bottom = middle;
+        while (shade(left + 10, top - 1) > 500) --top;
+        while (shade(left + 10, bottom + 1) > 500) ++bottom;
+        const int ground = shade(left + 10, middle);
+        left += 3, right -= 3, top += 2, bottom -= 2;
+        int caret = -1, ink_left = right, ink_right = left;
+        for (int x = left; x <= right; ++x) {
+            int marked = 0;
+            for (int y = top; y <= bottom; ++y) marked += std::abs(shade(x, y) - ground) > 60;
+            if (marked >= 18) caret = x;
+            else if (marked > 0) ink_left = std::min(ink_left, x), ink_right = std::max(ink_right, x);
+        }
+        ASSERT_GE(caret, 0) << "no caret in the empty name field";
+        ASSERT_LT(ink_left, ink_right) << "no hint in the empty name field";
+        EXPECT_LE(std::abs((ink_left - left) - (right - ink_right)), 6)
+            << "the hint is off the field's middle: " << ink_left - left << " px clear on its left, "
+            << right - ink_right << " on its right";
+        EXPECT_TRUE(caret < ink_left && ink_left - caret <= 8)
+            << "the caret at " << caret << " is not just before the hint, which starts at " << ink_left;
+    }
     // The typed name is black: the field it is typed in must be light enough to read it on.
-    ASSERT_TRUE(create->name_edit());
     const auto& m = create->name_edit()->world_transform();
     std::vector<uint8_t> channels[3];
     for (int y = int(m(3, 1)) + 4; y < int(m(3, 1) + create->name_edit()->size().y) - 4; ++y) {
