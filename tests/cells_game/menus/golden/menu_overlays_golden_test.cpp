@@ -10,6 +10,7 @@
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
 #include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/BaseSliderControl.h"
 #include "kx/user_interface/CheckboxControl.h"
 #include "kx/user_interface/EditControl.h"
 #include "kx/user_interface/RectanglePrimitive.h"
@@ -148,7 +149,28 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
 
     auto options = std::make_shared<kx::cells_game::OptionsScreen>(game.get());
     settle(options);
-    expect_golden(window->render_to_image(options), "options");
+    const auto options_drawn = window->render_to_image(options);
+    expect_golden(options_drawn, "options");
+    // Each volume's knob sits on the middle of its bar, so no edge of the bar shows under it: the bar read
+    // left of the knob, the knob's light middle down its centre column.
+    ASSERT_TRUE(options_drawn);
+    for (const auto& child : options->children()) {
+        auto* slider = dynamic_cast<kx::user_interface::BaseSliderControl*>(child.get());
+        if (!slider) continue;
+        const auto& t = slider->world_transform();
+        const int x = int(t(3, 0)), y = int(t(3, 1)), w = int(slider->size().x);
+        const int knob_x = x + int((w - 20) * slider->value() - 10 + 16.5f);
+        const int panel = lightness(*options_drawn, x - 40, y - 20);
+        auto middle = [&](int column, auto&& is_part) {
+            int top = -1, bottom = -1;
+            for (int row = y - 10; row < y + int(slider->size().y) + 6; ++row)
+                if (is_part(lightness(*options_drawn, column, row))) bottom = row, top = top < 0 ? row : top;
+            return (top + bottom) / 2.0f;
+        };
+        const float bar = middle(knob_x < x + w / 2 ? x + w - 30 : x + 30, [&](int l) { return std::abs(l - panel) > 40; });
+        const float knob = middle(knob_x, [](int l) { return l > 600; });
+        EXPECT_NEAR(knob, bar, 1.0f) << "the knob's middle against its bar's, slider at " << x << ", " << y;
+    }
 
     auto create = std::make_shared<kx::cells_game::CreateProfileDialog>(game.get());
     settle(create);
