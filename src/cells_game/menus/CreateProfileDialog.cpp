@@ -21,11 +21,10 @@
 #include "kx/user_interface/CheckboxControl.h"
 #include "kx/user_interface/EditControl.h"
 #include "kx/user_interface/Message.h"
-#include "kx/user_interface/TrueTypeTextControl.h"
+#include "kx/user_interface/OptionMarkRenderable.h"
 #include "kx/user_interface/UserInterfaceContext.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -34,8 +33,6 @@ namespace {
 
 const char* const kCreateProfileName = "new profile dialog";
 const char* const kCreateProfileGroup = "create_profile_screen";
-// Room for the caret between the middle of the name field and its hint.
-constexpr float kNameHintGap = 10.0f;
 
 uint32_t& part_of(FaceIndices& face, int part) { return part == 0 ? face.nose : part == 1 ? face.mouth : face.eyes; }
 uint32_t count_of(const FaceCounts& counts, int part) {
@@ -99,20 +96,14 @@ CreateProfileDialog::CreateProfileDialog(GameRun* owner)
     if (std::shared_ptr<base_game::MaskedControl> host = required_layer(*layers_, "player_name", kCreateProfileName)) {
         host->set_renderable(nullptr);
         host->set_enabled(true);
-        // The empty field asks for the name OK waits for; it starts right of the
-        // caret, which stands in the middle of the empty field.
-        name_hint_ = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 16, false);
-        name_hint_->alignment_flags = kAnchorLeft | kAnchorVerticalCentre;
-        // A slate grey, paler than the black of a typed name and still plain on the field.
-        name_hint_->set_colour(shown_colour(72.0f / 255.0f, 92.0f / 255.0f, 110.0f / 255.0f, 1.0f));
-        name_hint_->set_position(mathematics::Vector2f(std::floor(host->size().x / 2.0f) + kNameHintGap, 0.0f));
-        name_hint_->set_size(mathematics::Vector2f(std::ceil(host->size().x / 2.0f) - kNameHintGap, host->size().y));
-        name_hint_->set_text(base_game::localized_text(base_game::global_dictionary(), "player_name_hint", 1));
-        host->add_child(name_hint_);
         name_edit_ = std::make_shared<user_interface::EditControl>(context(), "Lithos Pro");
         name_edit_->set_size(host->size());
         name_edit_->set_text_colour(image::Color4f(0.0f, 0.0f, 0.0f, 1.0f));
         name_edit_->validator = std::make_shared<PlayerNameValidator>();
+        // The empty field asks for the name OK waits for, in a slate grey paler
+        // than the black of a typed name and still plain on the field.
+        name_edit_->set_hint(base_game::localized_text(base_game::global_dictionary(), "player_name_hint", 1),
+                             shown_colour(72.0f / 255.0f, 92.0f / 255.0f, 110.0f / 255.0f, 1.0f));
         host->add_child(name_edit_);
         if (context()) context()->take_focus(name_edit_.get());
         name_edit_->enter_callback = [this] { on_create(); };
@@ -133,6 +124,8 @@ std::shared_ptr<user_interface::CheckboxControl> CreateProfileDialog::make_check
     host->set_renderable(nullptr);
     host->set_enabled(true);
     auto check = std::make_shared<user_interface::CheckboxControl>(context());
+    // Only one gender can be chosen: round option marks say so, where square ticks offer both.
+    if (context()) check->set_renderable(std::make_shared<user_interface::OptionMarkRenderable>(context()->render_context().get()));
     check->set_size(host->size());
     check->unchecked = checked ? 0 : 1;
     check->change_callback = [this, on_change](bool value) { (this->*on_change)(value); };
@@ -155,9 +148,6 @@ void CreateProfileDialog::show_create_state() {
     if (!greyed) return;
     const bool blank = trim_player_name(name_edit_ ? name_edit_->text() : std::wstring()).empty();
     if (greyed->is_visible() != blank) greyed->set_visible(blank);
-    // Only a field with nothing typed in it asks; a blank typed is the player's.
-    const bool empty = !name_edit_ || name_edit_->text().empty();
-    if (name_hint_ && name_hint_->is_visible() != empty) name_hint_->set_visible(empty);
 }
 
 bool CreateProfileDialog::male_selected() const { return male_check_ && male_check_->is_checked(); }

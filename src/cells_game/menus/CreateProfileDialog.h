@@ -17,7 +17,6 @@ class MaskedControl;
 namespace user_interface {
 class CheckboxControl;
 class EditControl;
-class TrueTypeTextControl;
 } // namespace user_interface
 
 namespace cells_game {
@@ -47,7 +46,6 @@ public:
     void choose_female(bool);
 
     const std::shared_ptr<user_interface::EditControl>& name_edit() const { return name_edit_; }
-    const std::shared_ptr<user_interface::TrueTypeTextControl>& name_hint() const { return name_hint_; }
     const std::shared_ptr<user_interface::CheckboxControl>& male_check() const { return male_check_; }
     const std::shared_ptr<user_interface::CheckboxControl>& female_check() const { return female_check_; }
     const std::shared_ptr<base_game::LayeredControls>& layers() const { return layers_; }
@@ -71,7 +69,6 @@ private:
     std::shared_ptr<user_interface::CheckboxControl> male_check_;
     std::shared_ptr<user_interface::CheckboxControl> female_check_;
     std::shared_ptr<user_interface::EditControl> name_edit_;
-    std::shared_ptr<user_interface::TrueTypeTextControl> name_hint_;
     std::shared_ptr<base_game::LayeredControls> layers_;
     std::shared_ptr<base_game::LayeredControls> female_face_layers_;
     std::shared_ptr<base_game::LayeredControls> male_face_layers_;

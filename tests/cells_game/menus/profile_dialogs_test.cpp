@@ -84,11 +84,10 @@ TEST_F(CreateProfile, OkLooksGreyedWhileTheNameIsBlank) {
     const auto greyed = dialog->layers()->find("close -d");
     const auto field = dialog->layers()->find("player_name");
     ASSERT_TRUE(greyed && field);
-    const auto asking = [&field] {
-        for (const auto& child : field->children())
-            if (const auto text = std::dynamic_pointer_cast<user_interface::TrueTypeTextControl>(child))
-                if (text->is_visible() && text->text() == L"player_name_hint") return true;
-        return false;
+    // The field draws its hint while nothing is typed in it.
+    const auto asking = [&dialog] {
+        const auto& edit = dialog->name_edit();
+        return edit && edit->text().empty() && edit->hint() == L"player_name_hint";
     };
     const struct {
         const wchar_t* name;

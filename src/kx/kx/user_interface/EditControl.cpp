@@ -37,6 +37,12 @@ void EditControl::set_text_colour(const image::Color4f& colour) {
     renderable_->on_control_colour_changed();
 }
 
+void EditControl::set_hint(const std::wstring& hint, const image::Color4f& colour) {
+    hint_ = hint;
+    hint_colour_ = colour;
+    renderable_->on_control_colour_changed();
+}
+
 bool EditControl::has_focus() const { return context() && context()->focus_control() == this; }
 
 bool EditControl::accepts(const std::wstring& text) const { return !validator || validator->validate(text); }

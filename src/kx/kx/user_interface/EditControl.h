@@ -42,6 +42,11 @@ public:
     const image::Color4f& text_colour() const { return text_colour_; }
     void set_text_colour(const image::Color4f& colour);
 
+    // What to type, drawn smaller in its own colour while the field is empty.
+    const std::wstring& hint() const { return hint_; }
+    const image::Color4f& hint_colour() const { return hint_colour_; }
+    void set_hint(const std::wstring& hint, const image::Color4f& colour);
+
     std::function<void()> enter_callback;
     std::function<void()> tab_callback;
     std::shared_ptr<EditBoxTextValidator> validator;
@@ -60,6 +65,8 @@ private:
     bool single_line_ = true;
     std::shared_ptr<EditControlRenderable> renderable_;
     image::Color4f text_colour_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::wstring hint_;
+    image::Color4f hint_colour_{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 } // namespace user_interface

@@ -23,11 +23,13 @@ namespace {
 constexpr uint32_t kCentred = kAlignHorizontalCentre | kAlignVerticalCentre;
 // Columns the letters at the caret move apart by while the field has the focus.
 constexpr float kCaretGap = 4.0f;
+constexpr int32_t kHintPixelSize = 16;
 } // namespace
 
 EditControlRenderable::EditControlRenderable(const render_system::RenderContext* render_context,
                                              const std::string& face)
-    : text_(std::make_shared<SimpleTrueTypeFontPrimitive>(render_context, face, 25, false)),
+    : render_context_(render_context), face_(face),
+      text_(std::make_shared<SimpleTrueTypeFontPrimitive>(render_context, face, 25, false)),
       caret_(std::make_shared<RectanglePrimitive>(render_context, mathematics::Vector2f(21, 0),
                                                   mathematics::Vector2f(12, 35))) {}
 
@@ -38,6 +40,10 @@ void EditControlRenderable::render(render_system::DrawState& state) {
     if (!edit) return;
     const std::wstring text = edit->text();
     const bool focused = edit->context() && edit->context()->focus_control() == edit;
+    if (text.empty() && !edit->hint().empty()) {
+        render_hint(*edit, state, focused);
+        return;
+    }
     if (!focused) {
         text_->draw_text(text, state, edit->size(), kCentred, false);
         return;
@@ -58,10 +64,29 @@ void EditControlRenderable::render(render_system::DrawState& state) {
     caret_->draw(state);
 }
 
+// A hint starting at the caret reads as a name begun mid-field: centred, it
+// reads as the empty field's own, and the caret before it shows where the
+// name goes. Typing puts the first letter in the middle, as the name stays.
+void EditControlRenderable::render_hint(EditControl& edit, render_system::DrawState& state, bool focused) {
+    if (!hint_) {
+        hint_ = std::make_shared<SimpleTrueTypeFontPrimitive>(render_context_, face_, kHintPixelSize, false);
+        copy_owner_colours(edit, *hint_->material_instance(), edit.hint_colour());
+    }
+    hint_->draw_text(edit.hint(), state, edit.size(), kCentred, false);
+    if (!focused || !hint_->font() || !text_->font()) return;
+    const float hint_x = text_position(*hint_->font(), edit.hint(), 0, edit.size(), kCentred, 0, 1).x;
+    const float line_y = text_position(*text_->font(), std::wstring(), 0, edit.size(), kCentred, 0, 1).y;
+    // The caret's column (its picture's second) a gap clear of the hint's first letter.
+    caret_->offset = mathematics::Vector2f(std::floor(hint_x) - kCaretGap - 1.0f, line_y - 34.0f);
+    caret_->build_geometry();
+    caret_->draw(state);
+}
+
 void EditControlRenderable::on_control_colour_changed() {
     auto* edit = dynamic_cast<EditControl*>(owner());
     if (!edit) return;
     copy_owner_colours(*edit, *text_->material_instance(), edit->text_colour());
+    if (hint_) copy_owner_colours(*edit, *hint_->material_instance(), edit->hint_colour());
     copy_owner_colours(*edit, *caret_->material_instance());
 }
 

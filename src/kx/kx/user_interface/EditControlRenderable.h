@@ -12,11 +12,13 @@ class RenderContext;
 
 namespace user_interface {
 
+class EditControl;
 class RectanglePrimitive;
 class SimpleTrueTypeFontPrimitive;
 
 // The text of an EditControl centred in its box (25 pixels, the full glyph
-// set) and, while the field has the focus, the caret. It cannot be copied.
+// set) and, while the field has the focus, the caret. An empty field shows
+// its hint instead, if it has one. It cannot be copied.
 class EditControlRenderable : public BaseControlRenderable {
 public:
     KX_DECLARE_TYPE_ID();
@@ -33,7 +35,13 @@ public:
     RectanglePrimitive& caret() { return *caret_; }
 
 private:
+    // The empty field's hint, centred, with the caret just before it.
+    void render_hint(EditControl& edit, render_system::DrawState& state, bool focused);
+
+    const render_system::RenderContext* render_context_;
+    std::string face_;
     std::shared_ptr<SimpleTrueTypeFontPrimitive> text_;
+    std::shared_ptr<SimpleTrueTypeFontPrimitive> hint_;
     std::shared_ptr<RectanglePrimitive> caret_;
 };
 

@@ -12,13 +12,14 @@ KX_DEFINE_TYPE_ID(SimpleCheckBoxRenderable);
 int32_t SimpleCheckBoxRenderable::type_id() const { return s_type_id; }
 
 SimpleCheckBoxRenderable::SimpleCheckBoxRenderable(const render_system::RenderContext* render_context)
-    : unchecked_(std::make_shared<RectanglePrimitive>(render_context, mathematics::Vector2f(69, 85),
-                                                      mathematics::Vector2f(38, 38))),
-      checked_(std::make_shared<RectanglePrimitive>(render_context, mathematics::Vector2f(130, 85),
-                                                    mathematics::Vector2f(38, 38))),
-      hover_(std::make_shared<RectanglePrimitive>(render_context, mathematics::Vector2f(136, 18),
-                                                  mathematics::Vector2f(58, 58))) {
-    hover_->offset = mathematics::Vector2f(-10, -10);
+    : SimpleCheckBoxRenderable(render_context, Pictures{{69, 85}, {130, 85}, {38, 38}, {136, 18}, {58, 58}, {-10, -10}}) {}
+
+SimpleCheckBoxRenderable::SimpleCheckBoxRenderable(const render_system::RenderContext* render_context,
+                                                   const Pictures& pictures)
+    : unchecked_(std::make_shared<RectanglePrimitive>(render_context, pictures.unchecked, pictures.size)),
+      checked_(std::make_shared<RectanglePrimitive>(render_context, pictures.checked, pictures.size)),
+      hover_(std::make_shared<RectanglePrimitive>(render_context, pictures.hover, pictures.hover_size)) {
+    hover_->offset = pictures.hover_offset;
     hover_->build_geometry();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kx/mathematics/Vector2.h"
 #include "kx/user_interface/BaseCheckBoxControlRenderable.h"
 
 #include <memory>
@@ -33,6 +34,12 @@ public:
     RectanglePrimitive& hover_picture() { return *hover_; }
 
 protected:
+    // Where a look of its own lies in the UI picture: the two states side by
+    // side in one size, and the hover picture with its offset from the control.
+    struct Pictures {
+        mathematics::Vector2f unchecked, checked, size, hover, hover_size, hover_offset;
+    };
+    SimpleCheckBoxRenderable(const render_system::RenderContext* render_context, const Pictures& pictures);
     SimpleCheckBoxRenderable(const SimpleCheckBoxRenderable& other);
 
 private:

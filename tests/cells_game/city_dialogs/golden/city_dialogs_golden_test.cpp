@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -239,6 +240,21 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
         const std::string what = "money label " + std::to_string(amount);
         expect_even(plate_and_ink(*picture, navy, drawn, 12), 4, what.c_str());
         end_running_movers(movers);
+    }
+
+    // A gift's count and words on their light plates, with room on every side: the words' p hangs below them.
+    {
+        const auto picture = render(std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{"3 paint"}));
+        const auto plate = [](int r, int gr, int b) { return near_colour(r, gr, b, 255, 250, 240, 4); };
+        const auto ink = [](int r, int, int) { return r < 160; };
+        for (const auto& [what, from_x, to_x] : {std::tuple<const char*, int, int>{"gift count", 426, 486},
+                                                 {"gift words", 536, 660}}) {
+            const PlateInk found = plate_and_ink(*picture, plate, ink, 0, from_x, 340, to_x, 410);
+            expect_even(found, 6, what);
+            EXPECT_GE(std::min(found.top_margin(), found.bottom_margin()), 6)
+                << what << ": " << found.top_margin() << " px on one side of the letters, " << found.bottom_margin()
+                << " on the other";
+        }
     }
 
     // The counters' tooltip, whose text is longer than the plate's scene.

@@ -68,6 +68,22 @@ TEST_P(PluginGoldenImages, Slider) {
     send(user_interface::kLeftButtonUp, 10 + 16 + 43, 30);
     EXPECT_NEAR(slider->value(), 43.0f / 108.0f, 1e-6);
     expect_golden("slider");
+    // The knob sits on the middle of the bar: set high or low, the bar's edge shows under it. The bar is
+    // read far right of the knob, the knob down its middle column (the glow round it is not blue).
+    const uint32_t ground = drawn_pixel(4, 4);
+    const int knob_x = int(10 + (140 - 20) * slider->value() - 10 + 16.5f);
+    auto middle = [&](int x, auto&& is_part) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < kHeight; ++y)
+            if (is_part(drawn_pixel(x, y))) bottom = y, top = top < 0 ? y : top;
+        return (top + bottom) / 2.0f;
+    };
+    const float bar = middle(10 + 125, [&](uint32_t p) { return p != ground; });
+    const float knob = middle(knob_x, [](uint32_t p) {
+        const int r = int(p & 255), b = int((p >> 16) & 255);
+        return b > r + 100 || r > b + 100;
+    });
+    EXPECT_NEAR(knob, bar, 1.0f) << "the knob's middle against the bar's";
 }
 
 TEST_P(PluginGoldenImages, EditFieldWithItsCaret) {

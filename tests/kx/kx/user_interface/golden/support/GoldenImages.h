@@ -66,8 +66,9 @@ public:
         // as a round button) and a light ring round the round slider knob.
         frame(136, 18, 58, 20, 25, {255, 220, 60, 140});
         ring(44, 19, 58, 16, 28, {200, 230, 255, 150});
-        // Slider track with round ends, and its knob.
-        box(27, 143, 103, 27, {40, 40, 40, 255}, {120, 120, 130, 255}, 2);
+        // Slider track and its knob. The knob hangs 7 pixels above the slider, so its middle is 9.5 pixels down
+        // the track's picture: the bar sits high there, on that middle.
+        box(27 + 2, 143 + 4, 99, 11, {40, 40, 40, 255}, {120, 120, 130, 255}, 2);
         disk(13 + 16.5f, 89 + 16.5f, 15.0f, {40, 90, 220, 255});
         // Caret: a one-pixel bar in its picture's second column, as the game's.
         box(21 + 1, 2, 1, 31, {255, 255, 255, 255}, {255, 255, 255, 255}, 0);
