@@ -228,6 +228,23 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     city->preview_road(kRoadStart.x, kRoadStart.y, kRoadEnd.x, kRoadEnd.y);
     ASSERT_EQ(inside(*city).road_preview_layer()->children().size(), 5u);
     run(*city, 0.2f);
+    // The road under the pointer shows in its own colour inside the offered cells' frames: a wash over it
+    // drew the planned road grey and the grass beyond teal, two tints that said nothing.
+    const auto with = golden.application().window()->render_to_image(city);
+    inside(*city).marker_layer()->set_visible(false);
+    const auto without = golden.application().window()->render_to_image(city);
+    inside(*city).marker_layer()->set_visible(true);
+    ASSERT_TRUE(with && without);
+    for (const auto& tile : inside(*city).road_preview_layer()->children()) {
+        const auto& m = tile->world_transform();
+        // Inside the cell, clear of its frame and of the stroke across it.
+        const int x = static_cast<int>(m(3, 0)) + 44, y = static_cast<int>(m(3, 1)) + 8;
+        if (x < 0 || y < 0 || x >= with->width() || y >= with->height()) continue;
+        const size_t at = static_cast<size_t>(((with->height() - 1 - y) * with->width() + x) * 4);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(int(with->pixels()[at + c]) - int(without->pixels()[at + c])), 2)
+                << "the offered cell at " << x << ", " << y << " tints the planned road under it";
+    }
     expect_golden(city, "road_preview");
 }
 
