@@ -57,12 +57,37 @@ void BuildingTooltipHint::place_at(const std::string& key) {
 void BuildingTooltipHint::place_at_panel_item(const std::string& key, const std::string& building) {
     const auto entry = hint_entry(key);
     if (!entry) return;
+    at_panel_item_ = true;
     Vector2f item;
     if (owner_) {
         if (const auto city = owner_->kept_city())
             item = city->build_panel_item_position(building);
     }
     set_position(item + tooltip_hint_position(*entry, Vector2f()));
+}
+
+Vector2f BuildingTooltipHint::page_size() const {
+    Vector2f size;
+    for (const auto& child : children()) {
+        if (child->name().rfind("tail_", 0) == 0) continue;
+        const Vector2f at = control_position(*child);
+        size = Vector2f(std::max(size.x, at.x + child->size().x), std::max(size.y, at.y + child->size().y));
+    }
+    return size;
+}
+
+void BuildingTooltipHint::point_from_edge(bool up, float x) {
+    hide_points();
+    for (const auto& child : children()) {
+        if (child->name() != (up ? "tail_up" : "tail_down")) continue;
+        child->set_visible(true);
+        child->set_position(Vector2f(std::round(x - child->size().x * 0.5f), control_position(*child).y));
+    }
+}
+
+void BuildingTooltipHint::hide_points() {
+    for (const auto& child : children())
+        if (child->name() == "tail_up" || child->name() == "tail_down") child->set_visible(false);
 }
 
 void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, const std::wstring& value) {

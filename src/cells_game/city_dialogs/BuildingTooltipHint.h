@@ -37,6 +37,12 @@ public:
     static void load(BuildingTooltipHint& bubble);
 
     GameRun* owner() const { return owner_; }
+    bool at_panel_item() const { return at_panel_item_; }
+    // The page's extent, from its origin: the bubble has no size of its own.
+    mathematics::Vector2f page_size() const;
+    // Shows the page's point on its top (up) or bottom edge, its tip at x, and hides the other.
+    void point_from_edge(bool up, float x);
+    void hide_points();
 
 private:
     std::shared_ptr<base_game::LayeredControls> page(const std::string& scene);
@@ -44,6 +50,7 @@ private:
                    const std::string& value_key);
 
     GameRun* owner_;
+    bool at_panel_item_ = false;
 };
 
 // The line "lead-in, a space, value" in the layer "text" of the page:

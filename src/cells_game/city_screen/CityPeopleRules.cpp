@@ -9,6 +9,8 @@
 #include "cells_game/city_model/city_errors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace kx {
 namespace cells_game {
@@ -182,6 +184,28 @@ mathematics::Vector2f CityPeopleRules::entrance_point(const mathematics::Vector2
     const float a = random_up_to(random, 10.0f);
     const float b = random_up_to(random, 10.0f);
     return Vector2f(entrance.x + b - 5.0f, entrance.y + a - 5.0f);
+}
+
+std::optional<mathematics::Vector2f> CityPeopleRules::road_beside(const City& city, const std::string& kind) {
+    const auto building = city.find_building(kind);
+    const auto& grid = city.grid();
+    if (!building || !grid) return std::nullopt;
+    const int64_t bx = building->x, by = building->y;
+    int64_t best = -1, rx = 0, ry = 0;
+    for (int32_t y = 0; y < grid->height; ++y)
+        for (int32_t x = 0; x < grid->width; ++x) {
+            if (grid->at(x, y) != CityMap::kRoad) continue;
+            const int64_t d = std::abs(x - bx) + std::abs(y - by);
+            if (best < 0 || d < best) best = d, rx = x, ry = y;
+        }
+    if (best < 0) return std::nullopt;
+    // On the road, a third of a cell from its middle toward the building: at
+    // its edge, as people stop by a place, not out on the open grass.
+    const auto toward = [](int64_t from, int64_t to) { return to > from ? 1.0f : to < from ? -1.0f : 0.0f; };
+    const float dx = toward(rx, bx), dy = toward(ry, by);
+    const float shift = 0.35f / std::max(1.0f, std::abs(dx) + std::abs(dy));
+    return city_cell_position(static_cast<int32_t>(rx), static_cast<int32_t>(ry)) +
+           Vector2f((dx - dy) * 44.0f * shift, (dx + dy) * 17.0f * shift);
 }
 
 } // namespace cells_game

@@ -72,6 +72,9 @@ public:
 
     // Where a character stands at a door: up to 5 pixels off either way.
     static mathematics::Vector2f entrance_point(const mathematics::Vector2f& entrance, RandomSource& random);
+    // A point at the edge of the road cell nearest the first building of the
+    // kind, on its side; none without that building or any road.
+    static std::optional<mathematics::Vector2f> road_beside(const City& city, const std::string& kind);
 };
 
 } // namespace cells_game

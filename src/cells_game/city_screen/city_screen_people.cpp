@@ -260,8 +260,10 @@ void CityScreen::place_character(const Vector2f& point, const std::string& chara
 void CityScreen::place_landmark_characters() {
     place_character_near_building("statue", "stylist", Vector2f(-40.0f, 15.0f));
     place_character_at_entrance("palace", "stylist");
-    // Beside the start city's statue.
-    place_character(city_cell_position(50, 17), "architect");
+    // On the road beside the statue: at a fixed cell of the start city, two cells
+    // from any road, the architect stood alone in the empty field.
+    if (const auto point = CityPeopleRules::road_beside(city(), "statue")) place_character(*point, "architect");
+    else place_character(city_cell_position(50, 17), "architect");
 }
 
 } // namespace cells_game

@@ -285,6 +285,87 @@ TEST(SceneryData, AMillsTowerRisesOverAHousesRoof) {
     }
 }
 
+// Every point a drawing recipe's shapes reach, widened by half a stroke or a circle's radius.
+template <typename Take>
+void scenery_drawn_points(const xml_parser::XMLNode& recipe, Take take) {
+    for (const auto& shape : recipe.children()) {
+        const std::string& kind = shape->name();
+        const double half = shape->attribute_string("stroke", "").empty() ? 0.0 : shape->attribute_float("line", 1.0f) / 2.0;
+        if (kind == "line") {
+            take(shape->attribute_float("x1", 0.0f), shape->attribute_float("y1", 0.0f), half);
+            take(shape->attribute_float("x2", 0.0f), shape->attribute_float("y2", 0.0f), half);
+        } else if (kind == "circle") {
+            take(shape->attribute_float("cx", 0.0f), shape->attribute_float("cy", 0.0f),
+                 shape->attribute_float("r", 0.0f) + half);
+        } else if (kind == "rect") {
+            const double x = shape->attribute_float("x", 0.0f), y = shape->attribute_float("y", 0.0f);
+            const double w = shape->attribute_float("w", 0.0f), h = shape->attribute_float("h", 0.0f);
+            for (const auto& [cx, cy] : {std::make_pair(x, y), {x + w, y}, {x, y + h}, {x + w, y + h}}) take(cx, cy, half);
+        } else if (kind == "polygon") {
+            std::istringstream points(shape->attribute_string("points", ""));
+            for (std::string point; points >> point;) {
+                double x = 0, y = 0;
+                if (std::sscanf(point.c_str(), "%lf,%lf", &x, &y) == 2) take(x, y, half);
+            }
+        }
+    }
+}
+
+// A building's picture stands on its own ground: nothing of it reaches past the
+// left or right corner of its footprint or below the footprint's two front
+// edges, where the next cell's road or building lies. The mine's ore cart and
+// rails ran over its front edge and read as standing on the road.
+TEST(SceneryData, BuildingPicturesStayOnTheirFootprints) {
+    const auto recipes = city_building_art();
+    const auto city = scenery_shipped_city();
+    ASSERT_TRUE(!recipes.empty() && city && city->child("building_descs"));
+    int pictures = 0;
+    for (const auto& kind : city->child("building_descs")->children()) {
+        const auto layers = kind->child("layers");
+        ASSERT_TRUE(layers) << kind->name();
+        std::ifstream scene_file(kSources + "scenes/" + layers->attribute_string("resource", "") + ".xml", std::ios::binary);
+        const auto scene = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(scene_file), {}));
+        ASSERT_TRUE(scene) << kind->name();
+        for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
+            const auto orientation = kind->child("orientation_" + std::to_string(o));
+            ASSERT_TRUE(orientation) << kind->name() << " " << o;
+            // The footprint's corners on the screen, from the building's own cell.
+            const double x0 = -orientation->attribute_int("origin_x", 0), y0 = -orientation->attribute_int("origin_y", 0);
+            const double x1 = x0 + orientation->attribute_int("dimensions_x", 1) - 1;
+            const double y1 = y0 + orientation->attribute_int("dimensions_y", 1) - 1;
+            const double left = 44.0 * (x0 - y1) - 44.0, left_y = 17.0 * (x0 + y1);
+            const double right = 44.0 * (x1 - y0) + 44.0, right_y = 17.0 * (x1 + y0);
+            const double bottom = 44.0 * (x1 - y1), bottom_y = 17.0 * (x1 + y1) + 17.0;
+            const auto ground_at = [&](double x) {
+                return x <= bottom ? left_y + (x - left) * (bottom_y - left_y) / (bottom - left)
+                                   : bottom_y + (x - bottom) * (right_y - bottom_y) / (right - bottom);
+            };
+            for (int level = 0; level < kind->attribute_int("levels", 1); ++level) {
+                const std::string base = Building::picture_name(o, level, layers->attribute_bool("ex", false));
+                for (const auto& item : scene->children()) {
+                    const std::string name = item->attribute_string("name", "");
+                    if (name != base && name.rfind(base + " -", 0) != 0) continue;
+                    if (name.size() > 4 && name.compare(name.size() - 4, 4, " -sh") == 0) continue;
+                    const auto recipe = recipes.find(item->attribute_string("texture", ""));
+                    ASSERT_NE(recipe, recipes.end()) << name;
+                    ++pictures;
+                    const double ix = item->attribute_float("x", 0.0f), iy = item->attribute_float("y", 0.0f);
+                    // A wall's outline on the edge spills half its stroke.
+                    constexpr double kSpill = 0.5;
+                    scenery_drawn_points(*recipe->second, [&](double px, double py, double reach) {
+                        const double x = ix + px, y = iy + py;
+                        EXPECT_TRUE(x - reach >= left - kSpill && x + reach <= right + kSpill &&
+                                    y + reach <= ground_at(x) + kSpill)
+                            << kind->name() << " " << name << ": a shape at " << px << ", " << py
+                            << " of its picture lies off the footprint's ground";
+                    });
+                }
+            }
+        }
+    }
+    EXPECT_GT(pictures, 10);
+}
+
 // A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its
 // whole cell read as a dug plot with a small tree standing in it.
 TEST(SceneryData, TreeShadowsAreNoWiderThanTheirTrees) {

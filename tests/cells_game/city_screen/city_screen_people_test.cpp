@@ -275,7 +275,16 @@ TEST_F(CityScreenPeopleTest, LandmarkCharactersStandByTheStatueThenThePalace) {
     city->place_landmark_characters();
     const Vector2f statue = city_cell_position(30, 30);
     EXPECT_EQ(stylist->position(), Vector2f(statue.x - 40.0f, statue.y + 15.0f)) << "no palace: beside the statue";
-    EXPECT_EQ(architect->position(), city_cell_position(50, 17));
+    // With a road two cells from the statue the architect waits at its edge, on the statue's side, not
+    // out on the grass: the cell under its feet is that road's.
+    game->hero()->city->add_road({28, 25}, {28, 35}, false);
+    city = make_city();
+    inside(*city).scenario_characters() = {{"stylist", stylist}, {"architect", architect}};
+    city->place_landmark_characters();
+    const Vector2f feet = architect->position();
+    const float a = (feet.x - 819.0f) / 44.0f, b = (feet.y + 280.0f) / 17.0f;
+    EXPECT_NEAR((a + b) / 2.0f, 28.35f, 0.01f) << "the road's edge toward the statue";
+    EXPECT_NEAR((b - a) / 2.0f, 30.0f, 0.01f) << "level with the statue";
 
     test::place(*game->hero()->city, "palace", 0, 5, 9);
     city = make_city();

@@ -1,6 +1,7 @@
 // The city screen as the player sees it, drawn through the real plug-in from
 // the program's data against reference pictures: built from a prepared city,
 // never from the campaign, so the tutorials may change without moving them.
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
@@ -228,6 +229,23 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     city->preview_road(kRoadStart.x, kRoadStart.y, kRoadEnd.x, kRoadEnd.y);
     ASSERT_EQ(inside(*city).road_preview_layer()->children().size(), 5u);
     run(*city, 0.2f);
+    // The road under the pointer shows in its own colour inside the offered cells' frames: a wash over it
+    // drew the planned road grey and the grass beyond teal, two tints that said nothing.
+    const auto with = golden.application().window()->render_to_image(city);
+    inside(*city).marker_layer()->set_visible(false);
+    const auto without = golden.application().window()->render_to_image(city);
+    inside(*city).marker_layer()->set_visible(true);
+    ASSERT_TRUE(with && without);
+    for (const auto& tile : inside(*city).road_preview_layer()->children()) {
+        const auto& m = tile->world_transform();
+        // Inside the cell, clear of its frame and of the stroke across it.
+        const int x = static_cast<int>(m(3, 0)) + 44, y = static_cast<int>(m(3, 1)) + 8;
+        if (x < 0 || y < 0 || x >= with->width() || y >= with->height()) continue;
+        const size_t at = static_cast<size_t>(((with->height() - 1 - y) * with->width() + x) * 4);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(int(with->pixels()[at + c]) - int(without->pixels()[at + c])), 2)
+                << "the offered cell at " << x << ", " << y << " tints the planned road under it";
+    }
     expect_golden(city, "road_preview");
 }
 
@@ -306,6 +324,29 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
     EXPECT_GE(t(3, 0), c(3, 0) + card->size().x) << "the tooltip covers its card";
     EXPECT_LT(t(3, 1), c(3, 1) + card->size().y) << "the tooltip stands below its card";
     EXPECT_GT(t(3, 1) + tip.size().y, c(3, 1)) << "the tooltip stands above its card";
+    // The bubble naming what is missing hangs from the tooltip it explains, its
+    // point at the tooltip's edge: left where the position file put it, it
+    // floated at the bottom of the screen, no one could tell whose it was.
+    ASSERT_TRUE(tip.hint_control);
+    ASSERT_FALSE(tip.hint_control->children().empty());
+    for (const auto& child : tip.hint_control->children()) {
+        auto* bubble = dynamic_cast<kx::cells_game::BuildingTooltipHint*>(child.get());
+        ASSERT_TRUE(bubble);
+        const auto& b = bubble->world_transform();
+        const auto page = bubble->page_size();
+        EXPECT_LT(b(3, 0), t(3, 0) + tip.size().x) << "the bubble stands off to the side of the tooltip";
+        EXPECT_GT(b(3, 0) + page.x, t(3, 0)) << "the bubble stands off to the side of the tooltip";
+        EXPECT_GE(b(3, 1), t(3, 1) + tip.size().y) << "the bubble covers the tooltip";
+        EXPECT_LE(b(3, 1), t(3, 1) + tip.size().y + 24.0f) << "the bubble floats apart from the tooltip";
+        std::shared_ptr<kx::user_interface::BaseControl> point;
+        for (const auto& part : bubble->children())
+            if (part->name() == "tail_up" && part->is_visible()) point = part;
+        ASSERT_TRUE(point) << "nothing points from the bubble at the tooltip";
+        const auto& p = point->world_transform();
+        EXPECT_NEAR(p(3, 1), t(3, 1) + tip.size().y - 3.0f, 3.0f) << "the point does not reach the tooltip";
+        EXPECT_GE(p(3, 0), t(3, 0));
+        EXPECT_LE(p(3, 0) + point->size().x, t(3, 0) + tip.size().x);
+    }
     // A margin from the labels of the bar at the top: touching, the two read as one.
     for (const auto& label : inside(*city).stats_scene()->controls()) {
         if (!label->is_visible()) continue;
