@@ -202,9 +202,9 @@ std::pair<double, double> scenery_drawn_span(const xml_parser::XMLNode& recipe) 
     return {left, right};
 }
 
-// The city's building pictures by name, as drawn by the data tool.
-std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> city_building_art() {
-    std::ifstream file(kSources + "art/city_buildings.xml", std::ios::binary);
+// The pictures of an art file by name, as drawn by the data tool.
+std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> art_textures(const std::string& art) {
+    std::ifstream file(kSources + "art/" + art, std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(file), {});
     // The game's reader takes no comments; the data tool drops them first.
     for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
@@ -214,6 +214,8 @@ std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> city_building_art() 
         for (const auto& texture : art->children()) textures[texture->attribute_string("name", "")] = texture;
     return textures;
 }
+
+std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> city_building_art() { return art_textures("city_buildings.xml"); }
 
 // The y of every corner of a polygon.
 std::vector<double> polygon_ys(const xml_parser::XMLNode& shape) {
@@ -263,6 +265,9 @@ double height_above_cell(const std::string& scene, const std::string& item, doub
     return 0.0;
 }
 
+// The fill of a mill's stone tower.
+const char* const kMillStone = "#c4c6c8";
+
 // A mill's tower rises over a house: no taller than one, a mill standing
 // behind a house showed only its cap and sails over that roof.
 TEST(SceneryData, AMillsTowerRisesOverAHousesRoof) {
@@ -280,9 +285,54 @@ TEST(SceneryData, AMillsTowerRisesOverAHousesRoof) {
     for (const char* level : {"0_0", "0_1"}) {
         SCOPED_TRACE(level);
         const std::string picture = std::string(level) + " -0";
-        const double tower = height_above_cell("city_mill", picture, top_of("city/mill/" + picture + ".png", "#f0e6cc"));
+        const double tower = height_above_cell("city_mill", picture, top_of("city/mill/" + picture + ".png", kMillStone));
         EXPECT_GT(tower, roof) << "the tower's top stands " << tower << " px over its ground, a house's ridge " << roof;
     }
+}
+
+// The first shape of a texture in an art file with the given kind, and its fill.
+std::shared_ptr<xml_parser::XMLNode> first_shape(const std::string& art, const std::string& texture,
+                                                 const std::string& kind) {
+    const auto textures = art_textures(art);
+    if (const auto found = textures.find(texture); found != textures.end())
+        for (const auto& shape : found->second->children())
+            if (shape->name() == kind) return shape;
+    ADD_FAILURE() << art << " lacks a " << kind << " in " << texture;
+    return nullptr;
+}
+
+// How far apart two "#rrggbb" colours lie (the length of their RGB difference).
+double colour_distance(const std::string& a, const std::string& b) {
+    unsigned ar = 0, ag = 0, ab = 0, br = 0, bg = 0, bb = 0;
+    if (std::sscanf(a.c_str(), "#%2x%2x%2x", &ar, &ag, &ab) != 3 || std::sscanf(b.c_str(), "#%2x%2x%2x", &br, &bg, &bb) != 3) {
+        ADD_FAILURE() << "not a colour: " << a << " or " << b;
+        return 0.0;
+    }
+    return std::hypot(double(ar) - br, double(ag) - bg, double(ab) - bb);
+}
+
+// A mill's tower stands off the cream plate of the dialogs that offer a mill
+// and off the town's grass: in the cream of the plate it read as a ghost, only
+// its outline, cap and sails showing.
+TEST(SceneryData, AMillsTowerStandsOffTheDialogPlateAndTheGrass) {
+    std::vector<std::string> grounds;
+    if (const auto plate = first_shape("city_dialogs.xml", "city_dialogs/common_frame.png", "rect"))
+        grounds = {plate->attribute_string("fill", ""), plate->attribute_string("fill2", "")};
+    if (const auto grass = first_shape("previews.xml", "previews/ground.png", "rect"))
+        grounds.push_back(grass->attribute_string("fill", ""));
+    ASSERT_EQ(grounds.size(), 3u);
+    int towers = 0;
+    for (const auto& [name, texture] : city_building_art()) {
+        if (name.rfind("city/mill/", 0) != 0 || name.find(" -sh") != std::string::npos) continue;
+        for (const auto& shape : texture->children()) {
+            if (shape->name() != "polygon" || shape->attribute_string("fill", "") != kMillStone) continue;
+            ++towers;
+            for (const std::string& stone : {shape->attribute_string("fill", ""), shape->attribute_string("fill2", "")})
+                for (const auto& ground : grounds)
+                    EXPECT_GE(colour_distance(stone, ground), 45.0) << name << ": the tower's " << stone << " against " << ground;
+        }
+    }
+    EXPECT_EQ(towers, 16);
 }
 
 // Every point a drawing recipe's shapes reach, widened by half a stroke or a circle's radius.
