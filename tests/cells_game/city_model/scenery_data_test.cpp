@@ -335,6 +335,21 @@ TEST(SceneryData, AMillsTowerStandsOffTheDialogPlateAndTheGrass) {
     EXPECT_EQ(towers, 16);
 }
 
+// The road under the pointer in road mode is tile "0" (a road cell with no
+// road beside it): in the laid roads' tan it could not be told from them, so
+// the player could not see which part the release would build.
+TEST(SceneryData, TheRoadBeingDraggedStandsApartFromLaidRoads) {
+    const auto dragged = first_shape("city.xml", "city/road_0.png", "polygon");
+    ASSERT_TRUE(dragged);
+    for (int key = 1; key < 16; ++key) {
+        const auto laid = first_shape("city.xml", "city/road_" + std::to_string(key) + ".png", "polygon");
+        ASSERT_TRUE(laid) << key;
+        for (const char* fill : {"fill", "fill2"})
+            EXPECT_GE(colour_distance(dragged->attribute_string(fill, ""), laid->attribute_string(fill, "")), 45.0)
+                << "road_" << key << " " << fill;
+    }
+}
+
 // Every point a drawing recipe's shapes reach, widened by half a stroke or a circle's radius.
 template <typename Take>
 void scenery_drawn_points(const xml_parser::XMLNode& recipe, Take take) {

@@ -238,7 +238,7 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     ASSERT_TRUE(with && without);
     for (const auto& tile : inside(*city).road_preview_layer()->children()) {
         const auto& m = tile->world_transform();
-        // Inside the cell, clear of its frame and of the stroke across it.
+        // Inside the cell, clear of its frame.
         const int x = static_cast<int>(m(3, 0)) + 44, y = static_cast<int>(m(3, 1)) + 8;
         if (x < 0 || y < 0 || x >= with->width() || y >= with->height()) continue;
         const size_t at = static_cast<size_t>(((with->height() - 1 - y) * with->width() + x) * 4);
