@@ -52,7 +52,8 @@ void ScenarioDialogControl::show_step(const xml_parser::XMLNode& element) {
     // A narrow "tutorial_panel_side" (or its shorter twin) stands beside a board
     // the wide page would cover; a short "scenario_panel_short" above a screen with little free room,
     // a small "tutorial_panel_small" in a corner the pictures leave free, a
-    // "tutorial_panel_narrow" inside a picture game's board beside its tiles.
+    // "tutorial_panel_narrow" inside a picture game's board beside its tiles, a
+    // "tutorial_panel_short" round a line or two of words.
     panel_layers_ = build_layers(context(), holder.get(),
                                  element.attribute_string("panel", tutorial_ ? "tutorial_panel" : "scenario_panel"));
     const LayeredControls& panel = *panel_layers_;
@@ -184,7 +185,7 @@ void ScenarioDialogControl::on_button_clicked(bool skip) {
 
 void ScenarioDialogControl::preload_scenes() {
     for (const char* scene : {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "tutorial_panel_side_short",
-                              "tutorial_panel_small", "tutorial_panel_narrow",
+                              "tutorial_panel_small", "tutorial_panel_narrow", "tutorial_panel_short",
                               "scenario_panel_short", "pointers", "faces_full"})
         build_layers(context(), nullptr, scene);
 }

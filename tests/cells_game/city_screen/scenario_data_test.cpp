@@ -430,6 +430,42 @@ std::map<std::string, std::string> scenario_dictionary_texts() {
     return texts;
 }
 
+// A tutorial page is about as large as its words: one line in the wide panel
+// left a large plate otherwise empty. The lines are reckoned at half the
+// letter size a letter and a quarter more than it a line.
+TEST_F(ShippedScenarioData, TutorialPagesAreNoLargerThanTheirWords) {
+    const std::map<std::string, std::string> texts = scenario_dictionary_texts();
+    const Node rtd = scenario_source_xml("xml/en/scenario_rtd.xml");
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_TRUE(rtd && scenarios);
+    std::map<std::string, int> sizes;
+    for (const auto& entry : rtd->children())
+        if (const auto line = entry->child("text")) sizes[entry->attribute_string("name", "")] = line->attribute_int("size", 16);
+    int pages = 0;
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
+        for (const auto& action : element->children()) {
+            walk(action, where);
+            if (action->name() != "show_dialog" || !action->attribute_bool("tutorial", false)) continue;
+            const std::string panel = action->attribute_string("panel", "tutorial_panel");
+            if (panel != "tutorial_panel") continue;
+            const Box base = scene_item_box(panel, "base");
+            for (const auto& page : action->children()) {
+                const std::string resource = page->attribute_string("resource", "");
+                const auto text = texts.find(resource);
+                const auto size = sizes.find(resource);
+                if (text == texts.end() || size == sizes.end() || resource.rfind("city_", 0) != 0) continue;
+                ++pages;
+                const float width = 0.5f * float(size->second) * float(text->second.size());
+                const float lines = std::ceil(width / (base.right - base.left));
+                EXPECT_GE(lines * 1.25f * float(size->second), 0.4f * (base.bottom - base.top))
+                    << where << ": " << resource << " holds " << lines << " line(s) in the wide panel";
+            }
+        }
+    };
+    for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
+    EXPECT_GT(pages, 0) << "no city page on the wide panel is left to check";
+}
+
 // "Under the arrow" beside an arrow that points sideways sends the player to the wrong cell.
 TEST_F(ShippedScenarioData, PagesPlaceTheirTargetWhereTheirArrowPoints) {
     const std::map<std::string, std::string> texts = scenario_dictionary_texts();

@@ -874,7 +874,7 @@ NamePlate name_plate_of(const std::string& scene) {
 TEST(DialogPlates, EverySpeakersNameStandsOnOnePlateWithRoomAroundIt) {
     const char* pages[] = {"scenario_panel",   "scenario_panel_short", "scenario_panel_side", "tutorial_panel",
                            "tutorial_panel_side", "tutorial_panel_side_short", "tutorial_panel_small",
-                           "tutorial_panel_narrow", "minigame_dialog",
+                           "tutorial_panel_narrow", "tutorial_panel_short", "minigame_dialog",
                            "architect_dialog", "available_building_dialog", "build_resources_dialog"};
     constexpr double kSideMargin = 8.0, kEndMargin = 3.0;
     const NamePlate first = name_plate_of(pages[0]);
@@ -922,7 +922,7 @@ TEST(DialogPlates, EveryCharacterPageKeepsItsNamePlateAndItselfClearOfTheEdges) 
     std::map<std::string, PlateBox> frames;
     for (const char* page : {"scenario_panel", "scenario_panel_short", "scenario_panel_side", "tutorial_panel",
                              "tutorial_panel_side", "tutorial_panel_side_short", "tutorial_panel_small",
-                             "tutorial_panel_narrow", "minigame_dialog", "architect_dialog",
+                             "tutorial_panel_narrow", "tutorial_panel_short", "minigame_dialog", "architect_dialog",
                              "available_building_dialog", "build_resources_dialog"}) {
         auto boxes = boxes_of_scene(page);
         std::string texture;
@@ -966,7 +966,7 @@ TEST(DialogPlates, EveryCharacterPageKeepsItsNamePlateAndItselfClearOfTheEdges) 
 TEST(DialogPlates, EveryTutorialPageHeadsItsTextWithTheWordTutorial) {
     const auto recipes = test_support::recipes_by_texture();
     for (const char* page : {"tutorial_panel", "tutorial_panel_side", "tutorial_panel_side_short", "tutorial_panel_small",
-                             "tutorial_panel_narrow"}) {
+                             "tutorial_panel_narrow", "tutorial_panel_short"}) {
         const auto boxes = boxes_of_scene(page);
         const PlateBox* frame = find_box(boxes, "frame");
         const PlateBox* base = find_box(boxes, "base");

@@ -186,7 +186,7 @@ TEST_F(ScenarioDialog, PreloadCachesEveryPanelScene) {
     EXPECT_TRUE(trace.empty());
     for (const char* scene :
          {"scenario_panel", "tutorial_panel", "tutorial_panel_side", "tutorial_panel_side_short", "tutorial_panel_small",
-          "tutorial_panel_narrow", "scenario_panel_short", "pointers", "faces_full"})
+          "tutorial_panel_narrow", "tutorial_panel_short", "scenario_panel_short", "pointers", "faces_full"})
         EXPECT_TRUE(manager_->context_for_type(resource_manager::UiScene)->contains(
             resource_manager::ResourceId(scene, resource_manager::UiScene, 0)))
             << scene;

@@ -117,6 +117,7 @@ protected:
         data_scene("tutorial_panel_side_short", 1024, 768, side);
         data_scene("tutorial_panel_small", 1024, 768, side);
         data_scene("tutorial_panel_narrow", 1024, 768, side);
+        data_scene("tutorial_panel_short", 1024, 768, panel_layers());
         data_scene("scenario_panel_short", 1024, 768, panel_layers());
         data_scene("pointers", 100, 60, {{"arrow_down", 0, 0, 100, 60, true}, {"arrow_up", 0, 0, 100, 60, true}});
         data_scene("faces_full", 120, 120, {{"granny", 0, 0, 120, 120}});
