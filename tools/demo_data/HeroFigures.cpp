@@ -1012,15 +1012,25 @@ void make_intro_figure(const std::string& sources, const std::string& texture, b
     data.add_archive_file(folders::kTextures + texture, canvas.png());
 }
 
+// How far right of the hero's the heroine's head stands in her bust; the
+// scenes place her face host as far right of his.
+constexpr double kHeroineBustShift = 4;
+
 // The editors' and the main menu's bust is the figure's own head and
 // shoulders in its own shirt, enlarged so that the figure's face host lands
-// on the bust's 140 px one at (40, 50): one look of the player everywhere.
-// The editors' bust reaches further down the shirt than the menu's: it stands
-// the height of the board's column of choices beside it.
+// on the bust's 140 px one at (44, 56), the heroine's at (48, 56): one look
+// of the player everywhere. The editors' bust reaches further down the shirt
+// than the menu's: it stands the height of the board's column of choices
+// beside it.
 void make_bust(const std::string& texture, bool male, int height, DataSet& data) {
-    constexpr int kBustWidth = 220;
-    // The face host stands 50 px down in the scenes, so the hair clears the frame.
-    constexpr double kHostX = 40, kHostY = 50, kHostSize = 140;
+    // Wide enough that the hero's ears and the heroine's hair keep a margin
+    // inside the frame, and high enough above the hair.
+    constexpr int kBustWidth = 228;
+    // The heroine's bow reaches past her hair on the left: her head stands
+    // further right, so the bow keeps as much room from the frame as her hair
+    // does on the other side.
+    const double host_x = male ? 44 : 44 + kHeroineBustShift;
+    constexpr double kHostY = 56, kHostSize = 140;
     constexpr double kFigureHostX = kFaceX, kFigureHostY = kFaceY, kFigureHostSize = kFaceSize;
     constexpr double kFrameInset = 5, kFrameRadius = 36, kFrameLine = 6;
     Canvas canvas(kBustWidth, height);
@@ -1038,7 +1048,7 @@ void make_bust(const std::string& texture, bool male, int height, DataSet& data)
     cairo_save(cr);
     cairo_clip(cr);
     const double scale = kHostSize / kFigureHostSize;
-    cairo_translate(cr, kHostX - kFigureHostX * scale, kHostY - kFigureHostY * scale);
+    cairo_translate(cr, host_x - kFigureHostX * scale, kHostY - kFigureHostY * scale);
     cairo_scale(cr, scale, scale);
     draw_body(canvas, male);
     draw_base_top(canvas, male);

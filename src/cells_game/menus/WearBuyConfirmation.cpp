@@ -11,23 +11,40 @@
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "kx/render_system/TrueTypeFont.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
+
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
 
 namespace {
 
-// A text laid over the layer, as a child of the dialog.
-void add_text(user_interface::BaseControl& dialog, const base_game::LayeredControls& layers, const std::string& layer,
-              uint8_t alignment, const image::Color4f& colour, const std::wstring& text, int32_t size = 16) {
+// A text laid over the layer, as a child of the dialog; null without the layer.
+std::shared_ptr<user_interface::TrueTypeTextControl> add_text(user_interface::BaseControl& dialog,
+                                                              const base_game::LayeredControls& layers,
+                                                              const std::string& layer, uint8_t alignment,
+                                                              const image::Color4f& colour, const std::wstring& text,
+                                                              int32_t size = 16) {
     const auto place = layers.find(layer);
-    if (!place) return;
+    if (!place) return nullptr;
     auto label = make_shop_label(dialog.context(), size, alignment, colour);
     label->set_position(control_position(*place));
     label->set_size(place->size());
     label->set_text(text);
     dialog.add_child(label);
+    return label;
+}
+
+// Every other price of the game reads number then coin: the coin follows the
+// price's last digit, however many digits it has.
+void put_coin_after(user_interface::BaseControl& coin, const user_interface::TrueTypeTextControl& price) {
+    constexpr float kGap = 5.0f;
+    const float digits = price.font ? std::ceil(price.font->text_width(price.text()))
+                                    : 8.0f * static_cast<float>(price.text().size());
+    const mathematics::Vector2f at = control_position(price);
+    coin.set_position(mathematics::Vector2f(at.x + digits + kGap, control_position(coin).y));
 }
 
 // The picture named so in the scene, centred on the layer, as a child of the
@@ -60,11 +77,14 @@ WearBuyConfirmation::WearBuyConfirmation(GameRun* owner, const std::shared_ptr<W
     add_text(*this, scene, "item_name", 17, shown_colour(84.0f / 255.0f, 13.0f / 255.0f, 13.0f / 255.0f, 1.0f),
              base_game::localized_text(base_game::global_dictionary(), key, 1));
     const PriceTag price = price_tag(*wear);
-    add_text(*this, scene, "item_price", 17, black, std::to_wstring(price.amount));
+    const auto price_label = add_text(*this, scene, "item_price", 17, black, std::to_wstring(price.amount));
     const auto gold = scene.find("gold");
     const auto silver = scene.find("silver");
-    if (price.gold && gold) gold->set_visible(true);
-    else if (silver) silver->set_visible(true);
+    const auto coin = price.gold && gold ? gold : silver;
+    if (coin) {
+        coin->set_visible(true);
+        if (price_label) put_coin_after(*coin, *price_label);
+    }
     if (wear->bonus.empty()) return;
     const BonusText bonus = split_bonus(wear->bonus);
     add_text(*this, scene, "bonus_0", 20, black, L"+" + std::to_wstring(bonus.count));

@@ -228,6 +228,47 @@ TEST(DemoData, FringeAndEveryHatStayAboveTheBrowsAndEyes) {
     }
 }
 
+// A portrait's head keeps clear of its frame: hair or a bow that comes
+// within a few pixels of it looks about to be cut. Below the face the
+// shoulders may run into the frame, the picture's edge.
+TEST(DemoData, ThePortraitsHeadsKeepAMarginInsideTheirFrames) {
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    // The frame's inner edge: inset 5 plus half its 6 px line, its corners rounded.
+    constexpr double kInner = 8.0, kRadius = 33.0, kMargin = 6.0, kFaceBottom = 196.0;
+    for (const char* texture : {"editor/male.png", "editor/female.png", "menu/bust_male.png", "menu/bust_female.png"}) {
+        SCOPED_TRACE(texture);
+        const auto stream = archive.open_input_stream(system_tools::from_utf8(std::string("pc/en/textures/") + texture));
+        ASSERT_TRUE(stream);
+        image::Image picture;
+        picture.load(*stream, image::ImageType::Png);
+        const int w = picture.width(), h = picture.height();
+        ASSERT_GT(w, 0);
+        const double left = kInner, right = w - kInner, top = kInner, bottom = h - kInner;
+        // How far inside the frame's inner edge a point lies.
+        const auto inside = [&](double x, double y) {
+            const double dx = std::max({left + kRadius - x, 0.0, x - (right - kRadius)});
+            const double dy = std::max({top + kRadius - y, 0.0, y - (bottom - kRadius)});
+            if (dx > 0 && dy > 0) return kRadius - std::hypot(dx, dy);
+            return std::min({x - left, right - x, y - top, bottom - y});
+        };
+        int nearest = 1 << 20;
+        for (int y = 0; y < int(kFaceBottom); ++y)
+            for (int x = 0; x < w; ++x) {
+                const double depth = inside(x + 0.5, y + 0.5);
+                // The frame's own smoothed edge is not content.
+                if (depth < 1.5 || depth >= kMargin) continue;
+                // The backdrop's light-to-dark fall from top to foot.
+                const double t = (y + 0.5) / h;
+                const double backdrop[3] = {255 * (0.96 - 0.16 * t), 255 * (0.9 - 0.22 * t), 255 * (0.76 - 0.28 * t)};
+                const uint8_t* p = &picture.pixels()[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                bool ground = true;
+                for (int k = 0; k < 3; ++k) ground = ground && std::abs(p[k] - backdrop[k]) <= 8.0;
+                if (!ground) nearest = std::min(nearest, int(depth));
+            }
+        EXPECT_EQ(nearest, 1 << 20) << "the head comes within " << nearest << " px of the frame";
+    }
+}
+
 // A bought top takes the starting shirt's place: over the figures in the
 // built archive, no opaque pixel of the shirt lies outside a top's opaque
 // pixels (no sleeve past the shoulder, no neckline above the collar). A vest,

@@ -643,6 +643,27 @@ TEST(DialogPlates, TheGiftsCountAndWordsStandOnPlates) {
     }
 }
 
+// A dialog a click anywhere closes has nothing to press on it: a plate on
+// its panel outlined as buttons are reads as a button that does nothing.
+TEST(DialogPlates, NothingOnAClickAnywhereDialogIsOutlinedAsAButton) {
+    const auto recipes = test_support::recipes_by_texture();
+    for (const char* scene : {"msg_gift_bonuses", "msg_restart_level", "msg_same_profile"}) {
+        const auto boxes = boxes_of_scene(scene);
+        const PlateBox* panel = find_box(boxes, "panel");
+        ASSERT_TRUE(panel) << scene;
+        for (const auto& box : boxes) {
+            if (box.name == "panel" || box.x < panel->x || box.y < panel->y || box.x + box.w > panel->x + panel->w ||
+                box.y + box.h > panel->y + panel->h)
+                continue;
+            const auto recipe = recipes.find(texture_of(scene, box.name));
+            if (recipe == recipes.end()) continue;
+            for (const auto& shape : recipe->second->children())
+                EXPECT_EQ(shape->attribute_string("stroke", ""), "")
+                    << scene << " " << box.name << ": a " << shape->name() << " outlined like a button";
+        }
+    }
+}
+
 // Where a layer's picture is drawn, left and right on the screen: a coin's
 // picture may reach past its layer's box.
 std::pair<double, double> plate_drawn_span(const std::string& scene, const PlateBox& box) {

@@ -242,19 +242,26 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
         end_running_movers(movers);
     }
 
-    // A gift's count and words on their light plates, with room on every side: the words' p hangs below them.
+    // A gift's row on its band: room round the count and the words on every
+    // side (the words' p hangs below them), as much before the count as after the words.
     {
         const auto picture = render(std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{"3 paint"}));
-        const auto plate = [](int r, int gr, int b) { return near_colour(r, gr, b, 255, 250, 240, 4); };
+        const auto plate = [](int r, int gr, int b) { return near_colour(r, gr, b, 251, 243, 225, 4); };
         const auto ink = [](int r, int, int) { return r < 160; };
-        for (const auto& [what, from_x, to_x] : {std::tuple<const char*, int, int>{"gift count", 426, 486},
-                                                 {"gift words", 536, 660}}) {
-            const PlateInk found = plate_and_ink(*picture, plate, ink, 0, from_x, 340, to_x, 410);
-            expect_even(found, 6, what);
+        // Left and right of the icon, which stands in the band's middle.
+        const PlateInk count = plate_and_ink(*picture, plate, ink, 0, 400, 340, 486, 410);
+        const PlateInk words = plate_and_ink(*picture, plate, ink, 0, 540, 340, 680, 410);
+        ASSERT_TRUE(count.found() && words.found());
+        for (const auto& [what, found] : {std::pair<const char*, const PlateInk&>{"gift count", count}, {"gift words", words}})
             EXPECT_GE(std::min(found.top_margin(), found.bottom_margin()), 6)
                 << what << ": " << found.top_margin() << " px on one side of the letters, " << found.bottom_margin()
                 << " on the other";
-        }
+        EXPECT_GE(std::min(count.left_margin(), words.right_margin()), 6)
+            << "the band's ends: " << count.left_margin() << " px before the count, " << words.right_margin()
+            << " after the words";
+        EXPECT_LE(std::abs(count.left_margin() - words.right_margin()), 4)
+            << "the band's ends: " << count.left_margin() << " px before the count, " << words.right_margin()
+            << " after the words";
     }
 
     // The counters' tooltip, whose text is longer than the plate's scene.

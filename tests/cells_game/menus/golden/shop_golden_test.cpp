@@ -5,6 +5,7 @@
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
+#include "cells_game/player/WearItem.h"
 #include "cells_game/menus/ShopScreen.h"
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "cells_game/menus/shop_rules.h"
@@ -220,6 +221,52 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     auto question = std::make_shared<WearBuyConfirmation>(&game(), cheap);
     settle(*question);
     expect(question, "buy_question");
+}
+
+// Every price of the game reads number then coin ("400 [coin]"): the
+// purchase question's coin follows the last digit closely, for a short price
+// and a long one, a gold price and a silver one.
+TEST_F(ShopGolden, ThePurchaseQuestionsCoinFollowsItsPrice) {
+    ASSERT_TRUE(golden.started());
+    game().hero()->reset();
+    auto& window = *golden.application().window();
+    const struct {
+        int32_t gold, silver;
+    } prices[] = {{0, 40}, {0, 5000}, {7, 0}, {1250, 0}};
+    const auto shown = game().hero()->wear_at(0);
+    ASSERT_TRUE(shown);
+    for (const auto& price : prices) {
+        auto wear = std::make_shared<WearItem>(*shown);
+        wear->bonus.clear();
+        wear->gold = price.gold;
+        wear->silver = price.silver;
+        auto question = std::make_shared<WearBuyConfirmation>(&game(), wear);
+        settle(*question);
+        const auto coin = question->layers()->find(price.gold ? "gold" : "silver");
+        const auto label = question->layers()->find("item_price");
+        ASSERT_TRUE(coin && label && coin->is_visible());
+        const auto with = window.render_to_image(question);
+        coin->set_visible(false);
+        const auto without = window.render_to_image(question);
+        ASSERT_TRUE(with && without);
+        const int w = with->width(), h = with->height();
+        const int top = static_cast<int>(label->world_transform()(3, 1)), bottom = top + static_cast<int>(label->size().y);
+        int digits_right = -1, coin_left = w;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 400; x < 700; ++x) {
+                const size_t at = (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+                const auto& a = with->pixels();
+                const auto& b = without->pixels();
+                if (a[at] != b[at] || a[at + 1] != b[at + 1] || a[at + 2] != b[at + 2]) coin_left = std::min(coin_left, x);
+                else if (x > 462 && x < 560 && b[at] < 100 && b[at + 1] < 100 && b[at + 2] < 100)
+                    digits_right = std::max(digits_right, x);
+            }
+        const std::string what = std::to_string(price.gold ? price.gold : price.silver);
+        ASSERT_GE(digits_right, 0) << what << ": no digits drawn";
+        EXPECT_GT(coin_left, digits_right) << what << ": the coin stands before the price, at x " << coin_left
+                                           << ", the digits ending at " << digits_right;
+        EXPECT_LE(coin_left - digits_right, 10) << what << ": the coin stands apart from the price";
+    }
 }
 
 // Every collection on sale, a later one worn: a page of eleven wears, and a
