@@ -523,7 +523,10 @@ std::vector<Step> second_run_steps() {
          [](const Turn& t) { t.click(180, 175); }},
         {"no new game",
          [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.settled(); },
-         [](const Turn& t) { t.click(512, 444); }},
+         [](const Turn& t) {
+             t.screenshot("new_game_question");
+             t.click(512, 444);
+         }},
         {"the same city", [](const Turn& t) { return city_ready(t, 80) && inside(*city_on_view(t)).movers().empty(); },
          [](const Turn& t) {
              t.screenshot("city_after_restart");
