@@ -17,6 +17,7 @@
 #include "cells_game/city_screen/CityArchitect.h"
 #include "cells_game/city_screen/CityScreen.h"
 #include "cells_game/game_flow/GameScreen.h"
+#include "cells_game/player/Hero.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -94,6 +95,7 @@ struct StoryPlayer {
     std::set<std::string> tutorials_seen;
     std::set<std::string> offers_seen;
     std::set<std::string> quests_seen;
+    bool hero_seen = false;
     std::set<std::string> buildings_asked{"house"}; // the house by its guided build
     std::string quest_page_waited;
     std::string last_screen;
@@ -183,6 +185,14 @@ struct StoryPlayer {
             if (!levels.quests.count(levels.current_index)) t.application().fail(L"a quest page on a level without a quest");
             t.screenshot("story_quest_" + levels.current_level().name);
         }
+        // The hero slid in beside a page, once it stands still.
+        const auto& portrait = game_of(t).hero()->is_male ? inside(city).hero_portrait() : inside(city).heroine_portrait();
+        const auto* slide = portrait ? portrait->animation_instance.get() : nullptr;
+        if (close && !hero_seen && slide && !slide->reverse && (slide->playing || slide->time > 0.0f)) {
+            if (slide->playing) return;
+            hero_seen = true;
+            t.screenshot("story_hero");
+        }
         if (close && city.awaited_events().empty()) return click_centre(t, *close);
         // A tutorial that waits for the player's hands in the city: how they are
         // done is the city walks' business; here each step is taken as done.
@@ -228,6 +238,7 @@ std::vector<Step> story_steps(const std::shared_ptr<StoryPlayer>& player) {
                          for (const std::string& level : player->tutorials_expected)
                              if (!player->tutorials_seen.count(level))
                                  t.application().fail(L"a level that brings a new element showed no tutorial");
+                         if (!player->hero_seen) t.application().fail(L"no page of the town showed the hero");
                          // Every game whose building stands, by the story's asking, comes.
                          const auto file = kx::xml_parser::common_xml_file("minigames.xml");
                          if (!file || !file->root()) return t.application().fail(L"no minigames.xml");

@@ -208,6 +208,33 @@ TEST(CityHudLayout, TheMenuPlateFitsItsRowOfButtons) {
     }
 }
 
+// The hero's figure, slid in beside a story page, stands on its own: its feet
+// end above the buttons at the bottom left instead of behind them.
+TEST(CityHudLayout, TheSlidInHeroStandsClearOfTheButtons) {
+    auto buttons = hud_scene("city_buttons");
+    auto holders = hud_scene("city_hero");
+    for (const auto& [animation, holder] : {std::pair<const char*, const char*>{"male_scenario", "male -c -p"},
+                                            {"female_scenario", "female -c -p"}}) {
+        SCOPED_TRACE(animation);
+        const auto document = hud_source(std::string("animations/") + animation + ".xml");
+        ASSERT_TRUE(document && document->root() && document->root()->child("track"));
+        ASSERT_TRUE(holders.count(holder));
+        const auto keys = document->root()->child("track")->children();
+        ASSERT_FALSE(keys.empty());
+        HudBox figure = holders[holder];
+        figure.x = keys.back()->attribute_float("x", figure.x);
+        figure.y = keys.back()->attribute_float("y", figure.y);
+        for (const char* name : {"build -n", "shop -n", "trophies -n"}) {
+            ASSERT_TRUE(buttons.count(name)) << name;
+            const HudBox button = buttons[name];
+            const bool apart = figure.right() <= button.x || figure.x >= button.right() ||
+                               figure.bottom() <= button.y || figure.y >= button.bottom();
+            EXPECT_TRUE(apart) << "the figure, down to " << figure.bottom() << ", stands behind " << name << " at "
+                               << button.y;
+        }
+    }
+}
+
 // The city's pages (before a level, after a win, after a loss) that stand at
 // the top keep a gap under the medal's "Chapter" caption.
 TEST(CityHudLayout, StoryPagesAtTheTopKeepClearOfTheChapterCaption) {

@@ -24,6 +24,7 @@ public:
     const Control& play_face_slot() const { return screen_.play_face_slot; }
     const Animated& build_menu() const { return screen_.build_menu; }
     const Animated& hero_portrait() const { return screen_.hero_portrait; }
+    const Animated& heroine_portrait() const { return screen_.heroine_portrait; }
     const Layers& figure(bool male) const { return male ? screen_.hero_figure : screen_.heroine_figure; }
     const Layers& face(bool male) const { return male ? screen_.hero_face : screen_.heroine_face; }
     const std::shared_ptr<user_interface::TrueTypeTextControl>& gold_text() const { return screen_.gold_text; }
