@@ -137,6 +137,52 @@ TEST_F(CityDialogsGolden, TheOfferedBuildingFillsTheBodyUnderItsText) {
     EXPECT_GE(picture.size().y, 0.5f * (top(*button) - top(*name))) << "the building is " << picture.size().y << " px high";
 }
 
+// The plate a dialog stands on: its frame, or a question's panel.
+kx::user_interface::BaseControl* dialog_plate(kx::user_interface::BaseControl& c) {
+    if ((c.name() == "frame" || c.name() == "panel") && c.is_visible()) return &c;
+    for (const auto& child : c.children())
+        if (auto* found = dialog_plate(*child)) return found;
+    return nullptr;
+}
+
+// Every dialog of the town stands in the middle of the window, however wide
+// the window: no dialog steps aside for the buttons it covers.
+TEST_F(CityDialogsGolden, EveryDialogsPlateIsCentredOnTheWindow) {
+    ASSERT_TRUE(golden.started());
+    auto* g = &game();
+    auto pictures = previews();
+    auto state = std::make_shared<BuildingState>("mill");
+    Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
+    const std::vector<std::pair<const char*, std::function<Control()>>> dialogs = {
+        {"mini-game offer", [&] { return std::make_shared<StartMinigameDialog>(g, "puzzle", "face5", 0, nullptr); }},
+        {"architect",
+         [&] {
+             return std::make_shared<ArchitectDialog>(g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}},
+                                                      "architect_reward", nullptr);
+         }},
+        {"new building", [&] { return std::make_shared<AvailableBuildingDialog>(g, *pictures, "mill", nullptr); }},
+        {"missing trees", [&] { return std::make_shared<NeedBuildResourcesDialog>(g, "architect_trees", nullptr); }},
+        {"gift", [&] { return std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{"3 paint"}); }},
+        {"upgrade question", [&] { return std::make_shared<BuildingUpgradeDialog>(g, &view); }},
+        {"road question", [&] { return std::make_shared<RoadDeleteDialog>(g); }},
+        {"destroy question", [&] { return std::make_shared<BuildingDestroyDialog>(g); }}};
+    const kx::mathematics::Vector2f original = g->size();
+    for (const auto& window : {kx::mathematics::Vector2f(1024, 768), kx::mathematics::Vector2f(1280, 768),
+                               kx::mathematics::Vector2f(1280, 1024)}) {
+        g->set_size(window);
+        for (const auto& [what, make] : dialogs) {
+            const Control dialog = make();
+            settle(*dialog);
+            auto* plate = dialog_plate(*dialog);
+            ASSERT_NE(plate, nullptr) << what;
+            const float middle = plate->world_transform()(3, 0) - dialog->world_transform()(3, 0) + plate->size().x * 0.5f;
+            EXPECT_NEAR(middle, window.x * 0.5f, 2.0f)
+                << what << " at " << window.x << "x" << window.y << ": its plate's middle stands at x " << middle;
+        }
+    }
+    g->set_size(original);
+}
+
 TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {
     ASSERT_TRUE(golden.started());
     auto* g = &game();
