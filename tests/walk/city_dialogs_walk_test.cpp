@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,24 @@ DialogOpener dialog_pushed(const std::function<std::shared_ptr<kx::base_game::Ba
     return [make](const Turn& t) { push(t, make(*t.application().game_screen())); };
 }
 
+// How far right of the window's middle the middle of the plate of the dialog
+// on view stands (its frame or its panel); 0 for a dialog without one.
+float dialog_plate_off_centre(const Turn& t) {
+    const auto screen = t.screen_on_view();
+    if (!screen) return 0.0f;
+    std::function<kx::user_interface::BaseControl*(kx::user_interface::BaseControl&)> plate =
+        [&](kx::user_interface::BaseControl& c) -> kx::user_interface::BaseControl* {
+        if ((c.name() == "frame" || c.name() == "panel") && c.is_visible()) return &c;
+        for (const auto& child : c.children())
+            if (auto* found = plate(*child)) return found;
+        return nullptr;
+    };
+    auto* found = plate(*screen);
+    if (!found) return 0.0f;
+    const float window = t.application().game_screen()->size().x;
+    return found->world_transform()(3, 0) + found->size().x * 0.5f - window * 0.5f;
+}
+
 // A dialog opened over the city as a player meets it there, pictured,
 // answered by a click at the point and closed; `look` checks what the
 // picture must show.
@@ -145,6 +164,10 @@ void add_dialog(std::vector<Step>& steps, const std::string& name, const std::st
                              const std::string covered = city_buttons_under_dialog(t);
                              require(covered.empty(), name + " covers the city's " + covered);
                          }
+                         const float off = dialog_plate_off_centre(t);
+                         require(std::abs(off) <= 2.0f,
+                                 name + "'s plate stands " + std::to_string(std::lround(std::abs(off))) +
+                                     (off < 0.0f ? " px left" : " px right") + " of the screen's middle");
                          if (look) look(t);
                          t.screenshot("city_dialogs_" + picture);
                          t.click(x, y);

@@ -60,16 +60,13 @@ Vector2f offset_of(const GameRun* owner) { return owner ? owner->design_offset()
 } // namespace
 
 CharacterDialog::CharacterDialog(GameRun* owner, const std::string& name, const std::string& scene,
-                                 std::function<void(int)> callback, bool clear_of_right_buttons)
+                                 std::function<void(int)> callback)
     : BaseScreenControl(owner ? owner->interface_context() : nullptr, name), on_result(std::move(callback)), owner_(owner) {
     rich_text_document = xml_parser::localized_xml_file("scenario_rtd.xml");
     const Vector2f size = owner ? owner->window_size() : GameRun::design_size();
     set_size(size);
     add_back_shade(*this);
-    // The city's quest and play buttons stand at the right edge below the
-    // middle: a dialog opened over the city stands a little to the left of
-    // the centre so that its frame covers neither.
-    const Vector2f offset = offset_of(owner) + Vector2f(clear_of_right_buttons ? -24.0f : 0.0f, 0.0f);
+    const Vector2f offset = offset_of(owner);
     // A dialog whose content is smaller than the common frame stands on a frame of its own.
     const auto description = base_game::get_ui_scene_description(scene);
     const bool own_frame =
@@ -142,7 +139,7 @@ void CharacterDialog::answer(int result, bool pop_first) {
 
 StartMinigameDialog::StartMinigameDialog(GameRun* owner, const std::string& minigame, const std::string& face,
                                          int32_t level, std::function<void(int)> callback)
-    : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback), true) {
+    : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "play", [this] { on_accept(); });
     show_layer(*own_layers_, minigame);
     character_block(face);
@@ -155,7 +152,7 @@ void StartMinigameDialog::on_close() { answer(0, false); }
 
 ArchitectDialog::ArchitectDialog(GameRun* owner, const std::vector<BonusIcon>& icons, const std::string& step,
                                  std::function<void(int)> callback)
-    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback), true) {
+    : CharacterDialog(owner, "ArchitectDialog", "architect_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "share", [this] { on_share(); });
     network_signs();
     reward_row(icons);
@@ -230,7 +227,7 @@ void ArchitectDialog::reward_row(const std::vector<BonusIcon>& icons) {
 
 AvailableBuildingDialog::AvailableBuildingDialog(GameRun* owner, const LayeredControls& building_pictures,
                                                  const std::string& building, std::function<void(int)> callback)
-    : CharacterDialog(owner, "AvailableBuildingDialog", "available_building_dialog", std::move(callback), true) {
+    : CharacterDialog(owner, "AvailableBuildingDialog", "available_building_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
     xml_parser::common_xml_file("available_buildings.xml");
     if (building.empty()) return;
@@ -455,7 +452,7 @@ bool AvailableBuildingDialog::yield_lines(const std::string& building) {
 
 NeedBuildResourcesDialog::NeedBuildResourcesDialog(GameRun* owner, const std::string& kind,
                                                    std::function<void(int)> callback)
-    : CharacterDialog(owner, "NeedBuildResourcesDialog", "build_resources_dialog", std::move(callback), true) {
+    : CharacterDialog(owner, "NeedBuildResourcesDialog", "build_resources_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "build", [this] { on_accept(); });
     xml_parser::common_xml_file("available_buildings.xml");
     if (kind.empty()) return;

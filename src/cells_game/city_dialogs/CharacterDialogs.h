@@ -38,7 +38,7 @@ public:
 
 protected:
     CharacterDialog(GameRun* owner, const std::string& name, const std::string& scene,
-                    std::function<void(int)> on_result, bool clear_of_right_buttons = false);
+                    std::function<void(int)> on_result);
 
     // Wires "close" and then the action button.
     void wire_buttons(const std::function<void()>& on_close, const std::string& action,

@@ -10,7 +10,9 @@
 #include "kx/resource_manager/ScopedResourceGroup.h"
 #include "kx/user_interface/TrueTypeTextControl.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 namespace kx {
@@ -67,13 +69,16 @@ GiftBonusDialog::GiftBonusDialog(GameRun* owner, const std::vector<std::string>&
         add_child(control);
     };
     TextLook look;
+    std::shared_ptr<user_interface::TrueTypeTextControl> count, words;
     if (const auto slot = layers.find("bonus_0")) {
         look.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
-        place(*slot, make_text(context(), look, plus_decimal(gift.count)));
+        count = make_text(context(), look, plus_decimal(gift.count));
+        place(*slot, count);
     }
     if (const auto slot = layers.find("bonus_2")) {
         look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
-        place(*slot, make_text(context(), look, dictionary_text("per level")));
+        words = make_text(context(), look, dictionary_text("per level"));
+        place(*slot, words);
     }
     // An icon and "+3" alone leave a player guessing what the gift does.
     const std::string meaning_key = "gift_" + gift.name;
@@ -84,16 +89,44 @@ GiftBonusDialog::GiftBonusDialog(GameRun* owner, const std::vector<std::string>&
         look.red = 90, look.green = 53, look.blue = 16;
         place(*meaning_slot, make_text(context(), look, meaning));
     }
+    BaseControl::Pointer icon_copy;
     if (const auto slot = layers.find("bonus_1")) {
         const auto icons = build_scene(context(), nullptr, "shop_bonus_icons");
         if (const auto icon = icons->find(gift.name)) {
-            const BaseControl::Pointer copy = icon->clone();
-            copy->set_position(control_position(*slot) + (slot->size() - copy->size()) * 0.5f);
-            add_child(copy);
+            icon_copy = icon->clone();
+            icon_copy->set_position(control_position(*slot) + (slot->size() - icon_copy->size()) * 0.5f);
+            add_child(icon_copy);
         } else {
             report_dialog_miss("\"shop_bonus_icons\" lacks \"" + gift.name + "\"");
         }
     }
+    centre_row(count, words, icon_copy);
+}
+
+void GiftBonusDialog::centre_row(const std::shared_ptr<user_interface::TrueTypeTextControl>& count,
+                                 const std::shared_ptr<user_interface::TrueTypeTextControl>& words,
+                                 const BaseControl::Pointer& icon) {
+    // The band reaches this far past the count and the words.
+    constexpr float kReach = 18.0f, kPanelMargin = 12.0f;
+    const LayeredControls& layers = *layered_controls();
+    const auto panel = layers.find("panel");
+    const auto band = layers.find("row_plate");
+    if (!panel || !band || !count || !words) return;
+    // The count is right-aligned and the words left-aligned, so the row's
+    // middle moves with their widths: "+10" or longer words pull it aside.
+    const float left = control_position(*count).x + count->size().x - text_width(*count, count->text());
+    const float words_width = text_width(*words, words->text());
+    // Longer words get a box of their length, so that they stay inside it.
+    if (words_width > words->size().x) words->set_size(Vector2f(std::ceil(words_width), words->size().y));
+    const float right = control_position(*words).x + words_width;
+    const float middle = control_position(*panel).x + panel->size().x * 0.5f;
+    const Vector2f shift(std::round(middle - (left + right) * 0.5f), 0.0f);
+    for (BaseControl* part : {static_cast<BaseControl*>(count.get()), static_cast<BaseControl*>(words.get()), icon.get()})
+        if (part) part->set_position(control_position(*part) + shift);
+    const float width = std::min(std::max(band->size().x, std::ceil(right - left) + 2.0f * kReach),
+                                 panel->size().x - 2.0f * kPanelMargin);
+    band->set_size(Vector2f(width, band->size().y));
+    band->set_position(Vector2f(std::round(middle - width * 0.5f), control_position(*band).y));
 }
 
 GiftBonusDialog::~GiftBonusDialog() = default;

@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kx {
+namespace user_interface {
+class TrueTypeTextControl;
+} // namespace user_interface
 namespace cells_game {
 
 class GameRun;
@@ -27,6 +31,12 @@ class GiftBonusDialog : public base_game::ClickDialogScreen {
 public:
     GiftBonusDialog(GameRun* owner, const std::vector<std::string>& bonuses);
     ~GiftBonusDialog() override;
+
+private:
+    // The row and its band centred on the panel by what the row shows.
+    void centre_row(const std::shared_ptr<user_interface::TrueTypeTextControl>& count,
+                    const std::shared_ptr<user_interface::TrueTypeTextControl>& words,
+                    const std::shared_ptr<user_interface::BaseControl>& icon);
 };
 
 // The developer's chooser of any mini-game level, "all_minigames_dialog".

@@ -62,8 +62,8 @@ TEST_F(CharacterDialogs, OfferShowsKindFaceNameAndTheFirstStepCentredOnTheWindow
     EXPECT_EQ(dialog->children().front()->name(), "background");
     EXPECT_EQ(dialog->children().front()->size(), Vector2f(1280, 1024));
     const auto frame = descendant(*dialog, "frame");
-    // Centred on the window but for 24 pixels to the left, clear of the city's right-hand buttons.
-    EXPECT_EQ(control_position(*frame), Vector2f(204, 228));
+    // Centred on the window.
+    EXPECT_EQ(control_position(*frame), Vector2f(228, 228));
     EXPECT_TRUE(descendant(*dialog, "puzzle")->is_visible());
     EXPECT_FALSE(descendant(*dialog, "hog")->is_visible());
     const auto face = descendant(*dialog, "face");

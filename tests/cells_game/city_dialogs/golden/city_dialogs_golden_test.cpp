@@ -13,6 +13,7 @@
 #include "cells_game/player/Hero.h"
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/screen_kit/money_effect.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/image/Image.h"
@@ -137,6 +138,52 @@ TEST_F(CityDialogsGolden, TheOfferedBuildingFillsTheBodyUnderItsText) {
     EXPECT_GE(picture.size().y, 0.5f * (top(*button) - top(*name))) << "the building is " << picture.size().y << " px high";
 }
 
+// The plate a dialog stands on: its frame, or a question's panel.
+kx::user_interface::BaseControl* dialog_plate(kx::user_interface::BaseControl& c) {
+    if ((c.name() == "frame" || c.name() == "panel") && c.is_visible()) return &c;
+    for (const auto& child : c.children())
+        if (auto* found = dialog_plate(*child)) return found;
+    return nullptr;
+}
+
+// Every dialog of the town stands in the middle of the window, however wide
+// the window: no dialog steps aside for the buttons it covers.
+TEST_F(CityDialogsGolden, EveryDialogsPlateIsCentredOnTheWindow) {
+    ASSERT_TRUE(golden.started());
+    auto* g = &game();
+    auto pictures = previews();
+    auto state = std::make_shared<BuildingState>("mill");
+    Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
+    const std::vector<std::pair<const char*, std::function<Control()>>> dialogs = {
+        {"mini-game offer", [&] { return std::make_shared<StartMinigameDialog>(g, "puzzle", "face5", 0, nullptr); }},
+        {"architect",
+         [&] {
+             return std::make_shared<ArchitectDialog>(g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}},
+                                                      "architect_reward", nullptr);
+         }},
+        {"new building", [&] { return std::make_shared<AvailableBuildingDialog>(g, *pictures, "mill", nullptr); }},
+        {"missing trees", [&] { return std::make_shared<NeedBuildResourcesDialog>(g, "architect_trees", nullptr); }},
+        {"gift", [&] { return std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{"3 paint"}); }},
+        {"upgrade question", [&] { return std::make_shared<BuildingUpgradeDialog>(g, &view); }},
+        {"road question", [&] { return std::make_shared<RoadDeleteDialog>(g); }},
+        {"destroy question", [&] { return std::make_shared<BuildingDestroyDialog>(g); }}};
+    const kx::mathematics::Vector2f original = g->size();
+    for (const auto& window : {kx::mathematics::Vector2f(1024, 768), kx::mathematics::Vector2f(1280, 768),
+                               kx::mathematics::Vector2f(1280, 1024)}) {
+        g->set_size(window);
+        for (const auto& [what, make] : dialogs) {
+            const Control dialog = make();
+            settle(*dialog);
+            auto* plate = dialog_plate(*dialog);
+            ASSERT_NE(plate, nullptr) << what;
+            const float middle = plate->world_transform()(3, 0) - dialog->world_transform()(3, 0) + plate->size().x * 0.5f;
+            EXPECT_NEAR(middle, window.x * 0.5f, 2.0f)
+                << what << " at " << window.x << "x" << window.y << ": its plate's middle stands at x " << middle;
+        }
+    }
+    g->set_size(original);
+}
+
 TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {
     ASSERT_TRUE(golden.started());
     auto* g = &game();
@@ -242,26 +289,57 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
         end_running_movers(movers);
     }
 
-    // A gift's row on its band: room round the count and the words on every
-    // side (the words' p hangs below them), as much before the count as after the words.
+    // A gift's row on its band, the band in the dialog's middle whatever the
+    // count and the words: room round the count and the words on every side
+    // (the words' p hangs below them), as much before the count as after the words.
     {
-        const auto picture = render(std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{"3 paint"}));
         const auto plate = [](int r, int gr, int b) { return near_colour(r, gr, b, 251, 243, 225, 4); };
         const auto ink = [](int r, int, int) { return r < 160; };
-        // Left and right of the icon, which stands in the band's middle.
-        const PlateInk count = plate_and_ink(*picture, plate, ink, 0, 400, 340, 486, 410);
-        const PlateInk words = plate_and_ink(*picture, plate, ink, 0, 540, 340, 680, 410);
-        ASSERT_TRUE(count.found() && words.found());
-        for (const auto& [what, found] : {std::pair<const char*, const PlateInk&>{"gift count", count}, {"gift words", words}})
-            EXPECT_GE(std::min(found.top_margin(), found.bottom_margin()), 6)
-                << what << ": " << found.top_margin() << " px on one side of the letters, " << found.bottom_margin()
-                << " on the other";
-        EXPECT_GE(std::min(count.left_margin(), words.right_margin()), 6)
-            << "the band's ends: " << count.left_margin() << " px before the count, " << words.right_margin()
-            << " after the words";
-        EXPECT_LE(std::abs(count.left_margin() - words.right_margin()), 4)
-            << "the band's ends: " << count.left_margin() << " px before the count, " << words.right_margin()
-            << " after the words";
+        kx::base_game::DictionaryEntry per_board;
+        const bool known = kx::base_game::global_dictionary().find("per level", per_board);
+        // The longest words of the kind the dictionary has.
+        kx::base_game::DictionaryEntry longer;
+        ASSERT_TRUE(kx::base_game::global_dictionary().find("available_building_pre", longer));
+        const struct {
+            const char* entry;
+            bool longer_words;
+        } gifts[] = {{"3 paint", false}, {"10 paint", false}, {"1000 paint", false}, {"3 paint", true}};
+        for (const auto& gift : gifts) {
+            if (gift.longer_words) kx::base_game::global_dictionary().store("per level", longer);
+            const auto picture = render(std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{gift.entry}));
+            if (gift.longer_words && known) kx::base_game::global_dictionary().store("per level", per_board);
+            const std::string what = std::string("gift \"") + gift.entry + (gift.longer_words ? "\", longer words" : "\"");
+            const PlateInk band = plate_and_ink(*picture, plate, ink, 0, 300, 340, 724, 410);
+            ASSERT_TRUE(band.found()) << what;
+            EXPECT_NEAR((band.left + band.right) / 2.0, 511.5, 2.0)
+                << what << ": the band stands from x " << band.left << " to " << band.right;
+            // The count and the words, told from the icon between them by the gaps.
+            std::vector<std::pair<int, int>> runs;
+            for (int x = band.left + 1; x < band.right; ++x) {
+                bool inked = false;
+                for (int y = band.top; y <= band.bottom && !inked; ++y) {
+                    const size_t i = (static_cast<size_t>(y) * picture->width() + x) * picture->depth();
+                    inked = ink(picture->pixels()[i], picture->pixels()[i + 1], picture->pixels()[i + 2]);
+                }
+                if (!inked) continue;
+                if (runs.empty() || x - runs.back().second > 10) runs.emplace_back(x, x);
+                runs.back().second = x;
+            }
+            ASSERT_GE(runs.size(), 3u) << what;
+            const PlateInk count = plate_and_ink(*picture, plate, ink, 0, band.left - 1, 340, runs.front().second + 2, 410);
+            const PlateInk words = plate_and_ink(*picture, plate, ink, 0, runs.back().first - 2, 340, band.right + 1, 410);
+            ASSERT_TRUE(count.found() && words.found()) << what;
+            for (const auto& [part, found] :
+                 {std::pair<const char*, const PlateInk&>{"count", count}, {"words", words}})
+                EXPECT_GE(std::min(found.top_margin(), found.bottom_margin()), 6)
+                    << what << ", " << part << ": " << found.top_margin() << " px on one side of the letters, "
+                    << found.bottom_margin() << " on the other";
+            const int before = runs.front().first - band.left, after = band.right - runs.back().second;
+            EXPECT_GE(std::min(before, after), 6) << what << ": " << before << " px before the count, " << after
+                                                  << " after the words";
+            EXPECT_LE(std::abs(before - after), 4)
+                << what << ": " << before << " px before the count, " << after << " after the words";
+        }
     }
 
     // The counters' tooltip, whose text is longer than the plate's scene.
