@@ -3,6 +3,9 @@
 #include "../city_model/support/city_fixtures.h"
 #include "dictionary_source.h"
 #include "campaign_story.h"
+#include "cells_game/city_model/BuildingBindCell.h"
+#include "cells_game/city_model/BuildingDescription.h"
+#include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_screen/CityBuildRules.h"
 #include "cells_game/city_screen/city_screen_rules.h"
 #include "default_city_map.h"
@@ -20,7 +23,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -207,6 +212,77 @@ TEST(CityScreenArchive, ScenesHoldEveryLayerTheScreenLooksUp) {
         EXPECT_FALSE(items.at(face).hidden) << face;
         EXPECT_TRUE(archive.has("pc/en/textures/" + items.at(face).mask_name)) << face;
     }
+}
+
+// The side of a cell an offset points to, in the grid's steps: "+x", "-y" ...
+std::string side_of(double x, double y) {
+    if (std::abs(x) > std::abs(y)) return x > 0 ? "+x" : "-x";
+    return y > 0 ? "+y" : "-y";
+}
+
+// A placement cell's door mark points at the side where the building's door
+// meets the road. The mark is the layer named by the orientation, one scene
+// for every kind, so every kind's orientation must open on the side its layer
+// shows: the house's orientation 0 opened on y + 1 while its mark pointed
+// along the road, at x + 1, as it did for the mill and the well.
+TEST(CityScreenArchive, EveryDoorMarkPointsAtTheSideWhereItsOrientationsDoorMeetsTheRoad) {
+    Archive archive;
+    const auto stream = archive.files.open_input_stream(system_tools::from_utf8("pc/en/scenes/city_cell"));
+    ASSERT_TRUE(stream);
+    base_game::UISceneDescription scene;
+    scene.load(*stream);
+    ASSERT_TRUE(scene.readable());
+    const double cx = scene.width() / 2.0, cy = scene.height() / 2.0;
+    std::map<std::string, std::string> pointed;  // layer -> the side its ink lies toward
+    std::map<std::string, double> reach;         // layer -> how far toward that side it goes, in cells
+    for (const auto& item : scene.items()) {
+        if (item.name.size() != 1 || !std::isdigit(static_cast<unsigned char>(item.name[0]))) continue;
+        const image::Image picture = archive.picture(item.texture_name);
+        ASSERT_GT(picture.width(), 0) << item.texture_name;
+        const double sx = double(item.placement.width()) / picture.width();
+        const double sy = double(item.placement.height()) / picture.height();
+        double a_sum = 0, b_sum = 0, inked = 0;
+        std::vector<std::pair<double, double>> ink;
+        for (int32_t y = 0; y < picture.height(); ++y) {
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                if (picture.pixels()[(size_t(y) * picture.width() + x) * 4 + 3] < 128) continue;
+                // From the cell's centre on the screen to the grid: a step in x is (44, 17), one in y (-44, 17).
+                const double dx = item.placement.x1 + (x + 0.5) * sx - cx, dy = item.placement.y1 + (y + 0.5) * sy - cy;
+                ink.push_back({(dx / 44.0 + dy / 17.0) / 2.0, (dy / 17.0 - dx / 44.0) / 2.0});
+                a_sum += ink.back().first;
+                b_sum += ink.back().second;
+                ++inked;
+            }
+        }
+        ASSERT_GT(inked, 0) << "layer " << item.name << " draws nothing";
+        const std::string side = side_of(a_sum / inked, b_sum / inked);
+        pointed[item.name] = side;
+        double far = 0;
+        for (const auto& [a, b] : ink) far = std::max(far, side[1] == 'x' ? (side[0] == '+' ? a : -a) : (side[0] == '+' ? b : -b));
+        reach[item.name] = far;
+    }
+    ShippedCity shipped;
+    size_t doors = 0;
+    for (const BuildingDescriptionEntry& entry : shipped.city->building_kinds()) {
+        const BuildingDescription& kind = *entry.description;
+        if (!kind.has_orientations) continue;
+        for (size_t o = 0; o < kind.bind_cells.size() && o < kind.dimensions.size() && o < kind.origins.size(); ++o) {
+            const auto door = std::find_if(kind.bind_cells[o].begin(), kind.bind_cells[o].end(),
+                                           [](const BuildingBindCell& bind) { return bind.cell == CityMap::kRoad; });
+            if (door == kind.bind_cells[o].end()) continue;
+            // The door's cell lies beyond one side of the footprint.
+            const int64_t x = door->x + kind.origins[o].x, y = door->y + kind.origins[o].y;
+            const auto& size = kind.dimensions[o];
+            const std::string opens = y >= size.y ? "+y" : y < 0 ? "-y" : x >= size.x ? "+x" : "-x";
+            const std::string layer = std::to_string(o);
+            ASSERT_TRUE(pointed.count(layer)) << "city_cell has no layer " << layer;
+            ++doors;
+            EXPECT_EQ(pointed[layer], opens) << entry.name << " in orientation " << o << " opens on " << opens
+                                             << ", its mark points " << pointed[layer];
+            EXPECT_GT(reach[layer], 0.4) << "the mark of orientation " << o << " stops short of the side it points at";
+        }
+    }
+    EXPECT_GE(doors, 13u) << "the house, the well, the mill and the market";
 }
 
 // A lit face is its face with the light parts lifted and the dark ones (the

@@ -3,6 +3,7 @@
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/file_system_pc/PCZipFileSystem.h"
 #include "kx/file_system_pc/ZipStorage.h"
+#include "kx/image/Image.h"
 #include "kx/system_tools/text.h"
 #include "kx/xml_parser/XMLNode.h"
 #include "kx/xml_parser/xml_syntax.h"
@@ -66,6 +67,13 @@ public:
         for (const auto& item : scene.items())
             if (item.name == name) return &item;
         return nullptr;
+    }
+    // Empty for a missing picture.
+    image::Image picture(const std::string& texture) {
+        image::Image picture;
+        if (const auto stream = archive_.open_input_stream(system_tools::from_utf8("pc/en/textures/" + texture)))
+            picture.load(*stream, image::ImageType::Png);
+        return picture;
     }
 
 private:
@@ -170,6 +178,75 @@ TEST(SceneData, EveryTrackOfAnAnimationTheCodeBindsToAScenesLayersNamesOneOfThem
                         << name;
                 }
             }
+        }
+    }
+}
+
+// The inked pixels of an item's picture, in scene pixels (centres of the
+// picture's pixels, mapped onto the item's place).
+std::vector<std::pair<double, double>> inked_pixels(ShippedScenes& shipped, const base_game::UISceneItem& item) {
+    std::vector<std::pair<double, double>> ink;
+    const image::Image picture = shipped.picture(item.texture_name);
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x)
+            if (picture.pixels()[(size_t(y) * picture.width() + x) * 4 + 3] >= 128)
+                ink.push_back({item.placement.x1 + (x + 0.5) * item.placement.width() / picture.width(),
+                               item.placement.y1 + (y + 0.5) * item.placement.height() / picture.height()});
+    return ink;
+}
+
+// A temple shows what it brings by the symbol in its niche: drawn narrower
+// than half the temple (some 20 of 52 pixels), the white cell's ring, the
+// black one's cross, the gate and the coins could not be told apart on the
+// board. The symbol (and the all-colours temple's variants) stand on the
+// temple, none of their ink off it, where the temple's animation puts them.
+TEST(SceneData, EveryTemplesSymbolIsAtLeastHalfItsWidthAndStandsOnIt) {
+    ShippedScenes shipped;
+    const auto animation = source_without_remarks("animations/temple_usage.xml");
+    ASSERT_NE(animation, nullptr);
+    std::map<std::string, std::pair<double, double>> placed; // track -> its first place
+    for (const auto& track : animation->children())
+        if (track->name() == "track" && !track->children().empty())
+            placed[track->attribute_string("name", "")] = {track->children().front()->attribute_float("x", 0.0f),
+                                                          track->children().front()->attribute_float("y", 0.0f)};
+    const std::vector<std::string> temples = scenes_holding(shipped, "temple");
+    ASSERT_GE(temples.size(), 16u);
+    for (const std::string& name : temples) {
+        SCOPED_TRACE(name);
+        const auto scene = shipped.scene(name);
+        ASSERT_TRUE(scene);
+        const base_game::UISceneItem* base = shipped.item(*scene, "base");
+        ASSERT_NE(base, nullptr);
+        const image::Image base_picture = shipped.picture(base->texture_name);
+        ASSERT_GT(base_picture.width(), 0);
+        const auto on_base = [&](double x, double y) {
+            const auto px = int32_t((x - base->placement.x1) * base_picture.width() / base->placement.width());
+            const auto py = int32_t((y - base->placement.y1) * base_picture.height() / base->placement.height());
+            return px >= 0 && py >= 0 && px < base_picture.width() && py < base_picture.height() &&
+                   base_picture.pixels()[(size_t(py) * base_picture.width() + px) * 4 + 3] >= 128;
+        };
+        double base_left = 1e9, base_right = -1e9;
+        for (const auto& ink : inked_pixels(shipped, *base)) {
+            base_left = std::min(base_left, ink.first);
+            base_right = std::max(base_right, ink.first);
+        }
+        for (const auto& item : scene->items()) {
+            // The view takes each place from the animation, over the scene's.
+            if (const auto track = placed.find(item.name); track != placed.end()) {
+                EXPECT_EQ(track->second.first, item.placement.x1 - scene->width() / 2.0) << item.name;
+                EXPECT_EQ(track->second.second, item.placement.y1 - scene->height() / 2.0) << item.name;
+            }
+            if (item.name == "base") continue;
+            const auto ink = inked_pixels(shipped, item);
+            ASSERT_FALSE(ink.empty()) << item.name;
+            double left = 1e9, right = -1e9;
+            size_t off = 0;
+            for (const auto& [x, y] : ink) {
+                left = std::min(left, x), right = std::max(right, x);
+                off += !on_base(x, y);
+            }
+            EXPECT_EQ(off, 0u) << item.name << " draws off its temple";
+            EXPECT_GE(right - left + 1, (base_right - base_left + 1) / 2) << item.name << " is narrower than half its temple";
         }
     }
 }

@@ -183,7 +183,7 @@ TEST(CellsLevelGolden, ThePaintPanelOpenWithAColourHovered) {
 }
 
 // The first gate level with a temple of every other kind set on its board: each
-// temple stands on its own cell with its symbol in the lower half of its base.
+// temple stands on its own cell, its symbol filling the niche under its roof.
 // Three holes in its lower left corner show the board's floor, where the gated
 // cells on the right stand shut behind bronze bars.
 TEST(CellsLevelGolden, EveryTempleKindAndAGateOnTheirCells) {
