@@ -517,16 +517,24 @@ std::vector<Step> city_steps() {
     };
 }
 
-std::vector<Step> second_run_steps() {
+// After a restart: "campaign", and "no" to a new game; the question
+// photographed as `shot` unless that is empty.
+std::vector<Step> campaign_again_steps(const std::string& shot) {
     return {
         {"campaign again", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(180, 175); }},
         {"no new game",
          [](const Turn& t) { return t.screen_name() == "new_game_dialog" && t.screen_shown() && t.settled(); },
-         [](const Turn& t) {
-             t.screenshot("new_game_question");
+         [shot](const Turn& t) {
+             if (!shot.empty()) t.screenshot(shot);
              t.click(512, 444);
          }},
+    };
+}
+
+std::vector<Step> second_run_steps() {
+    std::vector<Step> steps = campaign_again_steps("new_game_question");
+    const std::vector<Step> city = {
         {"the same city", [](const Turn& t) { return city_ready(t, 80) && inside(*city_on_view(t)).movers().empty(); },
          [](const Turn& t) {
              t.screenshot("city_after_restart");
@@ -569,6 +577,81 @@ std::vector<Step> second_run_steps() {
         {"quit again", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
          [](const Turn& t) { t.click(kQuitX, kQuitY); }},
     };
+    steps.insert(steps.end(), city.begin(), city.end());
+    return steps;
+}
+
+// The town lesson left halfway, with the menu open at "Pick the house": the
+// window closed as a player closes it.
+std::vector<Step> lesson_left_steps() {
+    std::vector<Step> steps = city_steps();
+    steps.resize(2); // the reward closed, Build pressed
+    steps.push_back({"the house page, the menu open",
+                     [](const Turn& t) {
+                         return page_waits_for(t, "on_select_prototype_group_house") && inside(*city_on_view(t)).editing();
+                     },
+                     [](const Turn& t) {
+                         t.screenshot("lesson_house_page_left");
+                         t.application().quit();
+                     }});
+    return steps;
+}
+
+// The page's arrow rests on the button it names and waits for, with the
+// build menu put away.
+void page_on_a_closed_menu(const Turn& t, const std::string& button, const std::string& moment) {
+    const std::wstring when(moment.begin(), moment.end());
+    page_arrow_on_button(t, button, moment);
+    if (inside(*city_on_view(t)).editing()) t.application().fail(when + L": the build menu is open");
+}
+
+void press_skip(const Turn& t) {
+    const auto skip = tutorial_page(*city_on_view(t))->panel_layers()->find("skip -n");
+    if (!skip || !skip->is_visible()) return t.application().fail(L"the page has no Skip");
+    click_centre(t, *skip);
+}
+
+// Back in the game: the lesson starts again at Build, where the screen
+// stands; a Skip with the menu open passes the rest of it, and the page
+// after it finds the menu put away and Play under its arrow.
+std::vector<Step> lesson_return_steps() {
+    std::vector<Step> steps = campaign_again_steps("");
+    const std::vector<Step> city = {
+        {"the lesson after the return", [](const Turn& t) { return page_waits_for(t, "on_build_button"); },
+         [](const Turn& t) {
+             t.screenshot("lesson_after_return");
+             page_on_a_closed_menu(t, "build", "the page after the return");
+             click_city_button(t, "build");
+         }},
+        {"the house page again", [](const Turn& t) { return page_waits_for(t, "on_select_prototype_group_house"); },
+         [](const Turn& t) {
+             if (!inside(*city_on_view(t)).editing()) t.application().fail(L"the house page stands on a closed menu");
+             press_skip(t);
+         }},
+        {"the page after a Skip",
+         [](const Turn& t) {
+             const auto city = city_on_view(t);
+             return city && city_ready(t, 60) && tutorial_page(*city) && city->current_phase() &&
+                    city->current_phase()->name() == "done";
+         },
+         [](const Turn& t) {
+             t.screenshot("lesson_skipped");
+             page_on_a_closed_menu(t, "play", "the page after a Skip");
+             t.application().quit();
+         }},
+    };
+    steps.insert(steps.end(), city.begin(), city.end());
+    return steps;
+}
+
+// A run's settings in an emptied folder.
+Settings fresh_settings(const std::string& folder) {
+    Settings settings;
+    settings.folder = folder;
+    settings.output = folder + "/screenshots";
+    std::filesystem::remove_all(settings.folder);
+    std::filesystem::create_directories(settings.folder);
+    return settings;
 }
 
 bool file_below(const std::string& folder, const std::string& name) {
@@ -580,11 +663,7 @@ bool file_below(const std::string& folder, const std::string& name) {
 } // namespace
 
 TEST_F(WalkTest, CityBuildsAHouseAndARoadAndKeepsThemAfterARestart) {
-    Settings settings;
-    settings.folder = folder();
-    settings.output = folder() + "/screenshots";
-    std::filesystem::remove_all(settings.folder);
-    std::filesystem::create_directories(settings.folder);
+    Settings settings = fresh_settings(folder());
     kept_file = settings.folder + "/kept.txt";
     std::vector<Step> steps = start_up_steps();
     for (const auto& list :
@@ -600,4 +679,21 @@ TEST_F(WalkTest, CityBuildsAHouseAndARoadAndKeepsThemAfterARestart) {
     for (const Step& step : second_run_steps()) steps.push_back(step);
     expect_clean(run(settings, steps));
     EXPECT_TRUE(std::filesystem::exists(settings.output + "/city_after_restart.png"));
+}
+
+TEST_F(WalkTest, CityLessonLeftHalfwayStartsAgainWhereItsPageCanBeFollowed) {
+    Settings settings = fresh_settings(folder());
+    std::vector<Step> steps = start_up_steps();
+    for (const auto& list :
+         {create_player_steps(), new_game_steps(), play_from_the_city_steps(), first_level_steps(), lesson_left_steps()})
+        steps.insert(steps.end(), list.begin(), list.end());
+    expect_clean(run(settings, steps));
+    EXPECT_TRUE(std::filesystem::exists(settings.output + "/lesson_house_page_left.png"));
+
+    settings.output = folder() + "/screenshots_again";
+    steps = start_up_steps();
+    for (const Step& step : lesson_return_steps()) steps.push_back(step);
+    expect_clean(run(settings, steps));
+    for (const char* shot : {"lesson_after_return", "lesson_skipped"})
+        EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

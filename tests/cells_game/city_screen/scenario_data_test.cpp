@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -25,6 +26,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace kx {
 namespace cells_game {
@@ -554,10 +557,14 @@ TEST_F(ShippedScenarioData, EveryLevelWithAQuestHasItsPageAtTheQuestButton) {
 TEST_F(ShippedScenarioData, TheHouseTutorialsScrollShowsItsCellBesideThePage) {
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
-    const Node phase = scenarios->child("scenarios")->child("level_in_1_2")->child("phases")->child("house");
+    const Node phase = scenarios->child("scenarios")->child("level_in_1_2")->child("phases")->child("build");
     ASSERT_NE(phase, nullptr);
-    const Node cell = phase->child("set_exclusive_cell"), scroll = phase->child("scroll_city"),
-               dialog = phase->child("show_dialog");
+    Node dialog;
+    for (const auto& action : phase->children())
+        if (!dialog && action->name() == "show_dialog" && action->child("page") &&
+            action->child("page")->attribute_string("resource", "") == "city_1_2_house")
+            dialog = action;
+    const Node cell = phase->child("set_exclusive_cell"), scroll = phase->child("scroll_city");
     ASSERT_TRUE(cell && scroll && dialog);
     const mathematics::Vector2f at = city_cell_position(cell->attribute_int("x", 0), cell->attribute_int("y", 0)) -
                                      mathematics::Vector2f(scroll->attribute_float("cx", 0.0f),
@@ -616,8 +623,8 @@ TEST_F(ShippedScenarioData, TheRoadPagesArrowStandsOnTheCellEachWaitIsFor) {
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     const Node phases = scenarios->child("scenarios")->child("level_in_1_2")->child("phases");
-    ASSERT_TRUE(phases && phases->child("house") && phases->child("road") && phases->child("lay"));
-    const Node house = phases->child("house")->child("set_exclusive_cell");
+    ASSERT_TRUE(phases && phases->child("build"));
+    const Node house = phases->child("build")->child("set_exclusive_cell");
     ASSERT_NE(house, nullptr);
     const auto& kind = *city->building_description_by_name("house").description;
     SeededRandomSource random(1);
@@ -635,63 +642,64 @@ TEST_F(ShippedScenarioData, TheRoadPagesArrowStandsOnTheCellEachWaitIsFor) {
     Box page{0, 0, 0, 0};
     std::vector<std::string> events;
     size_t waits = 0;
-    for (const char* name : {"road", "lay"}) {
-        const bool lay = std::string(name) == "lay";
-        for (const auto& action : phases->child(name)->children()) {
-            const std::string& command = action->name();
-            const auto number = [&](const char* attribute) { return action->attribute_float(attribute, 0.0f); };
-            if (command == "set_exclusive_cell" && action->find_attribute("x"))
-                start = Cell(action->attribute_int("x", -1), action->attribute_int("y", -1));
-            if (command == "scroll_city") centre = {number("cx"), number("cy")};
-            if (command == "disable_manual_scroll_city") held = true;
-            if (command == "enable_manual_scroll_city") held = false;
-            if (!lay) continue;
-            if ((command == "show_dialog" || command == "show_pointer") && action->attribute_string("name", "") == "tutorial") {
-                pointer = action->attribute_string("pointer", "");
-                px = number("px"), py = number("py");
-            }
-            if (command == "show_dialog") {
-                page = scene_item_box("tutorial_panel", "frame");
-                page = {page.left + number("x"), page.top + number("y"), page.right + number("x"), page.bottom + number("y")};
-                paged = true;
-            }
-            if (command == "add_event") events.push_back(action->attribute_string("name", ""));
-            if (command != "wait_for_events") continue;
-            ++waits;
-            ASSERT_EQ(events.size(), 1u) << "the road page waits for one thing at a time";
-            const std::string event = events.front();
-            events.clear();
-            ASSERT_TRUE(paged) << "no page up at " << event;
-            EXPECT_TRUE(held) << "the player may scroll the cells away from the arrow at " << event;
-            ASSERT_FALSE(pointer.empty()) << "the road page shows no arrow while it waits for " << event;
-            // The cells the step waits for: the yellow one, then the blue ones its press shows.
-            std::vector<Cell> cells;
-            if (event == "start_road_point") {
-                cells.push_back(start);
-            } else if (event == "end_road_point") {
-                const auto starts = roads.start_road_cells(start);
-                ASSERT_EQ(starts.size(), 1u);
-                for (const auto& end : roads.end_road_cells(start, starts.front().second)) cells.push_back(end.cell);
-            }
-            ASSERT_FALSE(cells.empty()) << event;
-            const mathematics::Vector2f tip = arrow_tip(pointer, px, py);
-            const mathematics::Vector2f screen_origin = mathematics::Vector2f(512.0f, 384.0f) - centre;
-            bool on_cell = false;
-            for (const Cell& cell : cells) {
-                const mathematics::Vector2f at = city_cell_position(cell.x, cell.y) + screen_origin;
-                const bool in_diamond = std::abs(tip.x - at.x) / 44.0f + std::abs(tip.y - at.y) / 17.0f <= 1.0f;
-                on_cell = on_cell || in_diamond;
-                if (in_diamond) {
-                    EXPECT_FALSE(page.overlaps({at.x - 44.0f, at.y - 17.0f, at.x + 44.0f, at.y + 17.0f}))
-                        << "the page covers the cell " << cell.x << "," << cell.y << " its arrow points at";
-                }
-            }
-            EXPECT_TRUE(on_cell) << "the " << pointer << " tip at (" << tip.x << ", " << tip.y << ") lies on no cell "
-                                 << event << " comes from";
-            const Box arrow = scene_item_box("pointers", pointer);
-            const float w = (arrow.right - arrow.left) / 2.0f, h = (arrow.bottom - arrow.top) / 2.0f;
-            EXPECT_FALSE(page.overlaps({px - w, py - h, px + w, py + h})) << "the page covers its arrow at " << event;
+    // The page after Road, until the road is laid.
+    bool lay = false;
+    for (const auto& action : phases->child("build")->children()) {
+        const std::string& command = action->name();
+        const auto number = [&](const char* attribute) { return action->attribute_float(attribute, 0.0f); };
+        if (command == "set_exclusive_cell" && action->find_attribute("x"))
+            start = Cell(action->attribute_int("x", -1), action->attribute_int("y", -1));
+        if (command == "scroll_city") centre = {number("cx"), number("cy")};
+        if (command == "disable_manual_scroll_city") held = true;
+        if (command == "enable_manual_scroll_city") held = false;
+        if (command == "add_event") events.push_back(action->attribute_string("name", ""));
+        if (!lay && command != "wait_for_events") continue;
+        if ((command == "show_dialog" || command == "show_pointer") && action->attribute_string("name", "") == "tutorial") {
+            pointer = action->attribute_string("pointer", "");
+            px = number("px"), py = number("py");
         }
+        if (command == "show_dialog") {
+            page = scene_item_box("tutorial_panel", "frame");
+            page = {page.left + number("x"), page.top + number("y"), page.right + number("x"), page.bottom + number("y")};
+            paged = true;
+        }
+        if (command != "wait_for_events") continue;
+        ASSERT_EQ(events.size(), 1u) << "the road page waits for one thing at a time";
+        const std::string event = events.front();
+        events.clear();
+        if (event == "on_road") lay = true;
+        if (event != "start_road_point" && event != "end_road_point") continue;
+        ++waits;
+        ASSERT_TRUE(paged) << "no page up at " << event;
+        EXPECT_TRUE(held) << "the player may scroll the cells away from the arrow at " << event;
+        ASSERT_FALSE(pointer.empty()) << "the road page shows no arrow while it waits for " << event;
+        // The cells the step waits for: the yellow one, then the blue ones its press shows.
+        std::vector<Cell> cells;
+        if (event == "start_road_point") {
+            cells.push_back(start);
+        } else if (event == "end_road_point") {
+            const auto starts = roads.start_road_cells(start);
+            ASSERT_EQ(starts.size(), 1u);
+            for (const auto& end : roads.end_road_cells(start, starts.front().second)) cells.push_back(end.cell);
+        }
+        ASSERT_FALSE(cells.empty()) << event;
+        const mathematics::Vector2f tip = arrow_tip(pointer, px, py);
+        const mathematics::Vector2f screen_origin = mathematics::Vector2f(512.0f, 384.0f) - centre;
+        bool on_cell = false;
+        for (const Cell& cell : cells) {
+            const mathematics::Vector2f at = city_cell_position(cell.x, cell.y) + screen_origin;
+            const bool in_diamond = std::abs(tip.x - at.x) / 44.0f + std::abs(tip.y - at.y) / 17.0f <= 1.0f;
+            on_cell = on_cell || in_diamond;
+            if (in_diamond) {
+                EXPECT_FALSE(page.overlaps({at.x - 44.0f, at.y - 17.0f, at.x + 44.0f, at.y + 17.0f}))
+                    << "the page covers the cell " << cell.x << "," << cell.y << " its arrow points at";
+            }
+        }
+        EXPECT_TRUE(on_cell) << "the " << pointer << " tip at (" << tip.x << ", " << tip.y << ") lies on no cell "
+                             << event << " comes from";
+        const Box arrow = scene_item_box("pointers", pointer);
+        const float w = (arrow.right - arrow.left) / 2.0f, h = (arrow.bottom - arrow.top) / 2.0f;
+        EXPECT_FALSE(page.overlaps({px - w, py - h, px + w, py + h})) << "the page covers its arrow at " << event;
     }
     EXPECT_EQ(waits, 2u);
     EXPECT_FALSE(held) << "the tutorial leaves the city held still";
@@ -854,6 +862,235 @@ TEST_F(ShippedScenarioData, AfterWinStoriesHidePlayMainMenuAndQuest) {
             for (const auto& phase : phases->children()) shown(phase);
     }
     EXPECT_GT(stories, 0u);
+}
+
+// Where a scenario's player stands, as far as its waits care: what the city's
+// build menu shows (the boards' lessons need no more: each of their phases
+// sets its cells itself) and what the scenario holds until it lets go.
+struct LessonState {
+    std::string menu = "the menu closed";
+    std::set<std::string> held;
+    bool operator<(const LessonState& o) const { return std::tie(menu, held) < std::tie(o.menu, o.held); }
+};
+
+const char* const kClosed = "the menu closed";
+const char* const kMenu = "the menu open";
+const char* const kLevels = "a kind's levels listed";
+const char* const kPlacing = "a building picked";
+const char* const kRoad = "the road mode";
+const char* const kRoadStarted = "a road started";
+const char* const kUnroad = "the road removal";
+
+// Which state an event is reported in, and which it leaves; a name ending in
+// "_" stands for all names it starts. Events of the boards need none.
+struct EventRule {
+    std::string name;
+    std::set<std::string> needs; // empty: any
+    std::string enters;          // empty: unchanged
+};
+const std::vector<EventRule> kEventRules = {
+    {"on_build_button", {kClosed}, kMenu},
+    {"on_hide_button", {kMenu, kLevels}, kClosed},
+    {"on_select_prototype_group_", {kMenu, kLevels}, kLevels},
+    {"on_select_prototype_", {kMenu, kLevels}, kPlacing},
+    {"on_build_", {kPlacing}, kPlacing},
+    {"on_road", {kMenu, kLevels}, kRoad},
+    {"on_unroad", {kMenu, kLevels}, kUnroad},
+    {"start_road_point", {kRoad}, kRoadStarted},
+    {"end_road_point", {kRoadStarted}, kRoad},
+    {"on_cancel_road", {kPlacing, kRoad, kRoadStarted, kUnroad}, kMenu},
+    {"on_play", {kClosed}, ""},
+    {"on_quest_button", {kClosed}, ""},
+    {"on_shop", {kClosed}, ""},
+    {"on_trophies", {kClosed}, ""},
+    {"on_will_appear", {}, ""},
+    {"on_did_appear", {}, ""},
+    {"cell_apply_", {}, ""},
+    {"cells_chain_", {}, ""},
+    {"on_bonus_apply_paint", {}, ""},
+    {"cell_wear", {}, ""},
+    {"cell_item", {}, ""},
+    {"cells_gold_coin", {}, ""},
+    {"cells_silver_coin", {}, ""},
+    {"on_cell_", {}, ""},
+    {"on_group", {}, ""},
+};
+
+// The buttons a page may send the player through, by the word on them.
+struct Way {
+    std::string caption;
+    std::set<std::string> from;
+    std::string to;
+};
+const std::vector<Way> kWays = {
+    {"Build", {kClosed}, kMenu},
+    {"Cancel", {kPlacing, kRoad, kRoadStarted, kUnroad}, kMenu},
+    {"Close", {kMenu, kLevels}, kClosed},
+};
+
+// Where the city's buttons that a page's arrow may follow are shown.
+const std::map<std::string, std::set<std::string>> kButtonShown = {
+    {"build", {kClosed}},
+    {"play", {kClosed}},
+    {"quest", {kClosed}},
+    {"hide", {kMenu, kLevels}},
+    {"cancel_build", {kPlacing}},
+    {"cancel_unroad", {kRoad, kRoadStarted, kUnroad}},
+};
+
+const EventRule* event_rule(const std::string& event) {
+    for (const EventRule& rule : kEventRules) {
+        const bool prefix = rule.name.back() == '_';
+        if (prefix ? event.rfind(rule.name, 0) == 0 : event == rule.name) return &rule;
+    }
+    return nullptr;
+}
+
+bool names_word(const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+        const size_t end = at + word.size();
+        if (before && (end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end])))) return true;
+    }
+    return false;
+}
+
+// Plays every phase of every scenario from each state a player can start it
+// in: the screen as a resumed game opens it, the state a Skip on an earlier
+// page leaves (the skipable phases after it passed over), and the end of the
+// phase before it. A wait must be for an event reachable where the player
+// stands, or its page must name the button that leads there; a page's arrow
+// follows only a button that is shown there. When the scenario ends, however,
+// nothing it held is still held.
+std::vector<std::string> lesson_faults(const Node& scenarios, const std::map<std::string, std::string>& texts) {
+    std::vector<std::string> faults;
+    for (const auto& scenario : scenarios->children()) {
+        const Node phases = scenario->child("phases");
+        if (!phases) continue;
+        const auto& list = phases->children();
+        // Starts already played: phase index, state; with how the first came.
+        std::set<std::pair<size_t, LessonState>> played;
+        std::vector<std::tuple<size_t, LessonState, std::string>> starts = {{0, LessonState(), "a resumed game"}};
+        for (size_t i = 1; i < list.size(); ++i) starts.push_back({i, LessonState(), "a resumed game"});
+        const auto next = [&](size_t from, bool skipping, const LessonState& state, const std::string& how) {
+            size_t i = from;
+            while (skipping && i < list.size() && list[i]->attribute_bool("skipable", false)) ++i;
+            if (i < list.size()) {
+                starts.push_back({i, state, how});
+            } else if (!state.held.empty()) {
+                std::string held;
+                for (const std::string& h : state.held) held += (held.empty() ? "" : ", ") + h;
+                faults.push_back(scenario->name() + " ends after " + how + " still holding " + held);
+            }
+        };
+        while (!starts.empty()) {
+            auto [index, state, how] = starts.back();
+            starts.pop_back();
+            if (!played.insert({index, state}).second) continue;
+            const std::string where = scenario->name() + "/" + list[index]->name() + " (begun by " + how + ")";
+            std::string page;
+            std::vector<std::string> awaited;
+            bool stuck = false;
+            for (const auto& action : list[index]->children()) {
+                const std::string& name = action->name();
+                const std::string what = action->attribute_string("name", "");
+                if (name == "show_dialog") {
+                    page = action->child("page") ? action->child("page")->attribute_string("resource", "") : "";
+                    if (!action->attribute_bool("is_last", false))
+                        next(index + 1, true, state, "a Skip on " + list[index]->name() + "'s page " + page);
+                    const auto button = kButtonShown.find(action->attribute_string("button", ""));
+                    if (button != kButtonShown.end() && !button->second.count(state.menu))
+                        faults.push_back(where + ": the page " + page + " points at " + button->first +
+                                         ", which is not shown with " + state.menu);
+                }
+                if (name == "hide_dialog" || name == "hide_dialogs") page.clear();
+                if (name == "skip_if") next(index + 1, true, state, "a skip_if of " + list[index]->name());
+                if (name == "hide_build_menu") state.menu = kClosed;
+                if (name == "block") {
+                    if (action->attribute_bool("value", true)) state.held.insert("block " + what);
+                    else state.held.erase("block " + what);
+                }
+                if (name == "disable_prototype_groups") state.held.insert("the build menu's kinds");
+                if (name == "enable_prototype_groups") state.held.erase("the build menu's kinds");
+                if (name == "disable_groups") state.held.insert("the build menu's groups");
+                if (name == "enable_groups") state.held.erase("the build menu's groups");
+                if (name == "add_event" || name == "add_male_event" || name == "add_female_event") awaited.push_back(what);
+                if (name != "wait_for_events") continue;
+                for (const std::string& event : awaited) {
+                    const EventRule* rule = event_rule(event);
+                    if (!rule) {
+                        faults.push_back(where + " waits for " + event + ", which the test does not know");
+                        continue;
+                    }
+                    if (!rule->needs.empty() && !rule->needs.count(state.menu)) {
+                        const auto text = texts.find(page);
+                        const Way* way = nullptr;
+                        for (const Way& w : kWays)
+                            if (!way && w.from.count(state.menu) && rule->needs.count(w.to) && text != texts.end() &&
+                                names_word(text->second, w.caption))
+                                way = &w;
+                        if (!way) {
+                            faults.push_back(where + " waits for " + event + " with " + state.menu + ", and its page \"" +
+                                             page + "\" names no button that leads to where it comes from");
+                            stuck = true;
+                            break;
+                        }
+                        state.menu = way->to;
+                    }
+                    if (!rule->enters.empty()) state.menu = rule->enters;
+                }
+                awaited.clear();
+                if (stuck) break;
+            }
+            if (!stuck) next(index + 1, false, state, "the end of " + list[index]->name());
+        }
+    }
+    // Each once, however many ways lead to it.
+    std::vector<std::string> once;
+    for (const std::string& fault : faults)
+        if (std::find(once.begin(), once.end(), fault) == once.end()) once.push_back(fault);
+    return once;
+}
+
+TEST_F(ShippedScenarioData, EveryLessonCanBeFollowedAfterAReturnOrASkip) {
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    for (const std::string& fault : lesson_faults(scenarios->child("scenarios"), scenario_dictionary_texts()))
+        ADD_FAILURE() << fault;
+}
+
+// The check itself: a lesson cut after Build is stuck when a return or a Skip
+// starts its second half on a closed menu; whole, or led back by its page, it
+// is not; skipped with nothing after it to let go, its block outlives it.
+TEST(LessonFaults, ALessonCutWhereTheMenuOpensIsStuckOnAReturn) {
+    const std::map<std::string, std::string> texts = {{"build", "Press Build."}, {"pick", "Pick the house."},
+                                                      {"back", "Open the menu again with Build, then pick the house."}};
+    const auto faults = [&](const std::string& phases) {
+        return lesson_faults(xml_parser::read_xml("<s><t><phases>" + phases + "</phases></t></s>"), texts);
+    };
+    const auto has = [](const std::vector<std::string>& found, const std::string& start) {
+        return std::any_of(found.begin(), found.end(), [&](const std::string& f) { return f.rfind(start, 0) == 0; });
+    };
+    const std::string block = "<block name='play'/>", unblock = "<block name='play' value='false'/>";
+    const std::string build = "<show_dialog><page resource='build'/></show_dialog>"
+                              "<add_event name='on_build_button'/><wait_for_events/><hide_dialog/>";
+    const auto pick = [](const char* page) {
+        return std::string("<show_dialog><page resource='") + page +
+               "'/></show_dialog><add_event name='on_select_prototype_group_house'/><wait_for_events/>";
+    };
+    const auto cut = faults("<a>" + block + build + "</a><b>" + pick("pick") + unblock + "</b>");
+    EXPECT_TRUE(has(cut, "t/b (begun by a resumed game) waits for on_select_prototype_group_house with the menu "
+                         "closed, and its page \"pick\" names no button that leads to where it comes from"));
+    EXPECT_TRUE(has(cut, "t/b (begun by a Skip on a's page build) waits for"));
+    EXPECT_TRUE(faults("<a>" + block + build + pick("pick") + unblock + "</a><c>" + unblock + "</c>").empty());
+    EXPECT_TRUE(faults("<a>" + build + "</a><b>" + pick("back") + "</b>").empty());
+    EXPECT_TRUE(has(faults("<a>" + block + build + pick("pick") + unblock + "</a><z skipable='true'/>"),
+                    "t ends after a Skip on a's page build still holding block play"));
+    // The next page's arrow at Play, which the open menu hides, unless the menu is put away first.
+    const std::string play = "<show_dialog button='play' is_last='true'><page resource='play'/></show_dialog>";
+    EXPECT_TRUE(has(faults("<a>" + build + "</a><b>" + play + "</b>"),
+                    "t/b (begun by the end of a): the page play points at play, which is not shown with the menu open"));
+    EXPECT_TRUE(faults("<a>" + build + "</a><b><hide_build_menu/>" + play + "</b>").empty());
 }
 
 } // namespace
