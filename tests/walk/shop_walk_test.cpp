@@ -165,6 +165,15 @@ std::vector<Step> shopping_steps() {
          },
          [](const Turn& t) {
              require(t, hero_of(t).nose_index != gold_before, L"the nose did not change");
+             // The list says what the figure wears: the straw hat put back on, the felt cap kept.
+             const auto shop = shop_on_view(t);
+             const auto looks = [&shop](const char* wear, const char* marker) {
+                 const auto& items = shop->item_controls(wear);
+                 const auto& state = items.empty() ? nullptr : items.front()->animation_instance;
+                 return state && state->animation && state->time == state->animation->marker_time(marker);
+             };
+             require(t, looks("straw_hat", "dress") && looks("felt_cap", "undress"),
+                     L"the hats' rows do not show the straw hat worn and the felt cap kept");
              t.screenshot("shop_face_editor");
              t.click(375, 648);
          }},

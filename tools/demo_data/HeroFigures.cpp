@@ -173,8 +173,7 @@ FigureBuild figure_build(bool male) {
 }
 
 // A piece of cloth: a polygon lit from the front, its sides in shade.
-void figure_cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) {
-    cairo_t* cr = canvas.cairo();
+void figure_cloth(cairo_t* cr, Colour colour, const std::vector<double>& xy) {
     double left = xy[0], right = xy[0];
     for (size_t i = 0; i < xy.size(); i += 2) left = std::min(left, xy[i]), right = std::max(right, xy[i]);
     cairo_move_to(cr, xy[0], xy[1]);
@@ -198,32 +197,46 @@ void figure_cloth(Canvas& canvas, Colour colour, const std::vector<double>& xy) 
 }
 
 // What the figure wears under every wear: shorts or a skirt in the body's
-// own picture, and a shirt with shoulders, sleeves and a neckline in a layer
-// of its own above it, which every bought top but a vest lies over wholly.
+// own picture, and a plain sleeveless undershirt in a layer of its own above
+// it, which every top lies over.
 void draw_base_bottom(Canvas& canvas, bool male) {
     const FigureBuild b = figure_build(male);
     Pen pen(canvas, b.shorts);
     if (male) {
-        figure_cloth(canvas, b.shorts,
+        figure_cloth(canvas.cairo(), b.shorts,
                      {100 - b.hip, 198, 100 + b.hip, 198, 100 + b.hip, 244, 103, 244, 100, 222, 97, 244,
                       100 - b.hip, 244});
         pen.line(100, 204, 100, 222, 1.2);
     } else {
-        figure_cloth(canvas, b.shorts,
+        figure_cloth(canvas.cairo(), b.shorts,
                      {100 - b.waist, 192, 100 + b.waist, 192, 100 + b.hip + 1, 246, 100 - b.hip - 1, 246});
         for (double x : {-16.0, -6.0, 6.0, 16.0}) pen.line(100 + x * 0.7, 196, 100 + x * 1.15, 244, 1.1);
     }
 }
 
-void draw_base_top(Canvas& canvas, bool male) {
+// Inside the own shirt's outline by a few pixels all round, so that shirt
+// hides it wholly and the figure in it looks as it always did.
+void draw_undershirt(Canvas& canvas, bool male) {
     const FigureBuild b = figure_build(male);
-    Pen pen(canvas, b.shirt);
+    const double l = 100 - b.shoulder, r = 100 + b.shoulder, hem = male ? 203 : 193, flare = male ? 1 : 4;
+    figure_cloth(canvas.cairo(), kWhite,
+                 {l + 8, 99, 90, 99, 100, 108, 110, 99, r - 8, 99, r - 3, 105, r - 7, 130, 100 + b.waist - 3, 166,
+                  100 + b.waist + flare - 3, hem, 100 - b.waist - flare + 3, hem, 100 - b.waist + 3, 166, l + 7, 130,
+                  l + 3, 105});
+}
+
+// The hero's own shirt (the heroine's blouse): what the starting top of the
+// catalogue is drawn as, and what the portraits wear.
+void draw_base_top(const Pen& on, bool male) {
+    const FigureBuild b = figure_build(male);
+    cairo_t* cr = on.cr();
+    Pen pen = on.in(b.shirt);
     const double l = 100 - b.shoulder, r = 100 + b.shoulder;
     // Sleeves first, so the body of the shirt laps over their seams.
     if (male) {
         // Wide enough at the shoulder to cover the arm's top, which starts outside the shirt's slope.
-        figure_cloth(canvas, b.shirt, {l + 2, 98, l - 5, 101, l - 8, 106, l - 12, 142, l + 8, 148, l + 14, 118});
-        figure_cloth(canvas, b.shirt, {r - 2, 98, r + 5, 101, r + 8, 106, r + 12, 142, r - 8, 148, r - 14, 118});
+        figure_cloth(cr, b.shirt, {l + 2, 98, l - 5, 101, l - 8, 106, l - 12, 142, l + 8, 148, l + 14, 118});
+        figure_cloth(cr, b.shirt, {r - 2, 98, r + 5, 101, r + 8, 106, r + 12, 142, r - 8, 148, r - 14, 118});
     } else {
         pen.ellipse(l + 3, 110, 11, 13);  // puffed sleeves
         pen.ellipse(r - 3, 110, 11, 13);
@@ -233,7 +246,7 @@ void draw_base_top(Canvas& canvas, bool male) {
     // The shirt: shoulders sloping from the neck, drawn in at the waist.
     const double hem = male ? 206 : 196;
     const double flare = male ? 1 : 4;
-    figure_cloth(canvas, b.shirt,
+    figure_cloth(cr, b.shirt,
                  {l + 6, 96, 88, 92, 112, 92, r - 6, 96, r, 104, r - 4, 130, 100 + b.waist, 166, 100 + b.waist + flare,
                   hem, 100 - b.waist - flare, hem, 100 - b.waist, 166, l + 4, 130, l, 104});
     Pen fold = pen.in(b.shirt);
@@ -253,6 +266,8 @@ void draw_base_top(Canvas& canvas, bool male) {
         pen.in(b.trim).polygon({100, 167, 110, 161, 110, 173});
     }
 }
+
+void draw_base_top(Canvas& canvas, bool male) { draw_base_top(Pen(canvas, kWhite), male); }
 
 void draw_body(Canvas& canvas, bool male, Colour hair) {
     const FigureBuild b = figure_build(male);
@@ -875,7 +890,7 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
     scene->add_item(picture_item("body", folder + "body.png", 0, 0, kWidth, kHeight));
 
     Canvas shirt(kWidth, kHeight);
-    draw_base_top(shirt, male);
+    draw_undershirt(shirt, male);
     data.add_archive_file(folders::kTextures + folder + "base_top.png", shirt.png());
     scene->add_item(picture_item("base_top", folder + "base_top.png", 0, 0, kWidth, kHeight));
 
@@ -899,7 +914,17 @@ void make_figure(const std::string& scene_name, const XMLNode& section, bool mal
             throw DataError("hero.xml: bad wear name \"" + name + "\"");
         }
         const std::string group = wear->attribute_string("group", "");
-        const GroupLook look = look_of(group, name);
+        GroupLook look = look_of(group, name);
+        if (wear->attribute_bool("worn_at_start", false)) {
+            if (look.rank != 1) throw DataError("hero.xml: wear " + name + " worn at start is no top");
+            const int x = look.garment.x, y = look.garment.y;
+            look.garment.draw = [male, x, y](Pen& pen, const std::string&, int, int) {
+                cairo_save(pen.cr());
+                cairo_translate(pen.cr(), -x, -y);
+                draw_base_top(pen, male);
+                cairo_restore(pen.cr());
+            };
+        }
         const Garment& g = look.garment;
         // A see-through rim around the garment's box, so that nothing it draws
         // up to the box's edge shows cut there; at the figure's own edge (a hat's

@@ -64,7 +64,9 @@ void Hero::load_description() {
     std::shared_ptr<xml_parser::XMLNode> section =
         description_ && description_->root() ? description_->root()->child(gender) : nullptr;
     if (!section) KX_THROW_UNREACHABLE(std::string("\"hero.xml\" has no section \"") + gender + "\"");
-    each_hero_child(*section, "wears", [this](const xml_parser::XMLNode& node) {
+    std::vector<std::string> starting_clothes;
+    each_hero_child(*section, "wears", [this, &starting_clothes](const xml_parser::XMLNode& node) {
+        if (node.attribute_bool("worn_at_start", false)) starting_clothes.push_back(node.attribute_string("name", ""));
         auto item = std::make_shared<WearItem>();
         item->gold = node.attribute_int("gold", 0);
         item->silver = node.attribute_int("silver", 0);
@@ -78,6 +80,9 @@ void Hero::load_description() {
         add_wear_conflict(node.attribute_string("name_0", ""), node.attribute_string("name_1", ""));
     });
     give_collection("chapter_1");
+    // The figure's own clothes are wears of the catalogue, so the wardrobe shows them as worn.
+    for (const std::string& wear : starting_clothes)
+        if (is_wear_bought(wear)) dress_wear(wear);
 }
 
 void Hero::reset() {
@@ -277,6 +282,8 @@ void Hero::load(const xml_parser::XMLNode& element) {
         if (is_wear_bought(wear)) return;
         if (std::shared_ptr<WearItem> item = find_wear(wear)) bought_wears.push_back(item);
     });
+    // The saved list is what the player left on, starting clothes taken off included.
+    dressed_wears.clear();
     each_hero_child(element, "dressed_wears", [this](const xml_parser::XMLNode& node) {
         if (std::shared_ptr<WearItem> item = find_wear(node.attribute_string("name", ""))) dressed_wears.push_back(item);
     });

@@ -269,10 +269,10 @@ TEST(DemoData, ThePortraitsHeadsKeepAMarginInsideTheirFrames) {
     }
 }
 
-// A bought top takes the starting shirt's place: over the figures in the
-// built archive, no opaque pixel of the shirt lies outside a top's opaque
-// pixels (no sleeve past the shoulder, no neckline above the collar). A vest,
-// a waistcoat, a bodice or a corset is worn over the shirt, which shows.
+// A top hides the undershirt under it: over the figures in the built archive,
+// no opaque pixel of the undershirt lies outside a top's opaque pixels (no
+// strap past the shoulder, no neckline above the collar). A vest, a
+// waistcoat, a bodice or a corset is worn over it, which shows.
 TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
     auto opaque = [&archive](const base_game::UISceneItem& item, std::vector<bool>& drawn, int width, int height) {
@@ -287,7 +287,7 @@ TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
         const int width = int(scene.width()), height = int(scene.height());
         std::map<std::string, const base_game::UISceneItem*> layer;
         for (const auto& item : scene.items()) layer[item.name] = &item;
-        ASSERT_TRUE(layer.count("base_top")) << "no layer of the starting shirt";
+        ASSERT_TRUE(layer.count("base_top")) << "no layer of the undershirt";
         std::vector<bool> shirt(size_t(width) * size_t(height));
         opaque(*layer["base_top"], shirt, width, height);
         int tops = 0;
@@ -307,7 +307,7 @@ TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
                 if (!shirt[i] || top[i]) continue;
                 if (shown++ == 0) first_x = int(i % size_t(width)), first_y = int(i / size_t(width));
             }
-            EXPECT_EQ(shown, 0) << name << " leaves the starting shirt showing, first at " << first_x << ", " << first_y;
+            EXPECT_EQ(shown, 0) << name << " leaves the undershirt showing, first at " << first_x << ", " << first_y;
         }
         EXPECT_GE(tops, 5);
     }
@@ -315,9 +315,11 @@ TEST(DemoData, EveryBoughtTopCoversTheStartingShirt) {
 
 // A thing worn on the clothes (a watch in its pocket) lies wholly on the
 // starting shirt of the hero and of the slimmer heroine: one reaching past
-// the shirt's edge reads as stuck on. The hero's wear is laid on both shirts.
+// the shirt's edge reads as stuck on. The hero's wear is laid on both shirts,
+// each the wear a new figure starts in.
 TEST(DemoData, WearsWornOnTheShirtLieWhollyOnIt) {
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
+    std::shared_ptr<xml_parser::XMLNode> hero = xml_parser::read_xml(source("hero.xml"));
     const std::pair<std::string, std::string> on_shirt[] = {{"tarvo", "pocket_watch"}};
     for (const auto& [owner, wear] : on_shirt) {
         base_game::UISceneDescription worn_by;
@@ -333,8 +335,13 @@ TEST(DemoData, WearsWornOnTheShirtLieWhollyOnIt) {
             if (HasFatalFailure()) return;
             const int width = int(scene.width()), height = int(scene.height());
             std::vector<bool> shirt(size_t(width) * size_t(height)), thing(shirt.size());
+            const std::string& section = figure.first;
+            std::string starting;
+            for (const auto& entry : hero->child(section)->child("wears")->children())
+                if (entry->attribute_bool("worn_at_start", false)) starting = entry->attribute_string("name", "");
+            ASSERT_FALSE(starting.empty()) << "no wear a new " << section << " figure starts in";
             for (const auto& layer : scene.items())
-                if (layer.name == "base_top") figure_opaque_pixels(archive, layer, shirt, width, height);
+                if (layer.name == starting) figure_opaque_pixels(archive, layer, shirt, width, height);
             figure_opaque_pixels(archive, *item, thing, width, height);
             int off = 0, first_x = -1, first_y = -1;
             for (size_t i = 0; i < shirt.size(); ++i) {

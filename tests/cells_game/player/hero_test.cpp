@@ -181,6 +181,29 @@ TEST_F(HeroTest, LoadingSkipsUnknownNamesAndMissingParts) {
     EXPECT_EQ(hero->name, L"");
 }
 
+// A new hero has its starting clothes on; a loaded one has on only what its
+// save lists, so a starting shirt taken off stays off.
+TEST_F(HeroTest, ANewHeroWearsItsStartingClothesAndALoadedOneWhatItLeftOn) {
+    Hero dressed(test::xml_document("<root><male><wears>"
+                                    "<w name='cap' group='hats' collection='chapter_1'/>"
+                                    "<w name='shirt' group='shirts' collection='chapter_1' worn_at_start='true'/>"
+                                    "<w name='vest' group='shirts' collection='chapter_2' worn_at_start='true'/>"
+                                    "</wears></male><common/></root>"),
+                 hero->city);
+    dressed.reset();
+    // Only a wear the hero owns is put on.
+    EXPECT_EQ(names(dressed.dressed_wears), (std::vector<std::string>{"shirt"}));
+    dressed.undress_wear("shirt");
+    dressed.dress_wear("cap");
+    Hero back(test::xml_document("<root><male><wears>"
+                                 "<w name='cap' group='hats' collection='chapter_1'/>"
+                                 "<w name='shirt' group='shirts' collection='chapter_1' worn_at_start='true'/>"
+                                 "</wears></male><common/></root>"),
+              nullptr);
+    back.load(*saved(dressed));
+    EXPECT_EQ(names(back.dressed_wears), (std::vector<std::string>{"cap"}));
+}
+
 TEST_F(HeroTest, ADescriptionWithoutTheGendersSectionIsAnErrorNamingIt) {
     Hero other(test::xml_document("<root><male><wears/></male></root>"), hero->city);
     other.is_male = false;

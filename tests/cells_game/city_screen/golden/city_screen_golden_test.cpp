@@ -142,6 +142,29 @@ protected:
 TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) {
     auto city = open_city(2.5f);
     expect_golden(city, "opening");
+    // The word on the quest plate keeps a clear margin from the plate's rim,
+    // as the other buttons' words do: its ink right of the face (darker than
+    // the rim's blue) ends at least 13 px inside the rim's inner edge.
+    {
+        const auto plate = inside(*city).buttons_scene()->find("quest -n");
+        const auto face = inside(*city).buttons_scene()->find("quest -f");
+        ASSERT_TRUE(plate && face);
+        const auto picture = golden.application().window()->render_to_image(city);
+        ASSERT_TRUE(picture);
+        const int w = picture->width(), h = picture->height();
+        const auto& m = plate->world_transform();
+        const int left = int(m(3, 0)), top = int(m(3, 1));
+        const int right = left + int(plate->size().x), bottom = top + int(plate->size().y);
+        const int from = int(face->world_transform()(3, 0) + face->size().x) + 2;
+        int ink_right = -1;
+        for (int y = top + 50; y < bottom - 6; ++y)
+            for (int x = from; x < right - 6; ++x) {
+                const uint8_t* p = &picture->pixels()[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+                if (p[0] + p[1] + p[2] < 120) ink_right = std::max(ink_right, x);
+            }
+        ASSERT_GE(ink_right, 0) << "no word on the quest plate";
+        EXPECT_GE(right - 3 - ink_right, 13) << "\"Quest\" ends at x " << ink_right << ", the rim at " << right - 3;
+    }
     city->show_build_menu();
     run(*city, 1.0f);
     expect_golden(city, "build_menu");
@@ -644,6 +667,25 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
     ASSERT_TRUE(inside(*city).open_context_menu());
     run(*city, 1.0f);
     expect_golden(city, "context_menu");
+    // The tail is of the bubble's own cream: in its middle it is drawn as the
+    // plate is beside the buttons.
+    const auto menu = city->find_scenario_layers("context_menu");
+    ASSERT_TRUE(menu);
+    const auto tail = menu->find("tail"), plate = menu->find("back");
+    ASSERT_TRUE(tail && plate);
+    const auto picture = golden.application().window()->render_to_image(city);
+    ASSERT_TRUE(picture);
+    const auto drawn_at = [&](kx::user_interface::BaseControl& c, float dx, float dy) {
+        const auto& m = c.world_transform();
+        const int x = int(m(3, 0) + dx), y = int(m(3, 1) + dy);
+        const uint8_t* p = &picture->pixels()[(size_t(picture->height() - 1 - y) * size_t(picture->width()) + size_t(x)) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // Below the buttons' row, right of the price tag, on the plate; high in the tail.
+    const auto on_plate = drawn_at(*plate, plate->size().x * 0.5f + 40.0f, plate->size().y - 8.0f);
+    const auto on_tail = drawn_at(*tail, tail->size().x * 0.5f, tail->size().y * 0.3f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(on_tail[k], on_plate[k], 3) << "channel " << k << ": the tail is another colour than its bubble";
 }
 
 // What a placed house cost rises from it in a label the player reads over the

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -67,6 +68,32 @@ TEST_F(CabinetGolden, CabinetAndItsStoredCities) {
     cabinet->on_cities();
     for (int step = 0; step < 10; ++step) cabinet->update(0.1f);
     expect(cabinet, "cities");
+    // Only a row that holds a city looks like one: under the last row the
+    // panel is bare, each line across the rows' width the panel's own colour
+    // as left of the rows (its shading runs top to bottom).
+    {
+        const auto picture = golden.application().window()->render_to_image(cabinet);
+        ASSERT_TRUE(picture && !cabinet->rows().empty());
+        const auto corner = [](kx::user_interface::BaseControl& c) {
+            const auto& m = c.world_transform();
+            return std::make_pair(int(m(3, 0)), int(m(3, 1)));
+        };
+        auto& last = *cabinet->rows().back();
+        const auto [left, top] = corner(last);
+        const int right = left + int(last.size().x), below = top + int(last.size().y) + 4;
+        const auto frame = cabinet->cities_panel()->children().front();
+        const int panel_bottom = corner(*frame).second + int(frame->size().y) - 12;
+        const int w = picture->width(), h = picture->height();
+        const auto lightness = [&](int x, int y) {
+            const uint8_t* p = &picture->pixels()[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+            return p[0] + p[1] + p[2];
+        };
+        int plate_pixels = 0;
+        for (int y = below; y < panel_bottom; ++y)
+            for (int x = left - 4; x < right + 4; ++x) plate_pixels += std::abs(lightness(x, y) - lightness(left - 30, y)) > 6;
+        EXPECT_GT(panel_bottom - below, 100);
+        EXPECT_EQ(plate_pixels, 0) << "an empty row's plate shows under the cities' rows";
+    }
 
     // The face editor open over the office, as the player edits: nothing of
     // the room shows through its board.

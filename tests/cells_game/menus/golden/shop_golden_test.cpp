@@ -11,6 +11,9 @@
 #include "cells_game/menus/shop_rules.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
+#include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
@@ -67,6 +70,49 @@ protected:
         for (const auto& dialog : dialogs)
             if (dialog.second->is_visible()) dialog.second->on_button_clicked(false);
         for (int step = 0; step < 20; ++step) shop.update(0.1f);
+    }
+    // What a new hero's figure wears is wears of the list, each row in its
+    // worn look; taken off, the figure shows it gone.
+    void expect_starting_clothes_listed_as_worn(const std::shared_ptr<ShopScreen>& shown) {
+        ShopScreen& shop = *shown;
+        const auto figure_panel = [&] {
+            const auto picture = golden.application().window()->render_to_image(shown);
+            std::vector<uint8_t> pixels;
+            if (!picture) return pixels;
+            // The figure's panel: left of x 472.
+            for (int y = 0; y < picture->height(); ++y)
+                for (int x = 0; x < 472; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        pixels.push_back(picture->pixels()[(size_t(y) * size_t(picture->width()) + size_t(x)) * 4 + size_t(k)]);
+            return pixels;
+        };
+        Hero& hero = *game().hero();
+        std::vector<std::shared_ptr<WearItem>> worn;
+        for (const auto& wear : hero.wears) {
+            const auto layer = shop.figure_layers() ? shop.figure_layers()->find(wear->name) : nullptr;
+            if (layer && layer->is_visible()) worn.push_back(wear);
+        }
+        ASSERT_FALSE(worn.empty()) << "the new hero's figure wears no wear of the list";
+        for (const auto& wear : worn) {
+            SCOPED_TRACE(wear->name);
+            EXPECT_TRUE(hero.is_wear_dressed(wear->name));
+            const auto& items = shop.item_controls(wear->name);
+            ASSERT_FALSE(items.empty());
+            const auto& state = items.front()->animation_instance;
+            ASSERT_TRUE(state && state->animation);
+            EXPECT_FLOAT_EQ(state->time, state->animation->marker_time("dress")) << "its row does not look worn";
+            const auto dressed = figure_panel();
+            shop.on_wear_click(wear);
+            for (int step = 0; step < 10; ++step) shop.update(0.1f);
+            EXPECT_FALSE(hero.is_wear_dressed(wear->name));
+            const auto undressed = figure_panel();
+            size_t changed = 0;
+            for (size_t i = 0; i < std::min(dressed.size(), undressed.size()); ++i) changed += dressed[i] != undressed[i];
+            EXPECT_GT(changed, 1000u) << "taken off, it still shows on the figure";
+            shop.on_wear_click(wear);
+            for (int step = 0; step < 10; ++step) shop.update(0.1f);
+            EXPECT_TRUE(hero.is_wear_dressed(wear->name));
+        }
     }
     static void settle(kx::base_game::BaseScreenControl& screen) {
         screen.on_will_appear();
@@ -221,6 +267,8 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     auto question = std::make_shared<WearBuyConfirmation>(&game(), cheap);
     settle(*question);
     expect(question, "buy_question");
+
+    expect_starting_clothes_listed_as_worn(shop);
 }
 
 // Every price of the game reads number then coin ("400 [coin]"): the
@@ -280,8 +328,12 @@ TEST_F(ShopGolden, LaterCollectionsOnSaleAndWorn) {
         hero.reset();
         for (int32_t k = 2; k <= 10; ++k) hero.unlock_collection("chapter_" + std::to_string(k));
         hero.give_collection(worn);
+        // Put on as the wardrobe does: each takes off what it clashes with, the starting shirt too.
         for (const auto& wear : hero.wears)
-            if (wear->collection == worn) hero.dress_wear(wear->name);
+            if (wear->collection == worn) {
+                hero.dress_wear(wear->name);
+                for (const WearItem* clash : wear->conflicts) hero.undress_wear(clash->name);
+            }
         auto shop = open(false);
         shop->show_group("hats");
         close_welcome(*shop);

@@ -53,8 +53,8 @@ protected:
 
     // The new game of a hero or heroine as its snapshot, the draws seeded.
     std::shared_ptr<kx::xml_parser::XMLNode> snapshot(bool male) {
-        game().hero()->reset();
         game().hero()->is_male = male;
+        game().hero()->reset();
         auto root = std::make_shared<kx::xml_parser::XMLNode>("game_data");
         game().write_snapshot_data(*root);
         kx::system_tools::seed_random(5);
