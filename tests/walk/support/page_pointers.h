@@ -179,9 +179,10 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
                 for (const auto& marker : inside(*city).marker_layer()->children())
                     if (marker->is_visible()) {
                         boxes.push_back(screen_box(*marker));
-                        boxes.back().diamond = road;
-                        // A road's cell is pointed at on its middle.
-                        if (road) boxes.back().reach = 0.35f;
+                        boxes.back().diamond = true;
+                        // A road's cell is pointed at on its middle; a plot well inside its cell, not
+                        // on a corner, where it meets the road or the next cell.
+                        boxes.back().reach = road ? 0.35f : 0.7f;
                     }
         } else {
             known = false;
