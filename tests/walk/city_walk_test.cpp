@@ -193,6 +193,9 @@ void road_cancel_stays(const Turn& t, const CityScreen& city, const std::wstring
                              std::to_wstring(int(at.y)) + L")");
 }
 
+// An arrow picture's head with the clear rim before its tip, in its 60 px box.
+constexpr float kArrowHeadLength = 30.0f;
+
 struct Box {
     float left, top, right, bottom;
     bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
@@ -219,7 +222,9 @@ void page_points(const Turn& t, const CityScreen& city, const std::string& momen
 }
 
 // The page's arrow stands beside the houses, not over them: neither the house
-// the page asks to place nor one already built is hidden under it.
+// the page asks to place nor one already built is hidden under it. Pointing
+// into the plot the new house will stand on, its head enters that house's
+// picture; its shaft stays off.
 void arrow_clear_of_buildings(const Turn& t, const CityScreen& city, const std::string& moment) {
     const auto page = tutorial_page(city);
     if (!page) return;
@@ -227,14 +232,18 @@ void arrow_clear_of_buildings(const Turn& t, const CityScreen& city, const std::
     if (inside(city).prototype()) drawn.push_back(inside(city).prototype());
     for (const auto& child : page->children()) {
         if (!child->is_visible() || child->name().rfind("arrow_", 0) != 0) continue;
-        // Its tip rests on the cell's edge, which a house's picture may share: the rest stays off.
-        Box a = box_of(*child);
         const std::string& way = child->name();
-        if (way == "arrow_left") a.left += 8;
-        if (way == "arrow_right") a.right -= 8;
-        if (way == "arrow_up") a.top += 8;
-        if (way == "arrow_down") a.bottom -= 8;
+        const auto short_of_tip = [&](float by) {
+            // Its tip rests on the cell's edge, which a house's picture may share: the rest stays off.
+            Box a = box_of(*child);
+            if (way == "arrow_left") a.left += by;
+            if (way == "arrow_right") a.right -= by;
+            if (way == "arrow_up") a.top += by;
+            if (way == "arrow_down") a.bottom -= by;
+            return a;
+        };
         for (const auto& building : drawn) {
+            const Box a = short_of_tip(building == inside(city).prototype() ? kArrowHeadLength : 8.0f);
             const auto& layer = building->diffuse_layer;
             if (!layer || !layer->is_visible() || layer->frames().empty()) continue;
             // The frame shown, where it is drawn: the layer's own box is only its anchor's.

@@ -346,6 +346,10 @@ void BaseCellsLevelScreen::show_group_preview(const Vector2l& cell, const std::v
         }
     }
     add_preview_count_plate(*group_label_, count_at, "group_count");
+    // The ring of the chain's colour: a count on a plain plate in an empty spot read as a strange piece.
+    const std::string ring = "ring_" + rules_.colour_name(board.at(cell).colour);
+    for (const auto& child : group_label_->children())
+        if (child->name() == ring) child->set_visible(true);
     auto text = std::make_shared<user_interface::TrueTypeTextControl>(context(), "label", "Lithos Pro", 25, false);
     text->alignment_flags = level_screen::kCentred;
     text->set_colour(image::Color4f(1, 1, 1, 0.75f));

@@ -504,10 +504,12 @@ void CityScreen::page_free_rows(float& top, float& bottom) const {
     }
 }
 
-void CityScreen::hud_free_rows(float& top, float& bottom) const {
+void CityScreen::hud_free_rows(float& top, float& bottom, float left, float right) const {
     const float middle = control_position(*view).y + view->size().y / 2.0f;
     const auto keep_clear_of = [&](user_interface::BaseControl& control) {
-        const float control_top = control.world_transform()(3, 1), control_bottom = control_top + control.size().y;
+        const auto& m = control.world_transform();
+        if (m(3, 0) >= right || m(3, 0) + control.size().x <= left) return;
+        const float control_top = m(3, 1), control_bottom = control_top + control.size().y;
         if (control_top + control_bottom < 2.0f * middle) top = std::max(top, control_bottom);
         else bottom = std::min(bottom, control_top);
     };
@@ -603,11 +605,21 @@ bool CityScreen::reframe_city() {
     }
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
+    const auto framing = [&] {
+        return city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
+                                   control_position(*view), view->size(), ground->size(), top, bottom);
+    };
     // The town stays framed when its page goes; the festival's view gives way
-    // to the town's with its page, and its fireworks need the rows.
-    if (*framed_view == CityView::town) hud_free_rows(top, bottom);
-    const Vector2f target = city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
-                                                control_position(*view), view->size(), ground->size(), top, bottom);
+    // to the town's with its page, and its fireworks need the rows. The columns
+    // do not depend on the rows: only the buttons over the town's own columns
+    // take rows from it, the quest and play buttons beside a small town none.
+    if (*framed_view == CityView::town) {
+        const float x = framing().x;
+        const bool built = town_min.x <= town_max.x;
+        hud_free_rows(top, bottom, x + std::min(part_min.x, built ? town_min.x : part_min.x) - kCityShownMargin,
+                      x + std::max(part_max.x, built ? town_max.x : part_max.x) + kCityShownMargin);
+    }
+    const Vector2f target = framing();
     scroll_ground_to(target, framed_seconds);
     return target != control_position(*ground);
 }

@@ -115,8 +115,9 @@ public:
     void show_buildings(const std::vector<const Building*>& buildings, float seconds);
     // The rows of the view the pages on the screen leave free: a page keeps its half.
     void page_free_rows(float& top, float& bottom) const;
-    // Narrows those rows to what the stats bar and the buttons along the bottom leave free.
-    void hud_free_rows(float& top, float& bottom) const;
+    // Narrows those rows to what the stats bar and the buttons along the bottom leave free, of
+    // the screen's columns from left to right: a button beside them hides nothing shown there.
+    void hud_free_rows(float& top, float& bottom, float left, float right) const;
     // The buttons shown along the screen's edges, where a money label must not start.
     std::vector<ScreenArea> hud_button_areas() const;
     // The plates of the bar at the top (the purse, the chapter, the counters), where a rising label ends.

@@ -11,10 +11,13 @@
 #include "cells_game/previews/wallpaper_file.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MoveControlModifier.h"
 #include "kx/base_game/ScrollingControl.h"
 #include "kx/base_game/UISceneDescription.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 
 #include <cmath>
 
@@ -26,6 +29,25 @@ using mathematics::Vector2f;
 namespace {
 
 Vector2f preview_position(const user_interface::BaseControl& control) { return control_position(control); }
+
+// The hero preview's title ink (stored blue first) and the screens' title size.
+const image::Color4f kTitleInk(138.0f / 255.0f, 224.0f / 255.0f, 1.0f, 1.0f);
+constexpr int32_t kTitleSize = 34;
+
+// Without a title the stored town reads as the live one.
+void show_title(const base_game::LayeredControls& buttons) {
+    const auto layer = buttons.find("title");
+    if (!layer) return;
+    auto text = std::make_shared<user_interface::TrueTypeTextControl>(layer->context(), "text", "Lithos Pro", kTitleSize,
+                                                                      false);
+    text->alignment_flags = user_interface::BaseControl::kAnchorHorizontalCentre |
+                            user_interface::BaseControl::kAnchorVerticalCentre;
+    text->set_colour(kTitleInk);
+    text->set_size(layer->size());
+    text->set_enabled(false);
+    text->set_text(base_game::localized_text(base_game::global_dictionary(), "city_preview_title", 1));
+    layer->add_child(text);
+}
 
 } // namespace
 
@@ -63,6 +85,7 @@ CityPreviewScreen::CityPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser
     setup_button(*buttons, "hero", [this] { on_hero(); });
     position_layer_control(*buttons, "hero", offset);
     setup_button(*buttons, "wallpaper", [this] { on_wallpaper(); });
+    show_title(*buttons);
     layout.build();
     for (int i = 0; i < 100; ++i) update(0.1f);
     // The scroll ends on the middle of what is built, the town rather than its fields.

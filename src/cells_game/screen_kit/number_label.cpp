@@ -1,6 +1,7 @@
 #include "cells_game/screen_kit/number_label.h"
 
 #include "cells_game/screen_kit/NumericTextControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -29,10 +30,14 @@ std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseCont
 void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre,
                              const std::string& scene_name) {
     const base_game::LayeredControls scene(holder.context(), &holder, base_game::get_ui_scene_description(scene_name));
-    if (const auto plate = scene.find("plate")) {
-        const mathematics::Vector2f at = centre - plate->size() * 0.5f;
-        plate->set_position(mathematics::Vector2f(std::round(at.x), std::round(at.y)));
-        plate->set_enabled(false);
+    const auto plate = scene.find("plate");
+    if (!plate) return;
+    const mathematics::Vector2f at = centre - plate->size() * 0.5f;
+    const mathematics::Vector2f shift = mathematics::Vector2f(std::round(at.x), std::round(at.y)) - control_position(*plate);
+    // What the scene draws around the plate goes with it.
+    for (const auto& layer : scene.controls()) {
+        layer->set_position(control_position(*layer) + shift);
+        layer->set_enabled(false);
     }
 }
 

@@ -24,7 +24,8 @@ std::shared_ptr<NumericTextControl> attach_number_label(user_interface::BaseCont
 
 // A move preview's count reads over the cell it lands on only on a plate of
 // its own: the plate of the scene (by default "preview_count"), centred on the
-// point, is added to the holder (before the count, so it is drawn beneath).
+// point, is added to the holder (before the count, so it is drawn beneath),
+// the scene's other layers kept where they lie around it.
 void add_preview_count_plate(user_interface::BaseControl& holder, const mathematics::Vector2f& centre,
                              const std::string& scene = "preview_count");
 

@@ -7,9 +7,11 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/previews/CityPreviewScreen.h"
 #include "cells_game/previews/HeroPreviewScreen.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MoveControlModifier.h"
 #include "kx/base_game/ScrollingControl.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/xml_syntax.h"
 
@@ -127,6 +129,25 @@ TEST_F(PreviewScreens, CityPreviewDragsInWholePixelsAndOpensOnItsPoint) {
     for (int i = 0; i < 25; ++i) preview.on_update(0.1f);
     EXPECT_EQ(control_position(*preview.ground), Vector2f(512 - 2000, 384 - 1000));
     EXPECT_TRUE(preview.movers.empty());
+}
+
+// A stored town looks like the live one: only its title tells the player it is a preview.
+TEST_F(PreviewScreens, CityPreviewShowsItsTitleFromTheDictionary) {
+    scene("city_preview_buttons", {{"title", 342, 44, 340, 52}, {"back -n"}, {"hero -n"}, {"wallpaper -n"}});
+    base_game::DictionaryEntry entry;
+    entry.form1 = L"Town of old";
+    base_game::global_dictionary().store("city_preview_title", entry);
+    CityPreviewScreen preview(run.get(), xml_parser::read_xml("<g/>"));
+    base_game::global_dictionary().clear();
+    ASSERT_TRUE(preview.buttons);
+    const auto title = preview.buttons->find("title");
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->is_visible());
+    std::wstring shown;
+    for (const auto& child : title->children())
+        if (const auto* text = dynamic_cast<const user_interface::TrueTypeTextControl*>(child.get()))
+            if (child->is_visible()) shown += text->text();
+    EXPECT_EQ(shown, L"Town of old");
 }
 
 } // namespace

@@ -179,9 +179,10 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
                 for (const auto& marker : inside(*city).marker_layer()->children())
                     if (marker->is_visible()) {
                         boxes.push_back(screen_box(*marker));
-                        boxes.back().diamond = road;
-                        // A road's cell is pointed at on its middle.
-                        if (road) boxes.back().reach = 0.35f;
+                        boxes.back().diamond = true;
+                        // A road's cell is pointed at on its middle; a plot well inside its cell, not
+                        // on a corner, where it meets the road or the next cell.
+                        boxes.back().reach = road ? 0.35f : 0.7f;
                     }
         } else {
             known = false;
@@ -258,11 +259,29 @@ struct NamedThing {
     ScreenBox box;
 };
 
+// Where a building's picture is drawn: its layer's own box is only its anchor's.
+inline ScreenBox building_picture_box(const kx::cells_game::CityItemLayer& layer) {
+    const ScreenBox at = screen_box(layer);
+    if (layer.frames().empty()) return at;
+    const auto& frame = layer.frames()[std::min(layer.shown_frame(), layer.frames().size() - 1)];
+    return {at.left + frame.offset.x, at.top + frame.offset.y, at.left + frame.offset.x + frame.size.x,
+            at.top + frame.offset.y + frame.size.y};
+}
+
+// A city phase that brought the town into view before its page: the page talks of the town too.
+inline bool frames_town(const kx::cells_game::BaseScreenWithScenario& screen) {
+    if (!screen.current_phase()) return false;
+    const auto& actions = screen.current_phase()->children();
+    for (size_t i = 0; i < screen.action_index() && i < actions.size(); ++i)
+        if (actions[i]->name() == "scroll_city" && actions[i]->attribute_string("show", "") == "town") return true;
+    return false;
+}
+
 // What a page talks about and must leave in view, beyond what its step waits
 // for: the board of a ball game, the mahjong tiles, the jigsaw pieces, the
 // wear list and the figure, a hexagon board's cells and objects and the cells
-// its phase has enabled so far, and, for a city page that asks for no control, the
-// buildings of the town on the screen.
+// its phase has enabled so far, and, for a city page that asks for no control or
+// whose phase brought the town into view, the buildings of the town on the screen.
 inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWithScenario& screen, bool asks_for_control) {
     using namespace kx::cells_game;
     std::vector<NamedThing> named;
@@ -364,10 +383,10 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
             if (const auto* figure = shop->figure_layers(); figure && !figure->controls().empty() && figure->controls().front()->parent())
                 named.push_back({"the figure", core_of(screen_box(*figure->controls().front()->parent()), 0.15f)});
         }
-    } else if (const auto* city = dynamic_cast<const CityScreen*>(&screen); city && !asks_for_control) {
+    } else if (const auto* city = dynamic_cast<const CityScreen*>(&screen); city && (!asks_for_control || frames_town(*city))) {
         for (const auto& building : inside(*city).building_views()) {
             if (!building->diffuse_layer || !building->diffuse_layer->is_visible()) continue;
-            const ScreenBox b = core_of(screen_box(*building->diffuse_layer), 0.25f);
+            const ScreenBox b = core_of(building_picture_box(*building->diffuse_layer), 0.25f);
             if (on_view(b)) named.push_back({"the " + building->state->name, b});
         }
     }

@@ -177,6 +177,12 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesP
     const auto shape = recipe->second->children().front();
     const float scale = size.x / recipe->second->attribute_float("width", 1.0f), line = shape->attribute_float("line", 0.0f) / 2;
     const auto on_plate = [&](const Vector2f& p, float rim) {
+        if (shape->name() == "circle") {
+            const Vector2f d(p.x - at.x - shape->attribute_float("cx", 0.0f) * scale,
+                             p.y - at.y - shape->attribute_float("cy", 0.0f) * scale);
+            const float r = (shape->attribute_float("r", 0.0f) + line) * scale + rim;
+            return d.x * d.x + d.y * d.y <= r * r;
+        }
         if (shape->name() == "hexagon") {
             const Vector2f centre(at.x + shape->attribute_float("cx", 0.0f) * scale, at.y + shape->attribute_float("cy", 0.0f) * scale);
             // Growing a hexagon by a rim moves its sides out by the rim: its corners by rim / cos 30.
@@ -229,6 +235,14 @@ TEST_F(CellsLevelScreen, AGroupsCountStandsBesideTheGroupOffItsCellsAndTheMovesP
         nearest = std::min(nearest, std::sqrt(d.x * d.x + d.y * d.y));
     }
     EXPECT_LE(nearest, 46.0f) << "the count stands away from its group";
+    // The count's ring wears the moving cell's colour and no other: on a plain plate in an empty spot it read
+    // as a strange piece.
+    const auto& rules = screen->rules();
+    const std::vector<std::string> expected{"ring_" + rules.colour_name(rules.board().at(Vector2l(5, 10)).colour)};
+    std::vector<std::string> rings;
+    for (const auto& child : screen->group_label()->children())
+        if (child->name().rfind("ring_", 0) == 0 && child->is_visible()) rings.push_back(child->name());
+    EXPECT_EQ(rings, expected);
 }
 
 TEST_F(CellsLevelScreen, TwoChainMovesWinTheFirstLevelAndPayOnce) {
