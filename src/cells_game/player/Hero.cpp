@@ -241,6 +241,7 @@ void Hero::save(xml_parser::XMLNode& element) const {
     element.add_attribute("photo_url", photo_url);
     write_names(element, "bought_wears", bought_wears);
     write_names(element, "dressed_wears", dressed_wears);
+    element.add_attribute_bool("starting_wears", true);
     std::shared_ptr<xml_parser::XMLNode> unlocked = element.add_child("unlocked_wears");
     for (const auto& item : wears) {
         if (item->locked) continue;
@@ -283,10 +284,22 @@ void Hero::load(const xml_parser::XMLNode& element) {
         if (std::shared_ptr<WearItem> item = find_wear(wear)) bought_wears.push_back(item);
     });
     // The saved list is what the player left on, starting clothes taken off included.
+    const std::vector<std::shared_ptr<WearItem>> starting = dressed_wears;
     dressed_wears.clear();
     each_hero_child(element, "dressed_wears", [this](const xml_parser::XMLNode& node) {
         if (std::shared_ptr<WearItem> item = find_wear(node.attribute_string("name", ""))) dressed_wears.push_back(item);
     });
+    // A save from before the starting clothes were wears of the list: the figure
+    // wore them as its own picture, so they stay on unless a worn wear clashes.
+    if (!element.attribute_bool("starting_wears", false)) {
+        for (const auto& item : starting) {
+            const bool clashes = std::any_of(dressed_wears.begin(), dressed_wears.end(), [&](const auto& worn) {
+                return worn == item || std::find(item->conflicts.begin(), item->conflicts.end(), worn.get()) !=
+                                           item->conflicts.end();
+            });
+            if (!clashes) dressed_wears.push_back(item);
+        }
+    }
     each_hero_child(element, "unlocked_wears", [this](const xml_parser::XMLNode& node) {
         if (std::shared_ptr<WearItem> item = find_wear(node.attribute_string("name", ""))) {
             item->locked = false;

@@ -140,7 +140,7 @@ TEST_F(HeroTest, ASmallHeroIsWrittenAsThisText) {
     EXPECT_EQ(text,
               "<hero name='%1400%C600' is_male='true' progress='false' gold='4294967291' silver='500' nose_index='0' "
               "mouth_index='0' eyes_index='0' network_id='' access_token='' account_id='' session_id='' album_id='' "
-              "photo_url=''>\n"
+              "photo_url='' starting_wears='true'>\n"
               "  <bought_wears>\n    <wears name='cap'/>\n    <wears name='shirt'/>\n  </bought_wears>\n"
               "  <dressed_wears>\n    <wears name='cap'/>\n  </dressed_wears>\n"
               "  <unlocked_wears>\n    <wears name='cap' is_new='true'/>\n    <wears name='shirt' is_new='true'/>\n"
@@ -202,6 +202,21 @@ TEST_F(HeroTest, ANewHeroWearsItsStartingClothesAndALoadedOneWhatItLeftOn) {
               nullptr);
     back.load(*saved(dressed));
     EXPECT_EQ(names(back.dressed_wears), (std::vector<std::string>{"cap"}));
+
+    // A save written before the starting clothes were wears: the hero keeps his
+    // shirt on, unless the top he saved clashes with it.
+    const char* catalogue = "<root><male><wears>"
+                            "<w name='cap' group='hats' collection='chapter_1'/>"
+                            "<w name='shirt' group='shirts' collection='chapter_1' worn_at_start='true'/>"
+                            "<w name='vest' group='shirts' collection='chapter_1'/>"
+                            "</wears><wears_conflicts><c name_0='shirt' name_1='vest'/></wears_conflicts></male>"
+                            "<common/></root>";
+    for (const auto& [worn, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"<w name='cap'/>", {"cap", "shirt"}}, {"<w name='vest'/>", {"vest"}}, {"", {"shirt"}}}) {
+        Hero old(test::xml_document(catalogue), nullptr);
+        old.load(*test::xml_document("<hero is_male='true'><dressed_wears>" + worn + "</dressed_wears></hero>")->root());
+        EXPECT_EQ(names(old.dressed_wears), expected) << worn;
+    }
 }
 
 TEST_F(HeroTest, ADescriptionWithoutTheGendersSectionIsAnErrorNamingIt) {
