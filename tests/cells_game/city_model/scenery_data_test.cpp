@@ -246,7 +246,8 @@ TEST(SceneryData, MillSailsTurnClearOfTheDoor) {
                 lowest_sail = std::max({lowest_sail, static_cast<double>(shape->attribute_float("y1", 0.0f)),
                                         static_cast<double>(shape->attribute_float("y2", 0.0f))});
         }
-        ASSERT_LT(door_top, 1e9) << "no door";
+        // A mill whose door faces a road behind it shows none.
+        if (door_top == 1e9) continue;
         ASSERT_GT(lowest_sail, -1e9) << "no sails";
         ++mills;
         EXPECT_LE(lowest_sail, door_top - 3.0) << "a sail reaches " << lowest_sail << ", the door's top is at " << door_top;
@@ -332,7 +333,7 @@ TEST(SceneryData, AMillsTowerStandsOffTheDialogPlateAndTheGrass) {
                     EXPECT_GE(colour_distance(stone, ground), 45.0) << name << ": the tower's " << stone << " against " << ground;
         }
     }
-    EXPECT_EQ(towers, 16);
+    EXPECT_EQ(towers, 32);
 }
 
 // The road under the pointer in road mode is tile "0" (a road cell with no

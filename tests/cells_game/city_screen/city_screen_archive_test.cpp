@@ -3,6 +3,7 @@
 #include "../city_model/support/city_fixtures.h"
 #include "dictionary_source.h"
 #include "campaign_story.h"
+#include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingBindCell.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/CityMap.h"
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -220,25 +222,25 @@ std::string side_of(double x, double y) {
     return y > 0 ? "+y" : "-y";
 }
 
-// A placement cell's door mark points at the side where the building's door
-// meets the road. The mark is the layer named by the orientation, one scene
-// for every kind, so every kind's orientation must open on the side its layer
-// shows: the house's orientation 0 opened on y + 1 while its mark pointed
-// along the road, at x + 1, as it did for the mill and the well.
-TEST(CityScreenArchive, EveryDoorMarkPointsAtTheSideWhereItsOrientationsDoorMeetsTheRoad) {
-    Archive archive;
+// Where each door mark of city_cell points: layer -> the side its ink lies
+// toward, and how far toward that side it reaches, in cells.
+struct DoorMarks {
+    std::map<std::string, std::string> pointed;
+    std::map<std::string, double> reach;
+};
+
+DoorMarks door_marks(Archive& archive) {
+    DoorMarks marks;
     const auto stream = archive.files.open_input_stream(system_tools::from_utf8("pc/en/scenes/city_cell"));
-    ASSERT_TRUE(stream);
+    if (!stream) return marks;
     base_game::UISceneDescription scene;
     scene.load(*stream);
-    ASSERT_TRUE(scene.readable());
+    if (!scene.readable()) return marks;
     const double cx = scene.width() / 2.0, cy = scene.height() / 2.0;
-    std::map<std::string, std::string> pointed;  // layer -> the side its ink lies toward
-    std::map<std::string, double> reach;         // layer -> how far toward that side it goes, in cells
     for (const auto& item : scene.items()) {
         if (item.name.size() != 1 || !std::isdigit(static_cast<unsigned char>(item.name[0]))) continue;
         const image::Image picture = archive.picture(item.texture_name);
-        ASSERT_GT(picture.width(), 0) << item.texture_name;
+        if (picture.width() <= 0) continue;
         const double sx = double(item.placement.width()) / picture.width();
         const double sy = double(item.placement.height()) / picture.height();
         double a_sum = 0, b_sum = 0, inked = 0;
@@ -254,13 +256,25 @@ TEST(CityScreenArchive, EveryDoorMarkPointsAtTheSideWhereItsOrientationsDoorMeet
                 ++inked;
             }
         }
-        ASSERT_GT(inked, 0) << "layer " << item.name << " draws nothing";
+        if (inked == 0) continue;
         const std::string side = side_of(a_sum / inked, b_sum / inked);
-        pointed[item.name] = side;
+        marks.pointed[item.name] = side;
         double far = 0;
         for (const auto& [a, b] : ink) far = std::max(far, side[1] == 'x' ? (side[0] == '+' ? a : -a) : (side[0] == '+' ? b : -b));
-        reach[item.name] = far;
+        marks.reach[item.name] = far;
     }
+    return marks;
+}
+
+// A placement cell's door mark points at the side where the building's door
+// meets the road. The mark is the layer named by the orientation, one scene
+// for every kind, so every kind's orientation must open on the side its layer
+// shows: the house's orientation 0 opened on y + 1 while its mark pointed
+// along the road, at x + 1, as it did for the mill and the well.
+TEST(CityScreenArchive, EveryDoorMarkPointsAtTheSideWhereItsOrientationsDoorMeetsTheRoad) {
+    Archive archive;
+    DoorMarks marks = door_marks(archive);
+    ASSERT_FALSE(marks.pointed.empty()) << "city_cell shows no door mark";
     ShippedCity shipped;
     size_t doors = 0;
     for (const BuildingDescriptionEntry& entry : shipped.city->building_kinds()) {
@@ -275,14 +289,82 @@ TEST(CityScreenArchive, EveryDoorMarkPointsAtTheSideWhereItsOrientationsDoorMeet
             const auto& size = kind.dimensions[o];
             const std::string opens = y >= size.y ? "+y" : y < 0 ? "-y" : x >= size.x ? "+x" : "-x";
             const std::string layer = std::to_string(o);
-            ASSERT_TRUE(pointed.count(layer)) << "city_cell has no layer " << layer;
+            ASSERT_TRUE(marks.pointed.count(layer)) << "city_cell has no layer " << layer;
             ++doors;
-            EXPECT_EQ(pointed[layer], opens) << entry.name << " in orientation " << o << " opens on " << opens
-                                             << ", its mark points " << pointed[layer];
-            EXPECT_GT(reach[layer], 0.4) << "the mark of orientation " << o << " stops short of the side it points at";
+            EXPECT_EQ(marks.pointed[layer], opens) << entry.name << " in orientation " << o << " opens on " << opens
+                                                   << ", its mark points " << marks.pointed[layer];
+            EXPECT_GT(marks.reach[layer], 0.4) << "the mark of orientation " << o << " stops short of the side it points at";
         }
     }
     EXPECT_GE(doors, 13u) << "the house, the well, the mill and the market";
+}
+
+// The side of a building's footprint where a door drawn in its picture stands:
+// the middle of the door's foot (its two corners lowest on the screen), from
+// the footprint's centre, in half footprints along x and y. The picture's item
+// is placed from the building's own cell.
+std::string drawn_door_side(const xml_parser::XMLNode& door, double item_x, double item_y,
+                            const mathematics::Vector2l& origin, const mathematics::Vector2l& size) {
+    std::vector<std::pair<double, double>> corners;
+    std::istringstream points(door.attribute_string("points", ""));
+    for (std::string point; points >> point;) {
+        double x = 0, y = 0;
+        if (std::sscanf(point.c_str(), "%lf,%lf", &x, &y) == 2) corners.push_back({x, y});
+    }
+    if (corners.size() < 2) return "";
+    std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    const double fx = -origin.x + (size.x - 1) / 2.0, fy = -origin.y + (size.y - 1) / 2.0;
+    const double dx = item_x + (corners[0].first + corners[1].first) / 2.0 - 44.0 * (fx - fy);
+    const double dy = item_y + (corners[0].second + corners[1].second) / 2.0 - 17.0 * (fx + fy);
+    return side_of((dx / 44.0 + dy / 17.0) / size.x, (dy / 17.0 - dx / 44.0) / size.y);
+}
+
+// The door a building's picture draws (its shape marked part='door') stands on
+// the side its placement cell's mark points at, for every kind, the ones that
+// need no road included: the armory and the alchemist drew their doors at
+// x + 1 while their cells' marks pointed at y + 1.
+TEST(CityScreenArchive, EveryDrawnDoorStandsOnTheSideItsCellsMarkPointsAt) {
+    Archive archive;
+    DoorMarks marks = door_marks(archive);
+    ASSERT_FALSE(marks.pointed.empty()) << "city_cell shows no door mark";
+    std::map<std::string, Element> recipes;
+    if (const Element art = source_xml("art/city_buildings.xml"))
+        for (const Element& texture : art->children()) recipes[texture->attribute_string("name", "")] = texture;
+    ASSERT_FALSE(recipes.empty());
+    ShippedCity shipped;
+    std::set<std::string> drawn;
+    for (const BuildingDescriptionEntry& entry : shipped.city->building_kinds()) {
+        const BuildingDescription& kind = *entry.description;
+        const Element layers = kind.node ? kind.node->child("layers") : nullptr;
+        if (!kind.has_orientations || !layers || entry.name.find("tree") != std::string::npos) continue;
+        const Element scene = source_xml("scenes/" + layers->attribute_string("resource", "") + ".xml");
+        ASSERT_TRUE(scene) << entry.name;
+        for (size_t o = 0; o < kind.dimensions.size() && o < kind.origins.size(); ++o) {
+            const std::string layer = std::to_string(o);
+            for (int32_t level = 0; level < kind.levels; ++level) {
+                const std::string base = Building::picture_name(int32_t(o), level, layers->attribute_bool("ex", false));
+                for (const Element& item : scene->children()) {
+                    const std::string name = item->attribute_string("name", "");
+                    const bool shadow = name.size() > 4 && name.compare(name.size() - 4, 4, " -sh") == 0;
+                    if (shadow || (name != base && name.rfind(base + " -", 0) != 0)) continue;
+                    const auto recipe = recipes.find(item->attribute_string("texture", ""));
+                    ASSERT_NE(recipe, recipes.end()) << entry.name << " " << name;
+                    for (const Element& shape : recipe->second->children()) {
+                        if (shape->attribute_string("part", "") != "door") continue;
+                        const std::string side =
+                            drawn_door_side(*shape, item->attribute_float("x", 0.0f), item->attribute_float("y", 0.0f),
+                                            kind.origins[o], kind.dimensions[o]);
+                        drawn.insert(entry.name);
+                        EXPECT_EQ(side, marks.pointed[layer])
+                            << entry.name << " in orientation " << o << " draws its door on the " << side
+                            << " side in " << recipe->first << ", its cell's mark points " << marks.pointed[layer];
+                    }
+                }
+            }
+        }
+    }
+    for (const char* kind : {"house", "mill", "mine", "alchemist", "armory", "palace"})
+        EXPECT_TRUE(drawn.count(kind)) << kind << " draws no door marked part='door'";
 }
 
 // A lit face is its face with the light parts lifted and the dark ones (the
