@@ -78,8 +78,9 @@ std::vector<Step> open_shop_steps(bool first_visit) {
              if (first_visit) hero_of(t).unlock_collection("chapter_2");
              t.application().game_screen()->go_to_shop(false);
          }},
+        // A second of turns: the rows play to their states as the shop opens (a worn row turns green).
         {first_visit ? "shop with its welcome" : "shop without its welcome",
-         [](const Turn& t) { return shop_on_view(t) && t.settled(); },
+         [](const Turn& t) { return shop_on_view(t) && t.settled() && t.turns_in_step() > 70; },
          [first_visit](const Turn& t) {
              // The welcome is said once: a later visit shows no dialog.
              bool shown = false;
