@@ -578,6 +578,19 @@ bool CityScreen::reframe_city() {
     if (!ground || !view || !framed_view) return false;
     Vector2f town_min(1e9f, 1e9f), town_max(-1e9f, -1e9f);
     grow_built_area_box(town_min, town_max, building_views, road_graph().roads(), &city());
+    // A building's waiting coin stands over its roof: a page over it would hide what the player collects.
+    for (const auto& sign : resource_effects) {
+        if (!sign.second) continue;
+        const Vector2f at = control_position(*sign.second);
+        town_min = Vector2f(std::min(town_min.x, at.x), std::min(town_min.y, at.y));
+        town_max = Vector2f(std::max(town_max.x, at.x + sign.second->size().x), std::max(town_max.y, at.y + sign.second->size().y));
+        for (const auto& part : sign.second->children()) {
+            if (part->name() != "text_plate") continue;
+            const Vector2f low = at + control_position(*part), high = low + part->size();
+            town_min = Vector2f(std::min(town_min.x, low.x), std::min(town_min.y, low.y));
+            town_max = Vector2f(std::max(town_max.x, high.x), std::max(town_max.y, high.y));
+        }
+    }
     // Where the buildings gather: a town spread wider than the view is seen there.
     Vector2f heart(0.0f, 0.0f);
     float counted = 0.0f;

@@ -281,7 +281,8 @@ inline bool frames_town(const kx::cells_game::BaseScreenWithScenario& screen) {
 // for: the board of a ball game, the mahjong tiles, the jigsaw pieces, the
 // wear list and the figure, a hexagon board's cells and objects and the cells
 // its phase has enabled so far, and, for a city page that asks for no control or
-// whose phase brought the town into view, the buildings of the town on the screen.
+// whose phase brought the town into view, the buildings of the town on the screen
+// and the coins waiting over them.
 inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWithScenario& screen, bool asks_for_control) {
     using namespace kx::cells_game;
     std::vector<NamedThing> named;
@@ -388,6 +389,12 @@ inline std::vector<NamedThing> named_things(const kx::cells_game::BaseScreenWith
             if (!building->diffuse_layer || !building->diffuse_layer->is_visible()) continue;
             const ScreenBox b = core_of(building_picture_box(*building->diffuse_layer), 0.25f);
             if (on_view(b)) named.push_back({"the " + building->state->name, b});
+        }
+        // A building's waiting coin, which the player collects by clicking it.
+        for (const auto& sign : inside(*city).resource_effects()) {
+            if (!sign.second || !sign.second->is_visible()) continue;
+            const ScreenBox b = core_of(screen_box(*sign.second), 0.25f);
+            if (on_view(b)) named.push_back({"the coin over the " + sign.first->state->name, b});
         }
     }
     return named;
