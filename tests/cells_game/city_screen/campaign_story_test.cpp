@@ -536,7 +536,8 @@ std::vector<std::string> filled_names(const Campaign& campaign) {
 }
 
 // The story reads as a story, not a rota: no sentence, hand-written or made,
-// comes on two pages of the campaign, even with another level's name in it.
+// comes on two pages of the campaign, even with another level's name in it,
+// nor one text on the pages of two levels.
 TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnTwoPages) {
     const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
     const std::vector<std::string> names = filled_names(*campaign);
@@ -549,7 +550,8 @@ TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnTwoPages) {
                 const auto found = texts.find(key);
                 if (found == texts.end()) continue;
                 for (const std::string& form : found->second)
-                    for (const std::string& sentence : sentences_of(form, names)) pages_of[sentence].insert(key);
+                    for (const std::string& sentence : sentences_of(form, names))
+                        pages_of[sentence].insert(kind + level.name + " (" + key + ")");
             }
         }
     }
