@@ -233,9 +233,16 @@ void ShopScreen::show_group(const std::string& group) {
 
 // ---- item states
 
+// The list opens on what the hero has. Played from its start, a worn row would
+// pass through the owned look ("Yours") and still show it when the shop has
+// faded in.
 void ShopScreen::init_item_states() {
     const Hero& hero = *owner_->hero();
     for (int i = 0; const auto wear = hero.wear_at(i); ++i) play_item_state(wear->name, wear_state(hero, *wear));
+    for (const auto& rows : item_controls_)
+        for (const auto& row : rows.second)
+            if (const auto& state = row->animation_instance; state && state->animation)
+                state->update(state->animation->length());
 }
 
 void ShopScreen::play_item_state(const std::string& wear, WearState state) {
