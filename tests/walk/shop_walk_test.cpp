@@ -59,6 +59,20 @@ bool trophies_at_rest(const kx::user_interface::BaseControl& control) {
     return true;
 }
 
+// A row in its worn look: at the state animation's "dress", the green plate
+// shown and the owned look gone.
+bool row_looks_worn(const ShopScreen& shop, const std::string& wear) {
+    const auto& rows = shop.item_controls(wear);
+    if (rows.empty() || !rows.front()->animation_instance || !rows.front()->animation_instance->animation) return false;
+    const auto& state = *rows.front()->animation_instance;
+    float worn = 0.0f, owned = 1.0f;
+    for (const auto& layer : rows.front()->children()) {
+        if (layer->name() == "worn") worn = layer->is_visible() ? layer->colour().a : 0.0f;
+        if (layer->name() == "owned") owned = layer->is_visible() ? layer->colour().a : 0.0f;
+    }
+    return state.time == state.animation->marker_time("dress") && worn > 0.99f && owned < 0.01f;
+}
+
 void close_scenario_dialog(const std::shared_ptr<ShopScreen>& shop) {
     // The answer may hide the dialog and change the list.
     const auto dialogs = shop->dialogs();
@@ -78,14 +92,15 @@ std::vector<Step> open_shop_steps(bool first_visit) {
              if (first_visit) hero_of(t).unlock_collection("chapter_2");
              t.application().game_screen()->go_to_shop(false);
          }},
-        // A second of turns: the rows play to their states as the shop opens (a worn row turns green).
         {first_visit ? "shop with its welcome" : "shop without its welcome",
-         [](const Turn& t) { return shop_on_view(t) && t.settled() && t.turns_in_step() > 70; },
+         [](const Turn& t) { return shop_on_view(t) && t.settled(); },
          [first_visit](const Turn& t) {
              // The welcome is said once: a later visit shows no dialog.
              bool shown = false;
              for (const auto& dialog : shop_on_view(t)->dialogs()) shown = shown || dialog.second->is_visible();
              require(t, shown == first_visit, first_visit ? L"no welcome" : L"the welcome came back");
+             // The hero came in his starting shirt: its row says so, green with its tick.
+             require(t, row_looks_worn(*shop_on_view(t), "linen_shirt"), L"the starting shirt's row does not look worn");
              if (first_visit) t.screenshot("shop_market_0");
              close_scenario_dialog(shop_on_view(t));
          }},

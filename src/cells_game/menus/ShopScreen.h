@@ -133,6 +133,7 @@ private:
     void init_item_states();
     void play_items_forward(const std::string& wear, const std::string& marker);
     void play_item_undress(const std::string& wear);
+    static void keep_words_whole(base_game::AnimatedControl& row, float undo);
     void refresh_silver_text();
     void on_conflict_answer(const std::shared_ptr<WearItem>& wear, int result);
 

@@ -233,9 +233,16 @@ void ShopScreen::show_group(const std::string& group) {
 
 // ---- item states
 
+// The list opens on what the hero has. Played from its start, a worn row would
+// pass through the owned look ("Yours") and still show it when the shop has
+// faded in.
 void ShopScreen::init_item_states() {
     const Hero& hero = *owner_->hero();
     for (int i = 0; const auto wear = hero.wear_at(i); ++i) play_item_state(wear->name, wear_state(hero, *wear));
+    for (const auto& rows : item_controls_)
+        for (const auto& row : rows.second)
+            if (const auto& state = row->animation_instance; state && state->animation)
+                state->update(state->animation->length());
 }
 
 void ShopScreen::play_item_state(const std::string& wear, WearState state) {
@@ -277,7 +284,22 @@ void ShopScreen::refresh_item_colours() {
     for (const auto& entry : item_silver_prices_) {
         const float alpha = item_alpha(entry.second, hero.silver, hero.is_wear_bought(entry.first->name()));
         entry.first->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, alpha));
+        keep_words_whole(*entry.first, 1.0f / alpha);
         entry.first->update_world_colours();
+    }
+}
+
+// A dimmed row fades its plate, coin and mark; its words and the grey plate
+// beneath it stay whole, so the row reads greyed and its words still read.
+void ShopScreen::keep_words_whole(base_game::AnimatedControl& row, float undo) {
+    for (const auto& layer : row.children()) {
+        if (layer->name() == "under") layer->set_colour(image::Color4f(1.0f, 1.0f, 1.0f, undo));
+        if (layer->name() != "item_name" && layer->name() != "item_price") continue;
+        for (const auto& word : layer->children()) {
+            if (!dynamic_cast<user_interface::TrueTypeTextControl*>(word.get())) continue;
+            const image::Color4f ink = word->colour();
+            word->set_colour(image::Color4f(ink.r, ink.g, ink.b, undo));
+        }
     }
 }
 

@@ -70,7 +70,7 @@ protected:
             figure.push_back({wear, 0, 0, 200, 400, true});
         put_scene("tarvo", figure, 200, 400);
         put_scene("tarvina", figure, 200, 400);
-        put_scene("shop_item_back", {{"back", 0, 0, 234, 39}, {"item_name", 8, 2, 150, 35}, {"item_price", 160, 2, 44, 35},
+        put_scene("shop_item_back", {{"under", 0, 0, 234, 39}, {"back", 0, 0, 234, 39}, {"item_name", 8, 2, 150, 35}, {"item_price", 160, 2, 44, 35},
                                      {"owned_label", 160, 2, 44, 35}, {"gold", 204, 8, 22, 22, true}, {"silver", 204, 8, 22, 22, true}},
                   234, 39);
         put_scene("shop_item_new", {{"new", 190, 0, 40, 18}}, 234, 39);
@@ -136,11 +136,23 @@ TEST_F(ShopScreenTest, GroupsItemsPricesAndDimming) {
     EXPECT_TRUE(child_named(*price, "gold") && child_named(*price, "gold")->is_visible());
     EXPECT_FALSE(child_named(*price, "silver")->is_visible());
     EXPECT_FLOAT_EQ(hat->colour().a, 0.7f); // 150 silver of 200
+    // Dimmed, the row's plate and coin fade; its words and the plate beneath stay whole.
+    const auto drawn_alpha = [&hat, &price](const char* what) {
+        if (std::string(what) == "under") return child_named(*hat, "under")->world_colour().a;
+        if (std::string(what) == "gold") return child_named(*price, "gold")->world_colour().a;
+        for (const auto& word : price->children())
+            if (dynamic_cast<user_interface::TrueTypeTextControl*>(word.get())) return word->world_colour().a;
+        return -1.0f;
+    };
+    EXPECT_NEAR(drawn_alpha("under"), 1.0f, 1e-5f);
+    EXPECT_NEAR(drawn_alpha("words"), 1.0f, 1e-5f);
+    EXPECT_NEAR(drawn_alpha("gold"), 0.7f, 1e-5f);
     EXPECT_FLOAT_EQ(shop->item_controls("cap").front()->colour().a, 1.0f);
     EXPECT_FALSE(shop->dims_with_silver(*shop->item_controls("cap").front()));
     hero().silver = 200;
     shop->refresh_item_colours();
     EXPECT_FLOAT_EQ(hat->colour().a, 1.0f);
+    for (const char* what : {"under", "words", "gold"}) EXPECT_NEAR(drawn_alpha(what), 1.0f, 1e-5f) << what;
     EXPECT_EQ(text_in(*shop->shop_layers()->find("silver")), L"150");
 
     // No "body" page here, so the catalogue's new flags wait for a page shown;

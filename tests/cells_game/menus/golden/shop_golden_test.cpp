@@ -215,6 +215,52 @@ void expect_bubble_line_in_one_tone(kx::user_interface_pc::Window& window,
             << "channel " << k << ": the lead-in reads in another tone than the rest";
 }
 
+
+// The rows of the wears that are dimmed for want of silver, each of whose words
+// reads less than 4.5:1: as for the captions drawn into pictures, the
+// strongest tenth of its glyph pixels (those the word changes, against the
+// same pixel drawn without it) must reach that; the thin edges of a 14 px
+// font never do.
+std::vector<std::string> dimmed_row_faults(kx::user_interface_pc::Window& window,
+                                           const std::shared_ptr<ShopScreen>& shop,
+                                           const std::vector<std::shared_ptr<WearItem>>& wears) {
+    using kx::test_support::relative_luminance;
+    const auto luminance = [](const uint8_t* p) { return relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f); };
+    std::vector<std::string> faults;
+    size_t dimmed = 0;
+    for (const auto& wear : wears) {
+        for (const auto& row : shop->item_controls(wear->name)) {
+            if (row->colour().a >= 1.0f) continue;
+            ++dimmed;
+            for (const auto& layer : row->children()) {
+                if (layer->name() != "item_name" && layer->name() != "item_price") continue;
+                for (const auto& word : layer->children()) {
+                    if (!dynamic_cast<kx::user_interface::TrueTypeTextControl*>(word.get())) continue;
+                    const auto shown = window.render_to_image(shop);
+                    word->set_visible(false);
+                    const auto under = window.render_to_image(shop);
+                    word->set_visible(true);
+                    if (!shown || !under || shown->pixels().size() != under->pixels().size()) return {"not drawn"};
+                    std::vector<float> ratios;
+                    for (size_t i = 0; i + 3 < shown->pixels().size(); i += 4) {
+                        const uint8_t* a = &shown->pixels()[i];
+                        const uint8_t* b = &under->pixels()[i];
+                        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12)
+                            ratios.push_back(kx::test_support::contrast_ratio(luminance(a), luminance(b)));
+                    }
+                    if (ratios.empty()) continue;
+                    const auto strong = ratios.begin() + static_cast<long>(ratios.size() * 9 / 10);
+                    std::nth_element(ratios.begin(), strong, ratios.end());
+                    if (*strong < kx::test_support::kReadableContrast)
+                        faults.push_back(wear->name + " " + layer->name() + ": " + std::to_string(*strong) + ":1");
+                }
+            }
+        }
+    }
+    if (dimmed == 0) faults.push_back("no row is dimmed");
+    return faults;
+}
+
 TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     ASSERT_TRUE(golden.started());
     // A new game (its "market_0" dialog shows) with the later collections on sale.
@@ -225,6 +271,10 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     // The welcome's arrow at the group tabs it speaks of; the page leaves the figure and the list in view.
     EXPECT_EQ(walk::page_pointer_faults(*shop), std::vector<std::string>());
     close_welcome(*shop);
+    // The rows the purse cannot pay (the tops at 400 with 300 silver): their
+    // words, as the font draws them, stand out from their plates.
+    EXPECT_EQ(dimmed_row_faults(*golden.application().window(), shop, shop->offered_wears().at("body")),
+              std::vector<std::string>());
 
     // The first wear of the page the purse cannot pay, hovered: its bubble shows.
     std::shared_ptr<WearItem> dear, cheap;
