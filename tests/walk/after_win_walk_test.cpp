@@ -154,6 +154,13 @@ std::vector<Step> after_win_steps() {
              return screen && screen->name() == "msg_gift_bonuses" && screen->is_shown() && t.settled();
          },
          [](const Turn& t) { t.click(512, 100); }},
+        // One dialog for each gift.
+        {"the second gift", [](const Turn& t) {
+             const auto screen = t.screen_on_view();
+             return screen && screen->name() == "msg_gift_bonuses" && screen->is_shown() && t.settled() &&
+                    t.turns_in_step() > 60;
+         },
+         [](const Turn& t) { t.click(512, 100); }},
         {"every gift of the chapter held",
          [](const Turn& t) { return city_on_view(t) && game_of(t).levels_manager()->current_index == 10 && t.settled(); },
          [](const Turn& t) {

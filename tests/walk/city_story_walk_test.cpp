@@ -471,6 +471,12 @@ std::vector<Step> story_steps() {
                  t.application().fail(L"the chapter's gifts did not reach the hero");
              t.click(512, 100);
          }},
+        // One dialog for each gift: the first closed, the second stands.
+        {"the second gift", [](const Turn& t) { return on_view(t, "msg_gift_bonuses") && t.turns_in_step() > 60; },
+         [](const Turn& t) {
+             t.screenshot("city_second_gift");
+             t.click(512, 100);
+         }},
         // The festival ends with its chapter: no spark of it goes on under the next one's page.
         close_story("the second chapter's greeting", "city_second_chapter",
                     [](const Turn& t) -> std::wstring {
@@ -490,6 +496,8 @@ std::vector<Step> story_steps() {
          [](const Turn&) {}},
         close_story("the last chapter's end", "city_last_chapter_end", festival_view_fault, last_chapter_end_view),
         {"the last gifts", [](const Turn& t) { return on_view(t, "msg_gift_bonuses"); },
+         [](const Turn& t) { t.click(512, 100); }},
+        {"the last second gift", [](const Turn& t) { return on_view(t, "msg_gift_bonuses") && t.turns_in_step() > 60; },
          [](const Turn& t) { t.click(512, 100); }},
         close_story("the end of the story", "city_game_end"),
         {"the credits", [](const Turn& t) { return on_view(t, "CreditsDialog"); },

@@ -754,11 +754,10 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                 if (page.rfind(kTownBelowPage, 0) == 0) page.erase(0, std::strlen(kTownBelowPage));
                 end += page;
                 const auto bonuses = recipe.chapter_bonuses.find(level.chapter);
-                if (bonuses != recipe.chapter_bonuses.end() && !bonuses->second.empty()) {
-                    end += "<gift_bonuses>\n";
-                    for (const std::string& b : bonuses->second) end += "<bonus name='" + xml_escaped(b) + "'/>\n";
-                    end += "</gift_bonuses>\n";
-                }
+                // The gift's dialog shows the first bonus it is given only: one gift for each.
+                if (bonuses != recipe.chapter_bonuses.end())
+                    for (const std::string& b : bonuses->second)
+                        end += "<gift_bonuses>\n<bonus name='" + xml_escaped(b) + "'/>\n</gift_bonuses>\n";
                 phases += phase("chapter_end", end + kTownBelowPage + "<enable_manual_scroll_city/>\n");
             }
             phases += phase("minigame", kMinigameCheck);

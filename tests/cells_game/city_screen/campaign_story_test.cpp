@@ -561,6 +561,25 @@ TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnTwoPages) {
                                     << *pages.begin();
 }
 
+// A gift's dialog shows the first bonus its command gives: a command of two
+// bonuses hands the player one unseen.
+TEST_F(CampaignStory, EveryGiftShowsAllItGives) {
+    int gifts = 0;
+    for (const auto& scenario : scenarios->children()) {
+        std::vector<std::shared_ptr<kx::xml_parser::XMLNode>> open(scenario->children().begin(), scenario->children().end());
+        while (!open.empty()) {
+            const auto node = open.back();
+            open.pop_back();
+            open.insert(open.end(), node->children().begin(), node->children().end());
+            if (node->name() != "gift_bonuses") continue;
+            ++gifts;
+            EXPECT_EQ(node->children().size(), 1u) << scenario->name() << " gives " << node->children().size()
+                                                   << " bonuses in one dialog";
+        }
+    }
+    EXPECT_GT(gifts, 0) << "no gift is given";
+}
+
 // The board's titles and goals call the run of cells that clears a chain, so
 // every page of a level does too: a "group" on the first board reads as another thing.
 TEST_F(CampaignStory, ThePagesOfTheBoardsCallWhatClearsAChain) {
