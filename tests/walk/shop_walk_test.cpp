@@ -270,6 +270,14 @@ TEST_F(WalkTest, ShopTrophiesRevealTheFirstArtefact) {
                          t.screenshot("shop_trophies_reveal");
                          close_scenario_dialog(shop_on_view(t));
                      }});
+    // Rested on, the trophy names itself: the longest name of all stands on the first.
+    steps.push_back({"rest on the trophy", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
+                     [](const Turn& t) { t.move_to(160, 220); }});
+    steps.push_back({"the trophy's name", [](const Turn& t) { return t.turns_in_step() > 60; },
+                     [](const Turn& t) {
+                         t.screenshot("shop_trophy_name");
+                         t.move_to(900, 100);
+                     }});
     steps.push_back({"back from the trophies", [](const Turn& t) { return shop_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kBackX, kBackY); }});
     for (const Step& step : quit_steps()) steps.push_back(step);
