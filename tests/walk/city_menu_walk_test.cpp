@@ -3,7 +3,8 @@
 // cancelled (the lifted house stays among the town's depth order) and the
 // house is taken down; the well's menu takes the build
 // menu's place, says why it offers no upgrade, and its move begins and is
-// cancelled, leaving the city's buttons shown. The
+// cancelled, leaving the city's buttons shown. Under a story page at the top
+// the well's menu opens below the well, every button in sight. The
 // buildings, the menus, the questions and the city buttons are clicked on the
 // screen. No look-up misses.
 #include "support/city_walk_steps.h"
@@ -29,11 +30,13 @@
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using namespace walk;
@@ -150,6 +153,71 @@ void expect_lifted_among_the_town(const Turn& t) {
     };
     if (!layer || !among() || layer->world_colour().a >= 1.0f)
         t.application().fail(L"the lifted building is drawn over the town, not among it, or looks built");
+}
+
+// The story page standing at the top of the town: its frame on the screen.
+std::shared_ptr<kx::user_interface::BaseControl> story_page(const CityScreen& city) {
+    const auto found = city.dialogs().find("story");
+    if (found == city.dialogs().end() || !found->second->is_visible() || !found->second->panel_layers()) return nullptr;
+    return found->second->panel_layers()->find("frame");
+}
+
+// A page that waits only for its Close leaves the town to the player: a
+// building's menu opened under it shows all its buttons.
+std::vector<Step> menu_under_a_page_steps() {
+    return {
+        {"a page at the top", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             // The page the town shows before the seventh board: it waits for Close only.
+             city_on_view(t)->start_scenario("level_in_1_7", true);
+         }},
+        {"the well just under the page's foot", [](const Turn& t) { return city_ready(t, 60) && story_page(*city_on_view(t)); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             const auto well = view_of(*city, "well");
+             if (!well || !well->diffuse_layer) {
+                 t.application().fail(L"no well to click");
+                 return;
+             }
+             const auto& layer = *well->diffuse_layer;
+             const auto& frame = layer.frames()[layer.shown_frame()];
+             const auto& page = story_page(*city)->world_transform();
+             const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+             // The middle of its picture 90 points under the page's foot, left of the page's middle.
+             const auto& m = const_cast<kx::cells_game::CityItemLayer&>(layer).world_transform();
+             const kx::mathematics::Vector2f middle(m(3, 0) - origin.x + frame.offset.x + frame.size.x / 2,
+                                                    m(3, 1) - origin.y + frame.offset.y + frame.size.y / 2);
+             const float foot = page(3, 1) - origin.y + story_page(*city)->size().y;
+             const kx::mathematics::Vector2f ground = kx::cells_game::control_position(*inside(*city).ground());
+             city->scroll_ground_to(ground + kx::mathematics::Vector2f(400.0f, foot + 90.0f) - middle, 0.3f);
+         }},
+        {"the well clicked under the page", [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) { click_building(t, view_of(*city_on_view(t), "well")); }},
+        {"its menu below the page",
+         [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
+         [](const Turn& t) {
+             t.screenshot("city_menu_under_page");
+             auto city = city_on_view(t);
+             const auto page = story_page(*city);
+             const auto layers = city->find_scenario_layers("context_menu");
+             if (!page || !layers) {
+                 t.application().fail(L"the page or the menu is gone");
+                 return;
+             }
+             const auto& p = page->world_transform();
+             for (const char* name : {"upgrade -n", "move -n", "destroy -n", "close -n"}) {
+                 const auto button = layers->find(name);
+                 if (!button) continue;
+                 const auto& b = button->world_transform();
+                 if (b(3, 0) < p(3, 0) + page->size().x && p(3, 0) < b(3, 0) + button->size().x &&
+                     b(3, 1) < p(3, 1) + page->size().y && p(3, 1) < b(3, 1) + button->size().y)
+                     t.application().fail(L"the menu's " + std::wstring(name, name + std::strlen(name)) +
+                                          L" lies under the page");
+             }
+             click_menu_button(t, "close");
+         }},
+        close_city_dialog("the page closed", "story"),
+    };
 }
 
 std::vector<Step> menu_steps() {
@@ -329,11 +397,13 @@ TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
     settings.output = folder() + "/screenshots";
     std::filesystem::remove_all(settings.folder);
     std::vector<Step> steps = start_up_steps();
-    for (const auto& list : {create_player_steps(), menu_steps(), city_to_menu_steps("after the menu")})
+    for (const auto& list :
+         {create_player_steps(), menu_steps(), menu_under_a_page_steps(), city_to_menu_steps("after the menu")})
         steps.insert(steps.end(), list.begin(), list.end());
     steps.push_back({"quit", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
-    for (const char* shot : {"city_menu", "city_move", "city_well_menu", "city_well_lifted", "city_buttons_back"})
+    for (const char* shot :
+         {"city_menu", "city_move", "city_well_menu", "city_well_lifted", "city_buttons_back", "city_menu_under_page"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

@@ -1,6 +1,7 @@
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
 
 #include "cells_game/city_dialogs/city_dialog_support.h"
+#include "cells_game/screen_kit/BaseScreenWithScenario.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
@@ -212,14 +213,28 @@ void PointingTooltipHolder::pointed_box(Vector2f& top_left, Vector2f& bottom_rig
     bottom_right = size();
 }
 
+bool TooltipHolderControl::clear_of_pages(BaseControl& layer, const Vector2f& at, const Vector2f& box) const {
+    const auto* screen = dynamic_cast<const BaseScreenWithScenario*>(owning_screen());
+    if (!screen) return true;
+    for (const auto& frame : screen->shown_page_frames()) {
+        const Vector2f low = point_in(*frame, layer), high = point_in(*frame, layer, frame->size());
+        if (at.x < high.x && low.x < at.x + box.x && at.y < high.y && low.y < at.y + box.y) return false;
+    }
+    return true;
+}
+
 void PointingTooltipHolder::place_tooltip(base_game::BaseTooltipControl& tip, BaseControl& layer) {
     Vector2f from, to;
     pointed_box(from, to);
     const Vector2f top = point_in(*this, layer, from), bottom = point_in(*this, layer, to);
     const Vector2f tip_size = tip.size(), bounds = layer.size();
     const float middle = (top.x + bottom.x) * 0.5f;
-    const bool above = top.y - kTooltipTailReach - tip_size.y >= 0.0f;
     const float x = std::max(0.0f, std::min(middle - tip_size.x * 0.5f, bounds.x - tip_size.x));
+    // A story page is drawn over the tooltips: one it would cover goes to the other side.
+    const auto clear_at = [&](float y) { return clear_of_pages(layer, Vector2f(x, y), tip_size); };
+    const float above_y = top.y - kTooltipTailReach - tip_size.y, below_y = bottom.y + kTooltipTailReach;
+    const bool room_above = above_y >= 0.0f;
+    const bool above = room_above && (clear_at(above_y) || !clear_at(below_y));
     tip.set_position(Vector2f(std::round(x), std::round(above ? top.y - kTooltipTailReach - tip_size.y
                                                               : bottom.y + kTooltipTailReach)));
     point_tooltip_at(tip, above ? TooltipSide::kAbove : TooltipSide::kBelow,

@@ -44,6 +44,9 @@ protected:
     // The control's point in the layer's coordinates.
     static mathematics::Vector2f point_in(user_interface::BaseControl& control, user_interface::BaseControl& layer,
                                           const mathematics::Vector2f& point = mathematics::Vector2f(0.0f, 0.0f));
+    // The box, in the layer's coordinates, lies clear of the story pages on the owner: they are drawn over it.
+    bool clear_of_pages(user_interface::BaseControl& layer, const mathematics::Vector2f& at,
+                        const mathematics::Vector2f& box) const;
 
 private:
     std::shared_ptr<base_game::AnimatedControl> animation_dummy_;

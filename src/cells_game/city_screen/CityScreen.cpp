@@ -1,5 +1,7 @@
 #include "cells_game/city_screen/CityScreen.h"
 
+#include "cells_game/city_dialogs/TooltipHolderControl.h"
+
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/InfoDialogs.h"
 #include "cells_game/city_model/Building.h"
@@ -492,11 +494,7 @@ void CityScreen::page_free_rows(float& top, float& bottom) const {
     top = origin.y;
     bottom = origin.y + view->size().y;
     // A page on the screen keeps its half: what is shown goes to the other.
-    for (const auto& named : dialogs()) {
-        const auto& dialog = named.second;
-        if (!dialog || !dialog->parent() || !dialog->is_visible() || !dialog->panel_layers()) continue;
-        const auto frame = dialog->panel_layers()->find("frame");
-        if (!frame || !frame->is_visible()) continue;
+    for (const auto& frame : shown_page_frames()) {
         const auto& m = frame->world_transform();
         const float page_top = m(3, 1), page_bottom = page_top + frame->size().y;
         if (page_top + page_bottom < top + bottom) top = std::max(top, page_bottom);
@@ -640,13 +638,113 @@ bool CityScreen::reframe_city() {
 void CityScreen::keep_context_menu_on_screen() {
     if (!open_context_menu || !ground) return;
     const Vector2f g = control_position(*ground);
-    Vector2f d = context_menu_anchor;
-    if (g.x + d.x < 0.0f) d.x = -g.x;
-    if (g.y + d.y < 0.0f) d.y = -g.y;
-    const Vector2f menu = open_context_menu->size();
-    if (g.x + d.x + menu.x > size().x) d.x = size().x - g.x - menu.x;
-    if (g.y + d.y + menu.y > size().y) d.y = size().y - g.y - menu.y;
+    // What the menu draws, in screen terms at d: most of its box is empty.
+    const auto& own = world_transform();
+    const Vector2f origin(own(3, 0), own(3, 1));
+    const auto drawn = [&](const Vector2f& d) {
+        Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        for (const auto& part : open_context_menu->children()) {
+            // The price's slot lies on its tag, which goes at the last level; a tooltip holder draws nothing.
+            if (!part->is_visible() || part->size().x <= 0.0f || part->size().y <= 0.0f || part->name() == "price" ||
+                dynamic_cast<const TooltipHolderControl*>(part.get()))
+                continue;
+            const Vector2f at = control_position(*part);
+            low = Vector2f(std::min(low.x, at.x), std::min(low.y, at.y));
+            high = Vector2f(std::max(high.x, at.x + part->size().x), std::max(high.y, at.y + part->size().y));
+        }
+        if (low.x > high.x) low = Vector2f(0.0f, 0.0f), high = open_context_menu->size();
+        return ScreenArea{origin + g + d + low, high - low};
+    };
+    // Its drawn part lies on the screen: the empty rest of its box may not.
+    const auto on_screen = [&](Vector2f d) {
+        const ScreenArea box = drawn(d);
+        Vector2f low = box.at - origin;
+        if (low.x < 0.0f) d.x -= low.x, low.x = 0.0f;
+        if (low.y < 0.0f) d.y -= low.y, low.y = 0.0f;
+        if (low.x + box.size.x > size().x) d.x -= low.x + box.size.x - size().x;
+        if (low.y + box.size.y > size().y) d.y -= low.y + box.size.y - size().y;
+        return d;
+    };
+    const std::vector<ScreenArea> obstacles = context_menu_obstacles();
+    // Rims that touch hide nothing.
+    const float slack = 4.0f;
+    const auto meets = [&](const ScreenArea& a, const ScreenArea& b) {
+        return a.at.x + slack < b.at.x + b.size.x && b.at.x + slack < a.at.x + a.size.x &&
+               a.at.y + slack < b.at.y + b.size.y && b.at.y + slack < a.at.y + a.size.y;
+    };
+    const auto clear = [&](const Vector2f& d) {
+        const ScreenArea box = drawn(d);
+        return std::none_of(obstacles.begin(), obstacles.end(), [&](const ScreenArea& o) { return meets(box, o); });
+    };
+    turn_context_menu(false);
+    Vector2f d = on_screen(context_menu_anchor);
+    if (!clear(d)) {
+        turn_context_menu(true);
+        // Its tail reaches up to the foot of the building's picture.
+        Vector2f hung = context_menu_anchor;
+        const auto chosen = menu_building.lock();
+        const CityItemLayer* picture = chosen ? chosen->diffuse_layer.get() : nullptr;
+        std::shared_ptr<user_interface::BaseControl> tail;
+        for (const auto& part : open_context_menu->children())
+            if (part->name() == "tail_up") tail = part;
+        if (picture && !picture->frames().empty() && tail) {
+            const auto& frame = picture->frames()[std::min(picture->shown_frame(), picture->frames().size() - 1)];
+            hung.y = control_position(*picture).y + frame.offset.y + frame.size.y - control_position(*tail).y;
+        }
+        const Vector2f below = on_screen(hung);
+        if (clear(below)) {
+            d = below;
+        } else {
+            // Neither way is free: above, pushed down off whatever covers its top.
+            turn_context_menu(false);
+            const ScreenArea box = drawn(d);
+            float top = box.at.y;
+            for (const ScreenArea& o : obstacles)
+                if (o.at.y + o.size.y * 0.5f < origin.y + size().y * 0.5f && meets(box, o))
+                    top = std::max(top, o.at.y + o.size.y);
+            d.y += top - box.at.y;
+            d = on_screen(d);
+        }
+    }
     open_context_menu->set_position(d);
+}
+
+void CityScreen::turn_context_menu(bool below) {
+    if (!open_context_menu || below == context_menu_below) return;
+    context_menu_below = below;
+    const auto& parts = open_context_menu->children();
+    const auto named = [&](const std::string& name) -> user_interface::BaseControl* {
+        for (const auto& part : parts)
+            if (part->name() == name) return part.get();
+        return nullptr;
+    };
+    const auto back = named("back");
+    if (!back) return;
+    // The plate and all on it go to the building's other side, as far from its
+    // middle; the tail turns about the middle to point at it again.
+    const float height = open_context_menu->size().y;
+    const float shift = height - 2.0f * control_position(*back).y - back->size().y;
+    for (const auto& part : parts) {
+        Vector2f at = control_position(*part);
+        if (part->name() == "tail" || part->name() == "tail_up") at.y = height - at.y - part->size().y;
+        else at.y += shift;
+        part->set_position(at);
+    }
+    const auto down = named("tail"), up = named("tail_up");
+    if (down && up) {
+        down->set_visible(!below);
+        up->set_visible(below);
+    }
+}
+
+std::vector<ScreenArea> CityScreen::context_menu_obstacles() {
+    std::vector<ScreenArea> areas = hud_top_plates();
+    for (const ScreenArea& button : hud_button_areas()) areas.push_back(button);
+    for (const auto& frame : shown_page_frames()) {
+        const auto& m = frame->world_transform();
+        areas.push_back({Vector2f(m(3, 0), m(3, 1)), frame->size()});
+    }
+    return areas;
 }
 
 void CityScreen::refresh_stats_texts() {

@@ -128,6 +128,9 @@ public:
     // Shows a page held back while its view moved, once the view is in place.
     void show_held_page();
     void keep_context_menu_on_screen();
+    void turn_context_menu(bool below);
+    // The screen boxes a menu must stay clear of: the pages shown, the bar at the top, the buttons.
+    std::vector<ScreenArea> context_menu_obstacles();
     void refresh_stats_texts();
     void set_play_face(const std::string& name) override;
     void on_scroll_velocity(const mathematics::Vector2f& velocity);
@@ -408,6 +411,8 @@ private:
     mathematics::Vector2f scroll_remainder;
     std::vector<std::shared_ptr<BuildingBuyTooltipControl>> buy_tooltips;
     mathematics::Vector2f context_menu_anchor;
+    // The open menu hangs below its building, its tail turned up: above, a page or the bar hid it.
+    bool context_menu_below = false;
     int32_t random_percent = 0;
     float new_mark_timer = 0.0f;
     // Arrows of pages at a city button ("button" of the step), shown only

@@ -64,9 +64,10 @@ private:
         Vector2f at;
         TooltipSide side = TooltipSide::kAbove;
         Vector2f target(button_middle, top_left.y);
-        if (top_left.y - gap - tip_size.y >= 0.0f) {
-            at = Vector2f(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
-                          top_left.y - gap - tip_size.y);
+        const Vector2f over(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
+                            top_left.y - gap - tip_size.y);
+        if (over.y >= 0.0f && clear_of_pages(layer, over, tip_size)) {
+            at = over;
         } else {
             const float right = bottom_right.x + gap, left = top_left.x - gap - tip_size.x;
             const bool right_fits = right + tip_size.x <= bounds.x, left_fits = left >= 0.0f;
@@ -172,6 +173,7 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     if (build_menu && build_menu->is_enabled()) hide_build_menu();
     auto menu = std::make_shared<AnimatedControl>(context(), "building context menu");
     open_context_menu = menu;
+    context_menu_below = false;
     menu_building = view;
     on_building_pointer_enter(view);
     const auto description = base_game::get_ui_scene_description(scene);

@@ -348,6 +348,17 @@ void BaseScreenWithScenario::hide_all_dialogs() {
     for (const auto& entry : dialogs) hide_dialog(entry.second);
 }
 
+std::vector<std::shared_ptr<BaseControl>> BaseScreenWithScenario::shown_page_frames() const {
+    std::vector<std::shared_ptr<BaseControl>> frames;
+    for (const auto& named : dialogs_) {
+        const auto& dialog = named.second;
+        if (!dialog || !dialog->parent() || !dialog->is_visible() || !dialog->panel_layers()) continue;
+        const auto frame = dialog->panel_layers()->find("frame");
+        if (frame && frame->is_visible()) frames.push_back(frame);
+    }
+    return frames;
+}
+
 const std::map<std::string, BaseScreenWithScenario::Action>& BaseScreenWithScenario::built_in_actions() {
     static const std::map<std::string, Action> table = {
         {"animation", &BaseScreenWithScenario::action_animation},

@@ -90,6 +90,8 @@ public:
     size_t current_phase_index() const { return phase_index_; }
     const std::vector<std::string>& awaited_events() const { return awaited_events_; }
     const std::map<std::string, std::shared_ptr<ScenarioDialogControl>>& dialogs() const { return dialogs_; }
+    // The frames of the pages shown now, drawn over the screen's own controls.
+    std::vector<std::shared_ptr<user_interface::BaseControl>> shown_page_frames() const;
     const std::shared_ptr<user_interface::BaseControl>& scenario_layer() const { return scenario_layer_; }
     const std::map<std::pair<std::string, std::string>, ControlState>& saved_button_states() const {
         return saved_button_states_;

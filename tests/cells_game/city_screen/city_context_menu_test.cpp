@@ -3,6 +3,7 @@
 
 #include "cells_game/city_dialogs/CharacterDialogs.h"
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
+#include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
@@ -652,6 +653,62 @@ TEST_F(CityContextMenuTest, AMenuTooltipLeavesTheMenuBubbleClear) {
         } else {
             EXPECT_LE(t[2], m[0]) << "beside the menu on the button's side";
             EXPECT_TRUE(t[1] < button[3] && t[3] > button[1]) << "level with the button";
+        }
+    }
+}
+
+// A story page at the top waits only for its Close: a building clicked just
+// under it opens its menu below itself, tail up, with every button in sight;
+// one lower down keeps its menu above, centred on it.
+TEST_F(CityContextMenuTest, AMenuStaysClearOfAStoryPage) {
+    scene("building_context_menu", 240, 480,
+          {{"back", 0, 26, 240, 92}, {"tail", 100, 114, 40, 44}, {"tail_up", 100, 114, 40, 44, true},
+           {"upgrade -n", 8, 40, 64, 64}, {"move -n", 74, 40, 64, 64}, {"destroy -n", 140, 40, 64, 64},
+           {"close -n", 209, 27, 30, 30}, {"price_back", 4, 104, 72, 42}, {"price", 9, 116, 40, 26}});
+    scene("scenario_panel", 1024, 768,
+          {{"frame", 200, 100, 620, 240}, {"close -p", 680, 280, 100, 40}, {"close -n", 680, 280, 100, 40}});
+    files->put(resource_manager::CommonXml, "scenario.xml",
+               "<root><scenarios><s><phases><a><show_dialog name='story'><page name='p' resource='x'/></show_dialog>"
+               "<add_event name='later'/><wait_for_events/></a></phases></s></scenarios></root>");
+    test::place(*game->hero()->city, "house", 0, 5, 9);
+    auto city = make_shown_city();
+    city->start_scenario("s", true);
+    run(0.5f);
+    ASSERT_EQ(city->dialogs().count("story"), 1u);
+    const auto page = city->dialogs().at("story")->panel_layers()->find("frame");
+    ASSERT_TRUE(page && page->is_visible());
+    const auto box = [](user_interface::BaseControl& control) {
+        const auto& m = control.world_transform();
+        return std::array<float, 4>{m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
+    };
+    const auto house = view_of(*city, "house");
+    const auto& main = *house->diffuse_layer;
+    const Vector2f middle = control_position(main) + main.size() * 0.5f;
+    const auto p = box(*page);
+    for (const float house_y : {380.0f, 430.0f, 600.0f}) {
+        SCOPED_TRACE(house_y);
+        city->close_context_menu();
+        inside(*city).ground()->set_position(Vector2f(512.0f, house_y) - middle);
+        city->on_building_clicked(house);
+        const auto& menu = inside(*city).open_context_menu();
+        ASSERT_TRUE(menu);
+        const auto layers = menu_layers(*city);
+        for (const char* name : {"upgrade -n", "move -n", "destroy -n", "close -n"}) {
+            const auto b = box(*layers->find(name));
+            EXPECT_TRUE(b[3] <= p[1] || b[1] >= p[3] || b[2] <= p[0] || b[0] >= p[2])
+                << name << " at " << b[0] << "," << b[1] << " under the page, whose foot is at " << p[3];
+            EXPECT_TRUE(b[1] >= 0.0f && b[3] <= 768.0f) << name << " off the screen at " << b[1];
+        }
+        const auto m = box(*menu);
+        if (house_y == 600.0f) {
+            EXPECT_EQ(Vector2f((m[0] + m[2]) / 2, (m[1] + m[3]) / 2), Vector2f(512.0f, house_y)) << "nothing in the way";
+        }
+        // The tail shown still points at the house.
+        for (const char* name : {"tail", "tail_up"}) {
+            const auto tail = layers->find(name);
+            if (!tail->is_visible()) continue;
+            const auto t = box(*tail);
+            EXPECT_TRUE(std::string(name) == "tail" ? t[3] <= house_y : t[1] >= house_y) << name << " points away";
         }
     }
 }
