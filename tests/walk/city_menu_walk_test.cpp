@@ -220,6 +220,57 @@ std::vector<Step> menu_under_a_page_steps() {
     };
 }
 
+// A button's or counter's place in the town's panels and what its tooltip is photographed as.
+struct Hovered {
+    bool stats;
+    const char* layer;
+    const char* picture;
+};
+constexpr Hovered kHovered[] = {{false, "shop -p", "city_tooltip_shop"},
+                                {false, "trophies -p", "city_tooltip_trophies"},
+                                {true, "people_bar", "city_tooltip_people"},
+                                {true, "trees_bar", "city_tooltip_trees"}};
+
+std::shared_ptr<kx::user_interface::BaseControl> hovered_layer(const Turn& t, const Hovered& hovered) {
+    auto city = city_on_view(t);
+    const auto& scene = !city ? nullptr : hovered.stats ? inside(*city).stats_scene() : inside(*city).buttons_scene();
+    return scene ? scene->find(hovered.layer) : nullptr;
+}
+
+// The pointer rests on each button and counter that explains itself, long
+// enough for the hover delay, and its tooltip is photographed once shown.
+std::vector<Step> tooltip_steps() {
+    std::vector<Step> steps;
+    for (const Hovered& hovered : kHovered) {
+        steps.push_back({std::string("the pointer on ") + hovered.layer,
+                         [](const Turn& t) { return city_ready(t, 10); },
+                         [hovered](const Turn& t) {
+                             const auto layer = hovered_layer(t, hovered);
+                             if (!layer) return t.application().fail(L"the town has no such button or counter");
+                             const auto& m = layer->world_transform();
+                             const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+                             t.move_to(static_cast<int>(m(3, 0) - origin.x + layer->size().x / 2),
+                                       static_cast<int>(m(3, 1) - origin.y + layer->size().y / 2));
+                         }});
+        steps.push_back({std::string("its tooltip: ") + hovered.picture,
+                         [](const Turn& t) { return t.turns_in_step() > 40; },
+                         [hovered](const Turn& t) {
+                             const auto layer = hovered_layer(t, hovered);
+                             std::shared_ptr<kx::base_game::BaseTooltipControl> tip;
+                             if (layer)
+                                 for (const auto& child : layer->children())
+                                     if (const auto holder = std::dynamic_pointer_cast<kx::cells_game::TooltipHolderControl>(child))
+                                         tip = holder->tooltip_control();
+                             if (!tip || !tip->is_visible())
+                                 t.application().fail(L"the pointer rests on a button or counter that explains nothing");
+                             t.screenshot(hovered.picture);
+                         }});
+    }
+    steps.push_back({"the pointer off the panels", [](const Turn& t) { return city_ready(t, 10); },
+                     [](const Turn& t) { t.move_to(512, 400); }});
+    return steps;
+}
+
 std::vector<Step> menu_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     const std::vector<Step> own = {
@@ -386,6 +437,8 @@ std::vector<Step> menu_steps() {
          }},
     };
     steps.insert(steps.end(), own.begin(), own.end());
+    const std::vector<Step> tips = tooltip_steps();
+    steps.insert(steps.end(), tips.begin(), tips.end());
     return steps;
 }
 

@@ -10,6 +10,7 @@
 #include "cells_game/minigames/BaseHOLevelScreen.h"
 #include "cells_game/minigames/MinigameResultDialog.h"
 #include "cells_game/minigames/RemoveEmLevelScreen.h"
+#include "cells_game/minigames/RemoveEmTooltips.h"
 #include "cells_game/minigames/minigame_support.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -102,6 +104,7 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
     steps.insert(steps.end(), player.begin(), player.end());
 
     static int balls_before = 0;
+    static kx::mathematics::Vector2f pointed;
     steps.push_back({"removeem button", [](const Turn& t) { return menu_on_view(t) && t.settled(); },
                      [](const Turn& t) { t.click(kRemoveEmX, kRemoveEmY); }});
     steps.push_back({"removeem shown", [](const Turn& t) { return removeem_on_view(t) && t.settled(); },
@@ -130,7 +133,34 @@ TEST_F(WalkTest, RemoveEmGroupAndHiddenObjectAreFound) {
                          return removeem_on_view(t) && t.application().game_screen()->progress().profile_marks["removeem"] &&
                                 t.settled();
                      },
-                     [](const Turn& t) { t.click(kBoardMenuX, kBoardMenuY); }});
+                     [](const Turn& t) {
+                         // The pointer rests on a ball of a group worth points, long enough for the hover delay.
+                         auto screen = removeem_on_view(t);
+                         const auto& groups = screen->game().group_of_place();
+                         for (size_t i = 0; i < groups.size(); ++i) {
+                             if (groups[i] < 0 || std::count(groups.begin(), groups.end(), groups[i]) < 2) continue;
+                             const RemoveEmLevelScreen::Cell place{static_cast<int32_t>(i % 12), static_cast<int32_t>(i / 12)};
+                             const auto point = kx::cells_game::centre_in(*screen->place_control(place), screen.get());
+                             t.move_to(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
+                             pointed = point;
+                             return;
+                         }
+                         t.application().fail(L"the board has no group left to point at");
+                     }});
+    steps.push_back({"the group's points", [](const Turn& t) { return removeem_on_view(t) && t.turns_in_step() > 40; },
+                     [](const Turn& t) {
+                         const auto& tips = removeem_on_view(t)->points_tooltips();
+                         // Shown under a resting pointer, it stands beside the pointer, not where it last stood.
+                         const auto beside = [](const auto& tip) {
+                             if (!tip || !tip->shown) return false;
+                             const auto at = kx::cells_game::control_position(*tip) - pointed;
+                             return std::abs(at.x) < 80.0f && std::abs(at.y) < 80.0f;
+                         };
+                         if (std::none_of(tips.begin(), tips.end(), beside))
+                             t.application().fail(L"the pointer on a group shows not its points beside it");
+                         t.screenshot("removeem_points_tooltip");
+                         t.click(kBoardMenuX, kBoardMenuY);
+                     }});
 
     steps.push_back({"cabinet after RemoveEm, hidden objects from the game flow",
                      [](const Turn& t) { return cabinet_shown(t) && t.settled(); },

@@ -89,6 +89,7 @@ void RemoveEmTooltipHolderControl::show_tooltip() {
         tooltip_->show();
     }
     tooltip_->set_visible(true);
+    place_tooltip();
     base_game::AnimationInstance& instance = *dummy_->animation_instance;
     instance.reverse = false;
     instance.end_callback = nullptr;
@@ -132,10 +133,13 @@ void RemoveEmTooltipHolderControl::on_update(float dt) {
 
 void RemoveEmTooltipHolderControl::on_cursor_message(const user_interface::Message& message, int32_t hit_state) {
     AnimatedControl::on_cursor_message(message, hit_state);
-    if (!tooltip_ || !tooltip_->shown) return;
+    cursor_ = mathematics::Vector4f(static_cast<float>(message.x), static_cast<float>(message.y), 0.0f, 1.0f);
+    if (tooltip_ && tooltip_->shown) place_tooltip();
+}
+
+void RemoveEmTooltipHolderControl::place_tooltip() {
     user_interface::BaseControl* parent = tooltip_->parent();
-    const mathematics::Vector4f cursor(static_cast<float>(message.x), static_cast<float>(message.y), 0.0f, 1.0f);
-    mathematics::Vector4f point = world_transform().transform(cursor);
+    mathematics::Vector4f point = world_transform().transform(cursor_);
     if (parent) point = parent->world_transform().inverse().transform(point);
     const Vector2f bounds = parent ? parent->size() : Vector2f();
     const Vector2f size = tooltip_->size();

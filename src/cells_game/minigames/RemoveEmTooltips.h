@@ -65,8 +65,12 @@ public:
 private:
     std::shared_ptr<base_game::BaseTooltipControl> tooltip_;
     std::shared_ptr<base_game::AnimatedControl> dummy_;
+    void place_tooltip();
+
     base_game::BaseScreenControl* screen_;
     float hover_time_ = 0.0f;
+    // The last cursor seen, so a tooltip shown under a resting cursor stands beside it.
+    mathematics::Vector4f cursor_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 } // namespace cells_game
