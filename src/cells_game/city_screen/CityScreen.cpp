@@ -1,4 +1,5 @@
 #include "cells_game/city_screen/CityScreen.h"
+#include "cells_game/city_screen/resource_sign.h"
 
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
 
@@ -580,14 +581,9 @@ bool CityScreen::reframe_city() {
     for (const auto& sign : resource_effects) {
         if (!sign.second) continue;
         const Vector2f at = control_position(*sign.second);
-        town_min = Vector2f(std::min(town_min.x, at.x), std::min(town_min.y, at.y));
-        town_max = Vector2f(std::max(town_max.x, at.x + sign.second->size().x), std::max(town_max.y, at.y + sign.second->size().y));
-        for (const auto& part : sign.second->children()) {
-            if (part->name() != "text_plate") continue;
-            const Vector2f low = at + control_position(*part), high = low + part->size();
-            town_min = Vector2f(std::min(town_min.x, low.x), std::min(town_min.y, low.y));
-            town_max = Vector2f(std::max(town_max.x, high.x), std::max(town_max.y, high.y));
-        }
+        const CityEffectRules::Box box = resource_sign_box(*sign.second);
+        town_min = Vector2f(std::min(town_min.x, at.x + box.left), std::min(town_min.y, at.y + box.top));
+        town_max = Vector2f(std::max(town_max.x, at.x + box.right), std::max(town_max.y, at.y + box.bottom));
     }
     // Where the buildings gather: a town spread wider than the view is seen there.
     Vector2f heart(0.0f, 0.0f);

@@ -55,12 +55,7 @@ std::shared_ptr<base_game::AnimatedControl> make_resource_sign(const base_game::
     return icon;
 }
 
-Vector2f resource_sign_place(const base_game::AnimatedControl& sign, const Building& view,
-                             const base_game::LayeredControls& icons, const std::string& bonus, const Vector2f& plane) {
-    const auto source = icons.find(bonus);
-    const Vector2f scene(static_cast<float>(icons.scene_width()), static_cast<float>(icons.scene_height()));
-    const Vector2f placed = CityEffectRules::resource_sign_position(
-        view.resource_position(), source ? control_position(*source) : Vector2f(0.0f, 0.0f), scene);
+CityEffectRules::Box resource_sign_box(const user_interface::BaseControl& sign) {
     // The coin and its plate; the count's slot draws only inside the plate.
     CityEffectRules::Box box{0.0f, 0.0f, sign.size().x, sign.size().y};
     for (const auto& child : sign.children()) {
@@ -69,6 +64,16 @@ Vector2f resource_sign_place(const base_game::AnimatedControl& sign, const Build
         box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x + child->size().x),
                std::max(box.bottom, at.y + child->size().y)};
     }
+    return box;
+}
+
+Vector2f resource_sign_place(const base_game::AnimatedControl& sign, const Building& view,
+                             const base_game::LayeredControls& icons, const std::string& bonus, const Vector2f& plane) {
+    const auto source = icons.find(bonus);
+    const Vector2f scene(static_cast<float>(icons.scene_width()), static_cast<float>(icons.scene_height()));
+    const Vector2f placed = CityEffectRules::resource_sign_position(
+        view.resource_position(), source ? control_position(*source) : Vector2f(0.0f, 0.0f), scene);
+    const CityEffectRules::Box box = resource_sign_box(sign);
     const auto top = view.drawn_top(placed.x + box.left, placed.x + box.right);
     return CityEffectRules::resource_sign_clear_of(placed, box, top, CityEffectRules::Box{0.0f, 0.0f, plane.x, plane.y});
 }

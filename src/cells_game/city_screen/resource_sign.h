@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells_game/city_screen/CityEffectRules.h"
 #include "kx/mathematics/Vector2.h"
 
 #include <cstdint>
@@ -7,6 +8,9 @@
 #include <string>
 
 namespace kx {
+namespace user_interface {
+class BaseControl;
+} // namespace user_interface
 namespace base_game {
 class AnimatedControl;
 class LayeredControls;
@@ -21,6 +25,9 @@ class Building;
 // scene has no icon of that name.
 std::shared_ptr<base_game::AnimatedControl> make_resource_sign(const base_game::LayeredControls& icons,
                                                                const std::string& bonus, int32_t count);
+
+// What the sign draws, in its own coordinates: the coin and the count's plate.
+CityEffectRules::Box resource_sign_box(const user_interface::BaseControl& sign);
 
 // Where the sign stands on the city plane of that size: at the building's
 // resource point, or higher, so that none of its picture is hidden.
