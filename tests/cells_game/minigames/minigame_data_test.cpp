@@ -203,6 +203,27 @@ TEST(MinigameData, EveryShippedMemoriesBoardDeals) {
     }
 }
 
+// A missed pair plays back from "appear" as soon as the second card reaches it:
+// the face must already stand there for a while, or the player never sees what
+// the second card was.
+TEST(MinigameData, ATurnedCardHoldsItsFaceBeforeAppear) {
+    const auto root = xml_parser::read_xml(test_support::data_source_text_without_comments("animations/memories_slot.xml"));
+    float appear = -1.0f;
+    float face_from = -1.0f;
+    for (const auto& node : root->children()) {
+        if (node->name() == "marker" && node->attribute_string("name", "") == "appear") {
+            appear = node->attribute_float("t", -1.0f);
+        }
+        if (node->name() != "track" || node->attribute_string("name", "") != "symbol") continue;
+        for (const auto& key : node->children()) {
+            if (key->attribute_string("visible", "") == "true") face_from = key->attribute_float("t", -1.0f);
+        }
+    }
+    ASSERT_GE(appear, 0.0f);
+    ASSERT_GE(face_from, 0.0f);
+    EXPECT_GE(appear - face_from, 0.3f) << "the face shows at " << face_from << ", appear is at " << appear;
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
