@@ -723,14 +723,15 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
                                : !level.introduces.empty()        ? "level_in_new"
                                                                   : "level_in";
             std::string phases = steps(recipe.before.count(n) ? recipe.before.at(n) : std::vector<Command>(), "before_");
-            // A building the story asks for: its phase's name tells which.
+            phases += phase("welcome", spoken("story_in_" + n, text_of(kind, level), "play"), true);
+            if (level.has_quest)
+                phases += phase("quest", spoken("story_quest_" + n, text_of("quest", level), "quest"), true);
+            // A building the story asks for: its phase's name tells which. It
+            // comes last: a page after it would stand over the menu it opens.
             const auto build = recipe.builds.find(n);
             if (build != recipe.builds.end())
                 phases += phase("build_" + build->second.kind,
                                 spoken("story_build_" + n, fill(build->second.text, level), "build"), true);
-            phases += phase("welcome", spoken("story_in_" + n, text_of(kind, level), "play"), true);
-            if (level.has_quest)
-                phases += phase("quest", spoken("story_quest_" + n, text_of("quest", level), "quest"), true);
             made += "<level_in_" + n + ">\n<phases>\n" + phases + "</phases>\n</level_in_" + n + ">\n";
         } else if (recipe.before.count(n) || recipe.builds.count(n)) {
             throw RecipeError(std::string(kRecipe) + ": level_in_" + n + " is written by hand");

@@ -960,9 +960,10 @@ TEST_F(StorySources, SpeakersAndBuildingsAskedForMakeTheirPages) {
     const Node built = scenarios();
     const auto phases = built->child("level_in_3_5")->child("phases")->children();
     ASSERT_GE(phases.size(), 2u);
-    EXPECT_EQ(phases[0]->name(), "build_well");
-    EXPECT_EQ(phases[1]->name(), "welcome");
-    const Node build = phases[0]->child("show_dialog");
+    EXPECT_EQ(phases[0]->name(), "welcome");
+    // Last: the player may open the build menu, and a page after it would cover it.
+    EXPECT_EQ(phases.back()->name(), "build_well");
+    const Node build = phases.back()->child("show_dialog");
     EXPECT_EQ(build->attribute_string("face", ""), "face2");
     EXPECT_EQ(build->attribute_string("pointer", ""), "arrow_down");
     const Node button = parsed(file_text(sources() + "/scenes/city_buttons.xml"));
