@@ -85,8 +85,8 @@ std::shared_ptr<YesNoCancelDialog> ProfilesScreen::delete_question(int index) {
         slot->set_renderable(nullptr);
         auto name = std::make_shared<user_interface::TrueTypeTextControl>(context(), "text", "Lithos Pro", 25, false);
         name->alignment_flags = kAnchorHorizontalCentre | kAnchorVerticalCentre;
-        // Blue first: the title's gold.
-        name->set_colour(image::Color4f(176.0f / 255.0f, 233.0f / 255.0f, 1.0f, 1.0f));
+        // Blue first: the title's brown.
+        name->set_colour(image::Color4f(16.0f / 255.0f, 53.0f / 255.0f, 90.0f / 255.0f, 1.0f));
         name->set_size(slot->size());
         name->set_enabled(false);
         name->set_text(profiles->profile_name(static_cast<size_t>(index)));

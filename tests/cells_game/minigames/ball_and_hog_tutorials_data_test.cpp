@@ -120,8 +120,9 @@ TEST(BallAndHogTutorials, ActionsEventsAndTextsResolveAndTheLastPhaseIsSilent) {
 }
 
 
-// A side page of the Lines or RemoveEm tutorial stands left of the board with
-// room between the two: flush against the frame the page read as part of it.
+// A side page of the Lines, RemoveEm or quest tutorial stands left of the
+// board with room between the two: flush against the frame the page read as
+// part of it. Nor does it cover the board's way out.
 TEST(BallAndHogTutorials, SidePagesKeepClearOfTheBoardFrame) {
     const Node root = read("xml/common/scenario.xml");
     ASSERT_TRUE(root && root->child("scenarios"));
@@ -137,12 +138,13 @@ TEST(BallAndHogTutorials, SidePagesKeepClearOfTheBoardFrame) {
     const struct {
         const char* scenario;
         const char* board;
-    } games[] = {{"lines_tutorial", "lines_level"}, {"removeem_tutorial", "removeem_level"}};
+    } games[] = {{"lines_tutorial", "lines_level"}, {"removeem_tutorial", "removeem_level"}, {"quest_tutorial", "quest_level"}};
     for (const auto& game : games) {
         SCOPED_TRACE(game.scenario);
         const Node scenario = root->child("scenarios")->child(game.scenario);
         const Node frame = item(game.board, "frame");
-        ASSERT_TRUE(scenario && frame);
+        const Node exit = item(game.board, "main_menu -n");
+        ASSERT_TRUE(scenario && frame && exit);
         int pages = 0;
         std::function<void(const Node&)> walk = [&](const Node& node) {
             for (const auto& child : node->children()) {
@@ -154,6 +156,13 @@ TEST(BallAndHogTutorials, SidePagesKeepClearOfTheBoardFrame) {
                 EXPECT_GE(left, 4) << "the page reaches the screen's edge";
                 EXPECT_LE(right + 6, frame->attribute_int("x", 0))
                     << "the page ends at " << right << ", the board's frame starts at " << frame->attribute_int("x", 0);
+                const int top = child->attribute_int("y", 0) + page->attribute_int("y", 0);
+                const int bottom = top + page->attribute_int("h", 0);
+                const int exit_left = exit->attribute_int("x", 0), exit_top = exit->attribute_int("y", 0);
+                EXPECT_FALSE(left < exit_left + exit->attribute_int("w", 0) && exit_left < right &&
+                             top < exit_top + exit->attribute_int("h", 0) && exit_top < bottom)
+                    << "the page (" << left << ", " << top << ") - (" << right << ", " << bottom
+                    << ") covers the way out at (" << exit_left << ", " << exit_top << ")";
             }
         };
         walk(scenario);

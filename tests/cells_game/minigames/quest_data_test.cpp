@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +18,7 @@ namespace cells_game {
 namespace {
 
 std::shared_ptr<xml_parser::XMLNode> source_xml(const std::string& path) {
-    std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return xml_parser::read_xml(text.str());
+    return test_support::read_source(test_support::data_sources() / path);
 }
 
 std::set<std::string> layer_names(const std::string& scene) {
@@ -102,6 +97,46 @@ TEST(QuestData, TheStatuesAndPursesStandWhereTheBoardsDo) {
             EXPECT_NEAR(coin.second + 12.0f, plate.second + (drawn.top + drawn.bottom) / 2.0, 1.0) << metal;
         }
     }
+}
+
+// A board's title and its way out stand in one box, in one look, on every
+// board of a kind: leaving the quest, a player looks for the way back where
+// the hexagon board has it, and reads its title in the same strip.
+TEST(QuestData, TheTitleAndTheWayOutStandAsOnTheBoardsOfItsKind) {
+    const struct {
+        const char* board;
+        const char* like;
+        std::vector<const char*> items;
+    } kinds[] = {{"quest_level", "level", {"chapter_plate", "chapter", "main_menu -n"}},
+                 {"removeem_level", "lines_level", {"chapter -p", "main_menu -n"}}};
+    const auto recipes = test_support::recipes_by_texture();
+    // Box, picture (or its look, for a button whose words differ) of a scene's item.
+    const auto look = [&recipes](const std::string& scene, const std::string& name) {
+        const auto root = test_support::read_source(test_support::data_sources() / "scenes" / (scene + ".xml"));
+        if (!root) return std::string("no scene");
+        for (const auto& item : root->children()) {
+            if (item->attribute_string("name", "") != name) continue;
+            std::string seen;
+            for (const char* key : {"x", "y", "w", "h"}) seen += std::string(" ") + key + "=" + item->attribute_string(key, "");
+            const std::string texture = item->attribute_string("texture", "");
+            const auto recipe = recipes.find(texture);
+            if (name.find(" -n") == std::string::npos || recipe == recipes.end()) return seen + " " + texture;
+            seen += " " + recipe->second->attribute_string("width", "") + "x" + recipe->second->attribute_string("height", "");
+            // Every shape but the words themselves, which may differ.
+            for (const auto& shape : recipe->second->children()) {
+                seen += " " + shape->name();
+                for (const char* key : {"x", "y", "w", "h", "radius", "fill", "fill2", "stroke", "line", "size", "bold"}) {
+                    const std::string value = shape->attribute_string(key, "");
+                    if (!value.empty()) seen += std::string(" ") + key + "=" + value;
+                }
+            }
+            return seen;
+        }
+        return std::string("missing");
+    };
+    for (const auto& kind : kinds)
+        for (const char* item : kind.items)
+            EXPECT_EQ(look(kind.board, item), look(kind.like, item)) << kind.board << " " << item << " against " << kind.like;
 }
 
 double quest_number(const xml_parser::XMLNode& node, const char* name) {

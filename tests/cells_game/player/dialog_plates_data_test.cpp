@@ -471,6 +471,30 @@ TEST(DialogPlates, AQuestionWhoseNoIsItsCancelClosesByTheCrossInItsCorner) {
     }
 }
 
+// Every yes/no question of the game wears the town's: one plate, its title
+// in one ink and size, the same answers lit under the pointer. A navy
+// question among the cream ones read as another game's.
+TEST(DialogPlates, EveryYesNoQuestionWearsTheTownsLook) {
+    const auto recipes = test_support::recipes_by_texture();
+    const auto look = [&recipes](const std::string& scene) {
+        const auto plate = recipes.find(texture_of(scene, "panel"));
+        if (plate == recipes.end() || plate->second->children().empty()) return std::string("no plate");
+        const auto& ground = *plate->second->children().front();
+        std::string seen = "plate";
+        for (const char* key : {"fill", "fill2", "stroke", "line", "radius"}) seen += " " + ground.attribute_string(key, "");
+        const auto title = plate->second->child("text");
+        seen += " title";
+        if (title)
+            for (const char* key : {"size", "bold", "fill"}) seen += " " + title->attribute_string(key, "");
+        for (const char* button : {"yes -n", "yes -o", "no -n", "no -o", "cancel -n", "cancel -o"})
+            seen += std::string("\n  ") + button + " " + texture_of(scene, button);
+        return seen;
+    };
+    const std::string town = look("msg_destroy_building");
+    for (const Question& question : kQuestions)
+        if (question.no_is_cancel) EXPECT_EQ(look(question.scene), town) << question.scene;
+}
+
 // The town dialogs' answers that take the offer (Yes, Build, Play) in one
 // colour: one of them in the gold of Close and No reads as turning it down.
 TEST(DialogPlates, TheTownDialogsConfirmInOneColour) {
