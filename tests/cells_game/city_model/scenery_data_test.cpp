@@ -86,7 +86,7 @@ TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
 TEST(SceneryData, EveryBuildingKindHasItsPictures) {
     const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
-    int animated = 0, parity = 0;
+    int animated = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
         SCOPED_TRACE(kind->name());
         const auto layers = kind->child("layers");
@@ -100,7 +100,6 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
             return false;
         };
         const bool ex = layers->attribute_bool("ex", false);
-        parity += ex;
         for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
             for (int level = 0; level < kind->attribute_int("levels", 1); ++level) {
                 const std::string base = Building::picture_name(o, level, ex);
@@ -112,7 +111,6 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
         }
     }
     EXPECT_GT(animated, 0) << "one kind is animated";
-    EXPECT_GT(parity, 0) << "a kind draws by parity";
 }
 
 // Kinds that pay resources show them above the roof (their offset), and the
@@ -430,6 +428,43 @@ TEST(SceneryData, BuildingPicturesStayOnTheirFootprints) {
         }
     }
     EXPECT_GT(pictures, 10);
+}
+
+// A well's crank stands at the end of its axle on the side of the cell its
+// drawer stands on, in every orientation: drawn by parity, the wells turned
+// away from the viewer showed it at the far end, out of the drawer's reach.
+TEST(SceneryData, AWellsCrankIsOnItsDrawersSide) {
+    const auto recipes = city_building_art();
+    const auto city = scenery_shipped_city();
+    ASSERT_TRUE(city && city->child("building_descs"));
+    const auto well = city->child("building_descs")->child("well");
+    ASSERT_TRUE(well && well->child("layers"));
+    std::ifstream scene_file(kSources + "scenes/" + well->child("layers")->attribute_string("resource", "") + ".xml",
+                             std::ios::binary);
+    const auto scene = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(scene_file), {}));
+    ASSERT_TRUE(scene);
+    for (int o = 0; o < well->attribute_int("orientations", 1); ++o) {
+        SCOPED_TRACE(o);
+        const auto orientation = well->child("orientation_" + std::to_string(o));
+        ASSERT_TRUE(orientation && orientation->child("bind"));
+        const auto bind = orientation->child("bind");
+        // The drawer's cell lies left or right of the well on the screen.
+        const int drawer_side = bind->attribute_int("x", 0) - bind->attribute_int("y", 0);
+        ASSERT_NE(drawer_side, 0);
+        const std::string name = Building::picture_name(o, 0, well->child("layers")->attribute_bool("ex", false));
+        std::string texture;
+        for (const auto& item : scene->children())
+            if (item->attribute_string("name", "") == name) texture = item->attribute_string("texture", "");
+        const auto recipe = recipes.find(texture);
+        ASSERT_NE(recipe, recipes.end()) << name;
+        const auto crank = std::find_if(recipe->second->children().begin(), recipe->second->children().end(),
+                                        [](const auto& shape) { return shape->name() == "circle"; });
+        ASSERT_NE(crank, recipe->second->children().end()) << texture << " has no crank";
+        const double from_middle = (*crank)->attribute_float("cx", 0.0f) - recipe->second->attribute_float("width", 0.0f) / 2.0;
+        EXPECT_GT(from_middle * drawer_side, 0.0)
+            << name << " (" << texture << ") shows its crank " << from_middle << " px from the middle, its drawer on the "
+            << (drawer_side > 0 ? "right" : "left");
+    }
 }
 
 // A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its
