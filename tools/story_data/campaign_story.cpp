@@ -268,6 +268,8 @@ struct Page {
 // A board cell's picture, centred on its place.
 const float kBoardCellW = 52.0f;
 const float kBoardCellH = 46.0f;
+// How far an arrow's tip reaches into the cell it points at: onto its piece.
+const float kArrowTipIntoCell = 11.0f;
 
 // The top of a board page moved up: below the purses and the level's name.
 const float kBoardPageTop = 40.0f;
@@ -384,8 +386,10 @@ public:
             return Box{c.x - kBoardCellW / 2.0f, c.y - kBoardCellH / 2.0f, kBoardCellW, kBoardCellH};
         };
         const auto arrow_at = [&](const mathematics::Vector2f& c) {
-            // The tip (2 px above the picture's bottom) just inside the cell's top.
-            return Box{c.x - arrow_.w / 2.0f, c.y - kBoardCellH / 2.0f + 4.0f - arrow_.h, arrow_.w, arrow_.h};
+            // The tip (2 px above the picture's bottom) on the piece in the cell, past its rim: a
+            // tip on the rim left the arrow standing in the cell above.
+            return Box{c.x - arrow_.w / 2.0f, c.y - kBoardCellH / 2.0f + kArrowTipIntoCell + 2.0f - arrow_.h, arrow_.w,
+                       arrow_.h};
         };
         struct Place {
             std::string panel;

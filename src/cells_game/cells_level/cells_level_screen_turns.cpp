@@ -64,8 +64,9 @@ bool turns_plate_nears_cell(const mathematics::Vector2f& offset, float plate_rad
 constexpr float kTurnsPlateGap = 4.0f;
 
 // A page's arrow (the pointers scene's 60 x 60 picture) at a board cell: its
-// tip a few px inside the cell's top or bottom edge.
-constexpr float kArrowCellHalfHeight = 23.0f, kArrowTipIntoCell = 4.0f, kArrowTipToCentre = 28.0f;
+// tip on the piece there, past the piece's rim (5 px inside the cell's edge);
+// a tip on the rim left the arrow standing in the next cell.
+constexpr float kArrowCellHalfHeight = 23.0f, kArrowTipIntoCell = 11.0f, kArrowTipToCentre = 28.0f;
 constexpr float kArrowLength = 56.0f, kArrowHeadLength = 28.0f, kArrowHeadHalfWidth = 26.0f,
                 kArrowShaftHalfWidth = 12.0f;
 // A piece's hexagon, a little inside its cell's.

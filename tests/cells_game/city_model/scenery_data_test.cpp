@@ -86,7 +86,7 @@ TEST(SceneryData, EveryWalkerHasItsLayersForEveryOrientation) {
 TEST(SceneryData, EveryBuildingKindHasItsPictures) {
     const auto city = scenery_shipped_city();
     ASSERT_TRUE(city && city->child("building_descs"));
-    int animated = 0, parity = 0;
+    int animated = 0;
     for (const auto& kind : city->child("building_descs")->children()) {
         SCOPED_TRACE(kind->name());
         const auto layers = kind->child("layers");
@@ -100,7 +100,6 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
             return false;
         };
         const bool ex = layers->attribute_bool("ex", false);
-        parity += ex;
         for (int o = 0; o < kind->attribute_int("orientations", 1); ++o) {
             for (int level = 0; level < kind->attribute_int("levels", 1); ++level) {
                 const std::string base = Building::picture_name(o, level, ex);
@@ -112,7 +111,6 @@ TEST(SceneryData, EveryBuildingKindHasItsPictures) {
         }
     }
     EXPECT_GT(animated, 0) << "one kind is animated";
-    EXPECT_GT(parity, 0) << "a kind draws by parity";
 }
 
 // Kinds that pay resources show them above the roof (their offset), and the
@@ -430,6 +428,127 @@ TEST(SceneryData, BuildingPicturesStayOnTheirFootprints) {
         }
     }
     EXPECT_GT(pictures, 10);
+}
+
+// A building kind of the shipped city and the scene its pictures come from.
+struct SceneryKind {
+    std::shared_ptr<xml_parser::XMLNode> kind, scene;
+};
+
+SceneryKind scenery_kind(const std::string& name) {
+    SceneryKind found;
+    const auto city = scenery_shipped_city();
+    found.kind = city && city->child("building_descs") ? city->child("building_descs")->child(name) : nullptr;
+    if (!found.kind || !found.kind->child("layers")) return found;
+    std::ifstream file(kSources + "scenes/" + found.kind->child("layers")->attribute_string("resource", "") + ".xml",
+                       std::ios::binary);
+    found.scene = xml_parser::read_xml(std::string(std::istreambuf_iterator<char>(file), {}));
+    return found;
+}
+
+// A well's crank stands at the end of its axle on the side of the cell its
+// drawer stands on, in every orientation: drawn by parity, the wells turned
+// away from the viewer showed it at the far end, out of the drawer's reach.
+TEST(SceneryData, AWellsCrankIsOnItsDrawersSide) {
+    const auto recipes = city_building_art();
+    const auto [well, scene] = scenery_kind("well");
+    ASSERT_TRUE(well && scene);
+    for (int o = 0; o < well->attribute_int("orientations", 1); ++o) {
+        SCOPED_TRACE(o);
+        const auto orientation = well->child("orientation_" + std::to_string(o));
+        ASSERT_TRUE(orientation && orientation->child("bind"));
+        const auto bind = orientation->child("bind");
+        // The drawer's cell lies left or right of the well on the screen.
+        const int drawer_side = bind->attribute_int("x", 0) - bind->attribute_int("y", 0);
+        ASSERT_NE(drawer_side, 0);
+        const std::string name = Building::picture_name(o, 0, well->child("layers")->attribute_bool("ex", false));
+        std::string texture;
+        for (const auto& item : scene->children())
+            if (item->attribute_string("name", "") == name) texture = item->attribute_string("texture", "");
+        const auto recipe = recipes.find(texture);
+        ASSERT_NE(recipe, recipes.end()) << name;
+        const auto crank = std::find_if(recipe->second->children().begin(), recipe->second->children().end(),
+                                        [](const auto& shape) { return shape->name() == "circle"; });
+        ASSERT_NE(crank, recipe->second->children().end()) << texture << " has no crank";
+        const double from_middle = (*crank)->attribute_float("cx", 0.0f) - recipe->second->attribute_float("width", 0.0f) / 2.0;
+        EXPECT_GT(from_middle * drawer_side, 0.0)
+            << name << " (" << texture << ") shows its crank " << from_middle << " px from the middle, its drawer on the "
+            << (drawer_side > 0 ? "right" : "left");
+    }
+}
+
+// Whether a point lies inside a recipe's polygon (its "points", moved by dx, dy).
+bool scenery_polygon_holds(const xml_parser::XMLNode& polygon, double dx, double dy, double x, double y) {
+    std::vector<std::pair<double, double>> corners;
+    std::istringstream points(polygon.attribute_string("points", ""));
+    for (std::string point; points >> point;) {
+        double px = 0, py = 0;
+        if (std::sscanf(point.c_str(), "%lf,%lf", &px, &py) == 2) corners.emplace_back(px + dx, py + dy);
+    }
+    bool inside = false;
+    for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const auto& a = corners[i];
+        const auto& b = corners[j];
+        if ((a.second > y) != (b.second > y) && x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// People standing in front of a house (a drummer at its door, water carriers
+// by it) keep their heads under its eaves: people are taller than its walls,
+// and a drummer on the road under the house's corner had his hat on the roof's
+// corner and read as standing on the roof.
+TEST(SceneryData, PeopleStandingBeforeAHouseKeepTheirHeadsOffItsRoof) {
+    const auto recipes = city_building_art();
+    const auto [house, scene] = scenery_kind("house");
+    ASSERT_TRUE(house && scene);
+    // A standing person's picture: 24 wide, its feet 40 below its top; the head is its top 12.
+    constexpr double kHalfWidth = 12.0, kHeight = 40.0, kHead = 12.0;
+    const std::string roof = "#c8643c";
+    int people = 0;
+    for (int o = 0; o < house->attribute_int("orientations", 1); ++o) {
+        const auto orientation = house->child("orientation_" + std::to_string(o));
+        ASSERT_TRUE(orientation);
+        const int right = -orientation->attribute_int("origin_x", 0) + orientation->attribute_int("dimensions_x", 1) - 1;
+        const int bottom = -orientation->attribute_int("origin_y", 0) + orientation->attribute_int("dimensions_y", 1) - 1;
+        for (const auto& point : orientation->children()) {
+            if (point->name() != "point") continue;
+            const int x = point->attribute_int("x", 0), y = point->attribute_int("y", 0);
+            // One behind the house is drawn before it.
+            if (x <= right && y <= bottom) continue;
+            // Where the city puts the person, or the pair (as its people rules shift them).
+            const double qx = 44.0 * (x - y) + point->attribute_float("ox", 0.0f);
+            const double qy = 17.0 * (x + y) + point->attribute_float("oy", 0.0f);
+            std::vector<std::pair<double, double>> feet = {{qx, qy}};
+            if (point->attribute_bool("is_pair", false)) {
+                const int turned = point->attribute_int("orientation", -1);
+                const double shift_y = turned == 0 || turned == 3 ? -5.0 : 5.0;
+                feet = {{qx + 7.0, qy - shift_y}, {qx - 7.0, qy + shift_y}};
+            }
+            for (int level = 0; level < house->attribute_int("levels", 1); ++level) {
+                const std::string name = Building::picture_name(o, level, house->child("layers")->attribute_bool("ex", false));
+                for (const auto& item : scene->children()) {
+                    if (item->attribute_string("name", "") != name) continue;
+                    const auto recipe = recipes.find(item->attribute_string("texture", ""));
+                    ASSERT_NE(recipe, recipes.end()) << name;
+                    const double ix = item->attribute_float("x", 0.0f), iy = item->attribute_float("y", 0.0f);
+                    for (const auto& [fx, fy] : feet) {
+                        ++people;
+                        bool on_roof = false;
+                        for (double hy = fy - kHeight; hy < fy - kHeight + kHead && !on_roof; hy += 1.0)
+                            for (double hx = fx - kHalfWidth; hx <= fx + kHalfWidth && !on_roof; hx += 1.0)
+                                for (const auto& shape : recipe->second->children())
+                                    on_roof = on_roof || (shape->name() == "polygon" && shape->attribute_string("fill", "") == roof &&
+                                                          scenery_polygon_holds(*shape, ix, iy, hx, hy));
+                        EXPECT_FALSE(on_roof) << "house " << name << ": the " << point->attribute_string("name", "")
+                                              << " standing at " << fx << ", " << fy << " from its cell has its head on the roof";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(people, 0);
 }
 
 // A city tree's shadow is a soft blot at its foot, about as wide as the tree: a shadow the size of its

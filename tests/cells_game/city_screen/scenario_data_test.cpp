@@ -496,28 +496,37 @@ TEST_F(ShippedScenarioData, PagesPlaceTheirTargetWhereTheirArrowPoints) {
 }
 
 // A page whose step has just made its bonus ready, skipping the bonus's wait,
-// says so: else the bonus seems to jump from its count of moves to ready.
+// says so: else the bonus seems to jump from its count of moves to ready. The
+// bonuses a phase's pages show are all made ready before its first page: one
+// made ready only for a later page still showed its count of moves under the
+// first, then stood ready under a page calling it "ready too".
 TEST_F(ShippedScenarioData, PagesOfABonusMadeReadySayItIsReady) {
     const std::map<std::string, std::string> texts = scenario_dictionary_texts();
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     size_t pages = 0;
     std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
-        std::string readied;
+        std::set<std::string> readied;
+        std::string first_page;
         for (const auto& action : element->children()) {
             walk(action, where);
-            if (action->name() == "reset_bonus_timer") readied = action->attribute_string("name", "");
-            if (action->name() != "show_dialog" || readied.empty()) continue;
-            if (action->attribute_string("bonus", "") == readied) {
-                for (const auto& page : action->children()) {
-                    const auto text = texts.find(page->attribute_string("resource", ""));
-                    ASSERT_NE(text, texts.end()) << where;
-                    ++pages;
-                    EXPECT_NE(text->second.find("ready"), std::string::npos)
-                            << where << ": " << text->first << " shows the " << readied << " bonus made ready without saying so";
-                }
+            if (action->name() == "reset_bonus_timer") {
+                readied.insert(action->attribute_string("name", ""));
+                EXPECT_TRUE(first_page.empty()) << where << ": the " << action->attribute_string("name", "")
+                                                << " bonus is made ready only after " << first_page
+                                                << ", which shows it still waiting";
             }
-            readied.clear();
+            if (action->name() != "show_dialog") continue;
+            for (const auto& page : action->children()) {
+                if (first_page.empty()) first_page = page->attribute_string("resource", "");
+                if (!readied.count(action->attribute_string("bonus", ""))) continue;
+                const auto text = texts.find(page->attribute_string("resource", ""));
+                ASSERT_NE(text, texts.end()) << where;
+                ++pages;
+                EXPECT_NE(text->second.find("ready"), std::string::npos)
+                        << where << ": " << text->first << " shows the " << action->attribute_string("bonus", "")
+                        << " bonus made ready without saying so";
+            }
         }
     };
     for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());

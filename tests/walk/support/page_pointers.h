@@ -451,9 +451,9 @@ inline bool on_arrow_picture(const std::string& way, const ScreenBox& a, float x
     return std::abs(u - 30.0f) <= (v - 2.0f) * 26.0f / 28.0f;
 }
 
-// The part of a city cell's diamond the arrow's picture lies over: its box
-// would count the clear corners beside the head.
-inline float covered_part_of_diamond(const std::string& way, const ScreenBox& arrow, ScreenBox cell) {
+// The part of a city cell's diamond, or of a board cell's box, the arrow's
+// picture lies over: its box would count the clear corners beside the head.
+inline float covered_part_by_picture(const std::string& way, const ScreenBox& arrow, ScreenBox cell) {
     cell.reach = 1.0f;
     int inside = 0, covered = 0;
     for (float y = cell.top + 0.5f; y < cell.bottom; y += 1.0f)
@@ -688,15 +688,24 @@ inline std::vector<std::string> page_pointer_faults(const kx::user_interface::Ba
         for (const ScreenBox& box : target.boxes)
             if (!on_target && box.contains(tx, ty)) pointed = box, on_target = true;
         const bool on_cell = on_target || (target.boxes.empty() && cell_at_tip(root, tx, ty, dx, dy, pointed));
+        const auto* cells = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root);
         if (on_cell) {
             // The tip touches the thing's edge: a picture over much of it hides what it shows.
-            const float part = pointed.diamond ? covered_part_of_diamond(way, a, pointed) : covered_part(a, pointed);
+            const float part = pointed.diamond || cells ? covered_part_by_picture(way, a, pointed) : covered_part(a, pointed);
             if (part > 0.2f && !into_empty_cell)
                 faults.push_back("an " + where + " lies over " + std::to_string(int(part * 100.0f)) + "% of what it points at");
             const bool board = dynamic_cast<const kx::cells_game::BaseCellsLevelScreen*>(&root) ||
                     dynamic_cast<const kx::cells_game::LinesLevelScreen*>(&root);
             for (const std::string& cover : board ? covers_of_cell(root, pointed) : std::vector<std::string>())
                 faults.push_back("the cell under the " + where + " is covered by " + cover);
+            // The tip on the piece of the hexagon cell, past its rim (18 px over and under its middle, 21
+            // beside it): a tip on the rim left the arrow standing in the next cell.
+            const float off = dx != 0.0f ? std::abs(tx - (pointed.left + pointed.right) / 2.0f)
+                                         : std::abs(ty - (pointed.top + pointed.bottom) / 2.0f);
+            const bool board_cell = cells && (!on_target || target.what.rfind("cell_apply_", 0) == 0);
+            if (board_cell && off > (dx != 0.0f ? 21.0f : 18.0f) - 4.0f)
+                faults.push_back("an " + where + " rests on the rim of the cell it points at, " + std::to_string(int(off)) +
+                                 " px from its middle, not on its piece");
         }
         if (!target.boxes.empty()) {
             if (!on_target) faults.push_back("an " + where + " misses what its step waits for (" + target.what + ")");

@@ -1078,25 +1078,25 @@ TEST_F(CellsLevelScreen, ABoardPagesArrowComesFromTheSideWhereItHidesNoPiece) {
     auto& board = screen->rules().board();
     const Vector2l pointed(6, 6);
     const auto centre = BaseCellsLevelScreen::cell_position(pointed.x, pointed.y);
-    // The cells two rows over and under it, in its column: the shaft's end reaches them.
+    // The cells over and under it, in its column: the arrow lies on one of them.
     Vector2l over(-1, -1), under(-1, -1);
     for (int32_t y = 0; y < board.height(); ++y)
         for (int32_t x = 0; x < board.width(); ++x) {
             const auto c = BaseCellsLevelScreen::cell_position(x, y);
-            if (std::abs(c.x - centre.x) < 1.0f && std::abs(c.y - (centre.y - 88.0f)) < 1.0f) over = Vector2l(x, y);
-            if (std::abs(c.x - centre.x) < 1.0f && std::abs(c.y - (centre.y + 88.0f)) < 1.0f) under = Vector2l(x, y);
+            if (std::abs(c.x - centre.x) < 1.0f && std::abs(c.y - (centre.y - 44.0f)) < 1.0f) over = Vector2l(x, y);
+            if (std::abs(c.x - centre.x) < 1.0f && std::abs(c.y - (centre.y + 44.0f)) < 1.0f) under = Vector2l(x, y);
         }
     ASSERT_GE(over.x, 0);
     ASSERT_GE(under.x, 0);
-    const kx::mathematics::Vector2f from_above(centre.x, centre.y - 49.0f);
+    const kx::mathematics::Vector2f from_above(centre.x, centre.y - 40.0f);
     const struct {
         const char* what;
         bool piece_over, piece_under;
         const char* way;
         float y;
-    } cases[] = {{"a clear board", false, false, "arrow_down", centre.y - 49.0f},
-                 {"a piece over it", true, false, "arrow_up", centre.y + 47.0f},
-                 {"pieces over and under it", true, true, "arrow_down", centre.y - 49.0f}};
+    } cases[] = {{"a clear board", false, false, "arrow_down", centre.y - 40.0f},
+                 {"a piece over it", true, false, "arrow_up", centre.y + 40.0f},
+                 {"pieces over and under it", true, true, "arrow_down", centre.y - 40.0f}};
     for (const auto& c : cases) {
         for (int32_t y = 0; y < board.height(); ++y)
             for (int32_t x = 0; x < board.width(); ++x)

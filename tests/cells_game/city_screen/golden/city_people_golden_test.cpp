@@ -168,27 +168,70 @@ void expect_no_ghost_walker(const CityScreen& city, int step) {
     }
 }
 
-// The town grown out to where the shipped trade road meets its base road: a
-// few buildings on the block beside that road's end, left of the trade road,
-// so that the traders come to a town rather than to empty grass.
+// The quarter the traders come to, on the two blocks either side of the base
+// road where it meets the trade road: each building on its own plot, a free
+// cell all round it, its door on the road in front of it, as a player builds
+// a town; placed by the first free cell they held in a heap.
+struct QuarterPlot {
+    const char* kind;
+    int32_t x, y, orientation;
+};
+const QuarterPlot kTradeQuarter[] = {{"house", kStartCityX - 1, 5, 1},
+                                     {"tree_olive", kStartCityX + 1, 4, 0},
+                                     {"house", kStartCityX + 5, 4, 1},
+                                     {"mill", kStartCityX + 5, 7, 1},
+                                     {"well", kStartCityX + 2, 8, 0}};
+
 void build_trade_quarter(kx::cells_game::City& model) {
-    kx::cells_game::SeededRandomSource random(9);
-    const kx::cells_game::CityBuildRules rules(model);
-    const char* const kinds[] = {"house", "mill", "house", "well", "tree_olive"};
-    size_t next = 0;
-    for (int32_t y = 4; y <= 8 && next < std::size(kinds); ++y) {
-        for (int32_t x = kStartCityX - 1; x >= kStartCityX - 5 && next < std::size(kinds); --x) {
-            const auto& kind = *model.building_description_by_name(kinds[next]).description;
-            const int32_t o = rules.fitting_orientation(kind, {x, y}, random);
-            if (o < 0) continue;
-            auto state = std::make_shared<kx::cells_game::BuildingState>(kinds[next]);
-            state->x = x;
-            state->y = y;
-            state->orientation = o;
-            model.mark_footprint(*state);
-            model.buildings().push_back(state);
-            ++next;
+    for (const QuarterPlot& plot : kTradeQuarter) {
+        auto state = std::make_shared<kx::cells_game::BuildingState>(plot.kind);
+        state->x = plot.x;
+        state->y = plot.y;
+        state->orientation = plot.orientation;
+        model.mark_footprint(*state);
+        model.buildings().push_back(state);
+    }
+}
+
+// The cells a building stands on.
+struct QuarterFootprint {
+    int64_t x0, y0, x1, y1;
+};
+
+QuarterFootprint quarter_footprint(const kx::cells_game::City& model, const kx::cells_game::BuildingState& state) {
+    const auto& kind = *model.building_description_by_name(state.name).description;
+    const auto o = static_cast<size_t>(kind.clamp_orientation(state.orientation));
+    const int64_t x0 = int64_t{state.x} - (o < kind.origins.size() ? kind.origins[o].x : 0);
+    const int64_t y0 = int64_t{state.y} - (o < kind.origins.size() ? kind.origins[o].y : 0);
+    const auto size = o < kind.dimensions.size() ? kind.dimensions[o] : kx::mathematics::Vector2l(1, 1);
+    return {x0, y0, x0 + size.x - 1, y0 + size.y - 1};
+}
+
+// Each building of the quarter stands on its own ground, with a free cell
+// all round it, and one with a door has it on a road.
+void expect_the_quarter_laid_out(const kx::cells_game::City& model) {
+    const size_t first = model.buildings().size() - std::size(kTradeQuarter);
+    for (size_t i = first; i < model.buildings().size(); ++i) {
+        const auto& state = *model.buildings()[i];
+        const auto& kind = *model.building_description_by_name(state.name).description;
+        const QuarterFootprint own = quarter_footprint(model, state);
+        for (int64_t x = own.x0; x <= own.x1; ++x)
+            for (int64_t y = own.y0; y <= own.y1; ++y)
+                EXPECT_EQ(model.grid()->at(static_cast<int32_t>(x), static_cast<int32_t>(y)) & ~kx::cells_game::CityMap::kBuildingBit,
+                          kind.native_cell)
+                    << "the " << state.name << " at " << state.x << ", " << state.y << " stands off its ground";
+        for (const auto& other : model.buildings()) {
+            if (other.get() == &state) continue;
+            const QuarterFootprint them = quarter_footprint(model, *other);
+            EXPECT_FALSE(them.x0 <= own.x1 + 1 && them.x1 >= own.x0 - 1 && them.y0 <= own.y1 + 1 && them.y1 >= own.y0 - 1)
+                << "the " << state.name << " at " << state.x << ", " << state.y << " stands against the " << other->name
+                << " at " << other->x << ", " << other->y;
         }
+        const auto o = static_cast<size_t>(kind.clamp_orientation(state.orientation));
+        if (o >= kind.bind_cells.size()) continue;
+        for (const auto& door : kind.bind_cells[o])
+            EXPECT_TRUE(model.grid()->is_road(int64_t{state.x} + door.x, int64_t{state.y} + door.y))
+                << "the " << state.name << " at " << state.x << ", " << state.y << " has its door off the road";
     }
 }
 
@@ -339,6 +382,7 @@ TEST(CityScreenGolden, TheTradeRoadAndTheTownItComesTo) {
     kx::test_support::GoldenApplication golden("city_screen_trade_road_golden");
     ASSERT_TRUE(golden.started());
     const auto city = people_scene(golden, 12, true);
+    expect_the_quarter_laid_out(city->city());
     const Vector2f centre = city_cell_position(kStartCityX, kStartCityY) - Vector2f(0.0f, 290.0f);
     for (int i = 0; i < kSteps; ++i) city->update(city_demo::kStep);
     // The shipped trade road on the north-east edge of the ground, its fireworks below the stats bar,
