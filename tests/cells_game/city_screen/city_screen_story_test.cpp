@@ -11,6 +11,8 @@
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/SelectionMask.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +408,54 @@ TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysO
     EXPECT_EQ(game->hero()->silver, 103) << "a second click pays nothing";
     city->rebuild_resource_effects();
     EXPECT_TRUE(inside(*city).resource_effects().empty()) << "collected: no sign";
+}
+
+// The count's plate collects as the coin does; the coin's clear corners and
+// the count's slot beyond the plate leave the click to the town.
+TEST_F(CityResourceSignTest, TheCountsPlateCollectsTheClearAroundTheCoinDoesNot) {
+    auto city = shown_city();
+    const auto mill = view_of(*city, "mill");
+    ASSERT_NE(mill, nullptr);
+    const auto sign = std::dynamic_pointer_cast<base_game::MaskedControl>(inside(*city).resource_effects().at(mill.get()));
+    ASSERT_NE(sign, nullptr);
+    // A round coin in its 48 x 48 box.
+    auto disc = std::make_shared<base_game::SelectionMask>();
+    disc->reset(48, 48);
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 48; ++x)
+            disc->set_pixel(x, y, (x - 23.5f) * (x - 23.5f) + (y - 23.5f) * (y - 23.5f) <= 24.0f * 24.0f);
+    sign->mask = disc;
+    const auto& parts = sign->children();
+    const auto plate = std::find_if(parts.begin(), parts.end(), [](const auto& part) { return part->name() == "text_plate"; });
+    ASSERT_NE(plate, parts.end());
+    const Vector2f plate_at = control_position(**plate), plate_size = (*plate)->size();
+    city->scroll_to(control_position(*sign), 0.05f);
+    run(0.5f);
+    ASSERT_GT(plate_at.y + plate_size.y * 0.5f, sign->size().y) << "the plate's middle lies below the coin's box";
+    const auto click = [&](const Vector2f& local) {
+        const auto& m = sign->world_transform();
+        const Vector2f at(m(3, 0) + local.x, m(3, 1) + local.y);
+        for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+            screens->dispatch_cursor_message(
+                user_interface::Message::at(kind, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), user_interface::kHit);
+        run(0.1f);
+    };
+    const struct {
+        const char* where;
+        Vector2f at;
+    } misses[] = {
+        {"the coin's clear corner", Vector2f(2.0f, 2.0f)},
+        {"the count's slot left of the plate", Vector2f(plate_at.x - 6.0f, plate_at.y + plate_size.y * 0.5f)},
+        {"below the plate", Vector2f(plate_at.x + plate_size.x * 0.5f, plate_at.y + plate_size.y + 3.0f)},
+    };
+    for (const auto& miss : misses) {
+        click(miss.at);
+        EXPECT_EQ(game->hero()->silver, 100) << miss.where << " collected the coin";
+        ASSERT_EQ(inside(*city).resource_effects().count(mill.get()), 1u) << miss.where;
+    }
+    click(plate_at + plate_size * 0.5f);
+    EXPECT_EQ(game->hero()->silver, 103) << "a click on the count's plate collects nothing";
+    EXPECT_TRUE(inside(*city).resource_effects().empty());
 }
 
 } // namespace
