@@ -5,6 +5,7 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/city_screen/resource_sign.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
@@ -350,8 +351,12 @@ class CityResourceSignTest : public CityStoryTest {
 protected:
     void SetUp() override {
         test::CityText text = screen_city();
+        // No road: the town is the mill, its coin over it.
+        text.common = "<common peoples='10' trees='4'/>";
         text.buildings += "<b name='mill' group='group_2'/>";
-        text.building_descs += "<mill><level_0 bonus_value='silver'/><orientation_0/></mill>";
+        // Its coin stands well over its roof, as a mill's sails make it.
+        text.building_descs += "<mill><layers resource='test_house'/><level_0 bonus_value='silver'/>"
+                               "<orientation_0 resource_x='44' resource_y='-100'/></mill>";
         files->put(resource_manager::CommonXml, "city.xml", text.document());
         manager->unload(resource_manager::ResourceId("city.xml", resource_manager::CommonXml, 0));
         scene("city_collectable_icons", 80, 80,
@@ -361,6 +366,7 @@ protected:
         game->hero()->silver = 100;
         for (const char* kind : {"mill", "well"}) {
             auto state = std::make_shared<BuildingState>(kind);
+            state->x = 30, state->y = 30;
             state->active_bonuses_count = 3;
             game->hero()->city->buildings().push_back(state);
         }
@@ -456,6 +462,31 @@ TEST_F(CityResourceSignTest, TheCountsPlateCollectsTheClearAroundTheCoinDoesNot)
     click(plate_at + plate_size * 0.5f);
     EXPECT_EQ(game->hero()->silver, 103) << "a click on the count's plate collects nothing";
     EXPECT_TRUE(inside(*city).resource_effects().empty());
+}
+
+// The town framed under a page keeps a waiting coin, and the count on its plate
+// under it, clear of the page and on the screen: the player collects it there.
+TEST_F(CityResourceSignTest, TheTownFramedUnderAPageKeepsTheCoinAndItsPlateClearOfIt) {
+    // A page over the screen's top, leaving the town just the room the mill
+    // and its coin, high over its roof, take together.
+    scene("tall_page", 1024, 768, {{"frame", 0, 0, 1024, 436}});
+    write_scenarios({"<show_dialog name='story' tutorial='true' panel='tall_page'><page name='p' resource='x'/>"
+                     "</show_dialog><add_event name='later'/><wait_for_events/>"});
+    auto city = shown_city();
+    const auto mill = view_of(*city, "mill");
+    ASSERT_NE(mill, nullptr);
+    city->start_scenario("s0", true);
+    run(0.5f);
+    ASSERT_EQ(city->shown_page_frames().size(), 1u) << "no page stands";
+    city->frame_city(CityView::town, 0.0f);
+    run(0.5f);
+    const auto sign = inside(*city).resource_effects().at(mill.get());
+    auto& page = *city->shown_page_frames().front();
+    const float foot = page.world_transform()(3, 1) + page.size().y;
+    const CityEffectRules::Box box = resource_sign_box(*sign);
+    const auto& m = sign->world_transform();
+    EXPECT_GE(m(3, 1) + box.top, foot) << "the page covers the waiting coin's top";
+    EXPECT_LE(m(3, 1) + box.bottom, city->size().y) << "the count's plate is below the screen";
 }
 
 } // namespace
