@@ -15,6 +15,7 @@
 
 #include "cells_game/rules/cells_level/RandomSource.h"
 #include "cells_game/screen_kit/YesNoCancelDialog.h"
+#include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
@@ -271,6 +272,72 @@ std::vector<Step> tooltip_steps() {
     return steps;
 }
 
+// With an empty purse the pointer rests on the Mill's row of the crafts: its
+// "Not enough silver" stands beside the row, every other row's name and price
+// in view. The purse is given back after the picture.
+struct Purse {
+    int64_t gold = 0, silver = 0;
+};
+Purse kept_purse;
+
+std::vector<Step> row_bubble_steps() {
+    return {
+        {"an empty purse and the build menu", [](const Turn& t) { return city_ready(t, 20); },
+         [](const Turn& t) {
+             auto& hero = *t.application().game_screen()->hero();
+             kept_purse = {hero.gold, hero.silver};
+             hero.gold = 0;
+             hero.silver = 0;
+             city_on_view(t)->refresh_stats_texts();
+             click_city_button(t, "build");
+         }},
+        {"the crafts", [](const Turn& t) { return city_ready(t, 40) && inside(*city_on_view(t)).editing(); },
+         [](const Turn& t) {
+             auto city = city_on_view(t);
+             const auto tab = inside(*city).group_tabs().find(city->city().group_of_building("mill"));
+             if (tab == inside(*city).group_tabs().end()) {
+                 t.application().fail(L"no tab holds the mill");
+                 return;
+             }
+             click_centre(t, *tab->second);
+         }},
+        {"the pointer on the mill's row", [](const Turn& t) { return city_ready(t, 30); },
+         [](const Turn& t) {
+             for (const auto& row : inside(*city_on_view(t)).kind_rows()) {
+                 if (row->building_name != "mill") continue;
+                 const auto& m = row->world_transform();
+                 const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+                 t.move_to(static_cast<int>(m(3, 0) - origin.x + 60.0f), static_cast<int>(m(3, 1) - origin.y + row->size().y / 2));
+             }
+         }},
+        {"its bubble", [](const Turn& t) { return city_ready(t, 60); },
+         [](const Turn& t) {
+             bool shown = false;
+             for (const auto& row : inside(*city_on_view(t)).kind_rows()) {
+                 const auto tip = row->building_name == "mill"
+                                      ? std::dynamic_pointer_cast<kx::cells_game::BuildingNeedsTooltip>(row->tooltip_control())
+                                      : nullptr;
+                 if (tip && tip->hint_control && !tip->hint_control->children().empty() &&
+                     tip->hint_control->world_colour().a > 0.5f)
+                     shown = true;
+             }
+             if (!shown) t.application().fail(L"the Mill's row the purse cannot pay says nothing");
+             t.screenshot("city_build_row_bubble");
+         }},
+        {"the purse back", [](const Turn& t) { return city_ready(t, 5); },
+         [](const Turn& t) {
+             auto& hero = *t.application().game_screen()->hero();
+             hero.gold = kept_purse.gold;
+             hero.silver = kept_purse.silver;
+             city_on_view(t)->refresh_stats_texts();
+             t.move_to(512, 400);
+             click_city_button(t, "hide");
+         }},
+        {"the build menu closed", [](const Turn& t) { return city_ready(t, 40) && !inside(*city_on_view(t)).editing(); },
+         [](const Turn&) {}},
+    };
+}
+
 std::vector<Step> menu_steps() {
     std::vector<Step> steps = new_game_from_the_menu_steps();
     const std::vector<Step> own = {
@@ -439,6 +506,8 @@ std::vector<Step> menu_steps() {
     steps.insert(steps.end(), own.begin(), own.end());
     const std::vector<Step> tips = tooltip_steps();
     steps.insert(steps.end(), tips.begin(), tips.end());
+    const std::vector<Step> bubble = row_bubble_steps();
+    steps.insert(steps.end(), bubble.begin(), bubble.end());
     return steps;
 }
 
@@ -457,6 +526,7 @@ TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
     for (const char* shot :
-         {"city_menu", "city_move", "city_well_menu", "city_well_lifted", "city_buttons_back", "city_menu_under_page"})
+         {"city_menu", "city_move", "city_well_menu", "city_well_lifted", "city_buttons_back", "city_menu_under_page",
+          "city_build_row_bubble"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

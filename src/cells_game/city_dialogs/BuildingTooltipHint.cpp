@@ -85,9 +85,18 @@ void BuildingTooltipHint::point_from_edge(bool up, float x) {
     }
 }
 
+void BuildingTooltipHint::point_from_side(float y) {
+    hide_points();
+    for (const auto& child : children()) {
+        if (child->name() != "tail_left") continue;
+        child->set_visible(true);
+        child->set_position(Vector2f(control_position(*child).x, std::round(y - child->size().y * 0.5f)));
+    }
+}
+
 void BuildingTooltipHint::hide_points() {
     for (const auto& child : children())
-        if (child->name() == "tail_up" || child->name() == "tail_down") child->set_visible(false);
+        if (child->name().rfind("tail_", 0) == 0) child->set_visible(false);
 }
 
 void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, const std::wstring& value) {

@@ -42,6 +42,8 @@ public:
     mathematics::Vector2f page_size() const;
     // Shows the page's point on its top (up) or bottom edge, its tip at x, and hides the other.
     void point_from_edge(bool up, float x);
+    // Shows the page's point on its left edge, its tip at y, and hides the others.
+    void point_from_side(float y);
     void hide_points();
 
 private:

@@ -393,7 +393,8 @@ void BuildPanelItemControl::hang_hints(base_game::BaseTooltipControl& tip, BaseC
     // the tooltip they explain: they hang from it as one column, pointing at
     // it, or from the card when the tooltip draws no plate.
     Vector2f low, high;
-    if (tip.size().x > 0.0f && tip.size().y > 0.0f) {
+    const bool plate = tip.size().x > 0.0f && tip.size().y > 0.0f;
+    if (plate) {
         low = point_in(layer, hints, control_position(tip));
         high = point_in(layer, hints, control_position(tip) + tip.size());
     } else {
@@ -401,8 +402,29 @@ void BuildPanelItemControl::hang_hints(base_game::BaseTooltipControl& tip, BaseC
         high = point_in(*this, hints, size());
     }
     constexpr float kPointReach = 18.0f, kGap = 6.0f;
-    float height = -kGap;
-    for (const auto* bubble : column) height += bubble->page_size().y + kGap;
+    float height = -kGap, width = 0.0f;
+    for (const auto* bubble : column) {
+        height += bubble->page_size().y + kGap;
+        width = std::max(width, bubble->page_size().x);
+    }
+    // Hung under or over a card, the column lay on the next card's name and
+    // price: it stands beside the card, level with it, pointing at it.
+    if (!plate && high.x + kPointReach + width <= hints.size().x) {
+        const float middle = (low.y + high.y) * 0.5f;
+        float y = std::max(0.0f, std::min(middle - height * 0.5f, hints.size().y - height));
+        bool pointed = false;
+        for (BuildingTooltipHint* bubble : column) {
+            const Vector2f page = bubble->page_size();
+            bubble->set_position(Vector2f(std::round(high.x + kPointReach), std::round(y)));
+            bubble->hide_points();
+            if (!pointed && (middle <= y + page.y || bubble == column.back())) {
+                bubble->point_from_side(std::max(24.0f, std::min(middle - std::round(y), page.y - 24.0f)));
+                pointed = true;
+            }
+            y += page.y + kGap;
+        }
+        return;
+    }
     const bool below = high.y + kPointReach + height <= hints.size().y;
     float y = below ? high.y + kPointReach : low.y - kPointReach - height;
     const float target = (low.x + high.x) * 0.5f;

@@ -7,7 +7,9 @@
 #include "cells_game/screen_kit/NumericTextControl.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
 #include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/BaseControlRenderable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +19,36 @@ namespace cells_game {
 
 using mathematics::Vector2f;
 
+namespace {
+
+// The player reads the count as part of the coin and clicks it to collect:
+// the plate's rectangle is hit as the coin is. Around the coin its mask still
+// lets clicks through to the town.
+class ResourceSignControl : public base_game::MaskedControl {
+public:
+    explicit ResourceSignControl(const base_game::MaskedControl& coin) : MaskedControl(coin) {}
+
+    bool hit_test(const Vector2f& p) override {
+        if (MaskedControl::hit_test(p)) return true;
+        for (const auto& child : children()) {
+            if (child->name() != "text_plate" || !child->is_visible()) continue;
+            const Vector2f at = control_position(*child) + child->anchor_offset();
+            if (at.x <= p.x && at.y <= p.y && p.x < at.x + child->size().x && p.y < at.y + child->size().y) return true;
+        }
+        return false;
+    }
+    Pointer on_clone() const override { return Pointer(new ResourceSignControl(*this)); }
+};
+
+} // namespace
+
 std::shared_ptr<base_game::AnimatedControl> make_resource_sign(const base_game::LayeredControls& icons,
                                                                const std::string& bonus, int32_t count) {
     const auto source = icons.find(bonus);
-    const auto icon = source ? std::dynamic_pointer_cast<base_game::AnimatedControl>(source->clone()) : nullptr;
+    const auto icon = source ? std::make_shared<ResourceSignControl>(*source) : nullptr;
     if (!icon) return nullptr;
+    // As clone() does: the copied picture takes the copy's size.
+    if (const auto& picture = icon->renderable()) picture->on_control_resized();
     // The count stands on a plate of its own, as wide as its digits: over a
     // roof or the grass its light letters alone do not read.
     const auto plate_source = icons.find("text_plate");

@@ -5,12 +5,15 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/CityStandHuman.h"
+#include "cells_game/city_screen/resource_sign.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/LevelsManager.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimationResourceContext.h"
 #include "kx/base_game/BaseScreensManager.h"
+#include "kx/base_game/MaskedControl.h"
+#include "kx/base_game/SelectionMask.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
@@ -348,8 +351,12 @@ class CityResourceSignTest : public CityStoryTest {
 protected:
     void SetUp() override {
         test::CityText text = screen_city();
+        // No road: the town is the mill, its coin over it.
+        text.common = "<common peoples='10' trees='4'/>";
         text.buildings += "<b name='mill' group='group_2'/>";
-        text.building_descs += "<mill><level_0 bonus_value='silver'/><orientation_0/></mill>";
+        // Its coin stands well over its roof, as a mill's sails make it.
+        text.building_descs += "<mill><layers resource='test_house'/><level_0 bonus_value='silver'/>"
+                               "<orientation_0 resource_x='44' resource_y='-100'/></mill>";
         files->put(resource_manager::CommonXml, "city.xml", text.document());
         manager->unload(resource_manager::ResourceId("city.xml", resource_manager::CommonXml, 0));
         scene("city_collectable_icons", 80, 80,
@@ -359,6 +366,7 @@ protected:
         game->hero()->silver = 100;
         for (const char* kind : {"mill", "well"}) {
             auto state = std::make_shared<BuildingState>(kind);
+            state->x = 30, state->y = 30;
             state->active_bonuses_count = 3;
             game->hero()->city->buildings().push_back(state);
         }
@@ -406,6 +414,79 @@ TEST_F(CityResourceSignTest, OnlyBuildingsWithCollectedBonusesShowASignThatPaysO
     EXPECT_EQ(game->hero()->silver, 103) << "a second click pays nothing";
     city->rebuild_resource_effects();
     EXPECT_TRUE(inside(*city).resource_effects().empty()) << "collected: no sign";
+}
+
+// The count's plate collects as the coin does; the coin's clear corners and
+// the count's slot beyond the plate leave the click to the town.
+TEST_F(CityResourceSignTest, TheCountsPlateCollectsTheClearAroundTheCoinDoesNot) {
+    auto city = shown_city();
+    const auto mill = view_of(*city, "mill");
+    ASSERT_NE(mill, nullptr);
+    const auto sign = std::dynamic_pointer_cast<base_game::MaskedControl>(inside(*city).resource_effects().at(mill.get()));
+    ASSERT_NE(sign, nullptr);
+    // A round coin in its 48 x 48 box.
+    auto disc = std::make_shared<base_game::SelectionMask>();
+    disc->reset(48, 48);
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 48; ++x)
+            disc->set_pixel(x, y, (x - 23.5f) * (x - 23.5f) + (y - 23.5f) * (y - 23.5f) <= 24.0f * 24.0f);
+    sign->mask = disc;
+    const auto& parts = sign->children();
+    const auto plate = std::find_if(parts.begin(), parts.end(), [](const auto& part) { return part->name() == "text_plate"; });
+    ASSERT_NE(plate, parts.end());
+    const Vector2f plate_at = control_position(**plate), plate_size = (*plate)->size();
+    city->scroll_to(control_position(*sign), 0.05f);
+    run(0.5f);
+    ASSERT_GT(plate_at.y + plate_size.y * 0.5f, sign->size().y) << "the plate's middle lies below the coin's box";
+    const auto click = [&](const Vector2f& local) {
+        const auto& m = sign->world_transform();
+        const Vector2f at(m(3, 0) + local.x, m(3, 1) + local.y);
+        for (int32_t kind : {user_interface::kCursorMove, user_interface::kLeftButtonDown, user_interface::kLeftButtonUp})
+            screens->dispatch_cursor_message(
+                user_interface::Message::at(kind, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), user_interface::kHit);
+        run(0.1f);
+    };
+    const struct {
+        const char* where;
+        Vector2f at;
+    } misses[] = {
+        {"the coin's clear corner", Vector2f(2.0f, 2.0f)},
+        {"the count's slot left of the plate", Vector2f(plate_at.x - 6.0f, plate_at.y + plate_size.y * 0.5f)},
+        {"below the plate", Vector2f(plate_at.x + plate_size.x * 0.5f, plate_at.y + plate_size.y + 3.0f)},
+    };
+    for (const auto& miss : misses) {
+        click(miss.at);
+        EXPECT_EQ(game->hero()->silver, 100) << miss.where << " collected the coin";
+        ASSERT_EQ(inside(*city).resource_effects().count(mill.get()), 1u) << miss.where;
+    }
+    click(plate_at + plate_size * 0.5f);
+    EXPECT_EQ(game->hero()->silver, 103) << "a click on the count's plate collects nothing";
+    EXPECT_TRUE(inside(*city).resource_effects().empty());
+}
+
+// The town framed under a page keeps a waiting coin, and the count on its plate
+// under it, clear of the page and on the screen: the player collects it there.
+TEST_F(CityResourceSignTest, TheTownFramedUnderAPageKeepsTheCoinAndItsPlateClearOfIt) {
+    // A page over the screen's top, leaving the town just the room the mill
+    // and its coin, high over its roof, take together.
+    scene("tall_page", 1024, 768, {{"frame", 0, 0, 1024, 436}});
+    write_scenarios({"<show_dialog name='story' tutorial='true' panel='tall_page'><page name='p' resource='x'/>"
+                     "</show_dialog><add_event name='later'/><wait_for_events/>"});
+    auto city = shown_city();
+    const auto mill = view_of(*city, "mill");
+    ASSERT_NE(mill, nullptr);
+    city->start_scenario("s0", true);
+    run(0.5f);
+    ASSERT_EQ(city->shown_page_frames().size(), 1u) << "no page stands";
+    city->frame_city(CityView::town, 0.0f);
+    run(0.5f);
+    const auto sign = inside(*city).resource_effects().at(mill.get());
+    auto& page = *city->shown_page_frames().front();
+    const float foot = page.world_transform()(3, 1) + page.size().y;
+    const CityEffectRules::Box box = resource_sign_box(*sign);
+    const auto& m = sign->world_transform();
+    EXPECT_GE(m(3, 1) + box.top, foot) << "the page covers the waiting coin's top";
+    EXPECT_LE(m(3, 1) + box.bottom, city->size().y) << "the count's plate is below the screen";
 }
 
 } // namespace

@@ -510,6 +510,88 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
 // letter that runs up to the star's edge smudges into its rim. Every letter of
 // every chapter, lit as when its level is won, keeps a clear margin of gold
 // around all its ink.
+// A row the purse cannot pay (or that waits for a building) shows its bubbles
+// beside it: hung under or over the row they lay on the next row's name and
+// price. The first, the middle and the last row of the crafts.
+TEST_F(CityScreenPictures, ABuildRowsBubbleCoversNoOtherRowsNameOrPrice) {
+    using kx::mathematics::Vector2f;
+    using kx::user_interface::BaseControl;
+    using kx::user_interface::Message;
+    game().hero()->gold = 0;
+    game().hero()->silver = 0;
+    auto city = open_city(2.5f);
+    city->show_build_menu();
+    run(*city, 1.0f);
+    struct Box {
+        Vector2f from, to;
+        bool meets(const Box& o) const { return from.x < o.to.x && o.from.x < to.x && from.y < o.to.y && o.from.y < to.y; }
+    };
+    const auto box_of = [](BaseControl& c, Vector2f size) {
+        const auto& m = c.world_transform();
+        return Box{Vector2f(m(3, 0), m(3, 1)), Vector2f(m(3, 0), m(3, 1)) + size};
+    };
+    const auto tab = inside(*city).group_tabs().find(game().hero()->city->group_of_building("mill"));
+    ASSERT_NE(tab, inside(*city).group_tabs().end());
+    {
+        const Box t = box_of(*tab->second, tab->second->size());
+        for (const int32_t kind : {kx::user_interface::kCursorMove, kx::user_interface::kLeftButtonDown,
+                                   kx::user_interface::kLeftButtonUp})
+            city->dispatch_cursor_message(Message::at(kind, int32_t((t.from.x + t.to.x) / 2), int32_t((t.from.y + t.to.y) / 2)),
+                                          kx::user_interface::kHit);
+        run(*city, 1.0f);
+    }
+    std::vector<std::shared_ptr<BuildPanelItemControl>> rows;
+    for (const auto& row : inside(*city).kind_rows())
+        if (row->is_visible() && row->world_colour().a > 0.99f && row->parent() && row->parent()->is_visible()) rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->world_transform()(3, 1) < b->world_transform()(3, 1); });
+    ASSERT_GE(rows.size(), 3u) << "the crafts show no first, middle and last row";
+    // What a row says: its name, its price and the price's coin.
+    const auto words_of = [&](BaseControl& row) {
+        std::vector<std::pair<std::string, Box>> words;
+        for (const auto& layer : row.children())
+            if (layer->is_visible() && (layer->name() == "item_name -p" || layer->name() == "item_price -p" ||
+                                        layer->name().find("price_sign") != std::string::npos))
+                words.push_back({layer->name(), box_of(*layer, layer->size())});
+        return words;
+    };
+    for (const size_t index : {size_t(0), rows.size() / 2, rows.size() - 1}) {
+        auto& row = *rows[index];
+        SCOPED_TRACE(row.building_name);
+        const Box r = box_of(row, row.size());
+        city->dispatch_cursor_message(Message::at(kx::user_interface::kCursorMove, int32_t(r.from.x + 60.0f),
+                                                  int32_t((r.from.y + r.to.y) / 2)),
+                                      kx::user_interface::kHit);
+        run(*city, 1.0f);
+        const auto tip = std::dynamic_pointer_cast<BuildingNeedsTooltip>(row.tooltip_control());
+        ASSERT_TRUE(tip && tip->hint_control);
+        std::vector<BuildingTooltipHint*> bubbles;
+        for (const auto& child : tip->hint_control->children())
+            if (auto* bubble = dynamic_cast<BuildingTooltipHint*>(child.get()); bubble && !bubble->at_panel_item())
+                bubbles.push_back(bubble);
+        ASSERT_FALSE(bubbles.empty()) << "the row the purse cannot pay says nothing";
+        ASSERT_GT(tip->hint_control->world_colour().a, 0.5f) << "its bubbles are not on view";
+        bool pointing = false;
+        for (auto* bubble : bubbles) {
+            const Box b = box_of(*bubble, bubble->page_size());
+            EXPECT_GE(b.from.x, 0.0f);
+            EXPECT_GE(b.from.y, 0.0f);
+            EXPECT_LE(b.to.x, city->size().x);
+            EXPECT_LE(b.to.y, city->size().y);
+            for (const auto& other : rows) {
+                if (other.get() == &row) continue;
+                for (const auto& [what, word] : words_of(*other))
+                    EXPECT_FALSE(b.meets(word)) << "the bubble covers the " << other->building_name << " row's " << what;
+            }
+            for (const auto& part : bubble->children())
+                if (part->is_visible() && part->name().rfind("tail_", 0) == 0) {
+                    const Box p = box_of(*part, part->size());
+                    pointing = pointing || (p.from.x <= r.to.x + 4.0f && p.to.x >= r.from.x && p.from.y < r.to.y && p.to.y > r.from.y);
+                }
+        }
+        EXPECT_TRUE(pointing) << "no bubble points at the row";
+    }
+}
+
 TEST_F(CityScreenPictures, EveryChaptersLettersStandClearInsideTheirStars) {
     constexpr float kMargin = 4.0f;
     auto city = open_city(2.5f);
