@@ -1,7 +1,8 @@
 // The building context menu on a new game's city: the architect puts a well
 // and a house by the statue, then the house's menu upgrades it, a move is
-// cancelled (the lifted house stays among the town's depth order) and the
-// house is taken down; the well's menu takes the build
+// cancelled (the lifted house stays among the town's depth order), the
+// well's menu says why the well the house needs cannot come down and, with a
+// road being laid, why it cannot move, and the house is taken down; the well's menu takes the build
 // menu's place, says why it offers no upgrade, and its move begins and is
 // cancelled, leaving the city's buttons shown. Under a story page at the top
 // the well's menu opens below the well, every button in sight. The
@@ -154,6 +155,66 @@ void expect_lifted_among_the_town(const Turn& t) {
     };
     if (!layer || !among() || layer->world_colour().a >= 1.0f)
         t.application().fail(L"the lifted building is drawn over the town, not among it, or looks built");
+}
+
+// The pointer rests on the open menu's button: its tooltip shows after the hover delay.
+void rest_on_menu_button(const Turn& t, const std::string& button) {
+    auto city = city_on_view(t);
+    const auto layers = city ? city->find_scenario_layers("context_menu") : nullptr;
+    const auto layer = layers && inside(*city).open_context_menu() ? layers->find(button + " -n") : nullptr;
+    if (!layer) return t.application().fail(L"the menu has no such button");
+    const auto& m = layer->world_transform();
+    const kx::mathematics::Vector2f origin = t.application().game_screen()->design_offset();
+    t.move_to(static_cast<int>(m(3, 0) - origin.x + layer->size().x / 2),
+              static_cast<int>(m(3, 1) - origin.y + layer->size().y / 2));
+}
+
+// The well's menu opened; the pointer rests on its button, which is off and
+// holds a tooltip that says why; the tooltip is photographed and the menu closes.
+std::vector<Step> why_the_well_cannot(const std::string& when, const std::string& button, const std::string& tooltip,
+                                      const std::string& picture) {
+    return {
+        {"the well clicked " + when, [](const Turn& t) { return city_ready(t, 40); },
+         [](const Turn& t) { click_building(t, view_of(*city_on_view(t), "well")); }},
+        {"the pointer on its " + button,
+         [](const Turn& t) { return city_ready(t, 20) && inside(*city_on_view(t)).open_context_menu(); },
+         [button, tooltip](const Turn& t) {
+             look_off_with_reason(t, button, tooltip);
+             rest_on_menu_button(t, button);
+         }},
+        {"why no " + button, [](const Turn& t) { return city_ready(t, 90); },
+         [tooltip, picture](const Turn& t) {
+             const auto holder = menu_tooltip_holder(t, tooltip);
+             const auto tip = holder ? holder->tooltip_control() : nullptr;
+             if (!tip || !tip->is_visible()) t.application().fail(L"the pointer on a button that is off shows no reason");
+             t.screenshot(picture);
+             click_menu_button(t, "close");
+         }},
+    };
+}
+
+// The upgraded house needs the well: the well's menu cannot take it down and
+// says why under the pointer. With a road being laid its move is off, and says
+// why; the road mode and the build menu then close.
+std::vector<Step> menu_reasons_steps() {
+    std::vector<Step> steps =
+        why_the_well_cannot("the house needs", "destroy", "building_destroy_tooltip", "city_well_destroy_tooltip");
+    steps.push_back({"the build menu for a road", [](const Turn& t) { return city_ready(t, 30); },
+                     [](const Turn& t) { click_city_button(t, "build"); }});
+    steps.push_back({"the road mode", [](const Turn& t) { return city_ready(t, 40) && inside(*city_on_view(t)).editing(); },
+                     [](const Turn& t) {
+                         const auto road = inside(*city_on_view(t)).build_panel_scene()->find("road -n");
+                         if (!road) return t.application().fail(L"the build menu has no road button");
+                         click_centre(t, *road);
+                     }});
+    const std::vector<Step> busy =
+        why_the_well_cannot("while a road is laid", "move", "building_move_tooltip_busy", "city_well_move_busy_tooltip");
+    steps.insert(steps.end(), busy.begin(), busy.end());
+    steps.push_back({"the road mode cancelled", [](const Turn& t) { return city_ready(t, 30); },
+                     [](const Turn& t) { click_city_button(t, "cancel_unroad"); }});
+    steps.push_back({"the build menu hidden", [](const Turn& t) { return city_ready(t, 30); },
+                     [](const Turn& t) { click_city_button(t, "hide"); }});
+    return steps;
 }
 
 // The story page standing at the top of the town: its frame on the screen.
@@ -410,7 +471,12 @@ std::vector<Step> menu_steps() {
                  if (child->name() == "building destroy partcle") t.application().fail(L"the lifted house throws demolition dust");
              click_city_button(t, "cancel_move");
          }},
-        {"move cancelled", [](const Turn& t) { return city_ready(t, 40); },
+    };
+    steps.insert(steps.end(), own.begin(), own.end());
+    const std::vector<Step> reasons = menu_reasons_steps();
+    steps.insert(steps.end(), reasons.begin(), reasons.end());
+    const std::vector<Step> rest = {
+        {"move cancelled", [](const Turn& t) { return city_ready(t, 40) && !inside(*city_on_view(t)).editing(); },
          [](const Turn& t) {
              auto city = city_on_view(t);
              if (inside(*city).moving_building() || city->city().buildings().size() != house.buildings)
@@ -503,7 +569,7 @@ std::vector<Step> menu_steps() {
              t.screenshot("city_buttons_back");
          }},
     };
-    steps.insert(steps.end(), own.begin(), own.end());
+    steps.insert(steps.end(), rest.begin(), rest.end());
     const std::vector<Step> tips = tooltip_steps();
     steps.insert(steps.end(), tips.begin(), tips.end());
     const std::vector<Step> bubble = row_bubble_steps();
@@ -526,7 +592,7 @@ TEST_F(WalkTest, CityMenuUpgradesMovesAndTakesDownAHouse) {
                      [](const Turn& t) { t.click(kQuitX, kQuitY); }});
     expect_clean(run(settings, steps));
     for (const char* shot :
-         {"city_menu", "city_move", "city_well_menu", "city_well_lifted", "city_buttons_back", "city_menu_under_page",
-          "city_build_row_bubble"})
+         {"city_menu", "city_move", "city_well_destroy_tooltip", "city_well_move_busy_tooltip", "city_well_menu",
+          "city_well_lifted", "city_buttons_back", "city_menu_under_page", "city_build_row_bubble"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
 }

@@ -99,6 +99,40 @@ void BuildingTooltipHint::hide_points() {
         if (child->name().rfind("tail_", 0) == 0) child->set_visible(false);
 }
 
+std::vector<BuildingTooltipHint*> hanging_hints(const BaseControl& hints) {
+    std::vector<BuildingTooltipHint*> column;
+    for (const auto& child : hints.children())
+        if (auto* bubble = dynamic_cast<BuildingTooltipHint*>(child.get()); bubble && !bubble->at_panel_item())
+            column.push_back(bubble);
+    return column;
+}
+
+Vector2f hint_column_size(const std::vector<BuildingTooltipHint*>& column) {
+    Vector2f size(0.0f, -kHintGap);
+    for (const auto* bubble : column) {
+        const Vector2f page = bubble->page_size();
+        size = Vector2f(std::max(size.x, page.x), size.y + page.y + kHintGap);
+    }
+    return Vector2f(size.x, std::max(size.y, 0.0f));
+}
+
+void stack_hint_column(const std::vector<BuildingTooltipHint*>& column, float middle, float top, float width,
+                       HintPoint point, float target_x) {
+    float y = top;
+    for (size_t i = 0; i < column.size(); ++i) {
+        BuildingTooltipHint& bubble = *column[i];
+        const Vector2f page = bubble.page_size();
+        const float x = std::max(0.0f, std::min(middle - page.x * 0.5f, width - page.x));
+        bubble.set_position(Vector2f(std::round(x), std::round(y)));
+        bubble.hide_points();
+        // The point on the edge that faces what the column explains.
+        const bool pointing = point == HintPoint::kUp ? i == 0 : point == HintPoint::kDown && i + 1 == column.size();
+        if (pointing)
+            bubble.point_from_edge(point == HintPoint::kUp, std::max(24.0f, std::min(target_x - x, page.x - 24.0f)));
+        y += page.y + kHintGap;
+    }
+}
+
 void fill_two_part_line(const LayeredControls& page, const std::wstring& lead, const std::wstring& value) {
     const auto holder = empty_holder(page, "text");
     if (!holder) return;

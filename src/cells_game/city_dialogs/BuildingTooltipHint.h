@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace base_game {
@@ -54,6 +55,28 @@ private:
     GameRun* owner_;
     bool at_panel_item_ = false;
 };
+
+// The bubbles of a tooltip's hint control that hang from the tooltip, in
+// order: all but those standing at a build-panel item.
+std::vector<BuildingTooltipHint*> hanging_hints(const user_interface::BaseControl& hints);
+
+// How far a bubble's point reaches out of its page, and the room between two pages of a column.
+constexpr float kHintPointReach = 18.0f;
+constexpr float kHintGap = 6.0f;
+
+// The extent of the bubbles stacked as one column: the widest page, and the
+// pages' heights with the gaps between them.
+mathematics::Vector2f hint_column_size(const std::vector<BuildingTooltipHint*>& column);
+
+// Which way the column's point goes: from the top of its first page (up),
+// from the bottom of its last (down), or none.
+enum class HintPoint { kNone, kUp, kDown };
+
+// Stacks the column downwards from top, each page centred on middle and kept
+// between 0 and width, in the bubbles' parent's coordinates; the page next
+// to what the column explains points at target_x.
+void stack_hint_column(const std::vector<BuildingTooltipHint*>& column, float middle, float top, float width,
+                       HintPoint point, float target_x);
 
 // The line "lead-in, a space, value" in the layer "text" of the page:
 // the lead-in at 75 % over a solid copy of itself, so the line reads in one

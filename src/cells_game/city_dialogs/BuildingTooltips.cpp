@@ -384,10 +384,7 @@ void BuildPanelItemControl::hang_hints(base_game::BaseTooltipControl& tip, BaseC
     auto* needs = dynamic_cast<BuildingNeedsTooltip*>(&tip);
     if (!needs || !needs->hint_control) return;
     BaseControl& hints = *needs->hint_control;
-    std::vector<BuildingTooltipHint*> column;
-    for (const auto& child : hints.children())
-        if (auto* bubble = dynamic_cast<BuildingTooltipHint*>(child.get()); bubble && !bubble->at_panel_item())
-            column.push_back(bubble);
+    const std::vector<BuildingTooltipHint*> column = hanging_hints(hints);
     if (column.empty()) return;
     // Left where the position file put them, the bubbles floated apart from
     // the tooltip they explain: they hang from it as one column, pointing at
@@ -401,44 +398,30 @@ void BuildPanelItemControl::hang_hints(base_game::BaseTooltipControl& tip, BaseC
         low = point_in(*this, hints);
         high = point_in(*this, hints, size());
     }
-    constexpr float kPointReach = 18.0f, kGap = 6.0f;
-    float height = -kGap, width = 0.0f;
-    for (const auto* bubble : column) {
-        height += bubble->page_size().y + kGap;
-        width = std::max(width, bubble->page_size().x);
-    }
+    const Vector2f column_size = hint_column_size(column);
+    const float height = column_size.y;
     // Hung under or over a card, the column lay on the next card's name and
     // price: it stands beside the card, level with it, pointing at it.
-    if (!plate && high.x + kPointReach + width <= hints.size().x) {
+    if (!plate && high.x + kHintPointReach + column_size.x <= hints.size().x) {
         const float middle = (low.y + high.y) * 0.5f;
         float y = std::max(0.0f, std::min(middle - height * 0.5f, hints.size().y - height));
         bool pointed = false;
         for (BuildingTooltipHint* bubble : column) {
             const Vector2f page = bubble->page_size();
-            bubble->set_position(Vector2f(std::round(high.x + kPointReach), std::round(y)));
+            bubble->set_position(Vector2f(std::round(high.x + kHintPointReach), std::round(y)));
             bubble->hide_points();
             if (!pointed && (middle <= y + page.y || bubble == column.back())) {
                 bubble->point_from_side(std::max(24.0f, std::min(middle - std::round(y), page.y - 24.0f)));
                 pointed = true;
             }
-            y += page.y + kGap;
+            y += page.y + kHintGap;
         }
         return;
     }
-    const bool below = high.y + kPointReach + height <= hints.size().y;
-    float y = below ? high.y + kPointReach : low.y - kPointReach - height;
+    const bool below = high.y + kHintPointReach + height <= hints.size().y;
     const float target = (low.x + high.x) * 0.5f;
-    for (size_t i = 0; i < column.size(); ++i) {
-        BuildingTooltipHint& bubble = *column[i];
-        const Vector2f page = bubble.page_size();
-        const float x = std::max(0.0f, std::min(target - page.x * 0.5f, hints.size().x - page.x));
-        bubble.set_position(Vector2f(std::round(x), std::round(y)));
-        bubble.hide_points();
-        // The point on the edge that faces what the column explains.
-        const bool pointing = below ? i == 0 : i + 1 == column.size();
-        if (pointing) bubble.point_from_edge(below, std::max(24.0f, std::min(target - x, page.x - 24.0f)));
-        y += page.y + kGap;
-    }
+    stack_hint_column(column, target, below ? high.y + kHintPointReach : low.y - kHintPointReach - height,
+                      hints.size().x, below ? HintPoint::kUp : HintPoint::kDown, target);
 }
 
 void BuildPanelItemControl::place_beside_card(base_game::BaseTooltipControl& tip, BaseControl& layer) {

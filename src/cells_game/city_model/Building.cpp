@@ -157,12 +157,16 @@ mathematics::Vector2f Building::resource_position() const {
     return mathematics::Vector2f(m(3, 0), m(3, 1)) + resource_offset;
 }
 
-std::optional<float> Building::drawn_top(float left, float right) const {
+std::optional<float> Building::drawn_top(float left, float right) const { return drawn_edge(left, right, true); }
+
+std::optional<float> Building::drawn_foot(float left, float right) const { return drawn_edge(left, right, false); }
+
+std::optional<float> Building::drawn_edge(float left, float right, bool top) const {
     if (!diffuse_layer) return std::nullopt;
     const auto& m = diffuse_layer->local_transform();
     const mathematics::Vector2f at(m(3, 0), m(3, 1));
-    std::optional<float> top;
-    const auto higher = [&top](float y) { top = top ? std::min(*top, y) : y; };
+    std::optional<float> edge;
+    const auto further = [&edge, top](float y) { edge = !edge ? y : top ? std::min(*edge, y) : std::max(*edge, y); };
     for (const FrameListControl::Frame& frame : diffuse_layer->frames()) {
         const float x0 = at.x + frame.offset.x, y0 = at.y + frame.offset.y;
         const float from = std::max(left, x0), to = std::min(right, x0 + frame.size.x);
@@ -170,22 +174,23 @@ std::optional<float> Building::drawn_top(float left, float right) const {
         const auto& mask = frame.mask;
         // Without a mask of its own the whole picture counts as drawn.
         if (!mask || mask->full() || mask->width() == 0 || mask->height() == 0) {
-            higher(y0);
+            further(top ? y0 : y0 + frame.size.y);
             continue;
         }
         const float sx = static_cast<float>(mask->width()) / frame.size.x;
         const float sy = static_cast<float>(mask->height()) / frame.size.y;
         const auto c0 = static_cast<uint32_t>(std::max(0.0f, std::floor((from - x0) * sx)));
         const auto c1 = static_cast<uint32_t>(std::min(static_cast<float>(mask->width()), std::ceil((to - x0) * sx)));
-        for (uint32_t row = 0; row < mask->height(); ++row) {
+        for (uint32_t i = 0; i < mask->height(); ++i) {
+            const uint32_t row = top ? i : mask->height() - 1 - i;
             bool drawn = false;
             for (uint32_t column = c0; column < c1 && !drawn; ++column) drawn = mask->pixel(column, row);
             if (!drawn) continue;
-            higher(y0 + static_cast<float>(row) / sy);
+            further(y0 + static_cast<float>(top ? row : row + 1) / sy);
             break;
         }
     }
-    return top;
+    return edge;
 }
 
 } // namespace cells_game

@@ -53,6 +53,8 @@ public:
     // The highest row any frame of the picture draws between the columns left
     // and right (units of the layer's parent); none when it draws nothing there.
     std::optional<float> drawn_top(float left, float right) const;
+    // The lowest row it draws there, as far down as its lowest frame reaches.
+    std::optional<float> drawn_foot(float left, float right) const;
     // A "building_tooltip" holder on the picture, its tooltip in the owner's
     // tooltips layer; replaces an earlier one. Defined with the city dialogs.
     void attach_tooltip(base_game::BaseScreenControl* owner);
@@ -69,6 +71,9 @@ public:
     mathematics::Vector2f resource_offset;
     // The road points at the building's doors; the city screen fills them.
     std::vector<std::shared_ptr<RoadConnectionPoint>> entrances;
+
+private:
+    std::optional<float> drawn_edge(float left, float right, bool top) const;
 };
 
 } // namespace cells_game

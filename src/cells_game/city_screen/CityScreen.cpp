@@ -631,6 +631,56 @@ bool CityScreen::reframe_city() {
     return target != control_position(*ground);
 }
 
+namespace {
+
+// How high a tail pointing up, its tip at x and widening to its full width at
+// its foot, reaches under the building before either side meets what the
+// building draws: there its tip touches the building and it covers none of it.
+std::optional<float> tail_tip_under(const Building& building, float x, const Vector2f& tail) {
+    const float half = tail.x * 0.5f;
+    std::optional<float> reach;
+    for (float dx = -half; dx <= half; dx += 2.0f)
+        if (const auto foot = building.drawn_foot(x + dx - 1.0f, x + dx + 1.0f)) {
+            const float tip = *foot - std::abs(dx) * tail.y / half;
+            reach = reach ? std::max(*reach, tip) : tip;
+        }
+    return reach ? reach : building.drawn_foot(-1e9f, 1e9f);
+}
+
+// The parts of the menu that draw something: the price's slot lies on its
+// tag, which goes at the last level; a tooltip holder draws nothing.
+std::vector<user_interface::BaseControl*> drawn_menu_parts(const user_interface::BaseControl& menu) {
+    std::vector<user_interface::BaseControl*> parts;
+    for (const auto& part : menu.children())
+        if (part->is_visible() && part->size().x > 0.0f && part->size().y > 0.0f && part->name() != "price" &&
+            !dynamic_cast<const TooltipHolderControl*>(part.get()))
+            parts.push_back(part.get());
+    return parts;
+}
+
+ScreenArea on_screen_area(user_interface::BaseControl& control, const Vector2f& offset, const Vector2f& size) {
+    const auto& m = control.world_transform();
+    return {Vector2f(m(3, 0), m(3, 1)) + offset, size};
+}
+
+} // namespace
+
+std::vector<ScreenArea> CityScreen::context_menu_parts() const {
+    std::vector<ScreenArea> areas;
+    if (open_context_menu)
+        for (auto* part : drawn_menu_parts(*open_context_menu))
+            areas.push_back(on_screen_area(*part, Vector2f(0.0f, 0.0f), part->size()));
+    return areas;
+}
+
+std::optional<ScreenArea> CityScreen::context_menu_building() const {
+    const auto chosen = open_context_menu ? menu_building.lock() : nullptr;
+    CityItemLayer* picture = chosen ? chosen->diffuse_layer.get() : nullptr;
+    if (!picture || picture->frames().empty()) return std::nullopt;
+    const auto& frame = picture->frames()[std::min(picture->shown_frame(), picture->frames().size() - 1)];
+    return on_screen_area(*picture, frame.offset, frame.size);
+}
+
 void CityScreen::keep_context_menu_on_screen() {
     if (!open_context_menu || !ground) return;
     const Vector2f g = control_position(*ground);
@@ -639,11 +689,7 @@ void CityScreen::keep_context_menu_on_screen() {
     const Vector2f origin(own(3, 0), own(3, 1));
     const auto drawn = [&](const Vector2f& d) {
         Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
-        for (const auto& part : open_context_menu->children()) {
-            // The price's slot lies on its tag, which goes at the last level; a tooltip holder draws nothing.
-            if (!part->is_visible() || part->size().x <= 0.0f || part->size().y <= 0.0f || part->name() == "price" ||
-                dynamic_cast<const TooltipHolderControl*>(part.get()))
-                continue;
+        for (const auto* part : drawn_menu_parts(*open_context_menu)) {
             const Vector2f at = control_position(*part);
             low = Vector2f(std::min(low.x, at.x), std::min(low.y, at.y));
             high = Vector2f(std::max(high.x, at.x + part->size().x), std::max(high.y, at.y + part->size().y));
@@ -676,16 +722,16 @@ void CityScreen::keep_context_menu_on_screen() {
     Vector2f d = on_screen(context_menu_anchor);
     if (!clear(d)) {
         turn_context_menu(true);
-        // Its tail reaches up to the foot of the building's picture.
-        Vector2f hung = context_menu_anchor;
+        // Its tail's tip reaches up to what the building draws above it: the
+        // picture's box ends well under a small building or a tree.
+        Vector2f hung(on_screen(context_menu_anchor).x, context_menu_anchor.y);
         const auto chosen = menu_building.lock();
-        const CityItemLayer* picture = chosen ? chosen->diffuse_layer.get() : nullptr;
         std::shared_ptr<user_interface::BaseControl> tail;
         for (const auto& part : open_context_menu->children())
             if (part->name() == "tail_up") tail = part;
-        if (picture && !picture->frames().empty() && tail) {
-            const auto& frame = picture->frames()[std::min(picture->shown_frame(), picture->frames().size() - 1)];
-            hung.y = control_position(*picture).y + frame.offset.y + frame.size.y - control_position(*tail).y;
+        if (chosen && tail) {
+            const float tip = hung.x + control_position(*tail).x + tail->size().x * 0.5f;
+            if (const auto reach = tail_tip_under(*chosen, tip, tail->size())) hung.y = *reach - control_position(*tail).y;
         }
         const Vector2f below = on_screen(hung);
         if (clear(below)) {

@@ -131,6 +131,10 @@ public:
     void turn_context_menu(bool below);
     // The screen boxes a menu must stay clear of: the pages shown, the bar at the top, the buttons.
     std::vector<ScreenArea> context_menu_obstacles();
+    // What the open menu draws, and the picture of its building, in screen
+    // terms: its tooltips and their hints leave them in sight.
+    std::vector<ScreenArea> context_menu_parts() const;
+    std::optional<ScreenArea> context_menu_building() const;
     void refresh_stats_texts();
     void set_play_face(const std::string& name) override;
     void on_scroll_velocity(const mathematics::Vector2f& velocity);

@@ -1,3 +1,4 @@
+#include "cells_game/city_dialogs/BuildingTooltipHint.h"
 #include "cells_game/city_dialogs/BuildingTooltips.h"
 #include "cells_game/city_dialogs/CityQuestions.h"
 #include "cells_game/city_dialogs/TooltipHolderControl.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 
 namespace kx {
@@ -41,14 +43,31 @@ using mathematics::Vector2f;
 
 namespace {
 
+bool areas_meet(const ScreenArea& a, const ScreenArea& b) {
+    return a.at.x < b.at.x + b.size.x && b.at.x < a.at.x + a.size.x && a.at.y < b.at.y + b.size.y &&
+           b.at.y < a.at.y + a.size.y;
+}
+
+float shared_area(const ScreenArea& a, const ScreenArea& b) {
+    const float w = std::min(a.at.x + a.size.x, b.at.x + b.size.x) - std::max(a.at.x, b.at.x);
+    const float h = std::min(a.at.y + a.size.y, b.at.y + b.size.y) - std::max(a.at.y, b.at.y);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+Vector2f screen_corner(user_interface::BaseControl& control) {
+    const auto& m = control.world_transform();
+    return Vector2f(m(3, 0), m(3, 1));
+}
+
 // Keeps its tooltip off the menu's bubble and tail, which point at the
 // building, and by the button it explains: above the button, or beside the
-// menu on the button's side when there is no room above.
+// menu on the button's side when there is no room above or the building stands
+// there (a menu hung below it). The tooltip's hints go where they leave the
+// menu, its building and the tooltip in sight.
 class ContextMenuTooltipHolder : public TooltipHolderControl {
 public:
-    ContextMenuTooltipHolder(user_interface::UserInterfaceContext* context, const std::string& name,
-                             base_game::BaseScreenControl* owner, user_interface::BaseControl* menu)
-        : TooltipHolderControl(context, name, owner), menu_(menu) {}
+    ContextMenuTooltipHolder(CityScreen& screen, const std::string& name, user_interface::BaseControl* menu)
+        : TooltipHolderControl(screen.context(), name, &screen), screen_(screen), menu_(menu) {}
 
 private:
     void place_tooltip(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer) override {
@@ -66,7 +85,10 @@ private:
         Vector2f target(button_middle, top_left.y);
         const Vector2f over(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
                             top_left.y - gap - tip_size.y);
-        if (over.y >= 0.0f && clear_of_pages(layer, over, tip_size)) {
+        const auto building = screen_.context_menu_building();
+        const bool building_free =
+            !building || !areas_meet({screen_corner(layer) + over, tip_size}, *building);
+        if (over.y >= 0.0f && clear_of_pages(layer, over, tip_size) && building_free) {
             at = over;
         } else {
             const float right = bottom_right.x + gap, left = top_left.x - gap - tip_size.x;
@@ -80,8 +102,59 @@ private:
         }
         tip.set_position(Vector2f(std::round(at.x), std::round(at.y)));
         point_tooltip_at(tip, side, target);
+        hang_hints(tip);
     }
 
+    // Where the position file put them, the bubbles stood over the menu's own
+    // buttons or its building: they go as one column above or below the
+    // tooltip, pointing at it, or beside it, wherever they hide least of the
+    // menu, its building and the tooltip, and then of the screen's bar,
+    // buttons and pages.
+    void hang_hints(base_game::BaseTooltipControl& tip) {
+        auto* needs = dynamic_cast<BuildingNeedsTooltip*>(&tip);
+        if (!needs || !needs->hint_control) return;
+        user_interface::BaseControl& hints = *needs->hint_control;
+        const std::vector<BuildingTooltipHint*> column = hanging_hints(hints);
+        if (column.empty()) return;
+        const Vector2f origin = screen_corner(hints), bounds = hints.size();
+        const Vector2f column_size = hint_column_size(column);
+        const ScreenArea plate{screen_corner(tip), tip.size()};
+        std::vector<ScreenArea> kept = screen_.context_menu_parts();
+        if (const auto building = screen_.context_menu_building()) kept.push_back(*building);
+        kept.push_back(plate);
+        const std::vector<ScreenArea> others = screen_.context_menu_obstacles();
+        const float middle = plate.at.x + plate.size.x * 0.5f;
+        const struct {
+            Vector2f at;
+            HintPoint point;
+        } spots[] = {
+            {{middle - column_size.x * 0.5f, plate.at.y - kHintPointReach - column_size.y}, HintPoint::kDown},
+            {{middle - column_size.x * 0.5f, plate.at.y + plate.size.y + kHintPointReach}, HintPoint::kUp},
+            {{plate.at.x - kHintGap - column_size.x, plate.at.y}, HintPoint::kNone},
+            {{plate.at.x + plate.size.x + kHintGap, plate.at.y}, HintPoint::kNone},
+        };
+        float least = std::numeric_limits<float>::max();
+        Vector2f best;
+        HintPoint point = HintPoint::kNone;
+        for (const auto& spot : spots) {
+            // Within the screen, whatever it then covers.
+            const Vector2f at(std::max(origin.x, std::min(spot.at.x, origin.x + bounds.x - column_size.x)),
+                              std::max(origin.y, std::min(spot.at.y, origin.y + bounds.y - column_size.y)));
+            const ScreenArea box{at, column_size};
+            float hidden = 0.0f;
+            // A pixel of the menu or its building hidden weighs more than the whole bar.
+            for (const ScreenArea& area : kept) hidden += shared_area(box, area) * 1e4f;
+            for (const ScreenArea& area : others) hidden += shared_area(box, area);
+            if (hidden >= least) continue;
+            least = hidden;
+            best = at;
+            point = at == spot.at ? spot.point : HintPoint::kNone;
+        }
+        stack_hint_column(column, best.x - origin.x + column_size.x * 0.5f, best.y - origin.y, bounds.x, point,
+                          middle - origin.x);
+    }
+
+    CityScreen& screen_;
     user_interface::BaseControl* menu_;
 };
 
@@ -93,7 +166,7 @@ std::shared_ptr<TooltipHolderControl> menu_tooltip(CityScreen& screen, user_inte
     user_interface::BaseControl* plate = &menu;
     for (const auto& child : menu.children())
         if (child->name() == "back") plate = child.get();
-    auto holder = std::make_shared<ContextMenuTooltipHolder>(screen.context(), name, &screen, plate);
+    auto holder = std::make_shared<ContextMenuTooltipHolder>(screen, name, plate);
     holder->set_tooltip(tooltip);
     holder->set_position(control_position(button));
     holder->set_size(button.size());
@@ -182,7 +255,14 @@ void CityScreen::open_building_menu(const std::shared_ptr<Building>& view) {
     fit_control_to_layers(*layers, *menu);
     if (view->diffuse_layer) {
         const auto& main = *view->diffuse_layer;
-        context_menu_anchor = control_position(main) + main.size() * 0.5f - menu->size() * 0.5f;
+        Vector2f middle = control_position(main) + main.size() * 0.5f;
+        // Across, the picture's own middle: its box starts left of the
+        // control's corner, and the tail missed a slender tree beside it.
+        if (!main.frames().empty()) {
+            const auto& frame = main.frames()[std::min(main.shown_frame(), main.frames().size() - 1)];
+            middle.x = control_position(main).x + frame.offset.x + frame.size.x * 0.5f;
+        }
+        context_menu_anchor = middle - menu->size() * 0.5f;
     }
 
     disable_all_layers(*layers);

@@ -142,6 +142,26 @@ protected:
         game->hero()->silver = 1000;
     }
     ~CityContextMenuTest() override { base_game::ProfilesManagerProvider::destroy(); }
+    // A shown town with a house, and a story whose page at the top, from 100
+    // to 340 down, waits only for its Close.
+    std::shared_ptr<CityScreen> house_under_story_page() {
+        scene("scenario_panel", 1024, 768,
+              {{"frame", 200, 100, 620, 240}, {"close -p", 680, 280, 100, 40}, {"close -n", 680, 280, 100, 40}});
+        files->put(resource_manager::CommonXml, "scenario.xml",
+                   "<root><scenarios><s><phases><a><show_dialog name='story'><page name='p' resource='x'/></show_dialog>"
+                   "<add_event name='later'/><wait_for_events/></a></phases></s></scenarios></root>");
+        test::place(*game->hero()->city, "house", 0, 5, 9);
+        auto city = make_shown_city();
+        city->start_scenario("s", true);
+        run(0.5f);
+        return city;
+    }
+    // The frame of the story's page on the screen; none while it is not shown.
+    static std::shared_ptr<user_interface::BaseControl> story_page(const CityScreen& city) {
+        const auto found = city.dialogs().find("story");
+        const auto page = found == city.dialogs().end() ? nullptr : found->second->panel_layers()->find("frame");
+        return page && page->is_visible() ? page : nullptr;
+    }
     static bool saving_on() {
         const auto provider = base_game::ProfilesManagerProvider::instance();
         return provider && provider->manager()->save_enabled();
@@ -665,18 +685,9 @@ TEST_F(CityContextMenuTest, AMenuStaysClearOfAStoryPage) {
           {{"back", 0, 26, 240, 92}, {"tail", 100, 114, 40, 44}, {"tail_up", 100, 114, 40, 44, true},
            {"upgrade -n", 8, 40, 64, 64}, {"move -n", 74, 40, 64, 64}, {"destroy -n", 140, 40, 64, 64},
            {"close -n", 209, 27, 30, 30}, {"price_back", 4, 104, 72, 42}, {"price", 9, 116, 40, 26}});
-    scene("scenario_panel", 1024, 768,
-          {{"frame", 200, 100, 620, 240}, {"close -p", 680, 280, 100, 40}, {"close -n", 680, 280, 100, 40}});
-    files->put(resource_manager::CommonXml, "scenario.xml",
-               "<root><scenarios><s><phases><a><show_dialog name='story'><page name='p' resource='x'/></show_dialog>"
-               "<add_event name='later'/><wait_for_events/></a></phases></s></scenarios></root>");
-    test::place(*game->hero()->city, "house", 0, 5, 9);
-    auto city = make_shown_city();
-    city->start_scenario("s", true);
-    run(0.5f);
-    ASSERT_EQ(city->dialogs().count("story"), 1u);
-    const auto page = city->dialogs().at("story")->panel_layers()->find("frame");
-    ASSERT_TRUE(page && page->is_visible());
+    auto city = house_under_story_page();
+    const auto page = story_page(*city);
+    ASSERT_TRUE(page);
     const auto box = [](user_interface::BaseControl& control) {
         const auto& m = control.world_transform();
         return std::array<float, 4>{m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
@@ -710,6 +721,43 @@ TEST_F(CityContextMenuTest, AMenuStaysClearOfAStoryPage) {
             const auto t = box(*tail);
             EXPECT_TRUE(std::string(name) == "tail" ? t[3] <= house_y : t[1] >= house_y) << name << " points away";
         }
+    }
+}
+
+// A building's tooltip stands above it, unless the story page there would be
+// drawn over it: then it goes below the building.
+TEST_F(CityContextMenuTest, ABuildingsTooltipGoesBelowItClearOfAStoryPage) {
+    scene("test_house", 1024, 768, {{"0_0", -44, -67, 132, 102}, {"0_0 -sh", -44, -67, 152, 102}});
+    scene("building_tooltip_advanced", 200, 60, {{"back", 0, 0, 200, 60}});
+    auto city = house_under_story_page();
+    const auto page = story_page(*city);
+    ASSERT_TRUE(page);
+    const auto& p = page->world_transform();
+    const float page_foot = p(3, 1) + page->size().y;
+    auto& picture = *view_of(*city, "house")->diffuse_layer;
+    const auto& frame = picture.frames()[0];
+    std::shared_ptr<TooltipHolderControl> holder;
+    for (const auto& child : picture.children())
+        if (child->name() == "building_tooltip") holder = std::dynamic_pointer_cast<TooltipHolderControl>(child);
+    ASSERT_TRUE(holder);
+    // Just under the page's foot, room above it lies under the page; further down it is free.
+    for (const bool near_page : {true, false}) {
+        SCOPED_TRACE(near_page ? "just under the page" : "far below it");
+        const Vector2f middle(512.0f, page_foot + (near_page ? 60.0f : 300.0f));
+        inside(*city).ground()->set_position(middle - (control_position(picture) + frame.offset + frame.size * 0.5f));
+        // The pointer comes onto the house.
+        holder->dispatch_cursor_message(user_interface::Message::at(user_interface::kCursorMove, 40, 15), user_interface::kHit);
+        holder->update(0.1f);
+        const auto tip = holder->tooltip_control();
+        ASSERT_TRUE(tip && tip->is_visible());
+        const float top = tip->world_transform()(3, 1), bottom = top + tip->size().y;
+        const float roof = middle.y - frame.size.y * 0.5f, foot = middle.y + frame.size.y * 0.5f;
+        if (near_page) {
+            EXPECT_GE(top, foot) << "the tooltip at " << top << " stands above the house, under the page's foot at " << page_foot;
+        } else {
+            EXPECT_LE(bottom, roof) << "the tooltip leaves its place above the house with no page there";
+        }
+        EXPECT_TRUE(top >= page_foot) << "the page covers the tooltip at " << top;
     }
 }
 

@@ -412,12 +412,13 @@ inline std::vector<std::string> menu_faults(const kx::user_interface::BaseContro
     float nearest = 1e9f;
     for (const auto& building : inside(*city).building_views()) {
         if (!building->diffuse_layer) continue;
-        const ScreenBox b = screen_box(*building->diffuse_layer);
+        const ScreenBox b = building_picture_box(*building->diffuse_layer);
         const float dx = (b.left + b.right) / 2.0f - cx, dy = (b.top + b.bottom) / 2.0f - cy;
         if (dx * dx + dy * dy < nearest) nearest = dx * dx + dy * dy, owner = building.get();
     }
     if (!owner) return faults;
-    const ScreenBox house = core_of(screen_box(*owner->diffuse_layer), 0.25f);
+    // The middle of what it draws: the tail's tip touches the picture's foot.
+    const ScreenBox house = core_of(building_picture_box(*owner->diffuse_layer), 0.25f);
     std::function<void(const kx::user_interface::BaseControl&)> look = [&](const kx::user_interface::BaseControl& c) {
         if (!c.is_visible()) return;
         if (c.renderable() && screen_box(c).meets(house))

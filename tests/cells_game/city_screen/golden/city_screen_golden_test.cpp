@@ -129,6 +129,12 @@ protected:
         city.commit_placement(kHouse.x, kHouse.y, orientation, false);
         city.hide_build_menu();
     }
+    // The house place_house put up.
+    static std::shared_ptr<Building> house_of(const CityScreen& city) {
+        for (const auto& view : inside(city).building_views())
+            if (view->state->name == "house") return view;
+        return nullptr;
+    }
     static void lay_road(CityScreen& city) {
         city.show_build_menu();
         city.on_road_button();
@@ -653,9 +659,7 @@ TEST_F(CityScreenPictures, EveryCityTooltipPointsAtWhatItExplains) {
     using kx::user_interface::Message;
     auto city = open_city(2.5f);
     place_house(*city);
-    std::shared_ptr<Building> house;
-    for (const auto& view : inside(*city).building_views())
-        if (view->state->name == "house") house = view;
+    const std::shared_ptr<Building> house = house_of(*city);
     ASSERT_TRUE(house);
     // At its last level the house's upgrade is off, and says so.
     while (house->state->level + 1 < house->description->levels) {
@@ -741,9 +745,7 @@ TEST_F(CityScreenPictures, TheBuildingMenuOverAHouse) {
     auto city = open_city(2.5f);
     place_house(*city);
     look_at_start_city(*city);
-    std::shared_ptr<Building> house;
-    for (const auto& view : inside(*city).building_views())
-        if (view->state->name == "house") house = view;
+    const std::shared_ptr<Building> house = house_of(*city);
     ASSERT_TRUE(house);
     city->on_building_clicked(house);
     ASSERT_TRUE(inside(*city).open_context_menu());
@@ -910,3 +912,123 @@ TEST_F(CityScreenPictures, TheCityRebuiltFromTheSavedProfile) {
 }
 
 } // namespace
+
+
+// A menu hung below its building, as under the bar at the top, reaches up to
+// what the building draws, whatever its size: the tip of its tail touches the
+// building's foot above it and its sides cover none of the building.
+TEST_F(CityScreenPictures, AMenuHungBelowAnyBuildingPointsAtItsFoot) {
+    std::vector<std::shared_ptr<BuildingState>> placed;
+    {
+        const auto kinds = open_city(0.1f)->city().building_kinds();
+        game().hero()->reset();
+        for (const auto& kind : kinds)
+            for (int32_t level = 0; level < std::max(kind.description->levels, 1); ++level) {
+                if (kind.name == "statue") continue;
+                auto state = std::make_shared<BuildingState>(kind.name);
+                state->level = level;
+                // Apart from each other: each is clicked alone.
+                state->x = 14 + 6 * static_cast<int32_t>(placed.size() % 6);
+                state->y = 6 + 6 * static_cast<int32_t>(placed.size() / 6);
+                game().hero()->city->buildings().push_back(state);
+                placed.push_back(state);
+            }
+    }
+    auto city = open_city(0.5f);
+    for (const auto& view : inside(*city).building_views()) {
+        if (std::find(placed.begin(), placed.end(), view->state) == placed.end()) continue;
+        SCOPED_TRACE(view->state->name + " at level " + std::to_string(view->state->level));
+        auto& picture = *view->diffuse_layer;
+        const auto& frame = picture.frames()[picture.shown_frame()];
+        const auto middle = control_position(picture) + frame.offset + frame.size * 0.5f;
+        city->scroll_ground_to(kx::mathematics::Vector2f(512.0f, 120.0f) - middle, 0.01f);
+        run(*city, 0.2f);
+        city->on_building_clicked(view);
+        const auto menu = city->find_scenario_layers("context_menu");
+        ASSERT_TRUE(menu);
+        const auto tail = menu->find("tail_up");
+        ASSERT_TRUE(tail && tail->is_visible()) << "the menu is not hung below";
+        // The building's picture and the tail in the coordinates of the picture's parent.
+        const auto& m = tail->world_transform();
+        const auto& p = picture.parent()->world_transform();
+        const float tip_x = m(3, 0) - p(3, 0) + tail->size().x * 0.5f, tip_y = m(3, 1) - p(3, 1);
+        const auto foot = view->drawn_foot(tip_x - 1.0f, tip_x + 1.0f);
+        ASSERT_TRUE(foot) << "the tail points beside the building, its tip at " << tip_x << "," << tip_y << ", the picture at "
+                          << control_position(picture).x + frame.offset.x << "," << control_position(picture).y + frame.offset.y;
+        EXPECT_NEAR(tip_y, *foot, 3.0f) << "the tip stands " << tip_y - *foot << " px under the building's foot";
+        const float half = tail->size().x * 0.5f;
+        for (float dx = -half; dx <= half; dx += 1.0f) {
+            const auto drawn = view->drawn_foot(tip_x + dx - 0.5f, tip_x + dx + 0.5f);
+            if (!drawn) continue;
+            EXPECT_GE(tip_y + std::abs(dx) * tail->size().y / half, *drawn - 2.0f)
+                << "the tail's side covers the building " << dx << " px from its tip";
+        }
+        city->close_context_menu();
+    }
+}
+
+// The bubbles of an upgrade the town cannot have yet go where they hide none
+// of the menu's buttons, its house or the tooltip they explain, and stay on
+// the screen: with the menu mid-screen, lower down, near the edges and hung
+// below the house under the bar at the top.
+TEST_F(CityScreenPictures, TheUpgradeHintsLeaveTheMenuAndItsHouseInSight) {
+    using kx::mathematics::Vector2f;
+    auto city = open_city(2.5f);
+    place_house(*city);
+    const std::shared_ptr<Building> house = house_of(*city);
+    ASSERT_TRUE(house);
+    struct Box {
+        float left, top, right, bottom;
+        bool meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    };
+    const auto box = [](kx::user_interface::BaseControl& c, Vector2f from, Vector2f size) {
+        const auto& m = c.world_transform();
+        return Box{m(3, 0) + from.x, m(3, 1) + from.y, m(3, 0) + from.x + size.x, m(3, 1) + from.y + size.y};
+    };
+    auto& picture = *house->diffuse_layer;
+    const struct {
+        const char* where;
+        Vector2f house;
+    } cases[] = {{"mid-screen", {512.0f, 420.0f}}, {"lower down", {512.0f, 560.0f}}, {"under the fixed spot", {520.0f, 470.0f}},
+                 {"at the left", {150.0f, 420.0f}}, {"at the right", {880.0f, 420.0f}}, {"under the bar", {512.0f, 110.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const auto& frame = picture.frames()[picture.shown_frame()];
+        city->scroll_ground_to(c.house - (control_position(picture) + frame.offset + frame.size * 0.5f), 0.01f);
+        run(*city, 0.5f);
+        city->on_building_clicked(house);
+        run(*city, 0.5f);
+        const auto menu = city->find_scenario_layers("context_menu");
+        ASSERT_TRUE(menu);
+        const Box upgrade = box(*menu->find("upgrade -n"), {}, menu->find("upgrade -n")->size());
+        city->dispatch_cursor_message(
+            kx::user_interface::Message::at(kx::user_interface::kCursorMove, int(upgrade.left + 30.0f), int(upgrade.top + 30.0f)),
+            kx::user_interface::kHit);
+        run(*city, 0.5f);
+        std::shared_ptr<kx::user_interface::BaseControl> tip;
+        for (const auto& child : inside(*city).open_context_menu()->children())
+            if (auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child))
+                if (holder->name() == "building_upgrade_tooltip") tip = holder->tooltip_control();
+        ASSERT_TRUE(tip && tip->is_visible());
+        std::vector<std::pair<std::string, Box>> kept = {{"the tooltip", box(*tip, {}, tip->size())},
+                                                          {"the house", box(picture, frame.offset, frame.size)}};
+        for (const char* button : {"upgrade -n", "move -n", "destroy -n", "close -n"})
+            kept.push_back({button, box(*menu->find(button), {}, menu->find(button)->size())});
+        int bubbles = 0;
+        ASSERT_TRUE(inside(*city).context_menu_hint());
+        for (const auto& bubble : inside(*city).context_menu_hint()->children()) {
+            auto* page = dynamic_cast<BuildingTooltipHint*>(bubble.get());
+            if (!page) continue;
+            ++bubbles;
+            const Box b = box(*page, {}, page->page_size());
+            for (const auto& [what, area] : kept)
+                EXPECT_FALSE(b.meets(area)) << "a bubble at " << b.left << "," << b.top << " hides " << what;
+            EXPECT_TRUE(b.left >= 0.0f && b.top >= 0.0f && b.right <= 1024.0f && b.bottom <= 768.0f)
+                << "a bubble off the screen at " << b.left << "," << b.top;
+        }
+        EXPECT_EQ(bubbles, 1) << "the missing well";
+        if (std::string(c.where) == "mid-screen") expect_golden(city, "context_menu_upgrade_hint");
+        city->close_context_menu();
+        run(*city, 0.5f);
+    }
+}

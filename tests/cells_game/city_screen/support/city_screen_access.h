@@ -52,6 +52,7 @@ public:
     const Control& ground() const { return screen_.ground; }
     const std::shared_ptr<CloudsControl>& clouds() const { return screen_.clouds; }
     const Control& open_context_menu() const { return screen_.open_context_menu; }
+    const Animated& context_menu_hint() const { return screen_.context_menu_hint; }
     const Layers& buttons_scene() const { return screen_.buttons_scene; }
     const Layers& build_panel_scene() const { return screen_.build_panel_scene; }
     const std::map<std::string, Animated>& level_selectors() const { return screen_.level_selectors; }
