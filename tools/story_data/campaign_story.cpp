@@ -733,9 +733,13 @@ std::map<std::string, std::string> campaign_story_files(const std::string& sourc
             // A building the story asks for: its phase's name tells which. It
             // comes last: a page after it would stand over the menu it opens.
             const auto build = recipe.builds.find(n);
-            if (build != recipe.builds.end())
-                phases += phase("build_" + build->second.kind,
-                                spoken("story_build_" + n, fill(build->second.text, level), "build"), true);
+            if (build != recipe.builds.end()) {
+                // Build, as the page asks, puts the page away too: it would
+                // stand over the menu that opens.
+                std::string page = spoken("story_build_" + n, fill(build->second.text, level), "build");
+                page.insert(page.find("<show_dialog"), "<add_event name='on_build_button'/>\n");
+                phases += phase("build_" + build->second.kind, page, true);
+            }
             made += "<level_in_" + n + ">\n<phases>\n" + phases + "</phases>\n</level_in_" + n + ">\n";
         } else if (recipe.before.count(n) || recipe.builds.count(n)) {
             throw RecipeError(std::string(kRecipe) + ": level_in_" + n + " is written by hand");

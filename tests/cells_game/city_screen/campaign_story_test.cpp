@@ -964,6 +964,10 @@ TEST_F(StorySources, SpeakersAndBuildingsAskedForMakeTheirPages) {
     // Last: the player may open the build menu, and a page after it would cover it.
     EXPECT_EQ(phases.back()->name(), "build_well");
     const Node build = phases.back()->child("show_dialog");
+    // Pressing Build, as the page asks, ends it as its Close does.
+    const Node awaited = phases.back()->child("add_event");
+    ASSERT_TRUE(awaited) << "the build page stays over the menu Build opens";
+    EXPECT_EQ(awaited->attribute_string("name", ""), "on_build_button");
     EXPECT_EQ(build->attribute_string("face", ""), "face2");
     EXPECT_EQ(build->attribute_string("pointer", ""), "arrow_down");
     const Node button = parsed(file_text(sources() + "/scenes/city_buttons.xml"));
