@@ -117,6 +117,12 @@ std::vector<Step> shopping_steps() {
          [](const Turn& t) { t.move_to(kItemX, item_y(1)); }},
         {"its hint", [](const Turn& t) { return t.turns_in_step() > 20; },
          [](const Turn& t) {
+             // The picture is of the bubble: shown in full when it is taken.
+             bool shown = false;
+             if (const auto shop = shop_on_view(t))
+                 for (const auto& hint : shop->hints_layer()->children())
+                     shown = shown || (hint->is_visible() && hint->colour().a > 0.99f);
+             require(t, shown, L"no bubble at the wear too dear");
              t.screenshot("shop_hint");
              t.move_to(900, 100);
          }},

@@ -8,6 +8,9 @@
 #include <string>
 
 namespace kx {
+namespace base_game {
+class LayeredControls;
+} // namespace base_game
 namespace user_interface {
 class TrueTypeTextControl;
 } // namespace user_interface
@@ -18,12 +21,15 @@ class GameRun;
 // The bubble at a wear the hero cannot pay, naming the coin its price is in.
 class ShopTooltipHint : public base_game::AnimatedControl {
 public:
-    // Below its row, the rows spanning the panel leaving no room beside it; a
-    // row at a column's foot has the window's edge there and gets it above.
-    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false, bool above = false);
+    // Inside its own row: the rows span the panel and stand 2 px apart, so
+    // anywhere else it covers another row's words.
+    explicit ShopTooltipHint(GameRun* owner, bool gold_price = false);
     ~ShopTooltipHint() override;
 
     GameRun* owner;
+
+private:
+    void fit_into_a_row(const base_game::LayeredControls& page);
 };
 
 // A label named "text" in "Lithos Pro" with the full glyph set, its world

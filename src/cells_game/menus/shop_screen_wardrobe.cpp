@@ -128,7 +128,7 @@ void ShopScreen::create_item(const std::shared_ptr<WearItem>& wear, unsigned col
     const auto hint_animation = attach_control_animation(hint, "button");
     shop_screen::park_at(*hint_animation, "default_end");
     hints_layer_->add_child(hint);
-    hint->add_child(std::make_shared<ShopTooltipHint>(owner_, price_tag(*wear).gold, row + 1 == kShopRowsPerColumn));
+    hint->add_child(std::make_shared<ShopTooltipHint>(owner_, price_tag(*wear).gold));
 
     item->click_callback = [this, wear] { on_wear_click(wear); };
     std::weak_ptr<base_game::AnimatedControl> weak_hint = hint;

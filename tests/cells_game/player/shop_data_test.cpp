@@ -461,24 +461,66 @@ TEST_F(ShopData, TheRowsSpanTheListsPanel) {
     }
 }
 
-// The silver bubble opens below the row it speaks of, or above it at the
-// column's foot, over every row of a page: inside the window, off its own row
-// (so off its price), its point's tip inside the row and left of the price,
-// and clear of the figure's panel, where the face and the wear tried on are.
+// Each word of a dictionary file of the data sources, by its key.
+std::map<std::string, std::wstring> dictionary_words(const std::string& file) {
+    std::istringstream lines(shop_source("../../dictionaries/" + file));
+    std::map<std::string, std::wstring> words;
+    std::string line, key;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') key = line.substr(1, line.size() - 2);
+        else if (!key.empty()) words[key] = system_tools::from_utf8(line), key.clear();
+    }
+    return words;
+}
+
+// The rows span the list's panel and stand 2 px apart, so the silver bubble
+// stands inside the row it speaks of, its point on the price, at every row of
+// a tab: inside the window, clear of the figure's panel, of its row's price,
+// coin and name (as the font draws the longest), and of every other row's
+// name, price, "Yours" and NEW mark. Its line, as the font draws it, fits its plate.
 TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
     const auto hints = test_support::read_source(test_support::data_sources() / "xml" / "common" / "tooltip_hints.xml");
-    ASSERT_TRUE(hints && hints->child("more_shop_silver") && hints->child("more_shop_silver_above"));
+    ASSERT_TRUE(hints && hints->child("more_shop_silver"));
+    const auto entry = hints->child("more_shop_silver");
     const auto page = scene("building_tooltip_hints_silver");
-    const auto tail_up = scene("shop_tooltip_hint_tail_up");
-    const auto tail_down = scene("shop_tooltip_hint_tail_down");
+    const auto bubble_scene = scene("shop_tooltip_hint");
     const auto row = scene("shop_item_back");
+    const auto mark = scene("shop_item_new");
     const auto figure = scene("base_shop");
-    ASSERT_TRUE(page.count("back") && tail_up.count("tail") && tail_down.count("tail") && row.count("back") &&
-                row.count("item_price") && figure.count("dummy_custom"));
-    const auto& body = page.at("back").placement;
+    const auto line_font = price_font(18);
+    const auto name_font = price_font(14);
+    ASSERT_TRUE(line_font && name_font);
+    ASSERT_TRUE(page.count("text") && bubble_scene.count("plate") && bubble_scene.count("point") &&
+                bubble_scene.count("line") && row.count("back") && row.count("item_name") && row.count("item_price") &&
+                figure.count("dummy_custom"));
     const auto& row_box = row.at("back").placement;
     const auto& price = row.at("item_price").placement;
     const auto& figure_panel = figure.at("dummy_custom").placement;
+    const auto& plate = bubble_scene.at("plate").placement;
+    const auto& point = bubble_scene.at("point").placement;
+
+    const auto architect = dictionary_words("architect.dictionary.txt");
+    for (const char* coin : {"silver", "gold"}) {
+        const std::string key = std::string("building_tooltip_") + coin;
+        ASSERT_TRUE(architect.count(key + "_0") && architect.count(key + "_1")) << key;
+        const float width = line_font->text_width(architect.at(key + "_0") + L" " + architect.at(key + "_1"));
+        const auto& line = bubble_scene.at("line").placement;
+        EXPECT_LE(width, float(line.x2 - line.x1)) << coin << ": the line runs past its box";
+        EXPECT_GE(line.x1 - plate.x1, 6) << "the line's box leaves the plate";
+        EXPECT_GE(plate.x2 - line.x2, 6) << "the line's box leaves the plate";
+        EXPECT_GE(float(plate.y2 - plate.y1), line_font->line_height()) << "the line is taller than its plate";
+    }
+    // The longest name as drawn, from the name box's left.
+    const auto wears = dictionary_words("wears.dictionary.txt");
+    const auto hero = xml_parser::read_xml(shop_source("hero.xml"));
+    float name_end = float(row.at("item_name").placement.x1);
+    for (const char* section : {"male", "female"})
+        for (const auto& wear : hero->child(section)->child("wears")->children()) {
+            const auto word = wears.find(std::string(section) + "_" + wear->attribute_string("name", ""));
+            if (word != wears.end())
+                name_end = std::max(name_end, row.at("item_name").placement.x1 + name_font->text_width(word->second));
+        }
 
     struct Box {
         int32_t x1, y1, x2, y2;
@@ -488,27 +530,38 @@ TEST_F(ShopData, TheSilverBubblePointsAtItsRowFromInsideTheScreen) {
     };
     for (int32_t slot = 0; slot < 11; ++slot) {
         SCOPED_TRACE("row " + std::to_string(slot));
-        // The screen opens the last row's bubble upward.
-        const bool above = slot == 10;
         const int32_t rx = 523 - 10, ry = 270 + 41 * slot + 2;
         const Box own{rx + row_box.x1, ry + row_box.y1, rx + row_box.x2, ry + row_box.y2};
-        const auto entry = hints->child(above ? "more_shop_silver_above" : "more_shop_silver");
         const int32_t bx = rx + entry->attribute_int("x", 0), by = ry + entry->attribute_int("y", 0);
-        const auto& point = (above ? tail_down : tail_up).at("tail").placement;
-        const Box bubble{bx + body.x1, by + body.y1, bx + body.x2, by + body.y2};
+        const Box body{bx + plate.x1, by + plate.y1, bx + plate.x2, by + plate.y2};
         const Box tip_box{bx + point.x1, by + point.y1, bx + point.x2, by + point.y2};
-        for (const Box& part : {bubble, tip_box}) {
+        for (const Box& part : {body, tip_box}) {
             EXPECT_GE(part.x1, figure_panel.x2) << "over the figure";
             EXPECT_LE(part.x2, 1024);
-            EXPECT_GE(part.y1, 0);
-            EXPECT_LE(part.y2, 768) << "below the window";
+            EXPECT_GE(part.y1, own.y1 + 3) << "past its row's outline";
+            EXPECT_LE(part.y2, own.y2 - 3) << "past its row's outline";
+            for (const char* layer : {"item_price", "owned_label", "gold", "silver"}) {
+                if (!row.count(layer)) continue;
+                const auto& at = row.at(layer).placement;
+                EXPECT_FALSE(overlaps(part, Box{rx + at.x1, ry + at.y1, rx + at.x2, ry + at.y2}))
+                        << "covers its own row's " << layer;
+            }
         }
-        EXPECT_FALSE(overlaps(bubble, own)) << "the bubble hides its own row";
-        // The tip passes the row's 2 px outline and stands short of the price.
-        const int32_t tip = above ? tip_box.y2 : tip_box.y1;
-        EXPECT_GE(tip, own.y1 + 3) << "the point falls short of the row";
-        EXPECT_LE(tip, own.y2 - 3) << "the point falls short of the row";
-        EXPECT_LE(tip_box.x2, rx + price.x1) << "the point covers the row's price";
+        EXPECT_GE(float(body.x1), rx + name_end + 6.0f) << "covers the end of its row's longest name";
+        // The point's tip just short of the price's first digit.
+        EXPECT_GE(tip_box.x2, rx + price.x1 - 6) << "the point stops short of the price";
+        for (int32_t other = 0; other < 11; ++other) {
+            if (other == slot) continue;
+            const int32_t oy = 270 + 41 * other + 2;
+            for (const auto* words : {&row, &mark})
+                for (const char* layer : {"item_name", "item_price", "owned_label", "new"}) {
+                    if (!words->count(layer)) continue;
+                    const auto& at = words->at(layer).placement;
+                    const Box box{rx + at.x1, oy + at.y1, rx + at.x2, oy + at.y2};
+                    for (const Box& part : {body, tip_box})
+                        EXPECT_FALSE(overlaps(part, box)) << "covers row " << other << "'s " << layer;
+                }
+        }
     }
 }
 

@@ -124,9 +124,9 @@ protected:
     }
 };
 
-// The bubble opens over the hovered row's neighbours, never over what the
-// player weighs while it shows: drawn once more without it, the hovered row's
-// price and coin, and the figure's whole panel, come out the same.
+// The bubble stands inside the hovered row, clear of what the player weighs
+// while it shows: drawn once more without it, the row's price and coin, the
+// figure's whole panel and the rows above and below come out the same.
 void expect_bubble_clear_of_price_and_figure(kx::user_interface_pc::Window& window,
                                              const std::shared_ptr<kx::user_interface::BaseControl>& shop,
                                              const kx::image::Image& hovered, kx::user_interface::BaseControl& bubble,
@@ -148,9 +148,12 @@ void expect_bubble_clear_of_price_and_figure(kx::user_interface_pc::Window& wind
         int x0, y0, x1, y1;
     };
     // The figure's panel ends at x 472.
+    const int row_bottom = row_y + static_cast<int>(row.size().y);
     const Area areas[] = {{"the row's price and coin", price_x, row_y, row_x + static_cast<int>(row.size().x),
-                           row_y + static_cast<int>(row.size().y)},
-                          {"the figure", 0, 0, 472, h}};
+                           row_bottom},
+                          {"the figure", 0, 0, 472, h},
+                          {"the rows above", 0, 0, w, row_y},
+                          {"the rows below", 0, row_bottom, w, h}};
     for (const Area& area : areas) {
         int changed = 0;
         for (int y = std::max(area.y0, 0); y < std::min(area.y1, h); ++y)
@@ -319,6 +322,38 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     expect(question, "buy_question");
 
     expect_starting_clothes_listed_as_worn(shop);
+}
+
+// Every collection on sale and an empty purse: the bubble of the first row
+// that has one, of a middle one and of the last keeps inside its row.
+TEST_F(ShopGolden, EveryRowsBubbleKeepsInsideItsRow) {
+    ASSERT_TRUE(golden.started());
+    Hero& hero = *game().hero();
+    hero.reset();
+    for (int32_t k = 2; k <= 10; ++k) hero.unlock_collection("chapter_" + std::to_string(k));
+    hero.silver = 0;
+    auto shop = open(false);
+    close_welcome(*shop);
+    shop->show_group("hats");
+    std::vector<std::shared_ptr<WearItem>> dear;
+    for (const auto& wear : shop->offered_wears().at("hats"))
+        if (!is_affordable(hero, *wear)) dear.push_back(wear);
+    ASSERT_EQ(dear.size(), 10u) << "the hats' page has not ten rows the purse cannot pay";
+    auto& window = *golden.application().window();
+    for (const auto& wear : {dear.front(), dear[dear.size() / 2], dear.back()}) {
+        SCOPED_TRACE(wear->name);
+        const auto& items = shop->item_controls(wear->name);
+        ASSERT_FALSE(items.empty());
+        items.front()->cursor_enter_callback();
+        for (int step = 0; step < 10; ++step) shop->update(0.05f);
+        const auto hovered = window.render_to_image(shop);
+        const auto bubble = find_shop_hint(*shop);
+        const auto price = row_layer(*items.front(), "item_price");
+        ASSERT_TRUE(hovered && bubble && price);
+        expect_bubble_clear_of_price_and_figure(window, shop, *hovered, *bubble, *items.front(), *price);
+        items.front()->cursor_leave_callback();
+        for (int step = 0; step < 10; ++step) shop->update(0.05f);
+    }
 }
 
 // Every price of the game reads number then coin ("400 [coin]"): the
