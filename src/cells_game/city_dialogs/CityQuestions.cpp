@@ -64,9 +64,10 @@ void show_present_yield(const LayeredControls& scene, const BuildingDescription&
         holder->add_child(copy);
     }
     if (step >= 2) {
-        rhythm.pixel_size = 22;
-        rhythm.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
-        fill_placeholder(scene, "now_levels", rhythm, decimal(step));
+        // On its plate, as the next level's step on its own.
+        show_layer(scene, "now_levels_plate");
+        digits.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        fill_placeholder(scene, "now_levels", digits, decimal(step));
     }
 }
 
@@ -174,6 +175,8 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     const int32_t step = level_value(description.bonus_steps, next);
     if (step >= 2) {
         digits.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        // Its green reads on a dark plate only, as the count's does.
+        show_layer(scene, "levels_plate");
         text_over("specail_items_levels", digits, decimal(step));
         if (const auto layer = required_layer(scene, "per_levels", owner_name)) layer->set_visible(true);
     } else if (const auto layer = required_layer(scene, "per_level", owner_name)) {

@@ -199,6 +199,12 @@ TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {
     auto house = std::make_shared<BuildingState>("house");
     Building house_view(g->context(), g->hero()->city->building_description_by_name("house").description, house);
     expect(std::make_shared<BuildingUpgradeDialog>(g, &house_view), "upgrade_question_plain");
+    // Every few boards, now and after: each step's number on its own plate.
+    auto alchemist = std::make_shared<BuildingState>("alchemist");
+    alchemist->level = 1;
+    Building alchemist_view(g->context(), g->hero()->city->building_description_by_name("alchemist").description,
+                            alchemist);
+    expect(std::make_shared<BuildingUpgradeDialog>(g, &alchemist_view), "upgrade_question_every");
     expect(std::make_shared<RoadDeleteDialog>(g), "road_question");
     expect(std::make_shared<BuildingDestroyDialog>(g), "destroy_question");
 }
@@ -406,7 +412,7 @@ TEST_F(CityDialogsGolden, TheUpgradeQuestionShowsNoEmptyBand) {
     const struct {
         const char* kind;
         int32_t level;
-    } upgrades[] = {{"house", 0}, {"house", 1}, {"mill", 0}};
+    } upgrades[] = {{"house", 0}, {"house", 1}, {"mill", 0}, {"alchemist", 1}};
     for (const auto& upgrade : upgrades) {
         SCOPED_TRACE(std::string(upgrade.kind) + " " + std::to_string(upgrade.level));
         const std::string what = std::string(upgrade.kind) + " at stored level " + std::to_string(upgrade.level);
