@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 using namespace walk;
 using namespace kx::cells_game;
@@ -131,6 +133,19 @@ DialogOpener dialog_pushed(const std::function<std::shared_ptr<kx::base_game::Ba
     return [make](const Turn& t) { push(t, make(*t.application().game_screen())); };
 }
 
+// The upgrade question about a building of the kind at its first level; the
+// building outlives the dialog, as the town's own does.
+DialogOpener upgrade_question(const std::string& kind) {
+    return dialog_pushed([kind](GameScreen& g) {
+        static std::map<std::string, std::unique_ptr<Building>> views;
+        auto& view = views[kind];
+        if (!view)
+            view = std::make_unique<Building>(g.context(), g.hero()->city->building_description_by_name(kind).description,
+                                              std::make_shared<BuildingState>(kind));
+        return std::make_shared<BuildingUpgradeDialog>(&g, view.get());
+    });
+}
+
 // How far right of the window's middle the middle of the plate of the dialog
 // on view stands (its frame or its panel); 0 for a dialog without one.
 float dialog_plate_off_centre(const Turn& t) {
@@ -138,7 +153,7 @@ float dialog_plate_off_centre(const Turn& t) {
     if (!screen) return 0.0f;
     std::function<kx::user_interface::BaseControl*(kx::user_interface::BaseControl&)> plate =
         [&](kx::user_interface::BaseControl& c) -> kx::user_interface::BaseControl* {
-        if ((c.name() == "frame" || c.name() == "panel") && c.is_visible()) return &c;
+        if ((c.name() == "frame" || c.name() == "panel" || c.name() == "panel_short") && c.is_visible()) return &c;
         for (const auto& child : c.children())
             if (auto* found = plate(*child)) return found;
         return nullptr;
@@ -235,14 +250,9 @@ TEST_F(WalkTest, CityDialogsOpenAndCloseWithoutMisses) {
                        &g);
                }),
                507, 459);
-    add_dialog(steps, "msg_upgrade_building", "upgrade_question",
-               dialog_pushed([](GameScreen& g) {
-                   static auto state = std::make_shared<BuildingState>("mill");
-                   static Building view(g.context(), g.hero()->city->building_description_by_name("mill").description,
-                                        state);
-                   return std::make_shared<BuildingUpgradeDialog>(&g, &view);
-               }),
-               365, 534);
+    add_dialog(steps, "msg_upgrade_building", "upgrade_question", upgrade_question("mill"), 365, 534);
+    // A house yields nothing before or after: the short plate, answered "No" where it stands.
+    add_dialog(steps, "msg_upgrade_building", "upgrade_question_plain", upgrade_question("house"), 610, 478);
     add_dialog(steps, "msg_delete_road", "road_question",
                dialog_pushed([](GameScreen& g) { return std::make_shared<RoadDeleteDialog>(&g); }), 698, 278);
     add_dialog(steps, "CreditsDialog", "credits",

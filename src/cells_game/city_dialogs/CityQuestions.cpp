@@ -64,10 +64,31 @@ void show_present_yield(const LayeredControls& scene, const BuildingDescription&
         holder->add_child(copy);
     }
     if (step >= 2) {
-        rhythm.pixel_size = 22;
-        rhythm.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
-        fill_placeholder(scene, "now_levels", rhythm, decimal(step));
+        // On its plate, as the next level's step on its own.
+        show_layer(scene, "now_levels_plate");
+        digits.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        fill_placeholder(scene, "now_levels", digits, decimal(step));
     }
+}
+
+// Without a yield now or after, the rows' band would stand empty: the short
+// plate stands in, centred where the tall one stood; what stands above the
+// band comes down with the plate's top, the answers rise with its foot.
+void close_up_yield_rows(const LayeredControls& scene) {
+    const auto tall = scene.find("panel");
+    const auto low = scene.find("panel_short");
+    if (!tall || !low) return;
+    const float half_cut = (tall->size().y - low->size().y) / 2.0f;
+    const Vector2f at = control_position(*tall);
+    const float middle = at.y + tall->size().y / 2.0f;
+    for (const auto& layer : scene.controls()) {
+        const Vector2f place = control_position(*layer);
+        const bool above = place.y + layer->size().y / 2.0f < middle;
+        layer->set_position(place + Vector2f(0.0f, above ? half_cut : -half_cut));
+    }
+    tall->set_visible(false);
+    low->set_visible(true);
+    low->set_position(at + Vector2f(0.0f, half_cut));
 }
 
 } // namespace
@@ -86,6 +107,10 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     const int32_t next = building->state->level + 1;
     const BuildingLevelCost price = level_value(description.costs, next);
     const std::string owner_name = "\"msg_upgrade_building\"";
+    const std::string bonus = level_value(description.bonus_values, next);
+    const std::string bonus_now = level_value(description.bonus_values, next - 1);
+    // Before any text is laid on a layer, so that each stands where its layer ends up.
+    if (bonus.empty() && bonus_now.empty()) close_up_yield_rows(scene);
 
     const auto text_over = [this, &scene](const std::string& layer_name, const TextLook& look,
                                           const std::wstring& text) {
@@ -124,8 +149,6 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     if (text_over("item_price", plain, decimal(price.gold > 0 ? price.gold : price.silver)))
         show_layer(scene, price.gold > 0 ? "gold_sign" : "silver_sign");
 
-    const std::string bonus = level_value(description.bonus_values, next);
-    const std::string bonus_now = level_value(description.bonus_values, next - 1);
     if (bonus.empty() && bonus_now.empty()) return;
     // What it yields now, beside what it will, so the gain reads at a glance.
     show_present_yield(scene, description, next - 1);
@@ -152,6 +175,8 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     const int32_t step = level_value(description.bonus_steps, next);
     if (step >= 2) {
         digits.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
+        // Its green reads on a dark plate only, as the count's does.
+        show_layer(scene, "levels_plate");
         text_over("specail_items_levels", digits, decimal(step));
         if (const auto layer = required_layer(scene, "per_levels", owner_name)) layer->set_visible(true);
     } else if (const auto layer = required_layer(scene, "per_level", owner_name)) {

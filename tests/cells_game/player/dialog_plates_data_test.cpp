@@ -630,6 +630,7 @@ TEST(DialogPlates, TheUpgradeQuestionsYieldRowsAreOneSize) {
                                                          {"now_bonus", "gold"},
                                                          {"now_rhythm", "per_level"},
                                                          {"now_levels", "specail_items_levels"},
+                                                         {"now_levels_plate", "levels_plate"},
                                                          {"now_label", "after_label"}};
     for (const auto& [now_name, after_name] : twins) {
         SCOPED_TRACE(std::string(now_name) + " / " + after_name);

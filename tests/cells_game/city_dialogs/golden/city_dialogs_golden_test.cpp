@@ -15,6 +15,7 @@
 #include "cells_game/screen_kit/money_effect.h"
 #include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
+#include "kx/base_game/MaskedControl.h"
 #include "kx/base_game/UISceneDescription.h"
 #include "kx/image/Image.h"
 #include "kx/render_system/TrueTypeFont.h"
@@ -194,6 +195,16 @@ TEST_F(CityDialogsGolden, InfoDialogsAndQuestions) {
     auto state = std::make_shared<BuildingState>("mill");
     Building view(g->context(), g->hero()->city->building_description_by_name("mill").description, state);
     expect(std::make_shared<BuildingUpgradeDialog>(g, &view), "upgrade_question");
+    // A house yields nothing now or after: its question stands on the short plate.
+    auto house = std::make_shared<BuildingState>("house");
+    Building house_view(g->context(), g->hero()->city->building_description_by_name("house").description, house);
+    expect(std::make_shared<BuildingUpgradeDialog>(g, &house_view), "upgrade_question_plain");
+    // Every few boards, now and after: each step's number on its own plate.
+    auto alchemist = std::make_shared<BuildingState>("alchemist");
+    alchemist->level = 1;
+    Building alchemist_view(g->context(), g->hero()->city->building_description_by_name("alchemist").description,
+                            alchemist);
+    expect(std::make_shared<BuildingUpgradeDialog>(g, &alchemist_view), "upgrade_question_every");
     expect(std::make_shared<RoadDeleteDialog>(g), "road_question");
     expect(std::make_shared<BuildingDestroyDialog>(g), "destroy_question");
 }
@@ -390,6 +401,54 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
     auto upgrade_state = std::make_shared<BuildingState>("mill");
     Building upgraded(g->context(), g->hero()->city->building_description_by_name("mill").description, upgrade_state);
     expect_room(render(std::make_shared<BuildingUpgradeDialog>(g, &upgraded)), "upgrade question");
+}
+
+// A question's plate holds its content with no empty band across it, with a
+// yield to show or without: a band where a yield would stand reads as a part
+// that failed to draw.
+TEST_F(CityDialogsGolden, TheUpgradeQuestionShowsNoEmptyBand) {
+    ASSERT_TRUE(golden.started());
+    constexpr int kWidestBand = 40, kBorder = 8;
+    const struct {
+        const char* kind;
+        int32_t level;
+    } upgrades[] = {{"house", 0}, {"house", 1}, {"mill", 0}, {"alchemist", 1}};
+    for (const auto& upgrade : upgrades) {
+        SCOPED_TRACE(std::string(upgrade.kind) + " " + std::to_string(upgrade.level));
+        const std::string what = std::string(upgrade.kind) + " at stored level " + std::to_string(upgrade.level);
+        auto state = std::make_shared<BuildingState>(upgrade.kind);
+        state->level = upgrade.level;
+        Building view(game().context(), game().hero()->city->building_description_by_name(upgrade.kind).description,
+                      state);
+        const auto dialog = std::make_shared<BuildingUpgradeDialog>(&game(), &view);
+        settle(*dialog);
+        std::shared_ptr<kx::base_game::MaskedControl> plate;
+        for (const char* name : {"panel", "panel_short"})
+            if (const auto layer = dialog->layers()->find(name); layer && layer->is_visible()) plate = layer;
+        ASSERT_TRUE(plate) << what << ": no plate shown";
+        const auto picture = golden.application().window()->render_to_image(dialog);
+        const auto& m = plate->world_transform();
+        const int left = int(m(3, 0)) + kBorder, right = int(m(3, 0) + plate->size().x) - kBorder;
+        const int top = int(m(3, 1)) + kBorder, bottom = int(m(3, 1) + plate->size().y) - kBorder;
+        // The plate's ground shades from top to foot: a row of one colour is
+        // empty. The picture's rows run from the foot up.
+        const auto empty_row = [&](int y) {
+            const size_t from_foot = static_cast<size_t>(picture->height() - 1 - y);
+            const uint8_t* row = picture->pixels().data() + from_foot * picture->width() * picture->depth();
+            const uint8_t* first = row + static_cast<size_t>(left) * picture->depth();
+            for (int x = left + 1; x < right; ++x) {
+                const uint8_t* p = row + static_cast<size_t>(x) * picture->depth();
+                if (std::abs(p[0] - first[0]) + std::abs(p[1] - first[1]) + std::abs(p[2] - first[2]) > 12) return false;
+            }
+            return true;
+        };
+        int widest = 0, widest_from = top, run = 0;
+        for (int y = top; y < bottom; ++y) {
+            run = empty_row(y) ? run + 1 : 0;
+            if (run > widest) widest = run, widest_from = y - run + 1;
+        }
+        EXPECT_LE(widest, kWidestBand) << what << ": " << widest << " px empty across the plate from y " << widest_from;
+    }
 }
 
 // The offer centred on a larger window.
