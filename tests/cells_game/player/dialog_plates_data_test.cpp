@@ -491,8 +491,11 @@ TEST(DialogPlates, EveryYesNoQuestionWearsTheTownsLook) {
         return seen;
     };
     const std::string town = look("msg_destroy_building");
-    for (const Question& question : kQuestions)
-        if (question.no_is_cancel) EXPECT_EQ(look(question.scene), town) << question.scene;
+    for (const Question& question : kQuestions) {
+        if (question.no_is_cancel) {
+            EXPECT_EQ(look(question.scene), town) << question.scene;
+        }
+    }
 }
 
 // The town dialogs' answers that take the offer (Yes, Build, Play) in one
