@@ -5,6 +5,7 @@
 #include "cells_game/minigames/minigame_support.h"
 
 #include "kx/base_game/AnimatedControl.h"
+#include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/UISceneDescription.h"
@@ -139,6 +140,25 @@ void BaseMemoriesLevelScreen::on_pair_animation_ended(mathematics::Vector2<int32
         if (!container || !container->animation_instance) continue;
         container->animation_instance->end_callback = nullptr;
         play_towards(*container->animation_instance, nullptr, !equal);
+    }
+}
+
+void BaseMemoriesLevelScreen::place_result(MinigameResultDialog&) {
+    // The last pair would still hold its faces under the dialog's shade: every
+    // found pair stands vanished, as it would a moment later.
+    for (int32_t x = 0; x < game_.lx(); ++x) {
+        for (int32_t y = 0; y < game_.ly(); ++y) {
+            const MemoriesCard* found = game_.card(x, y);
+            const auto container = card(x, y);
+            if (!found || !found->matched || !container || !container->animation_instance) continue;
+            base_game::AnimationInstance& instance = *container->animation_instance;
+            if (!instance.animation) continue;
+            instance.end_callback = nullptr;
+            instance.playing = false;
+            instance.reverse = false;
+            instance.time = instance.animation->length();
+            instance.apply_at(instance.time);
+        }
     }
 }
 

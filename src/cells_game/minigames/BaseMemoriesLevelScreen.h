@@ -43,6 +43,9 @@ public:
     const std::string& error() const { return error_; }
     const std::shared_ptr<NumericTextControl>& scores_text() const { return scores_text_; }
 
+protected:
+    void place_result(MinigameResultDialog& dialog) override;
+
 private:
     void build();
     void create_cards();

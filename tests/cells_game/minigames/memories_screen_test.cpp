@@ -86,6 +86,24 @@ TEST_F(MemoriesScreen, MissIsFinedPairsPayAndTheResultComesOnceAfterTheDelay) {
     EXPECT_TRUE(result()->scene()->find("data_0")->is_visible()) << "the best streak";
 }
 
+// The result's shade stops the board: the last pair, still showing its faces
+// then, would stand under it for good.
+TEST_F(MemoriesScreen, TheLastPairHasVanishedUnderTheResult) {
+    auto screen = open(kBoard);
+    ASSERT_EQ(screen->error(), "");
+    for (const auto& pair : pairs(*screen)) {
+        click(*screen, pair.first);
+        click(*screen, pair.second);
+    }
+    screens->update(0.1f);
+    screens->update(0.15f);
+    ASSERT_NE(result(), nullptr);
+    for (const Card& card : {Card{0, 0}, Card{0, 1}, Card{1, 0}, Card{1, 1}}) {
+        const auto& slot = screen->card(card.first, card.second)->children().front();
+        EXPECT_FLOAT_EQ(slot->colour().a, 0.0f) << "card " << card.first << "," << card.second << " still shows";
+    }
+}
+
 TEST_F(MemoriesScreen, SkipPaysTheScoreAloneAndStopsTheCards) {
     auto screen = open(kBoard);
     screen->on_skip_clicked();
