@@ -503,14 +503,20 @@ void CityScreen::page_free_rows(float& top, float& bottom) const {
     }
 }
 
-void CityScreen::hud_free_rows(float& top, float& bottom, float left, float right) const {
+void CityScreen::hud_free_rows(float& top, float& bottom, float left, float right,
+                               const std::function<std::optional<float>(float, float)>& rise_in) const {
     const float middle = control_position(*view).y + view->size().y / 2.0f;
     const auto keep_clear_of = [&](user_interface::BaseControl& control) {
         const auto& m = control.world_transform();
         if (m(3, 0) >= right || m(3, 0) + control.size().x <= left) return;
         const float control_top = m(3, 1), control_bottom = control_top + control.size().y;
-        if (control_top + control_bottom < 2.0f * middle) top = std::max(top, control_bottom);
-        else bottom = std::min(bottom, control_top);
+        if (control_top + control_bottom < 2.0f * middle) {
+            top = std::max(top, control_bottom);
+        } else if (!rise_in) {
+            bottom = std::min(bottom, control_top);
+        } else if (const std::optional<float> rise = rise_in(m(3, 0), m(3, 0) + control.size().x)) {
+            bottom = std::min(bottom, control_top + *rise);
+        }
     };
     if (stats_scene)
         for (const auto& layer : stats_scene->controls())
@@ -623,8 +629,32 @@ bool CityScreen::reframe_city() {
     if (*framed_view == CityView::town) {
         const float x = framing().x;
         const bool built = town_min.x <= town_max.x;
+        // What a button would hide: a building or a waiting coin in its
+        // columns. A coin over a roof at the town's side is far above the
+        // button there, and the town may sink past the button's top beside it.
+        std::vector<std::pair<Vector2f, Vector2f>> drawn;
+        for (const auto& building : building_views) {
+            Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+            grow_building_box(low, high, *building);
+            if (low.x <= high.x) drawn.emplace_back(low, high);
+        }
+        for (const auto& sign : resource_effects) {
+            if (!sign.second) continue;
+            const Vector2f at = control_position(*sign.second);
+            const CityEffectRules::Box box = resource_sign_box(*sign.second);
+            drawn.emplace_back(Vector2f(at.x + box.left, at.y + box.top), Vector2f(at.x + box.right, at.y + box.bottom));
+        }
+        const float foot = built ? town_max.y : part_max.y;
+        const auto rise_in = [&](float left, float right) -> std::optional<float> {
+            std::optional<float> lowest;
+            for (const auto& [low, high] : drawn)
+                if (x + low.x < right + kCityShownMargin && x + high.x > left - kCityShownMargin)
+                    lowest = std::max(lowest.value_or(high.y), high.y);
+            if (!lowest) return std::nullopt;
+            return std::max(0.0f, foot - *lowest);
+        };
         hud_free_rows(top, bottom, x + std::min(part_min.x, built ? town_min.x : part_min.x) - kCityShownMargin,
-                      x + std::max(part_max.x, built ? town_max.x : part_max.x) + kCityShownMargin);
+                      x + std::max(part_max.x, built ? town_max.x : part_max.x) + kCityShownMargin, rise_in);
     }
     const Vector2f target = framing();
     scroll_ground_to(target, framed_seconds);

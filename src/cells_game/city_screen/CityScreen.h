@@ -117,7 +117,12 @@ public:
     void page_free_rows(float& top, float& bottom) const;
     // Narrows those rows to what the stats bar and the buttons along the bottom leave free, of
     // the screen's columns from left to right: a button beside them hides nothing shown there.
-    void hud_free_rows(float& top, float& bottom, float left, float right) const;
+    // With rise_in, a button along the bottom takes rows only as far as what is
+    // drawn in its own columns reaches: rise_in (its left, its right) says how
+    // far above the shown part's foot the lowest of it stands, none when nothing
+    // is drawn there.
+    void hud_free_rows(float& top, float& bottom, float left, float right,
+                       const std::function<std::optional<float>(float, float)>& rise_in = nullptr) const;
     // The buttons shown along the screen's edges, where a money label must not start.
     std::vector<ScreenArea> hud_button_areas() const;
     // The plates of the bar at the top (the purse, the chapter, the counters), where a rising label ends.

@@ -489,6 +489,25 @@ TEST_F(CityResourceSignTest, TheTownFramedUnderAPageKeepsTheCoinAndItsPlateClear
     EXPECT_LE(m(3, 1) + box.bottom, city->size().y) << "the count's plate is below the screen";
 }
 
+// A button along the bottom hides only what is drawn in its own columns: a
+// waiting coin high over a roof there leaves it the rows under the coin.
+TEST_F(CityResourceSignTest, AButtonTakesTheTownsRowsOnlyAsFarAsItsColumnsDraw) {
+    auto city = shown_city();
+    const auto build = inside(*city).buttons_scene()->find("build -p");
+    ASSERT_NE(build, nullptr);
+    const float button_top = build->world_transform()(3, 1);
+    const auto rows = [&](const std::function<std::optional<float>(float, float)>& rise_in) {
+        float top = 0.0f, bottom = city->size().y;
+        city->hud_free_rows(top, bottom, 0.0f, city->size().x, rise_in);
+        return bottom;
+    };
+    EXPECT_FLOAT_EQ(rows(nullptr), button_top) << "without a picture of the town every button takes its rows";
+    EXPECT_FLOAT_EQ(rows([](float, float) { return std::optional<float>(); }), city->size().y)
+        << "a button over nothing drawn takes rows";
+    EXPECT_FLOAT_EQ(rows([](float, float) { return std::optional<float>(40.0f); }), button_top + 40.0f)
+        << "the town's lowest thing under the buttons stands 40 above its foot";
+}
+
 } // namespace
 } // namespace cells_game
 } // namespace kx
