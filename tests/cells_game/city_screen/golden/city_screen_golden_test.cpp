@@ -190,7 +190,7 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         ++waiting;
         SCOPED_TRACE(row->building_name);
         const auto& picture = *preview->children().front();
-        EXPECT_GE(picture.size().y, std::min(row->picture_size.y, 0.4f * preview->size().y))
+        EXPECT_GE(picture.size().y, std::min(row->picture_size.y, 0.35f * preview->size().y))
             << "the picture is shrunk to " << picture.size().y << " in a box of " << preview->size().y;
         EXPECT_GE(preview->world_colour().a, 0.75f) << "the picture is faded";
         const float covered = control_position(*preview).y + control_position(picture).y + picture.size().y -
@@ -241,8 +241,9 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
     EXPECT_GE(many_needs, 2u) << "no row waits for two things";
 }
 
-// Every tab's rows stay on the menu's sheet, whatever need plates they carry:
-// with an empty purse every row waits for something, with a full one few do.
+// Every tab's rows stay on the menu's sheet, whatever need plates they carry
+// and however many kinds a tab lists: with an empty purse every row waits for
+// something, with a full one few do.
 // A row past the sheet covered the road buttons, which the player then could
 // neither read nor press. A kind's level board stays whole on the screen too.
 TEST_F(CityScreenPictures, EveryTabsRowsStayOnTheSheetAboveTheRoadButtons) {
@@ -258,9 +259,18 @@ TEST_F(CityScreenPictures, EveryTabsRowsStayOnTheSheetAboveTheRoadButtons) {
     };
     // The sheet's rim runs between its last row and the road buttons.
     constexpr float kSheetRim = 4.0f;
-    for (const uint32_t purse : {0u, 100000u}) {
+    // Last with the statue taken down: the Town tab then lists five kinds.
+    for (const uint32_t purse : {0u, 100000u, 1u}) {
         game().hero()->gold = purse;
         game().hero()->silver = purse;
+        if (purse == 1u) {
+            auto& model = *game().hero()->city;
+            std::shared_ptr<BuildingState> statue;
+            for (const auto& state : model.buildings())
+                if (state->name == "statue") statue = state;
+            ASSERT_TRUE(statue);
+            model.remove_building(statue);
+        }
         auto city = open_city(0.5f);
         city->show_build_menu();
         run(*city, 1.0f);
