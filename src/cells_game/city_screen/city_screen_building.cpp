@@ -119,24 +119,28 @@ std::wstring build_need_words(const CityBuildRules::Shortfall& need) {
     return std::wstring();
 }
 
-// The need plate a row that cannot be built shows under its picture.
+// The need plate a row that cannot be built shows on its picture's foot.
 constexpr const char* kBuildNeedPlateName = "build_need";
-// The plate hangs under the picture's frame; the row grows down to hold it,
-// so the picture keeps the size it has when the row is open.
-constexpr float kBuildNeedPlateTop = 96.0f;
-constexpr float kBuildNeedPlateFoot = 5.0f;
 
-// The row's building picture, whole in its box and clear of its frame, at
-// the same size whether the row is open or waits for something.
-void build_row_fit_picture(BuildPanelItemControl& item) {
-    std::shared_ptr<user_interface::BaseControl> preview;
+// The row's picture box, where its building and its need plate stand.
+std::shared_ptr<user_interface::BaseControl> build_row_preview(const BuildPanelItemControl& item) {
     for (const auto& child : item.children())
-        if (child->name() == "item_preview -p") preview = child;
+        if (child->name() == "item_preview -p") return child;
+    return nullptr;
+}
+
+// The row's building picture, whole in its box and clear of its frame; a need
+// plate on the box's foot leaves the picture the room above it.
+void build_row_fit_picture(BuildPanelItemControl& item, float plate_top = -1.0f) {
+    const auto preview = build_row_preview(item);
     if (!preview || preview->children().empty()) return;
     const Vector2f natural = item.picture_size;
     if (natural.x <= 0.0f || natural.y <= 0.0f) return;
-    constexpr float kMargin = 4.0f;
-    const Vector2f room(preview->size().x - 2.0f * kMargin, preview->size().y - 2.0f * kMargin);
+    constexpr float kMargin = 4.0f, kOverPlate = 2.0f;
+    const float bottom = plate_top >= 0.0f
+                             ? std::min(preview->size().y, plate_top - control_position(*preview).y + kMargin - kOverPlate)
+                             : preview->size().y;
+    const Vector2f room(preview->size().x - 2.0f * kMargin, bottom - 2.0f * kMargin);
     if (room.x <= 0.0f || room.y <= 0.0f) return;
     const float scale = std::min({1.0f, room.x / natural.x, room.y / natural.y});
     const Vector2f shown(std::round(natural.x * scale), std::round(natural.y * scale));
@@ -144,18 +148,6 @@ void build_row_fit_picture(BuildPanelItemControl& item) {
     picture->set_size(shown);
     const Vector2f at((preview->size().x - shown.x) * 0.5f, kMargin + (room.y - shown.y) * 0.5f);
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
-}
-
-// The row is as tall as its scene, and as much more as its need plate takes.
-void build_row_fit_height(BuildPanelItemControl& item, const user_interface::BaseControl* plate) {
-    const auto scene = base_game::get_ui_scene_description("city_build_panel_item");
-    if (!scene) return;
-    float height = static_cast<float>(scene->height());
-    if (plate && plate->is_visible())
-        height = std::max(height, control_position(*plate).y + plate->size().y + kBuildNeedPlateFoot);
-    item.set_size(Vector2f(item.size().x, height));
-    for (const auto& child : item.children())
-        if (child->name() == "back") child->set_size(Vector2f(child->size().x, height));
 }
 
 // The board hugs its level buttons at the foot as at the top: drawn for three
@@ -273,10 +265,7 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
         if (child->name() == kBuildNeedPlate) old = child;
     if (old) user_interface::BaseControl::detach_from_parent(old.get());
     build_row_fit_picture(item);
-    if (needs.empty()) {
-        build_row_fit_height(item, nullptr);
-        return;
-    }
+    if (needs.empty()) return;
     auto plate = std::make_shared<user_interface::BaseControl>(kBuildNeedPlate, context());
     LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
     fit_control_to_layers(layers, *plate);
@@ -288,7 +277,8 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
     const auto lock = layers.find("lock");
     const float margin = lock ? control_position(*lock).x : 8.0f;
     const float right = plate->size().x - margin;
-    constexpr float kGap = 10.0f;
+    // Between items the bullets part them; a narrow gap keeps a price beside "Needs:".
+    constexpr float kGap = 6.0f;
     float x = margin;
     if (const auto box = layers.find("need_title")) {
         box->set_renderable(nullptr);
@@ -301,8 +291,9 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
     what->set_renderable(nullptr);
     const auto pristine = what->clone();
     const float first_line = control_position(*what).y, line_height = what->size().y + 1.0f;
-    float y = first_line;
-    // The needs run on one line while they fit, the next going under at the lock's margin.
+    // Each need goes on the first line with room for it, beside "Needs:" too:
+    // the plate stands on the picture, and every line it saves is the building's.
+    std::vector<float> line_ends{x};
     for (size_t i = 0; i < needs.size(); ++i) {
         std::shared_ptr<user_interface::BaseControl> box = what;
         if (i > 0) {
@@ -312,23 +303,38 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
         }
         const auto label = panel_text(*box, kBuildNeedFont, light, needs[i]);
         float width = width_of(*label, needs[i]);
-        if (width < 0.0f || (x > margin && x + width > right)) {
-            x = margin;
-            if (i > 0) y += line_height;
-        }
         if (width < 0.0f) width = right - margin;
-        box->set_position(Vector2f(x, y));
-        box->set_size(Vector2f(std::max(1.0f, std::min(width, right - x)), box->size().y));
+        size_t line = 0;
+        while (line < line_ends.size() && line_ends[line] > margin && line_ends[line] + width > right) ++line;
+        if (line == line_ends.size()) line_ends.push_back(margin);
+        const float at_x = line_ends[line];
+        box->set_position(Vector2f(at_x, first_line + static_cast<float>(line) * line_height));
+        box->set_size(Vector2f(std::max(1.0f, std::min(width, right - at_x)), box->size().y));
         label->set_size(box->size());
-        x += width + kGap;
+        line_ends[line] = at_x + width + kGap;
     }
-    if (const float grow = y - first_line; grow > 0.0f) {
+    // A plate stretched for more lines stretches its rim's margin too: a little
+    // more room keeps the last line as clear of the rim as the first.
+    constexpr float kStretchedRim = 3.0f;
+    if (line_ends.size() > 1) {
+        const float grow = static_cast<float>(line_ends.size() - 1) * line_height + kStretchedRim;
         if (const auto back = layers.find("back")) back->set_size(back->size() + Vector2f(0.0f, grow));
         plate->set_size(plate->size() + Vector2f(0.0f, grow));
     }
-    plate->set_position(Vector2f(6.0f, kBuildNeedPlateTop));
+    // Inside the row's own height, on the picture box's foot: rows that grew for
+    // their plates ran off the menu's sheet over its road buttons.
+    Vector2f at(6.0f, item.size().y - plate->size().y - 6.0f);
+    if (const auto preview = build_row_preview(item)) {
+        constexpr float kInset = 4.0f;
+        at = control_position(*preview) +
+             Vector2f(std::max(0.0f, (preview->size().x - plate->size().x) * 0.5f),
+                      std::max(0.0f, preview->size().y - plate->size().y - kInset));
+    }
+    plate->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
+    // The pointer on the plate is on the row, whose bubble tells the need at length.
+    plate->disable();
     item.add_child(plate);
-    build_row_fit_height(item, plate.get());
+    build_row_fit_picture(item, std::trunc(at.y));
 }
 
 void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
@@ -564,7 +570,6 @@ void CityScreen::show_build_menu() {
     close_context_menu();
     hide_ghost();
     for (const auto& tooltip : buy_tooltips) tooltip->refresh();
-    // The plates first: a row that waits grows to hold its plate, and the rows stack by their heights.
     for (const auto& item : build_items) {
         // A row too dear fades its picture, plate and signs; its name and price
         // stay whole, since half-faded dark letters read on no plate. The

@@ -174,8 +174,8 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
     city->show_build_menu();
     run(*city, 1.0f);
     expect_golden(city, "build_menu");
-    // A row that waits for something shows its building at the size an open
-    // row would, its plate under the picture, and strong enough to be told apart.
+    // A row that waits for something shows its building above its plate, large
+    // and strong enough to be told apart.
     int waiting = 0;
     size_t many_needs = 0;
     for (const auto& row : inside(*city).build_items()) {
@@ -190,9 +190,8 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         ++waiting;
         SCOPED_TRACE(row->building_name);
         const auto& picture = *preview->children().front();
-        const float room = std::min(row->picture_size.y, preview->size().y - 8.0f);
-        EXPECT_GE(picture.size().y, room - 1.0f)
-            << "the picture is shrunk to " << picture.size().y << " where an open row shows " << room;
+        EXPECT_GE(picture.size().y, std::min(row->picture_size.y, 0.35f * preview->size().y))
+            << "the picture is shrunk to " << picture.size().y << " in a box of " << preview->size().y;
         EXPECT_GE(preview->world_colour().a, 0.75f) << "the picture is faded";
         const float covered = control_position(*preview).y + control_position(picture).y + picture.size().y -
                               control_position(*plate).y;
@@ -214,6 +213,9 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         }
         ASSERT_TRUE(lock);
         ASSERT_FALSE(needs.empty());
+        // In reading order: a short need may fill the room left on a line above.
+        std::sort(needs.begin(), needs.end(),
+                  [](const Need& a, const Need& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
         many_needs = std::max(many_needs, needs.size());
         const float margin = control_position(*lock).x;
         for (size_t i = 0; i < needs.size(); ++i) {
@@ -227,7 +229,7 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
             else EXPECT_GE(need.x, before.x + before.width) << "a need stands over the one before it";
         }
     }
-    // A grown row keeps the tab's rows on the menu's sheet, which ends above the road buttons.
+    // A row that waits keeps the tab's rows on the menu's sheet, which ends above the road buttons.
     constexpr float kPanelRoom = 482.0f;
     for (const auto& [group, panel] : inside(*city).group_panels()) {
         float bottom = 0.0f;
@@ -237,6 +239,83 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
     }
     EXPECT_GT(waiting, 0);
     EXPECT_GE(many_needs, 2u) << "no row waits for two things";
+}
+
+// Every tab's rows stay on the menu's sheet, whatever need plates they carry
+// and however many kinds a tab lists: with an empty purse every row waits for
+// something, with a full one few do.
+// A row past the sheet covered the road buttons, which the player then could
+// neither read nor press. A kind's level board stays whole on the screen too.
+TEST_F(CityScreenPictures, EveryTabsRowsStayOnTheSheetAboveTheRoadButtons) {
+    struct Area {
+        float left, top, right, bottom;
+    };
+    const auto area_of = [](kx::user_interface::BaseControl& control) {
+        const auto& m = control.world_transform();
+        return Area{m(3, 0), m(3, 1), m(3, 0) + control.size().x, m(3, 1) + control.size().y};
+    };
+    const auto meet = [](const Area& a, const Area& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    // The sheet's rim runs between its last row and the road buttons.
+    constexpr float kSheetRim = 4.0f;
+    // Last with the statue taken down: the Town tab then lists five kinds.
+    for (const uint32_t purse : {0u, 100000u, 1u}) {
+        game().hero()->gold = purse;
+        game().hero()->silver = purse;
+        if (purse == 1u) {
+            auto& model = *game().hero()->city;
+            std::shared_ptr<BuildingState> statue;
+            for (const auto& state : model.buildings())
+                if (state->name == "statue") statue = state;
+            ASSERT_TRUE(statue);
+            model.remove_building(statue);
+        }
+        auto city = open_city(0.5f);
+        city->show_build_menu();
+        run(*city, 1.0f);
+        const auto& panel_scene = *inside(*city).build_panel_scene();
+        const auto road = panel_scene.find("road -n"), unroad = panel_scene.find("unroad -n");
+        ASSERT_TRUE(road && unroad);
+        const Area road_area = area_of(*road), unroad_area = area_of(*unroad);
+        size_t waiting = 0;
+        for (const auto& [group, panel] : inside(*city).group_panels()) {
+            city->select_build_group(group);
+            run(*city, 0.2f);
+            const Area sheet = area_of(*panel);
+            for (const auto& row : panel->children()) {
+                if (!row->is_visible()) continue;
+                SCOPED_TRACE(std::to_string(purse) + " " + group + " " + row->name());
+                for (const auto& layer : row->children())
+                    if (layer->name() == "build_need" && layer->is_visible()) ++waiting;
+                const Area at = area_of(*row);
+                EXPECT_GE(at.left, sheet.left);
+                EXPECT_LE(at.right, sheet.right);
+                EXPECT_GE(at.top, sheet.top);
+                EXPECT_LE(at.bottom, std::min(road_area.top, unroad_area.top) - kSheetRim)
+                    << "the row ends at " << at.bottom << ", past the sheet's foot";
+                EXPECT_FALSE(meet(at, road_area)) << "the row covers the road button";
+                EXPECT_FALSE(meet(at, unroad_area)) << "the row covers the remove-road button";
+            }
+        }
+        if (purse == 0) {
+            EXPECT_GE(waiting, 8u) << "an empty purse leaves rows open";
+        }
+        for (const auto& [kind, board] : inside(*city).level_selectors()) {
+            city->open_level_selector(kind);
+            run(*city, 1.0f);
+            SCOPED_TRACE(std::to_string(purse) + " levels of " + kind);
+            const Area whole = area_of(*board);
+            EXPECT_GE(whole.top, 0.0f);
+            EXPECT_LE(whole.bottom, city->size().y) << "the level board ends at " << whole.bottom << ", off the screen";
+            for (const auto& button : board->children()) {
+                if (!dynamic_cast<BuildPanelItemControl*>(button.get())) continue;
+                const Area at = area_of(*button);
+                EXPECT_GE(at.top, whole.top);
+                EXPECT_LE(at.bottom, whole.bottom) << "a level runs off its board";
+            }
+        }
+    }
 }
 
 TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {

@@ -83,9 +83,9 @@ protected:
                {"item_price -p", 154, 54, 120, 36}});
         scene("city_build_subpanel", 394, 336, {{"back", 0, 0, 394, 336}});
         scene("city_build_panel_item_exp", 336, 100, {{"button-over"}});
-        scene("city_build_need", 152, 37,
-              {{"back", 0, 0, 152, 37}, {"lock", 8, 3, 14, 14}, {"need_title", 26, 4, 119, 13},
-               {"need_what", 8, 17, 137, 13}});
+        scene("city_build_need", 106, 28,
+              {{"back", 0, 0, 106, 28}, {"lock", 8, 7, 14, 14}, {"need_title", 26, 7, 60, 14},
+               {"need_what", 26, 7, 72, 14}});
         for (const char* marker : {"city_cell", "city_cell_simple", "city_cell_tree", "city_start_road_cell",
                                    "city_end_road_cell_a", "city_end_road_cell_b"})
             scene(marker, 88, 34, {{"cell", 0, 0, 88, 34}});
