@@ -584,12 +584,14 @@ bool CityScreen::reframe_city() {
     Vector2f town_min(1e9f, 1e9f), town_max(-1e9f, -1e9f);
     grow_built_area_box(town_min, town_max, building_views, road_graph().roads(), &city());
     // A building's waiting coin stands over its roof: a page over it would hide what the player collects.
+    std::vector<std::pair<Vector2f, Vector2f>> coins;
     for (const auto& sign : resource_effects) {
         if (!sign.second) continue;
         const Vector2f at = control_position(*sign.second);
         const CityEffectRules::Box box = resource_sign_box(*sign.second);
-        town_min = Vector2f(std::min(town_min.x, at.x + box.left), std::min(town_min.y, at.y + box.top));
-        town_max = Vector2f(std::max(town_max.x, at.x + box.right), std::max(town_max.y, at.y + box.bottom));
+        coins.emplace_back(Vector2f(at.x + box.left, at.y + box.top), Vector2f(at.x + box.right, at.y + box.bottom));
+        town_min = Vector2f(std::min(town_min.x, coins.back().first.x), std::min(town_min.y, coins.back().first.y));
+        town_max = Vector2f(std::max(town_max.x, coins.back().second.x), std::max(town_max.y, coins.back().second.y));
     }
     // Where the buildings gather: a town spread wider than the view is seen there.
     Vector2f heart(0.0f, 0.0f);
@@ -632,17 +634,11 @@ bool CityScreen::reframe_city() {
         // What a button would hide: a building or a waiting coin in its
         // columns. A coin over a roof at the town's side is far above the
         // button there, and the town may sink past the button's top beside it.
-        std::vector<std::pair<Vector2f, Vector2f>> drawn;
+        std::vector<std::pair<Vector2f, Vector2f>> drawn = coins;
         for (const auto& building : building_views) {
             Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
             grow_building_box(low, high, *building);
             if (low.x <= high.x) drawn.emplace_back(low, high);
-        }
-        for (const auto& sign : resource_effects) {
-            if (!sign.second) continue;
-            const Vector2f at = control_position(*sign.second);
-            const CityEffectRules::Box box = resource_sign_box(*sign.second);
-            drawn.emplace_back(Vector2f(at.x + box.left, at.y + box.top), Vector2f(at.x + box.right, at.y + box.bottom));
         }
         const float foot = built ? town_max.y : part_max.y;
         const auto rise_in = [&](float left, float right) -> std::optional<float> {
