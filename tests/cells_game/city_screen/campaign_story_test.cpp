@@ -561,6 +561,44 @@ TEST_F(CampaignStory, NoSentenceOfTheStoryComesOnTwoPages) {
                                     << *pages.begin();
 }
 
+// A title is a name, not a thing on the board: "the red temple of “The red
+// temple”" says the same words twice in one sentence.
+TEST_F(CampaignStory, NoSentenceSaysALevelsTitleTwice) {
+    const auto texts = dictionary_texts(files.at("dictionaries/scenario.dictionary.txt"));
+    const auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    size_t seen = 0;
+    for (const BuiltLevel& level : campaign->levels) {
+        std::string bare = lower(level.title);
+        for (const char* article : {"the ", "a "})
+            if (bare.rfind(article, 0) == 0) bare.erase(0, std::string(article).size());
+        const std::string quoted = "\xE2\x80\x9C" + level.title + "\xE2\x80\x9D";
+        for (const char* kind : {"level_in_", "level_", "level_out_", "level_retry_"}) {
+            for (const Action& a : actions_of(scenarios->child(kind + level.name))) {
+                if (a.element->name() != "page") continue;
+                const auto found = texts.find(a.element->attribute_string("resource", ""));
+                if (found == texts.end()) continue;
+                for (const std::string& form : found->second) {
+                    for (size_t at = form.find(quoted); at != std::string::npos; at = form.find(quoted, at + 1)) {
+                        ++seen;
+                        // The sentence holding the title, the title left out.
+                        size_t from = form.find_last_of(".!?:", at);
+                        from = from == std::string::npos ? 0 : from + 1;
+                        const size_t to = std::min(form.find_first_of(".!?:", at + quoted.size()), form.size());
+                        const std::string sentence = form.substr(from, to - from);
+                        const std::string rest = lower(form.substr(from, at - from) +
+                                                       form.substr(at + quoted.size(), to - at - quoted.size()));
+                        EXPECT_EQ(rest.find(bare), std::string::npos) << kind << level.name << ": \"" << sentence << "\"";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 200u) << "the levels' titles are not found in their pages";
+}
+
 // A gift's dialog shows the first bonus its command gives: a command of two
 // bonuses hands the player one unseen.
 TEST_F(CampaignStory, EveryGiftShowsAllItGives) {
