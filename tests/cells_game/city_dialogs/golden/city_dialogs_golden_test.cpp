@@ -351,6 +351,15 @@ TEST_F(CityDialogsGolden, TextsAndNumbersSitInTheirPlatesWithEvenMargins) {
             EXPECT_LE(std::abs(before - after), 4)
                 << what << ": " << before << " px before the count, " << after << " after the words";
         }
+        // What each bonus does, as every chapter's gifts show it, stays on the plate.
+        const auto icons = kx::base_game::get_ui_scene_description("shop_bonus_icons");
+        ASSERT_TRUE(icons);
+        for (const auto& item : icons->items()) {
+            const auto dialog = std::make_shared<GiftBonusDialog>(g, std::vector<std::string>{"1 " + item.name});
+            settle(*dialog);
+            for (const std::string& fault : kx::test_support::misfit_texts(*golden.application().window(), dialog))
+                ADD_FAILURE() << "the gift of " << item.name << ": " << fault;
+        }
     }
 
     // The counters' tooltip, whose text is longer than the plate's scene.
