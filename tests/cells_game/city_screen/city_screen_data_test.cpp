@@ -194,6 +194,46 @@ TEST_F(ShippedCityScreenData, NoRoadOrBuildingGoesOnALake) {
     EXPECT_GT(lakes, 0);
 }
 
+// A mine stands only on rock: every rock cell's whole diamond lies on a drawn
+// rock patch (its picture an ellipse of half axes 304 x 118 in 620 x 240, or
+// alike in a picture of another size), so a player sees where one may go.
+TEST_F(ShippedCityScreenData, EveryRockCellIsDrawnAsRock) {
+    const auto scene = ground_scene();
+    ASSERT_TRUE(scene);
+    struct Ellipse {
+        mathematics::Vector2f centre, half;
+    };
+    std::vector<Ellipse> patches;
+    for (const auto& item : scene->children()) {
+        if (item->attribute_string("texture", "").rfind("previews/rock_ground", 0) != 0) continue;
+        const mathematics::Vector2f size(item->attribute_float("w", 0.0f), item->attribute_float("h", 0.0f));
+        patches.push_back({mathematics::Vector2f(item->attribute_float("x", 0.0f), item->attribute_float("y", 0.0f)) +
+                               size * 0.5f,
+                           mathematics::Vector2f(size.x * 304.0f / 620.0f, size.y * 118.0f / 240.0f)});
+    }
+    const auto inside = [&](const mathematics::Vector2f& p) {
+        for (const Ellipse& e : patches) {
+            const mathematics::Vector2f d = p - e.centre;
+            if ((d.x / e.half.x) * (d.x / e.half.x) + (d.y / e.half.y) * (d.y / e.half.y) <= 1.0f) return true;
+        }
+        return false;
+    };
+    const auto grid = make_default_city_map();
+    int32_t rock = 0;
+    for (int32_t y = 0; y < grid->height; ++y) {
+        for (int32_t x = 0; x < grid->width; ++x) {
+            if (grid->at(x, y) != kDemoRockLand) continue;
+            ++rock;
+            const mathematics::Vector2f c = city_cell_position(x, y);
+            for (const mathematics::Vector2f& corner : {c + mathematics::Vector2f(-44, 0), c + mathematics::Vector2f(44, 0),
+                                                        c + mathematics::Vector2f(0, -17), c + mathematics::Vector2f(0, 17)})
+                EXPECT_TRUE(inside(corner)) << "rock cell (" << x << ", " << y << ") reaches (" << corner.x << ", "
+                                            << corner.y << ") off the drawn rock";
+        }
+    }
+    EXPECT_GT(rock, 20);
+}
+
 // Traders and the festival walk and stand on the trade roads: every cell of
 // one lies on the drawn ground, inside the map, on no cell a building may take.
 TEST_F(ShippedCityScreenData, EveryTradeRoadLiesOnTheGround) {
