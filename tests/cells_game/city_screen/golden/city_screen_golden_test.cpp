@@ -1060,6 +1060,11 @@ TEST_F(CityScreenPictures, TheUpgradeHintsLeaveTheMenuAndItsHouseInSight) {
             if (auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child))
                 if (holder->name() == "building_upgrade_tooltip") tip = holder->tooltip_control();
         ASSERT_TRUE(tip && tip->is_visible());
+        // The tooltip itself keeps a rim to the bar at the top.
+        const Box tooltip = box(*tip, {-4.0f, -4.0f}, tip->size() + Vector2f(8.0f, 8.0f));
+        for (const auto& plate : city->hud_top_plates())
+            EXPECT_FALSE(tooltip.meets({plate.at.x, plate.at.y, plate.at.x + plate.size.x, plate.at.y + plate.size.y}))
+                << "the tooltip at " << tooltip.left + 4.0f << "," << tooltip.top + 4.0f << " touches the bar at the top";
         std::vector<std::pair<std::string, Box>> kept = {{"the tooltip", box(*tip, {}, tip->size())},
                                                           {"the house", box(picture, frame.offset, frame.size)}};
         for (const char* button : {"upgrade -n", "move -n", "destroy -n", "close -n"})
