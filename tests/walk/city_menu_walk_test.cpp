@@ -187,6 +187,12 @@ std::vector<Step> why_the_well_cannot(const std::string& when, const std::string
              const auto holder = menu_tooltip_holder(t, tooltip);
              const auto tip = holder ? holder->tooltip_control() : nullptr;
              if (!tip || !tip->is_visible()) t.application().fail(L"the pointer on a button that is off shows no reason");
+             // With a rim to the bar at the top: touching the chapter's caption it read as part of it.
+             constexpr float rim = 4.0f;
+             for (const auto& plate : tip ? city_on_view(t)->hud_top_plates() : std::vector<kx::cells_game::ScreenArea>())
+                 if (const auto& m = tip->world_transform(); m(3, 0) - rim < plate.at.x + plate.size.x && plate.at.x < m(3, 0) + tip->size().x + rim &&
+                     m(3, 1) - rim < plate.at.y + plate.size.y && plate.at.y < m(3, 1) + tip->size().y + rim)
+                     t.application().fail(L"the reason touches the bar at the top");
              t.screenshot(picture);
              click_menu_button(t, "close");
          }},

@@ -113,6 +113,11 @@ void fill_building_yield(const LayeredControls& layers, const BuildingDescriptio
     if (peoples != 0 || trees != 0 || !bonus.empty()) {
         show_layer(layers, "yield_plate");
         show_yield_level(layers, level);
+        // Under "Needs", so that a count of people reads as what the level gives, not as a need.
+        // Its strokes are thinner than the bold "Needs": in the level line's darker ink.
+        TextLook caption = level_words_look();
+        caption.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+        fill_placeholder(layers, "gives_caption", caption, dictionary_text("build_gives"));
     }
     if (peoples != 0) {
         fill_placeholder(layers, res_peoples, green_digits(), plus_decimal(peoples));

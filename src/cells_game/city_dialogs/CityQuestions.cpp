@@ -25,15 +25,19 @@ user_interface::UserInterfaceContext* context_of(const GameRun* owner) {
     return owner ? owner->interface_context() : nullptr;
 }
 
+// "Now:" and "After:" before the rows, in the level line's ink.
+TextLook row_words_look() {
+    TextLook look = level_words_look();
+    look.pixel_size = 16;
+    look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+    return look;
+}
+
 // The upgrade question's row of the present level: the level's count on its
 // plate, its bonus icon and its rhythm, copied from the next level's row and
 // drawn at its size, so that only the colour sets the two apart.
 void show_present_yield(const LayeredControls& scene, const BuildingDescription& description, int32_t level) {
-    TextLook words;
-    words.pixel_size = 16;
-    words.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
-    words.red = 90, words.green = 60, words.blue = 20;
-    fill_placeholder(scene, "now_label", words, dictionary_text("upgrade_yield_now"));
+    fill_placeholder(scene, "now_label", row_words_look(), dictionary_text("upgrade_yield_now"));
     TextLook rhythm;
     rhythm.pixel_size = 14;
     rhythm.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
@@ -126,11 +130,7 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     plain.alignment = BaseControl::kAnchorHorizontalCentre | BaseControl::kAnchorVerticalCentre;
     text_over("item_name", plain, dictionary_text(building->state->name));
     // The level it stands at and the one the upgrade brings, whose price and bonus these are.
-    TextLook level_words;
-    level_words.pixel_size = 14;
-    level_words.alignment = plain.alignment;
-    level_words.red = 90, level_words.green = 60, level_words.blue = 20;
-    fill_placeholder(scene, "yield_level", level_words,
+    fill_placeholder(scene, "yield_level", level_words_look(),
                      building_level_words(next - 1) + L" \u2192 " + building_level_words(next));
     // The building as it will stand after the upgrade (as it stands now when
     // it has no next level), so that the question says at a glance which
@@ -152,10 +152,12 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     if (bonus.empty() && bonus_now.empty()) return;
     // What it yields now, beside what it will, so the gain reads at a glance.
     show_present_yield(scene, description, next - 1);
-    TextLook row_words = level_words;
-    row_words.pixel_size = 16;
-    row_words.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
-    fill_placeholder(scene, "after_label", row_words, dictionary_text("upgrade_yield_after"));
+    const TextLook row_words = row_words_look();
+    // A bonus of another kind takes the present one's place: under "After:"
+    // its own, rarer rhythm read as the same bonus coming less often.
+    const bool swapped = !bonus.empty() && !bonus_now.empty() && bonus != bonus_now;
+    fill_placeholder(scene, "after_label", row_words,
+                     dictionary_text(swapped ? "upgrade_yield_instead" : "upgrade_yield_after"));
     if (bonus.empty()) {
         TextLook none = row_words;
         none.pixel_size = 14;

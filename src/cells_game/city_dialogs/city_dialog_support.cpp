@@ -99,13 +99,17 @@ std::wstring building_level_words(int32_t level) {
     return dictionary_text("build_level") + L" " + decimal(int64_t{level} + 1);
 }
 
+TextLook level_words_look() {
+    TextLook look;
+    look.pixel_size = 16;
+    look.alignment = user_interface::BaseControl::kAnchorHorizontalCentre | user_interface::BaseControl::kAnchorVerticalCentre;
+    look.red = 60, look.green = 36, look.blue = 8;
+    return look;
+}
+
 void show_yield_level(const base_game::LayeredControls& layers, int32_t level) {
     if (!layers.find("yield_level")) return;
-    TextLook look;
-    look.pixel_size = 14;
-    look.alignment = user_interface::BaseControl::kAnchorHorizontalCentre | user_interface::BaseControl::kAnchorVerticalCentre;
-    look.red = 90, look.green = 60, look.blue = 20;
-    fill_placeholder(layers, "yield_level", look, building_level_words(level));
+    fill_placeholder(layers, "yield_level", level_words_look(), building_level_words(level));
 }
 
 std::wstring building_level_title(const std::string& kind, int32_t level) {

@@ -77,6 +77,9 @@ std::wstring building_level_title(const std::string& kind, int32_t level);
 
 // A yield names the building's level it is for, on the scene's "yield_level"
 // when the scene has one: the same bonus differs from level to level.
+// The line's look: a small text's thin strokes draw paler than its colour,
+// so it is dark enough to read on the cream plates as drawn.
+TextLook level_words_look();
 void show_yield_level(const base_game::LayeredControls& layers, int32_t level);
 
 // The per-level value, or the type's zero for a level outside the table.

@@ -64,6 +64,13 @@ Vector2f screen_corner(user_interface::BaseControl& control) {
 // menu on the button's side when there is no room above or the building stands
 // there (a menu hung below it). The tooltip's hints go where they leave the
 // menu, its building and the tooltip in sight.
+// Room kept between a menu's tooltip and the screen's bar.
+constexpr float kBarRim = 4.0f;
+// How near its straight edge's end a tooltip's point may stand, and how far
+// inside the button it names.
+constexpr float kTailRoom = 22.0f;
+constexpr float kTailOnButton = 8.0f;
+
 class ContextMenuTooltipHolder : public TooltipHolderControl {
 public:
     ContextMenuTooltipHolder(CityScreen& screen, const std::string& name, user_interface::BaseControl* menu)
@@ -83,12 +90,42 @@ private:
         Vector2f at;
         TooltipSide side = TooltipSide::kAbove;
         Vector2f target(button_middle, top_left.y);
-        const Vector2f over(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
-                            top_left.y - gap - tip_size.y);
+        // The screen's bar, its buttons and pages stay in sight, with a rim
+        // between: a tooltip touching the chapter's caption read as part of it.
+        const std::vector<ScreenArea> obstacles = screen_.context_menu_obstacles();
+        const Vector2f origin = screen_corner(layer);
+        const auto meets = [&](const Vector2f& spot, const ScreenArea& o) {
+            const Vector2f rim(kBarRim, kBarRim);
+            return areas_meet({origin + spot - rim, tip_size + rim * 2.0f}, o);
+        };
+        const auto blocker = [&](const Vector2f& spot) -> const ScreenArea* {
+            for (const ScreenArea& o : obstacles)
+                if (meets(spot, o)) return &o;
+            return nullptr;
+        };
+        Vector2f over(clamp(button_middle - tip_size.x * 0.5f, 0.0f, bounds.x - tip_size.x),
+                      top_left.y - gap - tip_size.y);
+        // Slid along to clear what it would cover, as far as its point, kept
+        // off its plate's rounded ends, still stands over the button.
+        if (const ScreenArea* o = blocker(over)) {
+            float best = -1.0f;
+            for (const float x : {o->at.x - origin.x - kBarRim - tip_size.x, o->at.x + o->size.x - origin.x + kBarRim}) {
+                const Vector2f spot(std::round(x), over.y);
+                const float point = clamp(button_middle, spot.x + kTailRoom, spot.x + tip_size.x - kTailRoom);
+                const bool fits = spot.x >= 0.0f && spot.x + tip_size.x <= bounds.x &&
+                                  point >= button.x + kTailOnButton && point <= button.x + size().x - kTailOnButton;
+                if (fits && !blocker(spot) && (best < 0.0f || std::abs(spot.x - over.x) < best)) {
+                    best = std::abs(spot.x - over.x);
+                    at = spot;
+                    target.x = point;
+                }
+            }
+            if (best >= 0.0f) over = at;
+        }
         const auto building = screen_.context_menu_building();
         const bool building_free =
             !building || !areas_meet({screen_corner(layer) + over, tip_size}, *building);
-        if (over.y >= 0.0f && clear_of_pages(layer, over, tip_size) && building_free) {
+        if (over.y >= 0.0f && clear_of_pages(layer, over, tip_size) && building_free && !blocker(over)) {
             at = over;
         } else {
             const float right = bottom_right.x + gap, left = top_left.x - gap - tip_size.x;
@@ -97,6 +134,10 @@ private:
             const bool on_right = button_on_left ? !left_fits && right_fits : right_fits || !left_fits;
             at.x = on_right ? right : left;
             at.y = clamp(button.y + (size().y - tip_size.y) * 0.5f, 0.0f, bounds.y - tip_size.y);
+            // Pushed down off the bar it would cover at the screen's top.
+            for (const ScreenArea& o : obstacles)
+                if (o.at.y + o.size.y * 0.5f < origin.y + bounds.y * 0.5f && meets(at, o))
+                    at.y = std::min(o.at.y + o.size.y - origin.y + kBarRim, bounds.y - tip_size.y);
             side = on_right ? TooltipSide::kRight : TooltipSide::kLeft;
             target = Vector2f(on_right ? bottom_right.x : top_left.x, button.y + size().y * 0.5f);
         }

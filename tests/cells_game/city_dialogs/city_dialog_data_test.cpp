@@ -17,6 +17,17 @@ using namespace kx::cells_game;
 
 XMLFile document(const std::string& text) { return XMLFile(kx::xml_parser::read_xml(text)); }
 
+// A file of data_src, its comments left out: the reader takes none.
+XMLFile data_source(const std::string& path) {
+    std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/" + path, std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) == std::string::npos ? std::string::npos : text.find("-->", open) + 3 - open);
+    return document(text);
+}
+
 TEST(CityDialogData, AvailableBuildingEntriesGiveFaceAndTextWithTheDialogsDefaults) {
     const XMLFile file = document("<root><house face='face1'/><well/><architect_workers resource='w'/></root>");
     struct Case {
@@ -60,13 +71,7 @@ TEST(CityDialogData, HintPositionsFollowTheirShareOfTheCentringAndStayFinite) {
 // How often a bonus comes ("for each board you win", "every 3 boards won")
 // reads the same wherever a building's bonus is told: one green line.
 TEST(CityDialogData, EveryBonusRhythmPictureIsOneGreenLine) {
-    std::ifstream file(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/city_dialogs.xml", std::ios::binary);
-    std::stringstream read;
-    read << file.rdbuf();
-    std::string text = read.str();
-    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
-        text.erase(open, text.find("-->", open) == std::string::npos ? std::string::npos : text.find("-->", open) + 3 - open);
-    const XMLFile art = document(text);
+    const XMLFile art = data_source("art/city_dialogs.xml");
     ASSERT_TRUE(art.root());
     int found = 0;
     for (const auto& texture : art.root()->children()) {
@@ -87,6 +92,22 @@ TEST(CityDialogData, EveryBonusRhythmPictureIsOneGreenLine) {
         EXPECT_EQ(*sizes.begin(), 14.0f) << name;
     }
     EXPECT_EQ(found, 4);
+}
+
+// A bubble hung over or under a tooltip points at what it explains: every
+// page a tooltip's column can stack (the upgrade's pages too) has its points,
+// hidden until placed.
+TEST(CityDialogData, EveryHintPageHasItsPoints) {
+    for (const char* page : {"res", "trees", "trees_upgrade", "dep", "dep_rev", "gold", "silver"}) {
+        const std::string name = std::string("building_tooltip_hints_") + page;
+        const XMLFile scene = data_source("scenes/" + name + ".xml");
+        ASSERT_TRUE(scene.root()) << name;
+        std::set<std::string> points;
+        for (const auto& item : scene.root()->children())
+            if (item->attribute_string("name", "").rfind("tail_", 0) == 0 && item->attribute_bool("hidden", false))
+                points.insert(item->attribute_string("name", ""));
+        EXPECT_EQ(points, (std::set<std::string>{"tail_down", "tail_left", "tail_up"})) << name;
+    }
 }
 
 } // namespace

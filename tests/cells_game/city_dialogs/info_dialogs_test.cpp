@@ -246,6 +246,23 @@ TEST_F(CityQuestionsTest, EveryFewLevelsShowsTheStep) {
               (std::vector<std::string>{"silver_sign", "count_plate", "silver", "per_levels", "now_plate"}));
 }
 
+// A next level that yields another bonus in place of the present one says
+// so: under "After:" its own rhythm read as the same bonus coming less often.
+TEST_F(CityQuestionsTest, ABonusOfAnotherKindReadsAsInsteadOfThePresentOne) {
+    const struct {
+        const char* next_bonus;
+        const wchar_t* label;
+    } cases[] = {{"silver", L"upgrade_yield_after"}, {"gold", L"upgrade_yield_instead"}};
+    for (const auto& c : cases) {
+        city().building_description_by_name("mill").description->bonus_values[1] = c.next_bonus;
+        const auto view = building("mill", 0);
+        BuildingUpgradeDialog dialog(game.get(), view.get());
+        const auto label = dialog.layers()->find("after_label");
+        ASSERT_TRUE(label) << c.next_bonus;
+        EXPECT_EQ(texts_under(*label), std::vector<std::wstring>{c.label}) << c.next_bonus;
+    }
+}
+
 // The overlay stands where the covered screen is; its scene moves into the design area.
 TEST_F(CityQuestionsTest, QuestionsMoveTheirSceneIntoTheDesignArea) {
     game->set_size(Vector2f(1280, 1024));

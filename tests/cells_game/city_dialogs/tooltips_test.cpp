@@ -257,12 +257,13 @@ TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
         {"peoples -yes", 50, 10, 10, 10, true}, {"peoples -no", 50, 10, 10, 10, true},
         {"trees_icon", 60, 10, 10, 10},         {"trees_count", 70, 10, 40, 30, true},
         {"trees -yes", 110, 10, 10, 10, true},  {"trees -no", 110, 10, 10, 10, true},
-        {"yield_plate", 10, 50, 60, 40, true},  {"res", 10, 50, 60, 40, true},
-        {"peoples", 80, 50, 30, 30, true},      {"trees", 80, 50, 30, 30, true},
-        {"silver", 80, 50, 30, 30, true},       {"levels_count", 120, 50, 30, 30, true},
-        {"msg_0", 10, 90, 100, 20, true},       {"msg_1", 10, 90, 100, 20, true},
-        {"t_l", 0, 0, 10, 10, true},            {"b_l", 0, 110, 10, 10, true},
-        {"t_r", 150, 0, 10, 10, true},          {"b_r", 150, 110, 10, 10, true}};
+        {"gives_caption", 0, 60, 10, 20, true}, {"yield_plate", 10, 50, 60, 40, true},
+        {"res", 10, 50, 60, 40, true},          {"peoples", 80, 50, 30, 30, true},
+        {"trees", 80, 50, 30, 30, true},        {"silver", 80, 50, 30, 30, true},
+        {"levels_count", 120, 50, 30, 30, true}, {"msg_0", 10, 90, 100, 20, true},
+        {"msg_1", 10, 90, 100, 20, true},       {"t_l", 0, 0, 10, 10, true},
+        {"b_l", 0, 110, 10, 10, true},          {"t_r", 150, 0, 10, 10, true},
+        {"b_r", 150, 110, 10, 10, true}};
     put_scene("building_buy_tooltip", buy, 160, 120);
     auto hint = make_hint_control(&ui);
     const struct {
@@ -271,9 +272,10 @@ TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
         bool peoples, trees;
         float height;
     } cases[] = {
-        {"mill", {L"4", L"+10", L"3"}, true, false, 120},
-        {"house", {L"1", L"+5"}, false, true, 120},
-        {"tree_palm", {L"+2"}, false, false, 80},
+        // The yield opens with its own caption: a bare "+5" beside the needs read as one more need.
+        {"mill", {L"4", L"build_gives", L"+10", L"3"}, true, false, 120},
+        {"house", {L"1", L"build_gives", L"+5"}, false, true, 120},
+        {"tree_palm", {L"build_gives", L"+2"}, false, false, 80},
     };
     for (const auto& c : cases) {
         BuildingBuyTooltipControl tip(std::string(c.kind), previews, game.get(), 0, hint, false);
@@ -293,6 +295,7 @@ TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
         EXPECT_EQ(tip.offset, Vector2f(32, -c.height)) << c.kind;
         const float rise = 120 - c.height;
         EXPECT_EQ(control_position(*tip.layers->find("res")), Vector2f(10, 50 - rise)) << c.kind;
+        EXPECT_EQ(control_position(*tip.layers->find("gives_caption")), Vector2f(0, 60 - rise)) << c.kind;
         EXPECT_EQ(control_position(*tip.layers->find("b_l")), Vector2f(0, 110 - rise)) << c.kind;
         EXPECT_EQ(control_position(*tip.layers->find("t_l")), Vector2f(0, 0)) << c.kind;
     }

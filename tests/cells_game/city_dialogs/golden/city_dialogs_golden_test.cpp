@@ -23,6 +23,7 @@
 #include "kx/user_interface_pc/Window.h"
 
 #include "../../menus/golden/golden_application.h"
+#include "../../menus/golden/text_contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -457,6 +458,42 @@ TEST_F(CityDialogsGolden, TheUpgradeQuestionShowsNoEmptyBand) {
             if (run > widest) widest = run, widest_from = y - run + 1;
         }
         EXPECT_LE(widest, kWidestBand) << what << ": " << widest << " px empty across the plate from y " << widest_from;
+    }
+}
+
+// The line naming the levels ("level 1 \u2192 level 2") is small: drawn thin,
+// its strokes read paler than its colour. As drawn it stands out 4.5:1 from
+// the plate, in the upgrade question and in a building's tooltip.
+TEST_F(CityDialogsGolden, TheLevelLineReadsOnItsPlate) {
+    ASSERT_TRUE(golden.started());
+    auto* g = &game();
+    std::function<kx::user_interface::BaseControl*(kx::user_interface::BaseControl&)> level_words =
+        [&](kx::user_interface::BaseControl& c) -> kx::user_interface::BaseControl* {
+        if (c.name() == "yield_level" && c.is_visible())
+            for (const auto& child : c.children())
+                if (dynamic_cast<kx::user_interface::TrueTypeTextControl*>(child.get())) return child.get();
+        for (const auto& child : c.children())
+            if (auto* found = level_words(*child)) return found;
+        return nullptr;
+    };
+    const struct {
+        const char* kind;
+        int32_t level;
+        bool question;
+    } cases[] = {{"mill", 0, true}, {"house", 0, true}, {"alchemist", 1, true}, {"mill", 1, false}};
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.kind) + " at level " + std::to_string(c.level) +
+                                 (c.question ? ", upgrade question" : ", tooltip");
+        auto state = std::make_shared<BuildingState>(c.kind);
+        state->level = c.level;
+        Building view(g->context(), g->hero()->city->building_description_by_name(c.kind).description, state);
+        const Control shown = c.question ? Control(std::make_shared<BuildingUpgradeDialog>(g, &view))
+                                         : stage(std::make_shared<BuildingTooltipControl>(view, g->context()), 400, 300);
+        settle(*shown);
+        auto* words = level_words(*shown);
+        ASSERT_NE(words, nullptr) << what;
+        const float ratio = kx::test_support::drawn_text_contrast(*golden.application().window(), shown, *words);
+        EXPECT_GE(ratio, kx::test_support::kReadableContrast) << what << ": the level line reads " << ratio << ":1";
     }
 }
 

@@ -542,9 +542,7 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
     }
     EXPECT_GT(names, 4);
     // A row that waits for something keeps its name readable on its plate:
-    // the name's ink (the middle of its pixels darker than halfway from the
-    // plate to its darkest one, as a reader picks the stroke's colour) stands
-    // out 4.5:1 from the plate around it.
+    // the name's ink stands out 4.5:1 from the plate around it.
     int locked = 0;
     for (const auto& item : inside(*city).build_items()) {
         std::shared_ptr<kx::user_interface::BaseControl> name, plate;
@@ -556,34 +554,7 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
         for (const kx::user_interface::BaseControl* p = item.get(); shown && p; p = p->parent()) shown = p->is_visible();
         if (!shown) continue;
         SCOPED_TRACE(kx::system_tools::to_utf8(static_cast<kx::user_interface::TrueTypeTextControl&>(*name).text()));
-        const auto with = golden.application().window()->render_to_image(city);
-        name->set_visible(false);
-        const auto without = golden.application().window()->render_to_image(city);
-        name->set_visible(true);
-        ASSERT_TRUE(with && without);
-        const auto& m = name->world_transform();
-        const int w = with->width(), h = with->height();
-        const auto luminance = [&](const kx::image::Image& picture, int x, int y) {
-            const uint8_t* p = &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
-            return kx::test_support::relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f);
-        };
-        std::vector<float> ink, ground;
-        const int x0 = std::max(0, static_cast<int>(m(3, 0))), x1 = std::min(w, static_cast<int>(m(3, 0) + name->size().x));
-        const int y0 = std::max(0, static_cast<int>(m(3, 1))), y1 = std::min(h, static_cast<int>(m(3, 1) + name->size().y));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const float drawn = luminance(*with, x, y), under = luminance(*without, x, y);
-                ground.push_back(under);
-                if (std::abs(drawn - under) > 0.01f) ink.push_back(drawn);
-            }
-        ASSERT_FALSE(ink.empty());
-        std::nth_element(ground.begin(), ground.begin() + static_cast<long>(ground.size() / 2), ground.end());
-        const float plate_light = ground[ground.size() / 2];
-        std::sort(ink.begin(), ink.end());
-        const float halfway = (plate_light + ink.front()) * 0.5f;
-        const auto stroke_end = std::lower_bound(ink.begin(), ink.end(), halfway);
-        const float stroke = ink[static_cast<size_t>(stroke_end - ink.begin()) / 2];
-        const float ratio = kx::test_support::contrast_ratio(stroke, plate_light);
+        const float ratio = kx::test_support::drawn_text_contrast(*golden.application().window(), city, *name);
         EXPECT_GE(ratio, kx::test_support::kReadableContrast) << "the name reads " << ratio << ":1 on its plate";
         ++locked;
     }
@@ -1089,6 +1060,11 @@ TEST_F(CityScreenPictures, TheUpgradeHintsLeaveTheMenuAndItsHouseInSight) {
             if (auto holder = std::dynamic_pointer_cast<TooltipHolderControl>(child))
                 if (holder->name() == "building_upgrade_tooltip") tip = holder->tooltip_control();
         ASSERT_TRUE(tip && tip->is_visible());
+        // The tooltip itself keeps a rim to the bar at the top.
+        const Box tooltip = box(*tip, {-4.0f, -4.0f}, tip->size() + Vector2f(8.0f, 8.0f));
+        for (const auto& plate : city->hud_top_plates())
+            EXPECT_FALSE(tooltip.meets({plate.at.x, plate.at.y, plate.at.x + plate.size.x, plate.at.y + plate.size.y}))
+                << "the tooltip at " << tooltip.left + 4.0f << "," << tooltip.top + 4.0f << " touches the bar at the top";
         std::vector<std::pair<std::string, Box>> kept = {{"the tooltip", box(*tip, {}, tip->size())},
                                                           {"the house", box(picture, frame.offset, frame.size)}};
         for (const char* button : {"upgrade -n", "move -n", "destroy -n", "close -n"})

@@ -206,6 +206,47 @@ inline std::vector<std::string> unreadable_texts(user_interface_pc::Window& wind
 }
 
 
+// How a drawn text stands out from what lies under it, judged by its pixels
+// as the player sees them: thin strokes drawn part-covered read paler than
+// their colour. The ink is the middle of the text's pixels darker than halfway
+// from the ground (the median under its box) to its darkest one, as a reader
+// picks the stroke's colour. 0 when the text draws nothing.
+inline float drawn_text_contrast(user_interface_pc::Window& window,
+                                 const std::shared_ptr<user_interface::BaseControl>& root,
+                                 user_interface::BaseControl& text) {
+    const auto with = window.render_to_image(root);
+    const bool shown = text.is_visible();
+    text.set_visible(false);
+    const auto without = window.render_to_image(root);
+    text.set_visible(shown);
+    if (!with || !without) return 0.0f;
+    const mathematics::Matrix4x4f& m = text.world_transform();
+    const int w = with->width(), h = with->height();
+    const auto luminance = [&](const image::Image& picture, int x, int y) {
+        const uint8_t* p = &picture.pixels()[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+        return relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f);
+    };
+    std::vector<float> ink, ground;
+    const int x0 = std::max(0, static_cast<int>(m(3, 0))), x1 = std::min(w, static_cast<int>(m(3, 0) + text.size().x));
+    const int y0 = std::max(0, static_cast<int>(m(3, 1))), y1 = std::min(h, static_cast<int>(m(3, 1) + text.size().y));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const float drawn = luminance(*with, x, y), under = luminance(*without, x, y);
+            ground.push_back(under);
+            if (std::abs(drawn - under) > 0.01f) ink.push_back(drawn);
+        }
+    if (ink.empty()) return 0.0f;
+    std::nth_element(ground.begin(), ground.begin() + static_cast<long>(ground.size() / 2), ground.end());
+    const float plate = ground[ground.size() / 2];
+    std::sort(ink.begin(), ink.end());
+    // A light text on a dark ground has its strongest pixels at the other end.
+    if (ink.back() - plate > plate - ink.front()) std::reverse(ink.begin(), ink.end());
+    const float halfway = (plate + ink.front()) * 0.5f;
+    size_t strokes = 0;
+    while (strokes < ink.size() && std::abs(ink[strokes] - ink.front()) <= std::abs(halfway - ink.front())) ++strokes;
+    return contrast_ratio(ink[strokes / 2], plate);
+}
+
 // The captions of the art sources (texts drawn into pictures): by texture
 // name, each caption's box as a share of the picture's width and height, and
 // its ink (channels 0..1, red first).
