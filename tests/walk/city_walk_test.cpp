@@ -425,11 +425,18 @@ std::vector<Step> city_steps() {
              auto game = t.application().game_screen();
              if (city_model(t).buildings().size() != kept.buildings + 1 || game->hero()->silver >= kept.silver)
                  t.application().fail(L"the house was not built or not paid");
+         }},
+        // The road page's one arrow serves Cancel, then Road in the menu Cancel opens.
+        {"the road button page",
+         [](const Turn& t) { return page_waits_for(t, "on_road") && inside(*city_on_view(t)).movers().empty(); },
+         [](const Turn& t) {
+             t.screenshot("city_road_button_page");
              auto city = city_on_view(t);
              if (inside(*city).prototype()) click_city_button(t, "cancel_build");
          }},
         {"road mode", [](const Turn& t) { return city_ready(t, 40); },
          [](const Turn& t) {
+             t.screenshot("city_road_button_in_menu");
              const auto road = inside(*city_on_view(t)).build_panel_scene()->find("road -n");
              if (road) click_centre(t, *road);
          }},
@@ -679,7 +686,8 @@ TEST_F(WalkTest, CityBuildsAHouseAndARoadAndKeepsThemAfterARestart) {
          {create_player_steps(), new_game_steps(), play_from_the_city_steps(), first_level_steps(), city_steps()}) steps.insert(steps.end(), list.begin(), list.end());
     expect_clean(run(settings, steps));
     for (const char* shot : {"city", "city_reward", "city_build_menu", "city_place_page", "city_hovered_grid",
-                             "city_road_page", "city_road_preview", "city_cancel_page", "city_close_page", "city_done_page"})
+                             "city_road_button_page", "city_road_button_in_menu", "city_road_page", "city_road_preview",
+                             "city_cancel_page", "city_close_page", "city_done_page"})
         EXPECT_TRUE(std::filesystem::exists(settings.output + "/" + shot + ".png")) << shot;
     EXPECT_TRUE(file_below(settings.folder, "screensaver")) << "play writes the snapshot";
 

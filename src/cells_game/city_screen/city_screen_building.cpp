@@ -136,7 +136,7 @@ void build_row_fit_picture(BuildPanelItemControl& item, float plate_top = -1.0f)
     if (!preview || preview->children().empty()) return;
     const Vector2f natural = item.picture_size;
     if (natural.x <= 0.0f || natural.y <= 0.0f) return;
-    constexpr float kMargin = 4.0f, kOverPlate = 2.0f;
+    constexpr float kMargin = 4.0f, kOverPlate = 1.0f;
     const float bottom = plate_top >= 0.0f
                              ? std::min(preview->size().y, plate_top - control_position(*preview).y + kMargin - kOverPlate)
                              : preview->size().y;
@@ -276,24 +276,18 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
     };
     const auto lock = layers.find("lock");
     const float margin = lock ? control_position(*lock).x : 8.0f;
-    const float right = plate->size().x - margin;
+    // The words' ink runs a pixel or two past their measure: they keep clear of the rim.
+    constexpr float kInkOverrun = 2.0f;
+    const float right = plate->size().x - margin - kInkOverrun;
     // Between items the bullets part them; a narrow gap keeps a price beside "Needs:".
     constexpr float kGap = 6.0f;
-    float x = margin;
-    if (const auto box = layers.find("need_title")) {
-        box->set_renderable(nullptr);
-        const auto title = panel_text(*box, kBuildNeedFont, light,
-                                      base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
-        x = control_position(*box).x + std::max(0.0f, width_of(*title, title->text())) + kGap;
-    }
+    const auto title_box = layers.find("need_title");
     const auto what = layers.find("need_what");
     if (!what) return;
     what->set_renderable(nullptr);
     const auto pristine = what->clone();
-    const float first_line = control_position(*what).y, line_height = what->size().y + 1.0f;
-    // Each need goes on the first line with room for it, beside "Needs:" too:
-    // the plate stands on the picture, and every line it saves is the building's.
-    std::vector<float> line_ends{x};
+    std::vector<std::shared_ptr<user_interface::BaseControl>> boxes;
+    std::vector<float> widths;
     for (size_t i = 0; i < needs.size(); ++i) {
         std::shared_ptr<user_interface::BaseControl> box = what;
         if (i > 0) {
@@ -302,23 +296,54 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
             plate->add_child(box);
         }
         const auto label = panel_text(*box, kBuildNeedFont, light, needs[i]);
-        float width = width_of(*label, needs[i]);
-        if (width < 0.0f) width = right - margin;
+        const float width = width_of(*label, needs[i]);
+        boxes.push_back(box);
+        widths.push_back(width < 0.0f ? right - margin : width);
+    }
+    // The needs stand in one column, a wrapped line under the first need: under
+    // "Needs:" a need read as a line of its own, not as an item of the list.
+    // A need too wide for the column beside the word takes the column from the
+    // lock on, the lock heading the list alone: a line for the word would be
+    // the building's.
+    float column = title_box ? control_position(*title_box).x : margin;
+    if (title_box) {
+        title_box->set_renderable(nullptr);
+        const auto title = panel_text(*title_box, kBuildNeedFont, light,
+                                      base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
+        const float beside = column + std::max(0.0f, width_of(*title, title->text())) + kGap;
+        if (*std::max_element(widths.begin(), widths.end()) <= right - beside) column = beside;
+        else title_box->set_visible(false);
+    }
+    const float first_line = control_position(*what).y, line_height = what->size().y;
+    // Each need goes on the first line with room for it: the plate stands on
+    // the picture, and every line it saves is the building's.
+    std::vector<float> line_ends{column};
+    for (size_t i = 0; i < needs.size(); ++i) {
+        const float width = widths[i];
         size_t line = 0;
-        while (line < line_ends.size() && line_ends[line] > margin && line_ends[line] + width > right) ++line;
-        if (line == line_ends.size()) line_ends.push_back(margin);
+        while (line < line_ends.size() && line_ends[line] > column && line_ends[line] + width > right) ++line;
+        if (line == line_ends.size()) line_ends.push_back(column);
         const float at_x = line_ends[line];
-        box->set_position(Vector2f(at_x, first_line + static_cast<float>(line) * line_height));
-        box->set_size(Vector2f(std::max(1.0f, std::min(width, right - at_x)), box->size().y));
-        label->set_size(box->size());
+        auto& box = *boxes[i];
+        box.set_position(Vector2f(at_x, first_line + static_cast<float>(line) * line_height));
+        box.set_size(Vector2f(std::max(1.0f, std::min(width, right - at_x)), box.size().y));
+        for (const auto& label : box.children()) label->set_size(box.size());
         line_ends[line] = at_x + width + kGap;
     }
     // A plate stretched for more lines stretches its rim's margin too: a little
     // more room keeps the last line as clear of the rim as the first.
-    constexpr float kStretchedRim = 3.0f;
+    constexpr float kStretchedRim = 4.0f;
     if (line_ends.size() > 1) {
         const float grow = static_cast<float>(line_ends.size() - 1) * line_height + kStretchedRim;
-        if (const auto back = layers.find("back")) back->set_size(back->size() + Vector2f(0.0f, grow));
+        const auto back = layers.find("back");
+        if (back) {
+            // The rim thickens as the picture stretches: the words step down clear of it.
+            constexpr float kRimInside = 2.0f;
+            const float down = std::ceil(grow / back->size().y * kRimInside);
+            for (const auto& child : plate->children())
+                if (child != back) child->set_position(control_position(*child) + Vector2f(0.0f, down));
+            back->set_size(back->size() + Vector2f(0.0f, grow));
+        }
         plate->set_size(plate->size() + Vector2f(0.0f, grow));
     }
     // Inside the row's own height, on the picture box's foot: rows that grew for
@@ -470,8 +495,14 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
         instance->bind("control", over);
         instance->apply_at(-1.0f);
         row->animation_instance = instance;
-        row->cursor_enter_callback = [instance] { play_whole(instance, false); };
-        row->cursor_leave_callback = [instance] { play_whole(instance, true); };
+        // The face's colour keys would lift a row the purse cannot pay out of
+        // its half strength: that row's arrow stays dimmed under the cursor.
+        row->cursor_enter_callback = [this, kind, instance] {
+            if (can_build(kind, 0)) play_whole(instance, false);
+        };
+        row->cursor_leave_callback = [instance] {
+            if (instance->time > 0.0f) play_whole(instance, true);
+        };
     }
     disable_all_layers(expand);
     if (description.levels <= 1) {
@@ -571,6 +602,11 @@ void CityScreen::show_build_menu() {
     hide_ghost();
     for (const auto& tooltip : buy_tooltips) tooltip->refresh();
     for (const auto& item : build_items) {
+        // Each arrow starts unlit: the colours below are the row's own.
+        if (const auto& lit = item->animation_instance) {
+            lit->playing = false;
+            lit->time = 0.0f;
+        }
         // A row too dear fades its picture, plate and signs; its name and price
         // stay whole, since half-faded dark letters read on no plate. The
         // picture fades least: a pale, shrunk building is not recognised.

@@ -158,7 +158,15 @@ inline std::vector<ScreenBox> event_boxes(const kx::cells_game::BaseScreenWithSc
         if (event == "on_build_button") button("build");
         else if (event == "on_cancel_road") button("cancel_unroad"), button("cancel_build");
         else if (event == "on_hide_button") button("hide");
-        else if (event == "on_road") button("road");
+        // Road stands on the build menu's sheet, shown while the menu is open.
+        else if (event == "on_road") {
+            const auto& sheet = inside(*city).build_panel_scene();
+            const auto layer = sheet ? sheet->find("road -n") : nullptr;
+            if (layer && layer->is_visible() && inside(*city).build_menu() && inside(*city).build_menu()->is_enabled())
+                boxes.push_back(screen_box(*layer));
+            // The menu closed, the page leads to it first (Cancel or Build).
+            else known = false;
+        }
         else if (event == "on_play") button("play");
         else if (event == "on_quest_button") button("quest");
         else if (event.compare(0, group.size(), group) == 0) {

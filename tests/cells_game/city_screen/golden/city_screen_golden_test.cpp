@@ -190,7 +190,9 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         ++waiting;
         SCOPED_TRACE(row->building_name);
         const auto& picture = *preview->children().front();
-        EXPECT_GE(picture.size().y, std::min(row->picture_size.y, 0.35f * preview->size().y))
+        // Near half its box at the least, under a plate of two lines too: under
+        // a tall plate the palace shrank to a speck.
+        EXPECT_GE(picture.size().y, std::min(row->picture_size.y, 0.44f * preview->size().y))
             << "the picture is shrunk to " << picture.size().y << " in a box of " << preview->size().y;
         EXPECT_GE(preview->world_colour().a, 0.75f) << "the picture is faded";
         const float covered = control_position(*preview).y + control_position(picture).y + picture.size().y -
@@ -198,7 +200,7 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         EXPECT_LE(covered, 0.0f) << "the need plate covers " << covered << " px of the picture's " << picture.size().y;
         EXPECT_LE(control_position(*plate).y + plate->size().y, row->size().y) << "the plate hangs out of its row";
         // Each need is an item of its own, after its bullet, inside the plate's rim,
-        // none over the one before it; a line that wraps starts at the lock's margin.
+        // none over the one before it; a line that wraps starts under the first need.
         std::shared_ptr<kx::user_interface::BaseControl> lock;
         struct Need {
             float x, y, width;
@@ -225,7 +227,7 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
             EXPECT_LE(need.x + need.width, plate->size().x - margin + 1.0f) << "a need runs past the plate's rim";
             if (i == 0) continue;
             const Need& before = needs[i - 1];
-            if (need.y > before.y) EXPECT_NEAR(need.x, margin, 1.0f) << "a wrapped line's margin is not the lock's";
+            if (need.y > before.y) EXPECT_NEAR(need.x, needs.front().x, 1.0f) << "a wrapped line starts under no need";
             else EXPECT_GE(need.x, before.x + before.width) << "a need stands over the one before it";
         }
     }
@@ -560,6 +562,45 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
     }
     EXPECT_GE(locked, 2);
     expect_golden(city, "buy_tooltip");
+}
+
+// Under the cursor every row keeps its arrow: lit where the purse pays, as
+// dim as at rest where it cannot; the row left again shows it as before.
+// The arrow's face fades under the cursor, and with nothing beneath it a
+// hovered row lost its button, and a dim row left again came back bright.
+TEST_F(CityScreenPictures, AHoveredBuildRowKeepsItsArrow) {
+    for (const uint32_t purse : {0u, 100000u}) {
+        game().hero()->gold = purse;
+        game().hero()->silver = purse;
+        auto city = open_city(0.5f);
+        city->show_build_menu();
+        run(*city, 1.0f);
+        // How strongly the row's arrow is drawn: its most opaque arrow picture.
+        const auto arrow = [](const BuildPanelItemControl& row) {
+            float strongest = 0.0f;
+            for (const auto& layer : row.children())
+                if (layer->is_visible() && (layer->name() == "button-over" || layer->name() == "button-lit"))
+                    strongest = std::max(strongest, layer->colour().a);
+            return strongest;
+        };
+        size_t dim = 0, open = 0;
+        for (const auto& row : inside(*city).kind_rows()) {
+            if (!row->is_visible()) continue;
+            SCOPED_TRACE(std::to_string(purse) + " " + row->building_name);
+            const bool payable = city->can_build(row->building_name, 0);
+            (payable ? open : dim) += 1;
+            const float resting = arrow(*row);
+            EXPECT_GE(resting, payable ? 0.99f : 0.45f);
+            ASSERT_TRUE(row->cursor_enter_callback && row->cursor_leave_callback);
+            row->cursor_enter_callback();
+            run(*city, 0.5f);
+            EXPECT_GE(arrow(*row), payable ? 0.99f : 0.45f) << "hovered, the row shows its arrow at " << arrow(*row);
+            row->cursor_leave_callback();
+            run(*city, 0.5f);
+            EXPECT_NEAR(arrow(*row), resting, 0.02f) << "left, the arrow is not as it was at rest";
+        }
+        EXPECT_GT(purse == 0 ? dim : open, 0u);
+    }
 }
 
 // Each chapter's word is spelled a letter a star, dark on the star's gold: a
