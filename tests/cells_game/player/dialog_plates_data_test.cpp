@@ -471,10 +471,11 @@ TEST(DialogPlates, AQuestionWhoseNoIsItsCancelClosesByTheCrossInItsCorner) {
     }
 }
 
-// Every yes/no question of the game wears the town's: one plate, its title
-// in one ink and size, the same answers lit under the pointer. A navy
-// question among the cream ones read as another game's.
-TEST(DialogPlates, EveryYesNoQuestionWearsTheTownsLook) {
+// Every question of the game wears the town's: one plate, its title in one
+// ink and size, the same answers lit under the pointer, and its Cancel the
+// close cross where it does what No does, else the town's Cancel on the foot.
+// A navy question among the cream ones read as another game's.
+TEST(DialogPlates, EveryQuestionWearsTheTownsLook) {
     const auto recipes = test_support::recipes_by_texture();
     const auto look = [&recipes](const std::string& scene) {
         const auto plate = recipes.find(texture_of(scene, "panel"));
@@ -486,15 +487,17 @@ TEST(DialogPlates, EveryYesNoQuestionWearsTheTownsLook) {
         seen += " title";
         if (title)
             for (const char* key : {"size", "bold", "fill"}) seen += " " + title->attribute_string(key, "");
-        for (const char* button : {"yes -n", "yes -o", "no -n", "no -o", "cancel -n", "cancel -o"})
+        for (const char* button : {"yes -n", "yes -o", "no -n", "no -o"})
             seen += std::string("\n  ") + button + " " + texture_of(scene, button);
         return seen;
     };
     const std::string town = look("msg_destroy_building");
     for (const Question& question : kQuestions) {
-        if (question.no_is_cancel) {
-            EXPECT_EQ(look(question.scene), town) << question.scene;
-        }
+        EXPECT_EQ(look(question.scene), town) << question.scene;
+        const std::string cancel = question.no_is_cancel ? "msg/close_cross" : "city_dialogs/btn_cancel_110x40";
+        EXPECT_EQ(texture_of(question.scene, "cancel -n") + " " + texture_of(question.scene, "cancel -o"),
+                  cancel + ".png " + cancel + "_lit.png")
+            << question.scene;
     }
 }
 

@@ -99,6 +99,12 @@ TEST(MenuOverlaysGolden, ProfilesQuestionsOptionsAndCreateDialog) {
     settle(same);
     expect_golden(window->render_to_image(same), "same_profile");
 
+    // The main menu's question while a game is under way: the town's plate, three answers.
+    auto new_game = std::make_shared<kx::cells_game::YesNoCancelDialog>(game->context(), "new_game_dialog", list->size(),
+                                                                        kx::mathematics::Vector2f());
+    settle(new_game);
+    expect_golden(window->render_to_image(new_game), "new_game_question");
+
     // With nobody left no row is the current player's: no gold frame stands round the empty first row.
     const std::vector<std::wstring> players = profiles->names();
     profiles->names().clear();
