@@ -300,8 +300,9 @@ void CityScreen::on_scenario_end() {
         portrait->animation_instance->playing = true;
     }
     manual_scroll_disabled = false;
-    // The story's pages go with it: the view it framed under them is framed once more without them.
-    if (framed_view && !shown_page_frames().empty()) {
+    // The story's pages go with it, or went in its last step: the view it
+    // framed under them is framed once more without them.
+    if (framed_view && (framed_under_page || !shown_page_frames().empty())) {
         const CityView framed = *framed_view;
         add_delayed_action(
             [this, framed] {

@@ -496,7 +496,8 @@ TEST_F(CityResourceSignTest, TheTownFramedUnderAPageTakesItsRowsBackWhenThePageG
     scene("tall_page", 1024, 768, {{"frame", 0, 0, 1024, 436}});
     const std::string page = "<show_dialog name='story' tutorial='true' panel='tall_page'><page name='p' resource='x'/>"
                              "</show_dialog><add_event name='later'/><wait_for_events/>";
-    write_scenarios({page + "<hide_dialog name='story'/><add_event name='end'/><wait_for_events/>", page});
+    write_scenarios({page + "<hide_dialog name='story'/><add_event name='end'/><wait_for_events/>", page,
+                     page + "<hide_dialog name='story'/>"});
     auto city = shown_city();
     const auto ground_y = [&] { return control_position(*inside(*city).ground()).y; };
     city->frame_city(CityView::town, 0.0f);
@@ -505,7 +506,9 @@ TEST_F(CityResourceSignTest, TheTownFramedUnderAPageTakesItsRowsBackWhenThePageG
     const struct {
         const char* how;
         const char* scenario;
-    } cases[] = {{"hidden while the story goes on", "s0"}, {"gone with the story's end", "s1"}};
+    } cases[] = {{"hidden while the story goes on", "s0"},
+                 {"gone with the story's end", "s1"},
+                 {"hidden in the story's last step", "s2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         city->start_scenario(c.scenario, true);
