@@ -14,6 +14,7 @@
 #include "cells_game/city_model/Building.h"
 #include "cells_game/city_model/BuildingState.h"
 #include "cells_game/city_model/City.h"
+#include "cells_game/city_model/CityMap.h"
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/BuildingDescription.h"
 #include "cells_game/city_model/CityItemLayer.h"
@@ -333,16 +334,31 @@ std::vector<Step> story_steps() {
          },
          [](const Turn& t) {
              // The town as the story's resource check finds it short of workers:
-             // armouries employ every free resident, the purse pays for none of the
-             // kinds still to come, so the mill waits for workers alone.
+             // armouries employ the free residents until too few are left for the
+             // mill, the purse pays for none of the kinds still to come, so the mill
+             // waits for workers alone.
              auto city = city_on_view(t);
              auto& hero = *t.application().game_screen()->hero();
              hero.gold = 5000;
              hero.silver = 5000;
              const auto& armory = *city->city().building_description_by_name("armory").description;
+             const auto& mill = *city->city().building_description_by_name("mill").description;
              kx::cells_game::SeededRandomSource random(3);
-             while (city->city().free_peoples() >= armory.cost_up_to(0).workers) {
-                 const auto cells = kx::cells_game::CityArchitect::candidate_cells(city->city(), armory, random, false);
+             while (city->city().free_peoples() >= mill.cost_up_to(0).workers) {
+                 // Its door, at the left of its front, on a road, as a market's is;
+                 // the plot nearest the statue, so the town stays one view wide.
+                 const auto statue = city->city().find_building("statue");
+                 if (!statue) return t.application().fail(L"no statue");
+                 std::vector<kx::mathematics::Vector2l> cells;
+                 for (const auto& cell : kx::cells_game::CityArchitect::candidate_cells(city->city(), armory, random, false))
+                     if (city->city().grid()->is_road(cell.x, int64_t{cell.y} + 2)) cells.push_back(cell);
+                 const auto away = [&](const kx::mathematics::Vector2l& c) {
+                     return std::abs(c.x - statue->x) + std::abs(c.y - statue->y);
+                 };
+                 const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+                     return away(a) < away(b);
+                 });
+                 if (nearest != cells.end()) cells = {*nearest};
                  if (!city->place_near_statue(cells, "armory", 0)) return t.application().fail(L"no room for an armoury");
              }
          }},

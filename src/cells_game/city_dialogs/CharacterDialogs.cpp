@@ -141,9 +141,11 @@ StartMinigameDialog::StartMinigameDialog(GameRun* owner, const std::string& mini
                                          int32_t level, std::function<void(int)> callback)
     : CharacterDialog(owner, "StartMinigameDialog", "minigame_dialog", std::move(callback)) {
     wire_buttons([this] { on_close(); }, "play", [this] { on_accept(); });
-    show_layer(*own_layers_, minigame);
-    character_block(face);
+    // A level whose board differs from the first's has a picture of its own:
+    // the game's picture would show another board than the one offered.
     const std::string key = minigame + "_" + std::to_string(level);
+    show_layer(*own_layers_, own_layers_->find(key) ? key : minigame);
+    character_block(face);
     rich_text_block(&key);
 }
 

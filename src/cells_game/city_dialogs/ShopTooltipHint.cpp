@@ -11,6 +11,8 @@
 #include "kx/xml_parser/XMLFile.h"
 #include "kx/xml_parser/XMLNode.h"
 
+#include <algorithm>
+
 namespace kx {
 namespace cells_game {
 
@@ -55,6 +57,18 @@ void ShopTooltipHint::fit_into_a_row(const base_game::LayeredControls& page) {
         text->set_position(control_position(*line));
         text->set_size(line->size());
     }
+}
+
+float ShopTooltipHint::left_edge() const {
+    float left = 0.0f;
+    bool any = false;
+    for (const auto& layer : children()) {
+        if (!layer->is_visible() || layer->size().x <= 0.0f) continue;
+        const float x = control_position(*layer).x;
+        left = any ? std::min(left, x) : x;
+        any = true;
+    }
+    return control_position(*this).x + left;
 }
 
 ShopTooltipHint::~ShopTooltipHint() = default;

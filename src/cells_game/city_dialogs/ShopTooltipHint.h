@@ -28,6 +28,10 @@ public:
 
     GameRun* owner;
 
+    // Where the drawn bubble begins, in its parent's terms: what the row shows
+    // beside the price has to stand left of it.
+    float left_edge() const;
+
 private:
     void fit_into_a_row(const base_game::LayeredControls& page);
 };

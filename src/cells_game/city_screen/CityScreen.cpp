@@ -242,6 +242,7 @@ void CityScreen::on_update(float dt) {
     }
     update_running_movers(movers, dt);
     show_held_page();
+    give_back_page_rows();
     drop_inactive(standing_people, z_orderer.get());
     drop_inactive(effect_people, z_orderer.get());
     for (auto it = fireworks.begin(); it != fireworks.end();) {
@@ -299,7 +300,21 @@ void CityScreen::on_scenario_end() {
         portrait->animation_instance->playing = true;
     }
     manual_scroll_disabled = false;
+    // The story's pages go with it, or went in its last step: the view it
+    // framed under them is framed once more without them.
+    if (framed_view && (framed_under_page || !shown_page_frames().empty())) {
+        const CityView framed = *framed_view;
+        add_delayed_action(
+            [this, framed] {
+                if (framed_view || !shown_page_frames().empty()) return;
+                framed_view = framed;
+                reframe_city();
+                framed_view.reset();
+            },
+            0.0f);
+    }
     framed_view.reset();
+    framed_under_page = false;
     // A tutorial skipped halfway holds no cell: else no road or building could go elsewhere.
     exclusive_cell = Cell(-1, -1);
     for (const auto& character : scenario_characters) character.second->hide();
@@ -579,6 +594,14 @@ void CityScreen::show_held_page() {
     }
 }
 
+// A page keeps its half of the screen only while it stands: left framed
+// for it, the town would stay squeezed to one side of empty grass.
+void CityScreen::give_back_page_rows() {
+    const bool paged = !shown_page_frames().empty();
+    if (framed_view && framed_under_page && !paged && !held_page.lock()) reframe_city();
+    framed_under_page = framed_view && paged;
+}
+
 bool CityScreen::reframe_city() {
     if (!ground || !view || !framed_view) return false;
     Vector2f town_min(1e9f, 1e9f), town_max(-1e9f, -1e9f);
@@ -624,8 +647,8 @@ bool CityScreen::reframe_city() {
         return city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                    control_position(*view), view->size(), ground->size(), top, bottom);
     };
-    // The town stays framed when its page goes; the festival's view gives way
-    // to the town's with its page, and its fireworks need the rows. The columns
+    // The bar and the buttons stay when the town's page goes; the festival's
+    // view gives way to the town's with its page, and its fireworks need the rows. The columns
     // do not depend on the rows: only the buttons over the town's own columns
     // take rows from it, the quest and play buttons beside a small town none.
     if (*framed_view == CityView::town) {

@@ -132,6 +132,8 @@ public:
     bool reframe_city();
     // Shows a page held back while its view moved, once the view is in place.
     void show_held_page();
+    // The rows the pages took go back to the framed view when the last page goes.
+    void give_back_page_rows();
     void keep_context_menu_on_screen();
     void turn_context_menu(bool below);
     // The screen boxes a menu must stay clear of: the pages shown, the bar at the top, the buttons.
@@ -283,6 +285,8 @@ private:
     float framed_seconds = 1.0f;
     // A festival's page waits, hidden, until the view it moved comes to rest.
     std::weak_ptr<ScenarioDialogControl> held_page;
+    // The framed view stood clear of a page at the last update.
+    bool framed_under_page = false;
     std::weak_ptr<Building> shown_building;
     // The prices of buildings placed for the player, each shown over its
     // building when the ground's scroll to them comes to its end.

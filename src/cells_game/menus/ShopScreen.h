@@ -145,6 +145,7 @@ private:
     void add_hover_sparkles(const std::shared_ptr<base_game::MaskedControl>& layer);
     void hurry_sparkles(const std::shared_ptr<base_game::MaskedControl>& layer);
     // The frame that tells which row the pointer rests on.
+    void make_way_for_bubble(const std::string& wear, const base_game::AnimatedControl* hint, bool shown);
     void show_item_hover(const std::string& wear_name, bool shown);
 
     // The face editor (shop_screen_face_editor.cpp).
@@ -178,6 +179,8 @@ private:
     std::map<std::string, ItemControls> item_controls_;
     // The "new" marks of the wears that came while the player was away.
     std::map<std::string, std::vector<user_interface::BaseControl::Pointer>> new_marks_;
+    // Where a mark stood before a bubble took its place.
+    std::map<const user_interface::BaseControl*, float> marks_moved_for_bubble_;
     std::map<base_game::AnimatedControl*, int> item_silver_prices_;
 
     // The figure.

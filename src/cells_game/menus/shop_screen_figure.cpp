@@ -2,6 +2,7 @@
 // on with sparkles, and the face it shares with the face editor.
 #include "cells_game/menus/ShopScreen.h"
 
+#include "cells_game/city_dialogs/ShopTooltipHint.h"
 #include "cells_game/menus/shop_screen_support.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
@@ -13,6 +14,8 @@
 #include "kx/base_game/AnimationInstance.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/MaskedControl.h"
+
+#include <cmath>
 
 namespace kx {
 namespace cells_game {
@@ -95,17 +98,46 @@ void ShopScreen::on_wear_enter(const std::shared_ptr<WearItem>& wear,
     preview_wear(wear);
     if (figure_layers_) add_hover_sparkles(figure_layers_->find(wear->name));
     const Hero& hero = *owner_->hero();
-    if (hint && !is_affordable(hero, *wear) && !hero.is_wear_bought(wear->name))
+    if (hint && !is_affordable(hero, *wear) && !hero.is_wear_bought(wear->name)) {
+        make_way_for_bubble(wear->name, hint.get(), true);
         shop_screen::run(hint->animation_instance.get(), true);
+    }
 }
 
 void ShopScreen::on_wear_leave(const std::shared_ptr<WearItem>& wear,
                                const std::shared_ptr<base_game::AnimatedControl>& hint) {
     if (hint) shop_screen::run(hint->animation_instance.get(), false);
+    make_way_for_bubble(wear->name, hint.get(), false);
     show_item_hover(wear->name, false);
     if (!is_enabled() || hovered_wear_ != wear) return;
     if (figure_layers_) hurry_sparkles(figure_layers_->find(wear->name));
     refresh_hero_figure();
+}
+
+// The bubble points at the price over the place of the row's NEW mark: the
+// mark steps left of it while it shows, and back when it goes.
+void ShopScreen::make_way_for_bubble(const std::string& wear, const base_game::AnimatedControl* hint, bool shown) {
+    const auto marks = new_marks_.find(wear);
+    if (marks == new_marks_.end()) return;
+    const auto* bubble = hint && !hint->children().empty()
+                             ? dynamic_cast<const ShopTooltipHint*>(hint->children().front().get())
+                             : nullptr;
+    const float gap = 6.0f;
+    for (const auto& mark : marks->second) {
+        const mathematics::Vector2f at = control_position(*mark);
+        const auto moved = marks_moved_for_bubble_.find(mark.get());
+        if (!shown) {
+            if (moved == marks_moved_for_bubble_.end()) continue;
+            mark->set_position(mathematics::Vector2f(moved->second, at.y));
+            marks_moved_for_bubble_.erase(moved);
+            continue;
+        }
+        if (!bubble || moved != marks_moved_for_bubble_.end()) continue;
+        const float room = bubble->left_edge() - gap - mark->size().x;
+        if (at.x <= room) continue;
+        marks_moved_for_bubble_[mark.get()] = at.x;
+        mark->set_position(mathematics::Vector2f(std::round(room), at.y));
+    }
 }
 
 void ShopScreen::show_item_hover(const std::string& wear_name, bool shown) {

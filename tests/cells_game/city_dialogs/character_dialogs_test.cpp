@@ -87,6 +87,20 @@ TEST_F(CharacterDialogs, StepLookupFallsBackToDefaultWithTheKeysTexts) {
     }
 }
 
+// A level with a picture of its own shows it alone; the others show the game's.
+TEST_F(CharacterDialogs, OfferShowsTheOfferedLevelsOwnPictureWhenItHasOne) {
+    const struct {
+        int level;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {{0, "hog", "hog_1"}, {1, "hog_1", "hog"}, {2, "hog", "hog_1"}};
+    for (const auto& c : cases) {
+        StartMinigameDialog dialog(game.get(), "hog", "face2", c.level, nullptr);
+        EXPECT_TRUE(descendant(dialog, c.shown)->is_visible()) << "level " << c.level;
+        EXPECT_FALSE(descendant(dialog, c.hidden)->is_visible()) << "level " << c.level;
+    }
+}
+
 TEST_F(CharacterDialogs, EmptyFaceKeepsTheFaceAreaEmptyWithoutName) {
     StartMinigameDialog dialog(game.get(), "hog", "", 0, nullptr);
     EXPECT_TRUE(descendant(dialog, "face")->children().empty());

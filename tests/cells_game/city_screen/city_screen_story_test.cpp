@@ -489,6 +489,46 @@ TEST_F(CityResourceSignTest, TheTownFramedUnderAPageKeepsTheCoinAndItsPlateClear
     EXPECT_LE(m(3, 1) + box.bottom, city->size().y) << "the count's plate is below the screen";
 }
 
+// A page keeps its half of the screen only while it stands: when it goes, in
+// the story or with its end, the town framed under it comes back to where a
+// story frames it with no page on the screen.
+TEST_F(CityResourceSignTest, TheTownFramedUnderAPageTakesItsRowsBackWhenThePageGoes) {
+    scene("tall_page", 1024, 768, {{"frame", 0, 0, 1024, 436}});
+    const std::string page = "<show_dialog name='story' tutorial='true' panel='tall_page'><page name='p' resource='x'/>"
+                             "</show_dialog><add_event name='later'/><wait_for_events/>";
+    write_scenarios({page + "<hide_dialog name='story'/><add_event name='end'/><wait_for_events/>", page,
+                     page + "<hide_dialog name='story'/>"});
+    auto city = shown_city();
+    const auto ground_y = [&] { return control_position(*inside(*city).ground()).y; };
+    city->frame_city(CityView::town, 0.0f);
+    run(0.5f);
+    const float free = ground_y();
+    const struct {
+        const char* how;
+        const char* scenario;
+    } cases[] = {{"hidden while the story goes on", "s0"},
+                 {"gone with the story's end", "s1"},
+                 {"hidden in the story's last step", "s2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        city->start_scenario(c.scenario, true);
+        run(0.5f);
+        city->frame_city(CityView::town, 0.0f);
+        run(0.5f);
+        ASSERT_EQ(city->shown_page_frames().size(), 1u) << "no page stands";
+        ASSERT_GT(ground_y(), free + 50.0f) << "the page took no rows from the town";
+        city->fire_event("later");
+        run(1.0f);
+        ASSERT_TRUE(city->shown_page_frames().empty());
+        const float after = ground_y();
+        city->frame_city(CityView::town, 0.0f);
+        run(0.5f);
+        EXPECT_NEAR(after, ground_y(), 0.5f) << "the town stays framed for the page that went";
+        city->fire_event("end");
+        run(0.5f);
+    }
+}
+
 // A button along the bottom hides only what is drawn in its own columns: a
 // waiting coin high over a roof there leaves it the rows under the coin.
 TEST_F(CityResourceSignTest, AButtonTakesTheTownsRowsOnlyAsFarAsItsColumnsDraw) {

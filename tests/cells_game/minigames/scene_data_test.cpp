@@ -625,7 +625,7 @@ TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
 
 // "Will you play level 1 of my ... game?": the offer's picture is that level
 // as it opens, drawn from the level's own data. Memory: as many card backs as
-// the level deals; mahjong: a tile for every place of the level's layout;
+// each level deals; mahjong: a tile for every place of the level's layout;
 // differences: every colour of the level's picture; hidden objects: the
 // objects the level's room hides.
 TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
@@ -657,11 +657,17 @@ TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
         return nullptr;
     };
 
-    const auto memory = picture_of("memory");
-    const auto cards = first_level("xml/common/memories.xml", "level");
-    ASSERT_TRUE(memory && cards);
-    EXPECT_EQ(count(*memory, "minigames/card_back"), cards->attribute_int("lx", 0) * cards->attribute_int("ly", 0))
-        << "the memory offer does not deal level 1's cards";
+    // Every level of the memory game: its own picture, named as its step, or the game's.
+    const auto memories = source_without_remarks("xml/common/memories.xml");
+    ASSERT_TRUE(memories && !memories->children().empty());
+    for (size_t k = 0; k < memories->children().size(); ++k) {
+        const auto& cards = *memories->children()[k];
+        const std::string own = "memory_" + std::to_string(k);
+        const auto memory = picture_of(offer.count(own) ? own : "memory");
+        ASSERT_TRUE(memory) << own;
+        EXPECT_EQ(count(*memory, "minigames/card_back"), cards.attribute_int("lx", 0) * cards.attribute_int("ly", 0))
+            << "the memory offer of level " << k + 1 << " does not deal its cards";
+    }
 
     const auto mahjong = picture_of("mahjong");
     const auto layout = first_level("xml/common/mahjong.xml", "layout");

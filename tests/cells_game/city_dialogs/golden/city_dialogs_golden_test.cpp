@@ -84,6 +84,8 @@ TEST_F(CityDialogsGolden, CharacterDialogs) {
     ASSERT_TRUE(golden.started());
     auto* g = &game();
     expect(std::make_shared<StartMinigameDialog>(g, "puzzle", "face5", 0, nullptr), "start_minigame");
+    // The last memory level's deal, not the first's.
+    expect(std::make_shared<StartMinigameDialog>(g, "memory", "face1", 2, nullptr), "start_minigame_memory_3");
     expect(std::make_shared<ArchitectDialog>(
                g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}}, "architect_reward", nullptr),
            "architect");

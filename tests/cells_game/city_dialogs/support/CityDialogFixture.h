@@ -70,7 +70,7 @@ protected:
             return with(extra);
         };
         put_scene("minigame_dialog", with({{"play -n", 600, 500, 80, 30}, {"puzzle", 300, 400, 50, 50, true},
-                                           {"hog", 300, 400, 50, 50, true}}));
+                                           {"hog", 300, 400, 50, 50, true}, {"hog_1", 300, 400, 50, 50, true}}));
         put_scene("architect_dialog", with({{"share -n", 600, 500, 80, 30}, {"fb_sign", 0, 0, 10, 10},
                                             {"vk_sign", 0, 0, 10, 10, true}, {"icons", 200, 400, 500, 60}}));
         put_scene("architect_icons", {{"gold", 0, 5, 40, 40}, {"paint", 0, 5, 40, 40}}, 40, 50);

@@ -10,15 +10,21 @@
 #include "cells_game/menus/WearBuyConfirmation.h"
 #include "cells_game/menus/shop_rules.h"
 #include "cells_game/screen_kit/ScenarioDialogControl.h"
+#include "cells_game/screen_kit/layered_buttons.h"
 #include "kx/base_game/AnimatedControl.h"
 #include "kx/base_game/Animation.h"
 #include "kx/base_game/AnimationInstance.h"
+#include "kx/base_game/Dictionary.h"
 #include "kx/base_game/LayeredControls.h"
 #include "kx/base_game/ProfilesManager.h"
 #include "kx/base_game/ProfilesManagerProvider.h"
 #include "kx/image/Image.h"
 #include "kx/system_tools/random.h"
+#include "kx/render_system/TrueTypeFont.h"
+#include "kx/user_interface/TrueTypeTextControl.h"
 #include "kx/user_interface_pc/Window.h"
+#include "kx/xml_parser/XMLFile.h"
+#include "kx/xml_parser/XMLNode.h"
 
 #include "golden_application.h"
 #include "text_contrast.h"
@@ -125,13 +131,15 @@ protected:
 };
 
 // The bubble stands inside the hovered row, clear of what the player weighs
-// while it shows: drawn once more without it, the row's price and coin, the
-// figure's whole panel and the rows above and below come out the same.
+// while it shows: drawn once more without it, the row's price and coin, its
+// NEW mark, the figure's whole panel and the rows above and below come out
+// the same.
 void expect_bubble_clear_of_price_and_figure(kx::user_interface_pc::Window& window,
                                              const std::shared_ptr<kx::user_interface::BaseControl>& shop,
                                              const kx::image::Image& hovered, kx::user_interface::BaseControl& bubble,
                                              kx::user_interface::BaseControl& row,
-                                             kx::user_interface::BaseControl& price) {
+                                             kx::user_interface::BaseControl& price,
+                                             kx::user_interface::BaseControl* mark) {
     bubble.set_visible(false);
     const auto without = window.render_to_image(shop);
     bubble.set_visible(true);
@@ -143,6 +151,8 @@ void expect_bubble_clear_of_price_and_figure(kx::user_interface_pc::Window& wind
     };
     const auto [row_x, row_y] = origin(row);
     const int price_x = origin(price).first;
+    const auto [mark_x, mark_y] = mark ? origin(*mark) : std::make_pair(0, 0);
+    const int mark_w = mark ? static_cast<int>(mark->size().x) : 0, mark_h = mark ? static_cast<int>(mark->size().y) : 0;
     struct Area {
         const char* what;
         int x0, y0, x1, y1;
@@ -151,6 +161,7 @@ void expect_bubble_clear_of_price_and_figure(kx::user_interface_pc::Window& wind
     const int row_bottom = row_y + static_cast<int>(row.size().y);
     const Area areas[] = {{"the row's price and coin", price_x, row_y, row_x + static_cast<int>(row.size().x),
                            row_bottom},
+                          {"the row's NEW mark", mark_x, mark_y, mark_x + mark_w, mark_y + mark_h},
                           {"the figure", 0, 0, 472, h},
                           {"the rows above", 0, 0, w, row_y},
                           {"the rows below", 0, row_bottom, w, h}};
@@ -304,11 +315,13 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     // The row under the pointer is framed and keeps its price; the figure tries on that very wear.
     const auto hover = row_layer(*items.front(), "hover");
     const auto price = row_layer(*items.front(), "item_price");
+    const auto mark = row_layer(*items.front(), "new");
     ASSERT_TRUE(hover && price);
+    ASSERT_TRUE(mark && mark->is_visible()) << dear->name << " shows no NEW mark";
     const auto bubble = find_shop_hint(*shop);
     ASSERT_TRUE(bubble);
     expect_bubble_clear_of_price_and_figure(*golden.application().window(), shop, *hovered, *bubble, *items.front(),
-                                            *price);
+                                            *price, mark.get());
     EXPECT_TRUE(hover->is_visible());
     EXPECT_TRUE(price->is_visible());
     EXPECT_FLOAT_EQ(price->colour().a, 1.0f);
@@ -350,7 +363,25 @@ TEST_F(ShopGolden, EveryRowsBubbleKeepsInsideItsRow) {
         const auto bubble = find_shop_hint(*shop);
         const auto price = row_layer(*items.front(), "item_price");
         ASSERT_TRUE(hovered && bubble && price);
-        expect_bubble_clear_of_price_and_figure(window, shop, *hovered, *bubble, *items.front(), *price);
+        const auto mark = row_layer(*items.front(), "new");
+        expect_bubble_clear_of_price_and_figure(window, shop, *hovered, *bubble, *items.front(), *price,
+                                                mark && mark->is_visible() ? mark.get() : nullptr);
+        // The mark stepped aside stands clear of every wear's name, the hero's and the heroine's.
+        const auto name = row_layer(*items.front(), "item_name");
+        ASSERT_TRUE(mark && mark->is_visible()) << "the row shows no NEW mark";
+        ASSERT_TRUE(name && !name->children().empty());
+        const auto* label = dynamic_cast<kx::user_interface::TrueTypeTextControl*>(name->children().front().get());
+        ASSERT_TRUE(label && label->font);
+        const float name_x = control_position(*name).x + control_position(*label).x;
+        const auto catalogue = kx::xml_parser::common_xml_file("hero.xml");
+        ASSERT_TRUE(catalogue && catalogue->root());
+        for (const std::string figure : {"male", "female"})
+            for (const auto& any : catalogue->root()->child(figure)->child("wears")->children()) {
+                const std::wstring text = kx::base_game::localized_text(
+                    kx::base_game::global_dictionary(), figure + "_" + any->attribute_string("name", ""), 1);
+                EXPECT_LE(name_x + label->font->text_width(text) + 4.0f, control_position(*mark).x)
+                    << "the NEW mark beside the bubble stands on the name " << std::string(text.begin(), text.end());
+            }
         items.front()->cursor_leave_callback();
         for (int step = 0; step < 10; ++step) shop->update(0.05f);
     }
