@@ -11,6 +11,9 @@
 #include "cells_game/city_model/city_cell_position.h"
 #include "cells_game/city_model/saved_city_ground.h"
 #include "kx/resource_manager/ResourceType.h"
+#include "kx/file_system_pc/PCZipFileSystem.h"
+#include "kx/image/Image.h"
+#include "kx/system_tools/text.h"
 #include "kx/xml_parser/xml_syntax.h"
 
 #include <gtest/gtest.h>
@@ -194,43 +197,44 @@ TEST_F(ShippedCityScreenData, NoRoadOrBuildingGoesOnALake) {
     EXPECT_GT(lakes, 0);
 }
 
-// A mine stands only on rock: every rock cell's whole diamond lies on a drawn
-// rock patch (its picture an ellipse of half axes 304 x 118 in 620 x 240, or
-// alike in a picture of another size), so a player sees where one may go.
-TEST_F(ShippedCityScreenData, EveryRockCellIsDrawnAsRock) {
+// A mine stands only on rock, and a road or a house never does: a drawn rock
+// patch covers the middle of every rock cell and of no other cell, so a player
+// sees where a mine may go and no road beside a patch seems laid on stone.
+TEST_F(ShippedCityScreenData, TheRockIsDrawnOnTheRockCellsAlone) {
     const auto scene = ground_scene();
     ASSERT_TRUE(scene);
-    struct Ellipse {
-        mathematics::Vector2f centre, half;
-    };
-    std::vector<Ellipse> patches;
-    for (const auto& item : scene->children()) {
-        if (item->attribute_string("texture", "").rfind("previews/rock_ground", 0) != 0) continue;
-        const mathematics::Vector2f size(item->attribute_float("w", 0.0f), item->attribute_float("h", 0.0f));
-        patches.push_back({mathematics::Vector2f(item->attribute_float("x", 0.0f), item->attribute_float("y", 0.0f)) +
-                               size * 0.5f,
-                           mathematics::Vector2f(size.x * 304.0f / 620.0f, size.y * 118.0f / 240.0f)});
-    }
-    const auto inside = [&](const mathematics::Vector2f& p) {
-        for (const Ellipse& e : patches) {
-            const mathematics::Vector2f d = p - e.centre;
-            if ((d.x / e.half.x) * (d.x / e.half.x) + (d.y / e.half.y) * (d.y / e.half.y) <= 1.0f) return true;
-        }
-        return false;
-    };
+    file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
     const auto grid = make_default_city_map();
-    int32_t rock = 0;
-    for (int32_t y = 0; y < grid->height; ++y) {
-        for (int32_t x = 0; x < grid->width; ++x) {
-            if (grid->at(x, y) != kDemoRockLand) continue;
-            ++rock;
-            const mathematics::Vector2f c = city_cell_position(x, y);
-            for (const mathematics::Vector2f& corner : {c + mathematics::Vector2f(-44, 0), c + mathematics::Vector2f(44, 0),
-                                                        c + mathematics::Vector2f(0, -17), c + mathematics::Vector2f(0, 17)})
-                EXPECT_TRUE(inside(corner)) << "rock cell (" << x << ", " << y << ") reaches (" << corner.x << ", "
-                                            << corner.y << ") off the drawn rock";
+    std::set<std::pair<int32_t, int32_t>> drawn;
+    for (const auto& item : scene->children()) {
+        const std::string texture = item->attribute_string("texture", "");
+        if (texture.rfind("previews/rock_ground", 0) != 0) continue;
+        const auto stream = archive.open_input_stream(system_tools::from_utf8("pc/en/textures/" + texture));
+        ASSERT_TRUE(stream) << texture;
+        image::Image picture;
+        picture.load(*stream, image::ImageType::Png);
+        ASSERT_EQ(picture.depth(), 4u) << texture;
+        const mathematics::Vector2f at(item->attribute_float("x", 0.0f), item->attribute_float("y", 0.0f));
+        for (int32_t y = 0; y < grid->height; ++y) {
+            for (int32_t x = 0; x < grid->width; ++x) {
+                const mathematics::Vector2f p = city_cell_position(x, y) - at;
+                if (p.x < 0.0f || p.y < 0.0f || p.x >= picture.width() || p.y >= picture.height()) continue;
+                const size_t i = (static_cast<size_t>(p.y) * picture.width() + static_cast<size_t>(p.x)) * 4;
+                const bool rock = grid->at(x, y) == kDemoRockLand;
+                const bool covered = picture.pixels()[i + 3] > 128;
+                EXPECT_EQ(covered, rock) << "cell (" << x << ", " << y << ") is " << (rock ? "rock" : "not rock")
+                                         << " but " << (covered ? "lies under " : "shows no ") << texture;
+                if (covered && rock) drawn.insert({x, y});
+            }
         }
     }
+    int32_t rock = 0;
+    for (int32_t y = 0; y < grid->height; ++y)
+        for (int32_t x = 0; x < grid->width; ++x)
+            if (grid->at(x, y) == kDemoRockLand) {
+                ++rock;
+                EXPECT_TRUE(drawn.count({x, y})) << "rock cell (" << x << ", " << y << ") is not drawn";
+            }
     EXPECT_GT(rock, 20);
 }
 
