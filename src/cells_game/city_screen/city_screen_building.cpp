@@ -254,12 +254,15 @@ bool CityScreen::can_build(const std::string& kind, int32_t level) const {
 void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring& words) {
     // Each need after its bullet, an item of its own: a line break alone ran
     // two needs together ("level 2" and "Market" read as "level 2 Market").
+    // A need alone is no list and takes no bullet.
     std::vector<std::wstring> needs;
     for (size_t start = 0; !words.empty() && start <= words.size();) {
         const size_t end = std::min(words.find(L'\n', start), words.size());
-        needs.push_back(L"\u2022 " + words.substr(start, end - start));
+        needs.push_back(words.substr(start, end - start));
         start = end + 1;
     }
+    if (needs.size() > 1)
+        for (std::wstring& need : needs) need = L"\u2022 " + need;
     std::shared_ptr<user_interface::BaseControl> old;
     for (const auto& child : item.children())
         if (child->name() == kBuildNeedPlate) old = child;

@@ -288,7 +288,7 @@ TEST_F(CityScreenTest, ANeedNamesALevelAsThatLevelsButtonDoes) {
         }
     }
     ASSERT_FALSE(title.empty());
-    EXPECT_EQ(need, L"\u2022 2 \u00d7 " + title);
+    EXPECT_EQ(need, L"2 \u00d7 " + title);
 }
 
 // A row that waits for two buildings names both, one a line, each after its

@@ -222,7 +222,8 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         const float margin = control_position(*lock).x;
         for (size_t i = 0; i < needs.size(); ++i) {
             const Need& need = needs[i];
-            EXPECT_EQ(need.text.rfind(L"\u2022 ", 0), 0u) << "a need runs on from the one before it";
+            if (needs.size() > 1) EXPECT_EQ(need.text.rfind(L"\u2022 ", 0), 0u) << "a need runs on from the one before it";
+            else EXPECT_NE(need.text.rfind(L"\u2022 ", 0), 0u) << "a need alone is bulleted as a list";
             EXPECT_GE(need.x, margin - 1.0f) << "a need stands left of the lock's margin";
             EXPECT_LE(need.x + need.width, plate->size().x - margin + 1.0f) << "a need runs past the plate's rim";
             if (i == 0) continue;
@@ -416,7 +417,7 @@ TEST_F(CityScreenPictures, TheBuyTooltipOfTheMillsSecondLevelOverTheBuildMenu) {
                 if (box->name() == "need_what" && !box->children().empty())
                     plate = static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text();
     ASSERT_EQ(tip.building_rows().size(), 1u);
-    EXPECT_EQ(L"\u2022 " + tip.building_rows().front().label->text(), plate);
+    EXPECT_EQ(tip.building_rows().front().label->text(), plate);
     EXPECT_FALSE(plate.empty());
     // The row's cross follows its text as the count's tick follows its count:
     // standing off in the tooltip's corner it read as the tooltip's close button.
