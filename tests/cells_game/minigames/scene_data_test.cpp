@@ -623,21 +623,24 @@ TEST(SceneData, TheHintCountdownIsOnePlateInBothGames) {
     EXPECT_EQ(looks[0], looks[1]) << "the countdown's plate or its number differ between the games";
 }
 
-// "Will you play level 1 of my ... game?": the offer's picture is that level
-// as it opens, drawn from the level's own data. Memory: as many card backs as
-// each level deals; mahjong: a tile for every place of the level's layout;
+// "Will you play level 2 of my ... game?": the offer's picture is that level
+// as it opens, drawn from the level's own data: a picture of its own, named
+// as its step ("mahjong_1"), or else the game's. Memory: as many card backs
+// as the level deals; mahjong: a tile for every place of the level's layout;
 // differences: every colour of the level's picture; hidden objects: the
-// objects the level's room hides.
+// level's room, its walls' colour and the objects it hides, and none it lacks.
 TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
     std::map<std::string, std::shared_ptr<xml_parser::XMLNode>> art;
-    if (const auto file = source_without_remarks("art/city_dialogs.xml"))
-        for (const auto& texture : file->children()) art[texture->attribute_string("name", "")] = texture;
+    for (const char* path : {"art/city_dialogs.xml", "art/hidden_objects.xml"})
+        if (const auto file = source_without_remarks(path))
+            for (const auto& texture : file->children()) art[texture->attribute_string("name", "")] = texture;
     std::map<std::string, std::string> offer;
     for (const auto& item : scene_items("minigame_dialog"))
         offer[item->attribute_string("name", "")] = item->attribute_string("texture", "");
     // An offer drawn as another texture scaled stands for that one.
-    const auto picture_of = [&art, &offer](const std::string& game) -> std::shared_ptr<xml_parser::XMLNode> {
-        auto found = art.find(offer[game]);
+    const auto picture_of = [&art, &offer](const std::string& game, size_t level) -> std::shared_ptr<xml_parser::XMLNode> {
+        const std::string own = game + "_" + std::to_string(level);
+        auto found = art.find(offer.count(own) ? offer[own] : offer[game]);
         if (found == art.end()) return nullptr;
         const auto& shapes = found->second->children();
         if (shapes.size() == 1 && shapes.front()->name() == "picture") found = art.find(shapes.front()->attribute_string("texture", ""));
@@ -649,70 +652,120 @@ TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
             n += shape->name() == "picture" && shape->attribute_string("texture", "").compare(0, prefix.size(), prefix) == 0;
         return n;
     };
-    const auto first_level = [](const std::string& file, const char* element) -> std::shared_ptr<xml_parser::XMLNode> {
-        const auto root = source_without_remarks(file);
-        if (root)
+    const auto levels = [](const std::string& file, const char* element) {
+        std::vector<std::shared_ptr<xml_parser::XMLNode>> found;
+        if (const auto root = source_without_remarks(file))
             for (const auto& child : root->children())
-                if (child->name() == element) return child;
-        return nullptr;
+                if (child->name() == element) found.push_back(child);
+        return found;
     };
 
-    // Every level of the memory game: its own picture, named as its step, or the game's.
-    const auto memories = source_without_remarks("xml/common/memories.xml");
-    ASSERT_TRUE(memories && !memories->children().empty());
-    for (size_t k = 0; k < memories->children().size(); ++k) {
-        const auto& cards = *memories->children()[k];
-        const std::string own = "memory_" + std::to_string(k);
-        const auto memory = picture_of(offer.count(own) ? own : "memory");
-        ASSERT_TRUE(memory) << own;
-        EXPECT_EQ(count(*memory, "minigames/card_back"), cards.attribute_int("lx", 0) * cards.attribute_int("ly", 0))
+    const auto memories = levels("xml/common/memories.xml", "level");
+    ASSERT_FALSE(memories.empty());
+    for (size_t k = 0; k < memories.size(); ++k) {
+        const auto memory = picture_of("memory", k);
+        ASSERT_TRUE(memory) << "memory level " << k + 1;
+        EXPECT_EQ(count(*memory, "minigames/card_back"), memories[k]->attribute_int("lx", 0) * memories[k]->attribute_int("ly", 0))
             << "the memory offer of level " << k + 1 << " does not deal its cards";
     }
 
-    const auto mahjong = picture_of("mahjong");
-    const auto layout = first_level("xml/common/mahjong.xml", "layout");
-    ASSERT_TRUE(mahjong && layout);
-    int places = 0;
-    for (const auto& layer : layout->children())
-        for (const auto& column : layer->children())
-            for (char c : column->attribute_string("data", "")) places += c == '1';
-    EXPECT_EQ(count(*mahjong, "minigames/brick"), places) << "the mahjong offer does not lay out level 1";
+    const auto layouts = levels("xml/common/mahjong.xml", "layout");
+    ASSERT_FALSE(layouts.empty());
+    for (size_t k = 0; k < layouts.size(); ++k) {
+        const auto mahjong = picture_of("mahjong", k);
+        ASSERT_TRUE(mahjong) << "mahjong level " << k + 1;
+        int places = 0;
+        for (const auto& layer : layouts[k]->children())
+            for (const auto& column : layer->children())
+                for (char c : column->attribute_string("data", "")) places += c == '1';
+        EXPECT_EQ(count(*mahjong, "minigames/brick"), places) << "the mahjong offer does not lay out level " << k + 1;
+    }
 
-    const auto differences = picture_of("differences");
-    const auto level = first_level("xml/common/differences.xml", "level");
+    const auto differences = levels("xml/common/differences.xml", "level");
     const auto pictures = source_without_remarks("picture_games/differences.xml");
-    ASSERT_TRUE(differences && level && pictures);
-    std::set<std::string> drawn, wanted;
-    for (const auto& shape : differences->children()) drawn.insert(shape->attribute_string("fill", ""));
-    for (const auto& picture : pictures->children()) {
-        if (picture->attribute_string("name", "") != level->attribute_string("resource", "")) continue;
-        std::function<void(const xml_parser::XMLNode&)> colours = [&](const xml_parser::XMLNode& node) {
-            for (const auto& child : node.children()) {
-                if (!child->attribute_string("fill", "").empty()) wanted.insert(child->attribute_string("fill", ""));
-                colours(*child);
-            }
-        };
-        colours(*picture);
+    ASSERT_TRUE(pictures && !differences.empty());
+    for (size_t k = 0; k < differences.size(); ++k) {
+        const auto offered = picture_of("differences", k);
+        ASSERT_TRUE(offered) << "differences level " << k + 1;
+        const std::string resource = differences[k]->attribute_string("resource", "");
+        std::set<std::string> drawn, wanted;
+        for (const auto& shape : offered->children()) drawn.insert(shape->attribute_string("fill", ""));
+        for (const auto& picture : pictures->children()) {
+            if (picture->attribute_string("name", "") != resource) continue;
+            std::function<void(const xml_parser::XMLNode&)> colours = [&](const xml_parser::XMLNode& node) {
+                for (const auto& child : node.children()) {
+                    if (!child->attribute_string("fill", "").empty()) wanted.insert(child->attribute_string("fill", ""));
+                    colours(*child);
+                }
+            };
+            colours(*picture);
+        }
+        ASSERT_FALSE(wanted.empty()) << "no picture " << resource;
+        for (const std::string& colour : wanted)
+            EXPECT_TRUE(drawn.count(colour)) << "the differences offer lacks level " << k + 1 << "'s colour " << colour;
     }
-    ASSERT_FALSE(wanted.empty()) << "no picture " << level->attribute_string("resource", "");
-    for (const std::string& colour : wanted)
-        EXPECT_TRUE(drawn.count(colour)) << "the differences offer lacks level 1's colour " << colour;
 
-    const auto hog = picture_of("hog");
-    const auto room = first_level("xml/common/hogs.xml", "level");
-    ASSERT_TRUE(hog && room);
-    std::vector<std::string> excluded;
-    for (const auto& exclude : room->children()) excluded.push_back(exclude->attribute_string("value", ""));
-    std::set<std::string> hidden, shown;
-    for (const auto& item : scene_items(room->attribute_string("resource", ""))) {
-        const std::string name = item->attribute_string("name", "");
-        const auto is_excluded = [&name](const std::string& prefix) { return name.compare(0, prefix.size(), prefix) == 0; };
-        if (std::none_of(excluded.begin(), excluded.end(), is_excluded)) hidden.insert(item->attribute_string("texture", ""));
+    const auto rooms = levels("xml/common/hogs.xml", "level");
+    ASSERT_FALSE(rooms.empty());
+    for (size_t k = 0; k < rooms.size(); ++k) {
+        SCOPED_TRACE("hidden objects level " + std::to_string(k + 1));
+        const auto hog = picture_of("hog", k);
+        ASSERT_TRUE(hog);
+        std::vector<std::string> excluded;
+        for (const auto& exclude : rooms[k]->children()) excluded.push_back(exclude->attribute_string("value", ""));
+        std::set<std::string> in_room, hidden, shown;
+        std::string wall;
+        for (const auto& item : scene_items(rooms[k]->attribute_string("resource", ""))) {
+            const std::string name = item->attribute_string("name", ""), texture = item->attribute_string("texture", "");
+            const auto is_excluded = [&name](const std::string& prefix) { return name.compare(0, prefix.size(), prefix) == 0; };
+            in_room.insert(texture);
+            if (std::none_of(excluded.begin(), excluded.end(), is_excluded)) hidden.insert(texture);
+            const auto back = art.find(texture);
+            if (name == "back" && back != art.end() && !back->second->children().empty())
+                wall = back->second->children().front()->attribute_string("fill", "");
+        }
+        ASSERT_FALSE(wall.empty());
+        bool walls = false;
+        for (const auto& shape : hog->children()) {
+            const std::string texture = shape->attribute_string("texture", "");
+            walls = walls || (shape->name() == "rect" && shape->attribute_string("fill", "") == wall);
+            if (shape->name() != "picture") continue;
+            EXPECT_TRUE(in_room.count(texture)) << "the offer shows " << texture << ", which the room has not";
+            if (hidden.count(texture)) shown.insert(texture);
+        }
+        EXPECT_TRUE(walls) << "the offer's room is not walled in the room's " << wall;
+        EXPECT_GE(shown.size(), 6u) << "the offer shows " << shown.size() << " of the room's objects";
     }
-    for (const auto& shape : hog->children())
-        if (shape->name() == "picture" && hidden.count(shape->attribute_string("texture", "")))
-            shown.insert(shape->attribute_string("texture", ""));
-    EXPECT_GE(shown.size(), 6u) << "the hidden-objects offer shows " << shown.size() << " of level 1's objects";
+
+    // The jigsaw's first level shows the game's picture of loose pieces; every
+    // later one its own pictures, all their colours, cut into all their pieces.
+    const auto puzzles = levels("xml/common/puzzles.xml", "level");
+    const auto jigsaws = source_without_remarks("picture_games/puzzles.xml");
+    ASSERT_TRUE(jigsaws && !puzzles.empty());
+    for (size_t k = 1; k < puzzles.size(); ++k) {
+        const std::string own = "puzzle_" + std::to_string(k);
+        ASSERT_TRUE(offer.count(own)) << "the jigsaw offer of level " << k + 1 << " shows the first level's picture";
+        const auto offered = picture_of("puzzle", k);
+        ASSERT_TRUE(offered) << own;
+        std::set<std::string> drawn;
+        int outlined = 0, pieces = 0;
+        for (const auto& shape : offered->children()) {
+            drawn.insert(shape->attribute_string("fill", ""));
+            outlined += shape->name() == "polygon" && shape->attribute_string("stroke", "").compare(0, 7, "#3a2008") == 0;
+        }
+        for (const auto& picture : puzzles[k]->children())
+            for (const auto& jigsaw : jigsaws->children()) {
+                if (jigsaw->attribute_string("name", "") != picture->name()) continue;
+                pieces += jigsaw->attribute_int("cols", 0) * jigsaw->attribute_int("rows", 0);
+                for (const auto& shape : jigsaw->children()) {
+                    const std::string colour = shape->attribute_string("fill", "");
+                    EXPECT_TRUE(colour.empty() || drawn.count(colour))
+                        << "the jigsaw offer of level " << k + 1 << " lacks " << picture->name() << "'s colour " << colour;
+                }
+            }
+        EXPECT_GT(pieces, 0) << own;
+        EXPECT_EQ(outlined, pieces) << "the jigsaw offer of level " << k + 1 << " is not cut into its pieces";
+    }
 }
 
 // A note across the board's rim reads as neither on the board nor beside it.

@@ -155,7 +155,9 @@ TEST(PictureEdges, TheOfferedPicturesStayInsideTheirBoardsBorder) {
         int foot_y0, foot_y1, foot_x0, foot_x1;
     };
     const Board boards[] = {{"minigame_puzzle.png", 200, 120, 6, 11, 16, 104, 109, 115, 17, 183},
-                            {"offer_hog.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265}};
+                            {"offer_hog.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
+                            {"offer_hog_level_2.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
+                            {"offer_hog_level_3.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265}};
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);

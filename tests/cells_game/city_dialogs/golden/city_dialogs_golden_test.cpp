@@ -86,6 +86,8 @@ TEST_F(CityDialogsGolden, CharacterDialogs) {
     expect(std::make_shared<StartMinigameDialog>(g, "puzzle", "face5", 0, nullptr), "start_minigame");
     // The last memory level's deal, not the first's.
     expect(std::make_shared<StartMinigameDialog>(g, "memory", "face1", 2, nullptr), "start_minigame_memory_3");
+    // The street of the second differences level, whole on the right as the level lays it.
+    expect(std::make_shared<StartMinigameDialog>(g, "differences", "face2", 1, nullptr), "start_minigame_differences_2");
     expect(std::make_shared<ArchitectDialog>(
                g, std::vector<ArchitectDialog::BonusIcon>{{2, "gold"}, {1, "paint"}}, "architect_reward", nullptr),
            "architect");
