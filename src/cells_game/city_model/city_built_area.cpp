@@ -30,6 +30,39 @@ void grow_built_area(Vector2f& box_min, Vector2f& box_max, const Vector2f& low, 
 
 } // namespace
 
+Vector2f built_area_heart(const std::vector<std::shared_ptr<Building>>& buildings, const Vector2f& fallback) {
+    Vector2f heart(0.0f, 0.0f);
+    float counted = 0.0f;
+    for (const auto& building : buildings) {
+        if (!building) continue;
+        Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        grow_building_box(low, high, *building);
+        if (low.x > high.x) continue;
+        heart = heart + (low + high) * 0.5f;
+        counted += 1.0f;
+    }
+    return counted > 0.0f ? heart * (1.0f / counted) : fallback;
+}
+
+Vector2f built_area_median(const std::vector<std::shared_ptr<Building>>& buildings, const Vector2f& fallback) {
+    std::vector<float> xs, ys;
+    for (const auto& building : buildings) {
+        if (!building) continue;
+        Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        grow_building_box(low, high, *building);
+        if (low.x > high.x) continue;
+        xs.push_back((low.x + high.x) * 0.5f);
+        ys.push_back((low.y + high.y) * 0.5f);
+    }
+    if (xs.empty()) return fallback;
+    const auto median = [](std::vector<float>& values) {
+        std::sort(values.begin(), values.end());
+        const size_t half = values.size() / 2;
+        return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) * 0.5f;
+    };
+    return Vector2f(median(xs), median(ys));
+}
+
 void grow_building_box(Vector2f& box_min, Vector2f& box_max, const Building& building) {
     if (!building.diffuse_layer) return;
     const CityItemLayer& layer = *building.diffuse_layer;

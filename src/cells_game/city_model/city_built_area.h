@@ -20,6 +20,17 @@ void grow_built_area_box(mathematics::Vector2f& box_min, mathematics::Vector2f& 
                          const std::vector<std::shared_ptr<Building>>& buildings,
                          const std::vector<std::shared_ptr<Road>>& roads, const City* city);
 
+// Where the buildings gather: the mean of the middles of their pictures as
+// drawn; the fallback when none is drawn.
+mathematics::Vector2f built_area_heart(const std::vector<std::shared_ptr<Building>>& buildings,
+                                       const mathematics::Vector2f& fallback);
+
+// Where most buildings stand: on each axis the median of the middles of their
+// pictures as drawn, which a lone building far off does not pull aside; the
+// fallback when none is drawn.
+mathematics::Vector2f built_area_median(const std::vector<std::shared_ptr<Building>>& buildings,
+                                        const mathematics::Vector2f& fallback);
+
 // Grows the box by one building's picture as drawn.
 void grow_building_box(mathematics::Vector2f& box_min, mathematics::Vector2f& box_max, const Building& building);
 

@@ -617,16 +617,7 @@ bool CityScreen::reframe_city() {
         town_max = Vector2f(std::max(town_max.x, coins.back().second.x), std::max(town_max.y, coins.back().second.y));
     }
     // Where the buildings gather: a town spread wider than the view is seen there.
-    Vector2f heart(0.0f, 0.0f);
-    float counted = 0.0f;
-    for (const auto& building : building_views) {
-        Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
-        grow_building_box(low, high, *building);
-        if (low.x > high.x) continue;
-        heart = heart + (low + high) * 0.5f;
-        counted += 1.0f;
-    }
-    heart = counted > 0.0f ? heart * (1.0f / counted) : (town_min + town_max) * 0.5f;
+    const Vector2f heart = built_area_heart(building_views, (town_min + town_max) * 0.5f);
     Vector2f part_min = town_min, part_max = town_max;
     if (*framed_view == CityView::festival) {
         part_min = Vector2f(1e9f, 1e9f), part_max = Vector2f(-1e9f, -1e9f);

@@ -2,6 +2,7 @@
 
 #include "cells_game/city_model/BirdsControl.h"
 #include "cells_game/city_model/CloudsControl.h"
+#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/city_model/city_resources.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/screen_kit/layered_buttons.h"
@@ -88,10 +89,19 @@ CityPreviewScreen::CityPreviewScreen(GameRun* owner_, std::shared_ptr<xml_parser
     show_title(*buttons);
     layout.build();
     for (int i = 0; i < 100; ++i) update(0.1f);
-    // The scroll ends on the middle of what is built, the town rather than its fields.
+    // The scroll ends on the middle of what is built, the town rather than its
+    // fields. A town spread wider than the view (a mine far off on the rock) is
+    // seen where its buildings gather: the middle would be the grass between.
     Vector2f low(10000.0f, 10000.0f), high(-10000.0f, -10000.0f);
     grow_built_area_box(low, high, layout);
-    scroll_to(low.x <= high.x ? (low + high) * 0.5f : kOpeningGroundPoint, 2.0f);
+    Vector2f point = kOpeningGroundPoint;
+    if (low.x <= high.x) {
+        point = (low + high) * 0.5f;
+        const Vector2f heart = built_area_median(layout.buildings, point);
+        if (high.x - low.x > scroller->size().x) point.x = heart.x;
+        if (high.y - low.y > scroller->size().y) point.y = heart.y;
+    }
+    scroll_to(point, 2.0f);
 }
 
 CityPreviewScreen::~CityPreviewScreen() {

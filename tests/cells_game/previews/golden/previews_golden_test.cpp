@@ -1,6 +1,9 @@
 // The previews of a stored game as the player sees them, and the wallpaper
 // pictures as their callback receives them, drawn through the real plug-in
 // from the program's data against reference pictures.
+#include "cells_game/city_model/Building.h"
+#include "cells_game/city_model/City.h"
+#include "cells_game/city_model/city_built_area.h"
 #include "cells_game/game_flow/GameScreen.h"
 #include "cells_game/player/Hero.h"
 #include "cells_game/previews/CityPreviewScreen.h"
@@ -15,6 +18,7 @@
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/window/NativeWindow.h"
 
+#include "../../city_model/support/city_fixtures.h"
 #include "../../menus/golden/golden_application.h"
 
 #include <SDL.h>
@@ -79,6 +83,40 @@ TEST_F(PreviewsGolden, CityPreviewAfterItsScrollAndItsWallpaper) {
     expect_golden(window().render_to_image(preview), "city_preview");
     preview->on_wallpaper();
     expect_golden(wallpaper_picture(), "city_wallpaper");
+}
+
+// A town with a mine far off on the rock is wider than the view: its preview
+// opens on the houses, not on the grass between them and the mine.
+TEST_F(PreviewsGolden, ATownWiderThanTheViewOpensWhereItsBuildingsGather) {
+    ASSERT_TRUE(golden.started());
+    game().hero()->reset();
+    kx::cells_game::City& city = *game().hero()->city;
+    const struct {
+        const char* kind;
+        int32_t x, y, orientation;
+    } plots[] = {{"house", 47, 5, 1}, {"tree_olive", 49, 4, 0}, {"house", 53, 4, 1}, {"mill", 53, 7, 1},
+                 {"well", 50, 8, 0}, {"mine", 32, 37, 0}};
+    for (const auto& plot : plots)
+        city.mark_footprint(*kx::cells_game::test::place(city, plot.kind, 0, plot.x, plot.y, plot.orientation));
+    auto root = std::make_shared<kx::xml_parser::XMLNode>("game_data");
+    game().write_snapshot_data(*root);
+    auto preview = std::make_shared<CityPreviewScreen>(&game(), root);
+    for (int i = 0; i < 25; ++i) preview->update(0.1f);
+    game().hero()->reset();
+    const auto& placed = preview->ground->world_transform();
+    const kx::mathematics::Vector2f ground(placed(3, 0), placed(3, 1));
+    size_t seen = 0;
+    for (const auto& building : preview->layout.buildings) {
+        kx::mathematics::Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        kx::cells_game::grow_building_box(low, high, *building);
+        const std::string kind = building->state ? building->state->name : "";
+        if (low.x > high.x || kind == "mine" || kind == "statue") continue;
+        ++seen;
+        const kx::mathematics::Vector2f middle = (low + high) * 0.5f + ground;
+        EXPECT_TRUE(middle.x >= 0.0f && middle.x < 1024.0f && middle.y >= 0.0f && middle.y < 768.0f)
+            << kind << " stands at " << middle.x << ", " << middle.y << ", off the view";
+    }
+    EXPECT_EQ(seen, 5u);
 }
 
 // The figure's surroundings as drawn: no shelf plank shows just beside the figure at
