@@ -58,6 +58,7 @@ void BuildingTooltipHint::place_at_panel_item(const std::string& key, const std:
     const auto entry = hint_entry(key);
     if (!entry) return;
     at_panel_item_ = true;
+    panel_building_ = building;
     Vector2f item;
     if (owner_) {
         if (const auto city = owner_->kept_city())

@@ -39,6 +39,8 @@ public:
 
     GameRun* owner() const { return owner_; }
     bool at_panel_item() const { return at_panel_item_; }
+    // The building whose build-panel item the bubble stands at; empty when it stands elsewhere.
+    const std::string& panel_building() const { return panel_building_; }
     // The page's extent, from its origin: the bubble has no size of its own.
     mathematics::Vector2f page_size() const;
     // Shows the page's point on its top (up) or bottom edge, its tip at x, and hides the other.
@@ -54,6 +56,7 @@ private:
 
     GameRun* owner_;
     bool at_panel_item_ = false;
+    std::string panel_building_;
 };
 
 // The bubbles of a tooltip's hint control that hang from the tooltip, in

@@ -9,6 +9,7 @@
 #include "cells_game/city_model/CityItemLayer.h"
 #include "cells_game/player/GameRun.h"
 #include "cells_game/player/Hero.h"
+#include "cells_game/screen_kit/KeptCityScreen.h"
 #include "cells_game/screen_kit/layered_buttons.h"
 #include "cells_game/screen_kit/menu_support.h"
 #include "cells_game/screen_kit/shown_colour.h"
@@ -385,10 +386,32 @@ void BuildPanelItemControl::place_tooltip(base_game::BaseTooltipControl& tip, Ba
     hang_hints(tip, layer);
 }
 
+void BuildPanelItemControl::hang_at_rows(BaseControl& hints) {
+    const auto* city = dynamic_cast<const KeptCityScreen*>(owning_screen());
+    if (!city) return;
+    // The position file's offset is measured from the row in its own list, not in the bubbles' layer, and
+    // left the bubble beside the row with nothing pointing at it: it hangs over the row it names, or under
+    // it when the screen has no room above, pointing at it.
+    for (const auto& child : hints.children()) {
+        auto* bubble = dynamic_cast<BuildingTooltipHint*>(child.get());
+        if (!bubble || !bubble->at_panel_item()) continue;
+        BaseControl* row = city->build_panel_item(bubble->panel_building());
+        if (!row) continue;
+        const Vector2f top = point_in(*row, hints), bottom = point_in(*row, hints, row->size());
+        const Vector2f page = bubble->page_size();
+        const float x = std::max(0.0f, std::min((top.x + bottom.x - page.x) * 0.5f, hints.size().x - page.x));
+        const float above = top.y - kHintPointReach - page.y;
+        const bool up = above < 0.0f;
+        bubble->set_position(Vector2f(std::round(x), std::round(up ? bottom.y + kHintPointReach : above)));
+        bubble->point_from_edge(up, std::round((top.x + bottom.x) * 0.5f - std::round(x)));
+    }
+}
+
 void BuildPanelItemControl::hang_hints(base_game::BaseTooltipControl& tip, BaseControl& layer) {
     auto* needs = dynamic_cast<BuildingNeedsTooltip*>(&tip);
     if (!needs || !needs->hint_control) return;
     BaseControl& hints = *needs->hint_control;
+    hang_at_rows(hints);
     const std::vector<BuildingTooltipHint*> column = hanging_hints(hints);
     if (column.empty()) return;
     // Left where the position file put them, the bubbles floated apart from

@@ -115,6 +115,7 @@ protected:
 private:
     void place_beside_card(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer);
     void hang_hints(base_game::BaseTooltipControl& tip, user_interface::BaseControl& layer);
+    void hang_at_rows(user_interface::BaseControl& hints);
 };
 
 // The tooltip of a placed building: its name and what it yields at its level.

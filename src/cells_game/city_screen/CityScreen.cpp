@@ -155,6 +155,12 @@ mathematics::Vector2f CityScreen::build_panel_item_position(const std::string& k
     return Vector2f(0.0f, 0.0f);
 }
 
+user_interface::BaseControl* CityScreen::build_panel_item(const std::string& kind) const {
+    for (const auto& row : kind_rows)
+        if (row->name() == kind) return row.get();
+    return nullptr;
+}
+
 // ------------------------------------------------------------------ level handlers
 
 void CityScreen::on_level_in() {

@@ -72,6 +72,7 @@ public:
     void on_level_retry() override;
     void rebuild_from_city() override;
     mathematics::Vector2f build_panel_item_position(const std::string& kind) const override;
+    user_interface::BaseControl* build_panel_item(const std::string& kind) const override;
 
     // Lifecycle, update and navigation.
     void on_update(float dt) override;

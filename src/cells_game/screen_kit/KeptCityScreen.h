@@ -22,6 +22,8 @@ public:
     // Where the build panel's item of the kind stands in its parent; (0, 0)
     // when the panel has none.
     virtual mathematics::Vector2f build_panel_item_position(const std::string& kind) const = 0;
+    // The build panel's item of the kind; null when the panel has none.
+    virtual user_interface::BaseControl* build_panel_item(const std::string& /*kind*/) const { return nullptr; }
     // Level number, button states and marks, after a finished quest level.
     virtual void refresh_buttons() {}
     // A picture game is back: true once when the city's scenario waits on an

@@ -690,6 +690,49 @@ TEST_F(CityScreenPictures, ABuildRowsBubbleCoversNoOtherRowsNameOrPrice) {
     }
 }
 
+// A bubble naming a missing building of the same tab hangs over that building's row: bare, it read as a
+// caption of the rows it lies on. It points at the row it names.
+TEST_F(CityScreenPictures, ABubbleAtABuildRowPointsAtThatRow) {
+    using kx::user_interface::BaseControl;
+    using kx::user_interface::Message;
+    auto city = open_city(2.5f);
+    // The bubble finds its row through the city the game keeps.
+    game().kept_city_screen = city;
+    city->show_build_menu();
+    run(*city, 1.0f);
+    std::shared_ptr<BuildPanelItemControl> market, well;
+    for (const auto& row : inside(*city).kind_rows()) {
+        if (row->building_name == "market" && row->level == 0) market = row;
+        if (row->building_name == "well" && row->level == 0) well = row;
+    }
+    ASSERT_TRUE(market && well);
+    ASSERT_TRUE(market->is_visible() && well->is_visible()) << "the town tab is not the one open";
+    const auto& m = market->world_transform();
+    city->dispatch_cursor_message(Message::at(kx::user_interface::kCursorMove, int32_t(m(3, 0) + 60.0f),
+                                              int32_t(m(3, 1) + market->size().y / 2)),
+                                  kx::user_interface::kHit);
+    run(*city, 1.0f);
+    const auto tip = std::dynamic_pointer_cast<BuildingNeedsTooltip>(market->tooltip_control());
+    ASSERT_TRUE(tip && tip->hint_control);
+    const auto& w = well->world_transform();
+    const float left = w(3, 0), top = w(3, 1), right = left + well->size().x, bottom = top + well->size().y;
+    bool hung = false, pointing = false;
+    for (const auto& child : tip->hint_control->children()) {
+        auto* bubble = dynamic_cast<BuildingTooltipHint*>(child.get());
+        if (!bubble || !bubble->at_panel_item()) continue;
+        hung = true;
+        for (const auto& part : bubble->children()) {
+            if (!part->is_visible() || part->name().rfind("tail_", 0) != 0) continue;
+            const auto& p = part->world_transform();
+            pointing = pointing || (p(3, 0) < right && p(3, 0) + part->size().x > left && p(3, 1) < bottom &&
+                                    p(3, 1) + part->size().y > top);
+        }
+    }
+    game().kept_city_screen.reset();
+    ASSERT_TRUE(hung) << "no bubble hangs at the well's row";
+    EXPECT_TRUE(pointing) << "the bubble at the well's row does not point at it";
+}
+
 TEST_F(CityScreenPictures, EveryChaptersLettersStandClearInsideTheirStars) {
     constexpr float kMargin = 4.0f;
     auto city = open_city(2.5f);
