@@ -148,6 +148,14 @@ BuildingUpgradeDialog::BuildingUpgradeDialog(GameRun* owner, const Building* bui
     }
     if (text_over("item_price", plain, decimal(price.gold > 0 ? price.gold : price.silver)))
         show_layer(scene, price.gold > 0 ? "gold_sign" : "silver_sign");
+    // A house yields people rather than a bonus: what the level adds, a count beside its icon as a bonus shows.
+    if (const int32_t people = level_value(description.peoples, next); people > 0) {
+        TextLook gain = plain;
+        gain.pixel_size = 22;
+        gain.alignment = BaseControl::kAnchorRight | BaseControl::kAnchorVerticalCentre;
+        gain.red = 42, gain.green = 82, gain.blue = 4;
+        if (fill_placeholder(scene, "people_count", gain, plus_decimal(people))) show_layer(scene, "people");
+    }
 
     if (bonus.empty() && bonus_now.empty()) return;
     // What it yields now, beside what it will, so the gain reads at a glance.

@@ -164,7 +164,7 @@ protected:
     static std::vector<std::string> shown(const YesNoCancelDialog& dialog) {
         std::vector<std::string> names;
         for (const char* name :
-             {"gold_sign", "silver_sign", "count_plate", "silver", "gold", "per_level", "per_levels", "now_plate"})
+             {"gold_sign", "silver_sign", "people", "count_plate", "silver", "gold", "per_level", "per_levels", "now_plate"})
             if (dialog.layers()->find(name)->is_visible()) names.push_back(name);
         return names;
     }
@@ -181,8 +181,9 @@ TEST_F(CityQuestionsTest, UpgradePriceSignsAndBonusRhythm) {
         // The level it stands at and the one the upgrade brings, whose price and bonus these are.
         // well level 1: 0 gold, 7 silver.
         {"well", 0, {levels, L"well", L"7"}, {"silver_sign"}},
-        // house level 1: 2 gold; no bonus, so no empty plate for a count nor a row for one.
-        {"house", 0, {levels, L"house", L"2"}, {"gold_sign"}},
+        // house level 1: 2 gold; no bonus, so no empty plate for a count nor a row for one, but the
+        // three people the level brings, beside their icon.
+        {"house", 0, {levels, L"+3", L"house", L"2"}, {"gold_sign", "people"}},
         // mill: 10 silver every 3 boards now, 2 at every board after, each on its plate, so the
         // player sees what the upgrade changes.
         {"mill", 0,

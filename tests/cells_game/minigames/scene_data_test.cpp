@@ -737,14 +737,13 @@ TEST(SceneData, MinigameOffersShowTheLevelTheyOffer) {
         EXPECT_GE(shown.size(), 6u) << "the offer shows " << shown.size() << " of the room's objects";
     }
 
-    // The jigsaw's first level shows the game's picture of loose pieces; every
-    // later one its own pictures, all their colours, cut into all their pieces.
+    // Every jigsaw level its own pictures, all their colours, cut into all their pieces.
     const auto puzzles = levels("xml/common/puzzles.xml", "level");
     const auto jigsaws = source_without_remarks("picture_games/puzzles.xml");
     ASSERT_TRUE(jigsaws && !puzzles.empty());
-    for (size_t k = 1; k < puzzles.size(); ++k) {
+    for (size_t k = 0; k < puzzles.size(); ++k) {
         const std::string own = "puzzle_" + std::to_string(k);
-        ASSERT_TRUE(offer.count(own)) << "the jigsaw offer of level " << k + 1 << " shows the first level's picture";
+        ASSERT_TRUE(k == 0 || offer.count(own)) << "the jigsaw offer of level " << k + 1 << " shows the first level's picture";
         const auto offered = picture_of("puzzle", k);
         ASSERT_TRUE(offered) << own;
         std::set<std::string> drawn;

@@ -157,7 +157,10 @@ TEST(PictureEdges, TheOfferedPicturesStayInsideTheirBoardsBorder) {
     const Board boards[] = {{"minigame_puzzle.png", 200, 120, 6, 11, 16, 104, 109, 115, 17, 183},
                             {"offer_hog.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
                             {"offer_hog_level_2.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
-                            {"offer_hog_level_3.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265}};
+                            {"offer_hog_level_3.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
+                            {"offer_puzzle_level_1.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
+                            {"offer_puzzle_level_2.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265},
+                            {"offer_puzzle_level_3.png", 288, 173, 6, 10, 16, 156, 164, 166, 22, 265}};
     file_system_pc::PCZipFileSystem archive(system_tools::from_utf8(KX_BIN_DIR) + L"/data");
     for (const Board& board : boards) {
         SCOPED_TRACE(board.name);
@@ -188,7 +191,7 @@ TEST(PictureEdges, TheOfferedPicturesStayInsideTheirBoardsBorder) {
 }
 
 // A jigsaw piece reads as one by the holes cut into it as well as its knobs:
-// every outlined piece of the jigsaw offer has a hole, a pocket outside the
+// every outlined piece of the jigsaw's offers has a hole, a pocket outside the
 // piece yet well inside its convex hull (a knob's neck leaves only a shallow notch).
 TEST(PictureEdges, EveryPieceOfTheJigsawOfferHasAHoleCutInIt) {
     std::ifstream in(std::string(KX_TEST_SOURCE_DIR) + "/../data_src/art/city_dialogs.xml", std::ios::binary);
@@ -217,7 +220,9 @@ TEST(PictureEdges, EveryPieceOfTheJigsawOfferHasAHoleCutInIt) {
     };
     size_t pieces = 0;
     for (const auto& texture : root->children()) {
-        if (texture->attribute_string("name", "") != "city_dialogs/minigame_puzzle.png") continue;
+        const std::string name = texture->attribute_string("name", "");
+        if (name != "city_dialogs/minigame_puzzle.png" && name.rfind("city_dialogs/offer_puzzle", 0) != 0) continue;
+        const double width = texture->attribute_int("width", 0), height = texture->attribute_int("height", 0);
         for (const auto& shape : texture->children()) {
             // The pieces are the polygons outlined in the picture's dark brown.
             if (shape->name() != "polygon" || shape->attribute_string("stroke", "") != "#3a2008") continue;
@@ -240,15 +245,15 @@ TEST(PictureEdges, EveryPieceOfTheJigsawOfferHasAHoleCutInIt) {
                 std::reverse(sorted.begin(), sorted.end());
             }
             double deepest = 0;
-            for (double y = 0; y < 120; y += 0.5)
-                for (double x = 0; x < 200; x += 0.5) {
+            for (double y = 0; y < height; y += 0.5)
+                for (double x = 0; x < width; x += 0.5) {
                     const Point p{x, y};
                     if (!inside(hull, p) || inside(outline, p)) continue;
                     double depth = 1e9;
                     for (size_t i = 0; i < hull.size(); ++i) depth = std::min(depth, to_segment(p, hull[i], hull[(i + 1) % hull.size()]));
                     deepest = std::max(deepest, depth);
                 }
-            EXPECT_GE(deepest, 5.0) << "the piece outlined from (" << outline[0].x << ", " << outline[0].y
+            EXPECT_GE(deepest, 5.0) << name << ": the piece outlined from (" << outline[0].x << ", " << outline[0].y
                                     << ") has no hole, only knobs";
         }
     }

@@ -142,6 +142,7 @@ protected:
                    {"item_name", 300, 200, 200, 30}, {"yield_level", 300, 230, 200, 10, true},
                    {"item_price", 300, 240, 100, 30},
                    {"gold_sign", 400, 240, 20, 20, true}, {"silver_sign", 400, 240, 20, 20, true},
+                   {"people_count", 320, 270, 50, 20, true}, {"people", 380, 270, 20, 20, true},
                    {"count_plate", 335, 295, 70, 50, true},
                    {"silver", 300, 300, 30, 30, true}, {"gold", 300, 300, 30, 30, true},
                    {"special_items_count", 340, 300, 60, 40}, {"specail_items_levels", 420, 300, 40, 40},

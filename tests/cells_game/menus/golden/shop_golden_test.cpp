@@ -275,6 +275,28 @@ std::vector<std::string> dimmed_row_faults(kx::user_interface_pc::Window& window
     return faults;
 }
 
+// A row the purse cannot pay reads as such at a glance: where its plate shows
+// bare (the median of the band between the name's start and the NEW mark) it
+// is at least this much darker than a payable row's. Rows dimmed only to
+// alpha 0.7 over a light plate come out 1.5:1, a shade a player reads past.
+constexpr float kDimmedRowContrast = 1.8f;
+
+float bare_plate_luminance(const kx::image::Image& picture, kx::user_interface::BaseControl& row) {
+    const auto& m = row.world_transform();
+    const int x0 = static_cast<int>(m(3, 0)), y0 = static_cast<int>(m(3, 1));
+    const int w = picture.width(), h = picture.height();
+    std::vector<float> seen;
+    for (int y = y0 + 8; y < y0 + 31; ++y)
+        for (int x = x0 + 12; x < x0 + 340; ++x) {
+            if (x < 0 || y < 0 || x >= w || y >= h) continue;
+            const uint8_t* p = &picture.pixels()[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            seen.push_back(kx::test_support::relative_luminance(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f));
+        }
+    if (seen.empty()) return 0.0f;
+    std::nth_element(seen.begin(), seen.begin() + static_cast<long>(seen.size() / 2), seen.end());
+    return seen[seen.size() / 2];
+}
+
 TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     ASSERT_TRUE(golden.started());
     // A new game (its "market_0" dialog shows) with the later collections on sale.
@@ -289,6 +311,23 @@ TEST_F(ShopGolden, WearPageBubbleAndPurchaseQuestion) {
     // words, as the font draws them, stand out from their plates.
     EXPECT_EQ(dimmed_row_faults(*golden.application().window(), shop, shop->offered_wears().at("body")),
               std::vector<std::string>());
+    {
+        const auto page = golden.application().window()->render_to_image(shop);
+        ASSERT_TRUE(page);
+        // The darkest payable row against the lightest dimmed one.
+        float payable = 2.0f, dimmed = -1.0f;
+        for (const auto& wear : shop->offered_wears().at("body")) {
+            if (game().hero()->is_wear_bought(wear->name)) continue;
+            for (const auto& row : shop->item_controls(wear->name)) {
+                const float plate = bare_plate_luminance(*page, *row);
+                if (row->colour().a >= 1.0f) payable = std::min(payable, plate);
+                else dimmed = std::max(dimmed, plate);
+            }
+        }
+        ASSERT_TRUE(payable <= 1.0f && dimmed >= 0.0f) << "the page lacks a payable or a dimmed row";
+        EXPECT_GE(kx::test_support::contrast_ratio(payable, dimmed), kDimmedRowContrast)
+            << "a row the purse cannot pay reads like one it can";
+    }
 
     // The first wear of the page the purse cannot pay, hovered: its bubble shows.
     std::shared_ptr<WearItem> dear, cheap;
