@@ -321,24 +321,28 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
         boxes.push_back(box);
         widths.push_back(width < 0.0f ? right - margin : width);
     }
-    // The needs stand in one column, a wrapped line under the first need: under
-    // "Needs:" a need read as a line of its own, not as an item of the list.
-    // A need too wide for the column beside the word takes the column from the
-    // lock on, the lock heading the list alone: a line for the word would be
-    // the building's.
+    // The needs stand in one column beside "Needs:", a wrapped line under the
+    // first need. In a list with a need too wide for that column, the needs
+    // that fit stand beside the word and the lines under it start under the
+    // word: without it a list read as the buildings the row gives, and a line
+    // for the word alone would be the building's. A need alone too wide for
+    // the column takes it from the lock on, the lock heading it alone.
     float column = title_box ? control_position(*title_box).x : margin;
+    float first = column;
     if (title_box) {
         title_box->set_renderable(nullptr);
         const auto title = panel_text(*title_box, kBuildNeedFont, light,
                                       base_game::localized_text(base_game::global_dictionary(), "build_needs", 1));
         const float beside = column + std::max(0.0f, width_of(*title, title->text())) + kGap;
-        if (*std::max_element(widths.begin(), widths.end()) <= right - beside) column = beside;
+        if (*std::max_element(widths.begin(), widths.end()) <= right - beside) column = first = beside;
+        else if (needs.size() > 1) first = beside;
         else title_box->set_visible(false);
     }
     const float first_line = control_position(*what).y, line_height = what->size().y;
     // Each need goes on the first line with room for it: the plate stands on
-    // the picture, and every line it saves is the building's.
-    std::vector<float> line_ends{column};
+    // the picture, and every line it saves is the building's. A line of its
+    // own takes a need of any width.
+    std::vector<float> line_ends{first};
     for (size_t i = 0; i < needs.size(); ++i) {
         const float width = widths[i];
         size_t line = 0;
