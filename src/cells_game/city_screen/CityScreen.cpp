@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace kx {
 namespace cells_game {
@@ -202,14 +203,21 @@ void CityScreen::on_dialog_shown(const xml_parser::XMLNode& step, const std::sha
         dialog->set_visible(false);
         held_page = dialog;
     }
-    const std::string button = step.attribute_string("button", "");
-    if (button.empty()) return;
-    const auto panel = buttons_scene ? buttons_scene->find(button + " -p") : nullptr;
-    const auto home = road_cancel_home.find(button);
-    const Vector2f at = home != road_cancel_home.end() ? home->second
-                        : panel                       ? control_position(*panel)
-                                                      : Vector2f(0.0f, 0.0f);
-    button_arrows.push_back({dialog, step.attribute_string("pointer", ""), button, at, Vector2f(0.0f, 0.0f)});
+    std::istringstream names(step.attribute_string("button", ""));
+    ButtonArrow arrow{dialog, step.attribute_string("pointer", ""), {}, std::nullopt, Vector2f(0.0f, 0.0f)};
+    for (std::string button; names >> button;) {
+        const auto panel = buttons_scene ? buttons_scene->find(button + " -p") : nullptr;
+        const auto home = road_cancel_home.find(button);
+        arrow.buttons.emplace_back(button, home != road_cancel_home.end() ? home->second
+                                           : panel                       ? control_position(*panel)
+                                                                         : Vector2f(0.0f, 0.0f));
+    }
+    if (arrow.buttons.empty()) return;
+    if (step.find_attribute("else_px") || step.find_attribute("else_py"))
+        arrow.elsewhere = Vector2f(step.attribute_float("else_px", step.attribute_float("px", 0.0f)),
+                                   step.attribute_float("else_py", step.attribute_float("py", 0.0f))) -
+                          Vector2f(step.attribute_float("px", 0.0f), step.attribute_float("py", 0.0f));
+    button_arrows.push_back(std::move(arrow));
     follow_button_arrows();
 }
 
@@ -220,15 +228,21 @@ void CityScreen::follow_button_arrows() {
             it = button_arrows.erase(it);
             continue;
         }
-        const bool shown = buttons_scene && is_button_visible(*buttons_scene, it->button);
-        const auto panel = buttons_scene ? buttons_scene->find(it->button + " -p") : nullptr;
-        const Vector2f moved = panel ? control_position(*panel) - it->home : it->moved;
+        // The first of its buttons that shows takes the arrow.
+        std::optional<Vector2f> moved;
+        for (const auto& [button, home] : it->buttons) {
+            if (!buttons_scene || !is_button_visible(*buttons_scene, button)) continue;
+            const auto panel = buttons_scene->find(button + " -p");
+            moved = panel ? control_position(*panel) - home : it->moved;
+            break;
+        }
+        if (!moved) moved = it->elsewhere;
         for (const auto& child : dialog->children()) {
             if (child->name() != it->arrow) continue;
-            child->set_visible(shown);
-            if (moved != it->moved) child->set_position_rounded(control_position(*child) + moved - it->moved);
+            child->set_visible(moved.has_value());
+            if (moved && *moved != it->moved) child->set_position_rounded(control_position(*child) + *moved - it->moved);
         }
-        it->moved = moved;
+        if (moved) it->moved = *moved;
         ++it;
     }
 }

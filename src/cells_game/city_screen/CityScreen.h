@@ -429,15 +429,17 @@ private:
     bool context_menu_below = false;
     int32_t random_percent = 0;
     float new_mark_timer = 0.0f;
-    // Arrows of pages at a city button ("button" of the step), shown only
-    // while the button is: a mode that hides it leaves no arrow at the grass.
+    // Arrows of pages at a city button ("button" of the step, or several that
+    // take one place), shown only while one of them is: a mode that hides them
+    // leaves no arrow at the grass, unless the step names where the arrow goes
+    // meanwhile ("else_px", "else_py": Road in the menu that Cancel opens).
     // The step places the arrow for the button at home; a cancel button that
     // steps aside from the offered cells takes the arrow along.
     struct ButtonArrow {
         std::weak_ptr<ScenarioDialogControl> dialog;
         std::string arrow;
-        std::string button;
-        mathematics::Vector2f home;
+        std::vector<std::pair<std::string, mathematics::Vector2f>> buttons; // with their homes
+        std::optional<mathematics::Vector2f> elsewhere;                      // from the button's place
         mathematics::Vector2f moved;
     };
     std::vector<ButtonArrow> button_arrows;

@@ -609,14 +609,19 @@ TEST_F(ShippedScenarioData, PagesAtACityButtonRestTheirArrowsTipOnIt) {
     std::function<void(const Node&, const std::string&)> walk = [&](const Node& element, const std::string& where) {
         for (const auto& action : element->children()) {
             walk(action, where);
-            const std::string button = action->attribute_string("button", "");
             const std::string pointer = action->attribute_string("pointer", "");
-            if (action->name() != "show_dialog" || button.empty() || pointer.empty()) continue;
-            buttons.insert(button);
-            const Box box = scene_item_box("city_buttons", button + " -n");
-            const auto tip = arrow_tip(pointer, action->attribute_float("px", 0.0f), action->attribute_float("py", 0.0f));
-            EXPECT_TRUE(tip.x > box.left && tip.x < box.right && tip.y > box.top && tip.y < box.bottom)
-                << where << ": the " << pointer << "'s tip (" << tip.x << ", " << tip.y << ") is off the button " << button;
+            if (action->name() != "show_dialog" || pointer.empty()) continue;
+            // Each of the buttons the arrow follows, whichever shows.
+            std::istringstream names(action->attribute_string("button", ""));
+            for (std::string button; names >> button;) {
+                buttons.insert(button);
+                const Box box = scene_item_box("city_buttons", button + " -n");
+                const auto tip =
+                    arrow_tip(pointer, action->attribute_float("px", 0.0f), action->attribute_float("py", 0.0f));
+                EXPECT_TRUE(tip.x > box.left && tip.x < box.right && tip.y > box.top && tip.y < box.bottom)
+                    << where << ": the " << pointer << "'s tip (" << tip.x << ", " << tip.y << ") is off the button "
+                    << button;
+            }
         }
     };
     for (const auto& scenario : scenarios->child("scenarios")->children()) walk(scenario, scenario->name());
@@ -930,11 +935,12 @@ struct Way {
     std::string caption;
     std::set<std::string> from;
     std::string to;
+    std::set<std::string> buttons; // that bear the word
 };
 const std::vector<Way> kWays = {
-    {"Build", {kClosed}, kMenu},
-    {"Cancel", {kPlacing, kRoad, kRoadStarted, kUnroad}, kMenu},
-    {"Close", {kMenu, kLevels}, kClosed},
+    {"Build", {kClosed}, kMenu, {"build"}},
+    {"Cancel", {kPlacing, kRoad, kRoadStarted, kUnroad}, kMenu, {"cancel_build", "cancel_unroad", "cancel_move"}},
+    {"Close", {kMenu, kLevels}, kClosed, {"hide"}},
 };
 
 // Where the city's buttons that a page's arrow may follow are shown.
@@ -968,8 +974,9 @@ bool names_word(const std::string& text, const std::string& word) {
 // in: the screen as a resumed game opens it, the state a Skip on an earlier
 // page leaves (the skipable phases after it passed over), and the end of the
 // phase before it. A wait must be for an event reachable where the player
-// stands, or its page must name the button that leads there; a page's arrow
-// follows only a button that is shown there. When the scenario ends, however,
+// stands, or its page must name the button that leads there, and its arrow,
+// if it has one, point at that button; a page's arrow follows only a button
+// that is shown there, or goes where the page says it goes meanwhile. When the scenario ends, however,
 // nothing it held is still held.
 std::vector<std::string> lesson_faults(const Node& scenarios, const std::map<std::string, std::string>& texts) {
     std::vector<std::string> faults;
@@ -998,6 +1005,8 @@ std::vector<std::string> lesson_faults(const Node& scenarios, const std::map<std
             if (!played.insert({index, state}).second) continue;
             const std::string where = scenario->name() + "/" + list[index]->name() + " (begun by " + how + ")";
             std::string page;
+            bool arrow = false;
+            std::vector<std::string> arrow_buttons; // the arrow follows the first shown
             std::vector<std::string> awaited;
             bool stuck = false;
             for (const auto& action : list[index]->children()) {
@@ -1007,12 +1016,28 @@ std::vector<std::string> lesson_faults(const Node& scenarios, const std::map<std
                     page = action->child("page") ? action->child("page")->attribute_string("resource", "") : "";
                     if (!action->attribute_bool("is_last", false))
                         next(index + 1, true, state, "a Skip on " + list[index]->name() + "'s page " + page);
-                    const auto button = kButtonShown.find(action->attribute_string("button", ""));
-                    if (button != kButtonShown.end() && !button->second.count(state.menu))
-                        faults.push_back(where + ": the page " + page + " points at " + button->first +
-                                         ", which is not shown with " + state.menu);
+                    arrow = action->find_attribute("pointer") != nullptr;
+                    arrow_buttons.clear();
+                    std::istringstream names(action->attribute_string("button", ""));
+                    bool shown = false;
+                    for (std::string button; names >> button;) {
+                        arrow_buttons.push_back(button);
+                        const auto where_shown = kButtonShown.find(button);
+                        shown = shown || where_shown == kButtonShown.end() || where_shown->second.count(state.menu);
+                    }
+                    if (!arrow_buttons.empty() && !shown && !action->find_attribute("else_py"))
+                        faults.push_back(where + ": the page " + page + " points at " +
+                                         action->attribute_string("button", "") + ", which is not shown with " +
+                                         state.menu);
                 }
-                if (name == "hide_dialog" || name == "hide_dialogs") page.clear();
+                if (name == "show_pointer") {
+                    arrow = action->find_attribute("pointer") != nullptr;
+                    arrow_buttons.clear();
+                }
+                if (name == "hide_dialog" || name == "hide_dialogs") {
+                    page.clear();
+                    arrow = false;
+                }
                 if (name == "skip_if") next(index + 1, true, state, "a skip_if of " + list[index]->name());
                 if (name == "hide_build_menu") state.menu = kClosed;
                 if (name == "block") {
@@ -1044,6 +1069,14 @@ std::vector<std::string> lesson_faults(const Node& scenarios, const std::map<std
                             stuck = true;
                             break;
                         }
+                        std::string on;
+                        for (const std::string& button : arrow_buttons) {
+                            const auto shown = kButtonShown.find(button);
+                            if (on.empty() && shown != kButtonShown.end() && shown->second.count(state.menu)) on = button;
+                        }
+                        if (arrow && !way->buttons.count(on))
+                            faults.push_back(where + ": the page \"" + page + "\" sends the player through " +
+                                             way->caption + " with " + state.menu + ", and its arrow is not on it");
                         state.menu = way->to;
                     }
                     if (!rule->enters.empty()) state.menu = rule->enters;
@@ -1073,7 +1106,8 @@ TEST_F(ShippedScenarioData, EveryLessonCanBeFollowedAfterAReturnOrASkip) {
 // is not; skipped with nothing after it to let go, its block outlives it.
 TEST(LessonFaults, ALessonCutWhereTheMenuOpensIsStuckOnAReturn) {
     const std::map<std::string, std::string> texts = {{"build", "Press Build."}, {"pick", "Pick the house."},
-                                                      {"back", "Open the menu again with Build, then pick the house."}};
+                                                      {"back", "Open the menu again with Build, then pick the house."},
+                                                      {"road", "Press Road; Cancel opens the menu."}};
     const auto faults = [&](const std::string& phases) {
         return lesson_faults(xml_parser::read_xml("<s><t><phases>" + phases + "</phases></t></s>"), texts);
     };
@@ -1100,6 +1134,16 @@ TEST(LessonFaults, ALessonCutWhereTheMenuOpensIsStuckOnAReturn) {
     EXPECT_TRUE(has(faults("<a>" + build + "</a><b>" + play + "</b>"),
                     "t/b (begun by the end of a): the page play points at play, which is not shown with the menu open"));
     EXPECT_TRUE(faults("<a>" + build + "</a><b><hide_build_menu/>" + play + "</b>").empty());
+    // A page that sends the player through Cancel points at Cancel while it shows, then where the menu opens.
+    const std::string picked = build + "<add_event name='on_select_prototype_house_0'/><wait_for_events/>";
+    const auto road = [](const std::string& arrow) {
+        return "<show_dialog pointer='arrow_down' " + arrow +
+               "><page resource='road'/></show_dialog><add_event name='on_road'/><wait_for_events/>";
+    };
+    EXPECT_TRUE(has(faults("<a>" + picked + road("py='600'") + "</a>"),
+                    "t/a (begun by a resumed game): the page \"road\" sends the player through Cancel with a "
+                    "building picked, and its arrow is not on it"));
+    EXPECT_TRUE(faults("<a>" + picked + road("py='650' button='cancel_build build' else_py='600'") + "</a>").empty());
 }
 
 } // namespace

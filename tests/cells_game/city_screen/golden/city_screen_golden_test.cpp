@@ -200,8 +200,9 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         EXPECT_LE(covered, 0.0f) << "the need plate covers " << covered << " px of the picture's " << picture.size().y;
         EXPECT_LE(control_position(*plate).y + plate->size().y, row->size().y) << "the plate hangs out of its row";
         // Each need is an item of its own, after its bullet, inside the plate's rim,
-        // none over the one before it; a line that wraps starts under the first need.
-        std::shared_ptr<kx::user_interface::BaseControl> lock;
+        // none over the one before it; a line that wraps starts under the first need,
+        // or, in a list too wide for the column beside "Needs:", under the word.
+        std::shared_ptr<kx::user_interface::BaseControl> lock, title;
         struct Need {
             float x, y, width;
             std::wstring text;
@@ -209,6 +210,7 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         std::vector<Need> needs;
         for (const auto& box : plate->children()) {
             if (box->name() == "lock") lock = box;
+            if (box->name() == "need_title" && box->is_visible()) title = box;
             if (box->name().rfind("need_what", 0) == 0 && !box->children().empty())
                 needs.push_back({control_position(*box).x, control_position(*box).y, box->size().x,
                                  static_cast<kx::user_interface::TrueTypeTextControl&>(*box->children().front()).text()});
@@ -219,7 +221,9 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
         std::sort(needs.begin(), needs.end(),
                   [](const Need& a, const Need& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
         many_needs = std::max(many_needs, needs.size());
+        EXPECT_TRUE(title || needs.size() == 1) << "a list of needs without \"Needs:\" reads as what the row gives";
         const float margin = control_position(*lock).x;
+        float wrapped = -1.0f; // where the wrapped lines start
         for (size_t i = 0; i < needs.size(); ++i) {
             const Need& need = needs[i];
             if (needs.size() > 1) EXPECT_EQ(need.text.rfind(L"\u2022 ", 0), 0u) << "a need runs on from the one before it";
@@ -228,8 +232,13 @@ TEST_F(CityScreenPictures, TheCityAfterItsOpeningScrollAndWithItsBuildMenuOpen) 
             EXPECT_LE(need.x + need.width, plate->size().x - margin + 1.0f) << "a need runs past the plate's rim";
             if (i == 0) continue;
             const Need& before = needs[i - 1];
-            if (need.y > before.y) EXPECT_NEAR(need.x, needs.front().x, 1.0f) << "a wrapped line starts under no need";
-            else EXPECT_GE(need.x, before.x + before.width) << "a need stands over the one before it";
+            if (need.y > before.y) {
+                if (wrapped < 0.0f) wrapped = need.x;
+                const bool under_word = title && std::abs(need.x - control_position(*title).x) <= 1.0f;
+                EXPECT_TRUE(std::abs(need.x - needs.front().x) <= 1.0f || under_word)
+                    << "a wrapped line starts under no need nor \"Needs:\" (at " << need.x << ")";
+                EXPECT_NEAR(need.x, wrapped, 1.0f) << "the wrapped lines start at different places";
+            } else EXPECT_GE(need.x, before.x + before.width) << "a need stands over the one before it";
         }
     }
     // A row that waits keeps the tab's rows on the menu's sheet, which ends above the road buttons.
