@@ -101,7 +101,7 @@ public:
 
     std::string building_name;
     int32_t level;
-    // The building picture's own size in its texture's pixels, before its box fits it.
+    // The building picture's own size, before its box fits it.
     mathematics::Vector2f picture_size;
     // The screen's bar of labels, which the tooltip keeps a margin from.
     const base_game::LayeredControls* hud = nullptr;

@@ -129,42 +129,26 @@ std::shared_ptr<user_interface::BaseControl> build_row_preview(const BuildPanelI
     return nullptr;
 }
 
-// The room for the row's building picture: its box less a margin to its
-// frame, and above a need plate on the box's foot, never behind it.
-constexpr float kPictureMargin = 4.0f;
-Vector2f build_row_picture_room(const BuildPanelItemControl& item, const user_interface::BaseControl& preview) {
-    constexpr float kOverPlate = 1.0f;
-    float bottom = preview.size().y;
-    for (const auto& child : item.children())
-        if (child->name() == kBuildNeedPlateName && child->is_visible())
-            bottom = std::min(bottom, control_position(*child).y - control_position(preview).y + kPictureMargin - kOverPlate);
-    return Vector2f(preview.size().x - 2.0f * kPictureMargin, bottom - 2.0f * kPictureMargin);
-}
-
-// The largest scale, at most the picture's own, that keeps the row's building whole in its room.
-float build_row_picture_scale(const BuildPanelItemControl& item) {
+// The row's building picture, whole in its box and clear of its frame; a need
+// plate on the box's foot leaves the picture the room above it.
+void build_row_fit_picture(BuildPanelItemControl& item, float plate_top = -1.0f) {
     const auto preview = build_row_preview(item);
+    if (!preview || preview->children().empty()) return;
     const Vector2f natural = item.picture_size;
-    if (!preview || preview->children().empty() || natural.x <= 0.0f || natural.y <= 0.0f) return 1.0f;
-    const Vector2f room = build_row_picture_room(item, *preview);
-    if (room.x <= 0.0f || room.y <= 0.0f) return 1.0f;
-    return std::min({1.0f, room.x / natural.x, room.y / natural.y});
-}
-
-// The row's building picture at the scale, in the middle of its room.
-void build_row_show_picture(BuildPanelItemControl& item, float scale) {
-    const auto preview = build_row_preview(item);
-    const Vector2f natural = item.picture_size;
-    if (!preview || preview->children().empty() || natural.x <= 0.0f || natural.y <= 0.0f) return;
-    const Vector2f room = build_row_picture_room(item, *preview);
+    if (natural.x <= 0.0f || natural.y <= 0.0f) return;
+    constexpr float kMargin = 4.0f, kOverPlate = 1.0f;
+    const float bottom = plate_top >= 0.0f
+                             ? std::min(preview->size().y, plate_top - control_position(*preview).y + kMargin - kOverPlate)
+                             : preview->size().y;
+    const Vector2f room(preview->size().x - 2.0f * kMargin, bottom - 2.0f * kMargin);
+    if (room.x <= 0.0f || room.y <= 0.0f) return;
+    const float scale = std::min({1.0f, room.x / natural.x, room.y / natural.y});
     const Vector2f shown(std::round(natural.x * scale), std::round(natural.y * scale));
     const auto& picture = preview->children().front();
     picture->set_size(shown);
-    const Vector2f at((preview->size().x - shown.x) * 0.5f, kPictureMargin + (room.y - shown.y) * 0.5f);
+    const Vector2f at((preview->size().x - shown.x) * 0.5f, kMargin + (room.y - shown.y) * 0.5f);
     picture->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
 }
-
-void build_row_fit_picture(BuildPanelItemControl& item) { build_row_show_picture(item, build_row_picture_scale(item)); }
 
 // The board hugs its level buttons at the foot as at the top: drawn for three
 // levels, a board of two showed a bare band under them. Its picture is cut,
@@ -283,10 +267,8 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
     for (const auto& child : item.children())
         if (child->name() == kBuildNeedPlate) old = child;
     if (old) user_interface::BaseControl::detach_from_parent(old.get());
-    if (needs.empty()) {
-        build_row_fit_picture(item);
-        return;
-    }
+    build_row_fit_picture(item);
+    if (needs.empty()) return;
     auto plate = std::make_shared<user_interface::BaseControl>(kBuildNeedPlate, context());
     LayeredControls layers(context(), plate.get(), base_game::get_ui_scene_description("city_build_need"));
     fit_control_to_layers(layers, *plate);
@@ -384,7 +366,7 @@ void CityScreen::show_build_need(BuildPanelItemControl& item, const std::wstring
     // The pointer on the plate is on the row, whose bubble tells the need at length.
     plate->disable();
     item.add_child(plate);
-    build_row_fit_picture(item);
+    build_row_fit_picture(item, std::trunc(at.y));
 }
 
 void CityScreen::add_build_panel_row(const std::string& kind, const std::string& group) {
@@ -422,12 +404,7 @@ void CityScreen::add_build_panel_row(const std::string& kind, const std::string&
                 copy->set_position(Vector2f(std::trunc(at.x), std::trunc(at.y)));
                 copy->set_visible(true);
                 preview->add_child(copy);
-                // The picture's own pixels: the scene draws a kind's taller
-                // levels smaller to fit a row alone, which hid their growth.
-                const auto drawn = source->masked_renderable();
-                item.picture_size = drawn && drawn->picture() && drawn->source_size.x > 0.0f && drawn->source_size.y > 0.0f
-                                        ? drawn->source_size
-                                        : copy->size();
+                item.picture_size = copy->size();
             }
         }
         if (const auto name = layers.find("item_name -p")) {
@@ -670,16 +647,6 @@ void CityScreen::show_build_menu() {
         show_build_need(*item, words);
         item->update_world_colours();
     }
-    // A kind's levels are shown at one scale, the one its tightest room takes:
-    // each fitted alone, a taller second mill came out narrower than the first.
-    std::map<const user_interface::BaseControl*, float> board_scales;
-    for (const auto& item : build_items)
-        if (item->board) {
-            const auto scale = board_scales.emplace(item->board, 1.0f).first;
-            scale->second = std::min(scale->second, build_row_picture_scale(*item));
-        }
-    for (const auto& item : build_items)
-        if (item->board) build_row_show_picture(*item, board_scales[item->board]);
     for (auto& [kind, selector] : level_selectors) {
         float y = kLevelButtonsTop;
         for (const auto& child : selector->children())

@@ -371,34 +371,6 @@ TEST_F(CityScreenTest, ANeedPlateLeavesTheBuildingInSight) {
     EXPECT_EQ(seen, (std::set<std::string>{"house", "well waits"}));
 }
 
-// A kind's level buttons read as one building growing: a taller level, fitted
-// to the box alone, came out narrower than the one before it, and one that
-// waits, fitted above its need plate, came out smaller still.
-TEST_F(CityScreenTest, AHigherLevelIsNeverDrawnSmaller) {
-    scene("buildings_preview", 320, 260,
-          {{"tower -0", 0, 0, 88, 115, true}, {"tower -1", 0, 0, 88, 123, true}, {"tower -2", 0, 0, 88, 130, true}});
-    for (const bool waits : {false, true}) {
-        SCOPED_TRACE(waits ? "the top level waits for a house" : "every level open");
-        if (waits)
-            game->hero()->city->building_description_by_name("tower").description->costs[2].add_dependency(
-                BuildingDependency{"house", 0, 1});
-        auto city = make_city();
-        city->show_build_menu();
-        std::vector<Vector2f> drawn(3);
-        for (const auto& item : inside(*city).build_items()) {
-            if (!item->board || item->building_name != "tower") continue;
-            for (const auto& layer : item->children())
-                if (layer->name() == "item_preview -p" && !layer->children().empty())
-                    drawn.at(static_cast<size_t>(item->level)) = layer->children().front()->size();
-        }
-        for (size_t level = 1; level < drawn.size(); ++level) {
-            SCOPED_TRACE(level);
-            EXPECT_GE(drawn[level].x, drawn[level - 1].x);
-            EXPECT_GT(drawn[level].y, drawn[level - 1].y);
-        }
-    }
-}
-
 // Each row shows the same parts, whether it opens levels or is picked at
 // once: its price (where a kind of levels starts) and its arrow.
 TEST_F(CityScreenTest, EveryBuildRowShowsItsPriceAndItsArrow) {
