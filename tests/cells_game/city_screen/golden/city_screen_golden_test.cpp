@@ -360,6 +360,50 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     expect_golden(city, "road_preview");
 }
 
+// Wherever in an offered cell the pointer rests, the ghost stands on that
+// cell: a door's arrow took the pointer in the whole box of its cell, which
+// reaches half over the next cells, and the ghost went to a neighbour.
+TEST_F(CityScreenPictures, TheGhostStandsOnTheCellUnderThePointer) {
+    using kx::mathematics::Vector2f;
+    auto city = open_city(2.5f);
+    look_at_start_city(*city);
+    // A door on a long side, a door on a short one, no door, a tree.
+    for (const char* kind : {"house", "well", "mine", "tree_olive"}) {
+        SCOPED_TRACE(kind);
+        city->show_build_menu();
+        city->select_prototype(kind, 0);
+        ASSERT_TRUE(inside(*city).prototype());
+        const auto& markers = inside(*city).marker_layer()->children();
+        ASSERT_FALSE(markers.empty());
+        // Its offered cells on the screen, clear of the statue.
+        city->scroll_ground_to(Vector2f(300, 300) - control_position(*markers[markers.size() / 2]), 0.01f);
+        run(*city, 0.2f);
+        const auto& g = inside(*city).ground()->world_transform();
+        int checked = 0;
+        for (const auto& marker : markers) {
+            const auto& m = marker->world_transform();
+            const Vector2f at(m(3, 0), m(3, 1));
+            if (!marker->is_visible() || at.x < 100 || at.x > 650 || at.y < 60 || at.y > 600 || checked++ % 5) continue;
+            // The middle and a point towards each corner of the diamond.
+            for (const Vector2f inside_cell : {Vector2f(44, 17), Vector2f(16, 17), Vector2f(72, 17), Vector2f(44, 6), Vector2f(44, 28)}) {
+                const Vector2f pointer = at + inside_cell;
+                city->dispatch_cursor_message(
+                    kx::user_interface::Message::at(kx::user_interface::kCursorMove, int(pointer.x), int(pointer.y)),
+                    kx::user_interface::kHit);
+                run(*city, 0.05f);
+                const BuildingState& ghost = *inside(*city).prototype()->state;
+                const Vector2f cell = city_cell_position(ghost.x, ghost.y) + Vector2f(g(3, 0), g(3, 1));
+                EXPECT_TRUE(std::abs(cell.x - (at.x + 44)) < 1 && std::abs(cell.y - (at.y + 17)) < 1)
+                    << "the pointer at " << pointer.x << "," << pointer.y << " in the cell around " << at.x + 44 << ","
+                    << at.y + 17 << " puts the ghost on the cell around " << cell.x << "," << cell.y;
+            }
+        }
+        EXPECT_GT(checked, 10) << "too few offered cells on the screen";
+        city->on_cancel_road_button();
+        city->hide_build_menu();
+    }
+}
+
 // The player opens the crafts, picks the mill and rests the pointer on its
 // second level: the tooltip beside that card lists what the level needs and
 // yields, and the hint bubble names the first thing missing.
