@@ -199,43 +199,115 @@ void BuildingNeedsTooltip::build_scene_content() {
         if (const auto caption = layers->find("needs_caption")) caption->set_visible(false);
         close_empty_needs_row(*layers, *this);
     }
-    add_building_rows(cost, counts_listed);
+    list_needs(cost);
     flip = true;
     offset = Vector2f(32.0f, -size().y);
     if (description) fill_building_yield(*layers, *description, level, "res", "res", "\"building_buy_tooltip\"");
 }
 
-void BuildingNeedsTooltip::add_building_rows(const BuildingLevelCost& cost, bool counts_listed) {
-    if (cost.dependencies.empty() || !layers) return;
-    // Beside the caption when no count stands there, else under the counts.
+void BuildingNeedsTooltip::list_needs(const BuildingLevelCost& cost) {
+    if (!layers) return;
+    // The needs read as one list: a row each, from one left edge, at one pitch,
+    // each mark after its own count or text. Side by side the counts and the
+    // buildings under them started at three different edges.
+    struct CountRow {
+        const char* icon;
+        const char* count;
+        const char* yes;
+        const char* no;
+        bool listed;
+    };
+    const CountRow counts[] = {{"peoples_icon", "peoples_count", "peoples -yes", "peoples -no", need_listed(cost.workers)},
+                               {"trees_icon", "trees_count", "trees -yes", "trees -no", need_listed(cost.deptrees)}};
+    const auto first_icon = layers->find("peoples_icon");
+    const auto caption = layers->find("needs_caption");
     const auto yes = layers->find("peoples -yes");
     const auto no = layers->find("peoples -no");
-    constexpr float kRowHeight = 28.0f, kText = 58.0f;
-    // The mark follows its text as the count's tick follows its count: in the
-    // tooltip's corner a cross reads as its close button. A long text pushes
-    // it no further in than the caption starts from the left border.
-    const auto caption = layers->find("needs_caption");
-    const float kMark = size().x - (caption ? control_position(*caption).x : 12.0f) - (yes ? yes->size().x : 24.0f);
     const auto count = layers->find("peoples_count");
+    const float left = first_icon ? control_position(*first_icon).x : 58.0f;
+    const Vector2f icon_size = first_icon ? first_icon->size() : Vector2f(40.0f, 40.0f);
+    // Counts and names start in one column, right of their icons.
+    const float text_left = left + (first_icon && count ? control_position(*count).x - control_position(*first_icon).x : 40.0f);
     const float gap = yes && count ? control_position(*yes).x - control_position(*count).x - count->size().x : 5.0f;
+    constexpr float kRowHeight = 28.0f, kPitch = 36.0f;
+    // The first row stands level with the caption.
+    float centre = caption ? control_position(*caption).y + caption->size().y * 0.5f : 28.0f;
+    float bottom = 0.0f;
+    int32_t rows = 0;
+    const auto place = [](const std::shared_ptr<BaseControl>& layer, float x, float middle) {
+        if (layer) layer->set_position(Vector2f(x, std::round(middle - layer->size().y * 0.5f)));
+    };
+    for (const CountRow& row : counts) {
+        if (!row.listed) continue;
+        const auto icon = layers->find(row.icon);
+        const auto digits = layers->find(row.count);
+        if (!digits) continue;
+        // The mark keeps its gap after the count.
+        place(icon, left, centre);
+        place(digits, text_left, centre);
+        for (const char* mark : {row.yes, row.no}) place(layers->find(mark), text_left + digits->size().x + gap, centre);
+        for (const auto& part : {icon, digits})
+            if (part) bottom = std::max(bottom, control_position(*part).y + part->size().y);
+        centre += kPitch;
+        ++rows;
+    }
+    // A tooltip of one count keeps its own height.
+    if (cost.dependencies.empty() && rows < 2) return;
+    const float rim = caption ? control_position(*caption).x : 12.0f;
+    const float mark_width = yes ? yes->size().x : 24.0f;
+    std::vector<std::shared_ptr<user_interface::TrueTypeTextControl>> labels;
+    float widest = 0.0f;
+    for (const auto& required : cost.dependencies) {
+        const BuildingDependency& need = required.second;
+        TextLook look;
+        look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
+        const std::wstring times = need.count > 1 ? std::to_wstring(need.count) + L" \u00d7 " : std::wstring();
+        labels.push_back(make_text(context(), look, times + building_level_title(need.name, need.level)));
+        widest = std::max(widest, text_width(*labels.back(), labels.back()->text()));
+    }
+    // A long name widens the tooltip rather than running under its mark.
+    const float wider = std::ceil(text_left + widest + std::max(gap, 0.0f) + mark_width + rim - size().x);
+    if (wider > 0.0f) {
+        for (const auto& layer : layers->controls()) {
+            if (layer->name() == "back") layer->set_size(layer->size() + Vector2f(wider, 0.0f));
+            else if (layer->name() == "t_r" || layer->name() == "b_r")
+                layer->set_position(control_position(*layer) + Vector2f(wider, 0.0f));
+        }
+        set_size(size() + Vector2f(wider, 0.0f));
+    }
+    // A longer text still pushes its mark no further in than the caption starts from the left border.
+    const float kMark = size().x - rim - mark_width;
     float yield_top = size().y;
     for (const char* yield : {"yield_plate", "res"})
         if (const auto layer = layers->find(yield)) yield_top = std::min(yield_top, control_position(*layer).y);
-    float row_top = counts_listed ? 50.0f : 14.0f;
     std::vector<BaseControl::Pointer> added;
+    size_t index = 0;
     for (const auto& required : cost.dependencies) {
         BuildingNeedRow row;
         row.need = required.second;
-        TextLook look;
-        look.alignment = BaseControl::kAnchorLeft | BaseControl::kAnchorVerticalCentre;
-        const std::wstring times =
-            row.need.count > 1 ? std::to_wstring(row.need.count) + L" \u00d7 " : std::wstring();
-        row.label = make_text(context(), look, times + building_level_title(row.need.name, row.need.level));
-        row.label->set_position(Vector2f(kText, row_top));
-        const float room = kMark - kText - std::max(gap, 0.0f);
+        row.label = labels[index++];
+        const float row_top = centre - kRowHeight * 0.5f;
+        row.label->set_position(Vector2f(text_left, row_top));
+        const float room = kMark - text_left - std::max(gap, 0.0f);
         const float text = text_width(*row.label, row.label->text());
         row.label->set_size(Vector2f(std::min(std::ceil(text) + 1.0f, room), kRowHeight));
-        const float mark_x = std::min(kText + text + gap, kMark);
+        const float mark_x = std::min(text_left + text + gap, kMark);
+        // The building's own small picture stands where a count has its icon.
+        const auto picture = building_previews ? building_previews->find_or_suffixed(
+                                                     row.need.name + " -" + std::to_string(row.need.level))
+                                               : nullptr;
+        if (picture && picture->size().x > 0.0f && picture->size().y > 0.0f) {
+            auto bullet = picture->clone();
+            // Clear of the text beside it.
+            const float across = std::min(icon_size.x, text_left - left - 2.0f);
+            const float scale = std::min(across / picture->size().x, icon_size.y / picture->size().y);
+            const Vector2f size(std::round(picture->size().x * scale), std::round(picture->size().y * scale));
+            bullet->set_size(size);
+            bullet->set_position(Vector2f(left + std::round((across - size.x) * 0.5f), std::round(centre - size.y * 0.5f)));
+            bullet->set_visible(true);
+            bullet->disable();
+            added.push_back(bullet);
+        }
         added.push_back(row.label);
         const auto mark = [&](const std::shared_ptr<BaseControl>& source) -> std::shared_ptr<BaseControl> {
             if (!source) return nullptr;
@@ -248,10 +320,11 @@ void BuildingNeedsTooltip::add_building_rows(const BuildingLevelCost& cost, bool
         row.yes = mark(yes);
         row.no = mark(no);
         building_rows_.push_back(row);
-        row_top += kRowHeight;
+        bottom = std::max(bottom, row_top + kRowHeight);
+        centre += kPitch;
     }
     // The yield and all under it make room for the rows.
-    const float shift = row_top + 8.0f - yield_top;
+    const float shift = bottom + 8.0f - yield_top;
     for (const auto& layer : layers->controls()) {
         if (layer->name() == "back") layer->set_size(layer->size() + Vector2f(0.0f, shift));
         else if (control_position(*layer).y >= yield_top) layer->set_position(control_position(*layer) + Vector2f(0.0f, shift));

@@ -63,7 +63,7 @@ protected:
 
 private:
     void build_scene_content();
-    void add_building_rows(const BuildingLevelCost& cost, bool counts_listed);
+    void list_needs(const BuildingLevelCost& cost);
     void add_hint(const std::function<void(class BuildingTooltipHint&)>& page);
     bool in_panel(const std::string& required) const;
 

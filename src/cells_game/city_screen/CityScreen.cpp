@@ -707,6 +707,25 @@ std::optional<float> tail_tip_under(const Building& building, float x, const Vec
     return reach ? reach : building.drawn_foot(-1e9f, 1e9f);
 }
 
+// Where the menu's top stands, hung above the building at x, so that the tip
+// of its tail touches what the building draws and the tail covers none of it:
+// centred on the building, the tail ended in the sky over a low roof.
+std::optional<float> menu_top_over(const Building& building, const user_interface::BaseControl& tail, float x) {
+    const Vector2f at = control_position(tail);
+    const float half = tail.size().x * 0.5f, middle = x + at.x + half;
+    // The tip's row of pixels lies on the roof's.
+    const float tip = at.y + tail.size().y - 1.0f;
+    std::optional<float> top;
+    for (float dx = -half; dx <= half; dx += 2.0f)
+        if (const auto roof = building.drawn_top(middle + dx - 1.0f, middle + dx + 1.0f)) {
+            const float y = *roof + std::abs(dx) * tail.size().y / half - tip;
+            top = top ? std::min(*top, y) : y;
+        }
+    if (top) return top;
+    if (const auto roof = building.drawn_top(-1e9f, 1e9f)) return *roof - tip;
+    return std::nullopt;
+}
+
 // The parts of the menu that draw something: the price's slot lies on its
 // tag, which goes at the last level; a tooltip holder draws nothing.
 std::vector<user_interface::BaseControl*> drawn_menu_parts(const user_interface::BaseControl& menu) {
@@ -779,7 +798,12 @@ void CityScreen::keep_context_menu_on_screen() {
         return std::none_of(obstacles.begin(), obstacles.end(), [&](const ScreenArea& o) { return meets(box, o); });
     };
     turn_context_menu(false);
-    Vector2f d = on_screen(context_menu_anchor);
+    Vector2f above = context_menu_anchor;
+    if (const auto chosen = menu_building.lock())
+        for (const auto& part : open_context_menu->children())
+            if (part->name() == "tail")
+                if (const auto top = menu_top_over(*chosen, *part, on_screen(above).x)) above.y = *top;
+    Vector2f d = on_screen(above);
     if (!clear(d)) {
         turn_context_menu(true);
         // Its tail's tip reaches up to what the building draws above it: the

@@ -758,8 +758,14 @@ void CityScreen::show_placement_grid() {
             auto marker = std::make_shared<AnimatedControl>(context(), "cell");
             LayeredControls layers(context(), marker.get(), description);
             fit_control_to_layers(layers, *marker);
+            // The door's arrow fills the whole box, which reaches half over the
+            // next cells: only the cell's own diamond takes the pointer, else
+            // the ghost went to the neighbour of the cell pointed at.
             if (scene == "city_cell")
-                if (const auto shown = layers.find(std::to_string(o))) shown->set_visible(true);
+                if (const auto shown = layers.find(std::to_string(o))) {
+                    shown->set_visible(true);
+                    shown->disable();
+                }
             marker->hit_mode = user_interface::kChildHit;
             marker->set_position(city_cell_position(x, y) - marker->size() * 0.5f);
             marker->click_callback = [this, x, y, o] { commit_placement(x, y, o, false); };

@@ -224,15 +224,15 @@ TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
     EXPECT_EQ(texts_under(house),
               (std::vector<std::wstring>{L"1", L"+10", L"2 \u00d7 well", L"2 \u00d7 well, build_level 2"}));
     EXPECT_TRUE(house.flip);
-    EXPECT_EQ(house.offset, Vector2f(32, -184));
+    EXPECT_EQ(house.offset, Vector2f(32, -192));
     const struct {
         bool right, top;
         Vector2f result;
         const char* corner;
     } corners[] = {{false, false, {0, 0}, "b_l"},
                    {true, false, {-192, 0}, "b_r"},
-                   {false, true, {0, 216}, "t_l"},
-                   {true, true, {-192, 216}, "t_r"}};
+                   {false, true, {0, 224}, "t_l"},
+                   {true, true, {-192, 224}, "t_r"}};
     for (const auto& c : corners) {
         EXPECT_EQ(house.flip_offset(true, c.right, c.top, true), c.result) << c.corner;
         for (const char* corner : {"t_l", "b_l", "t_r", "b_r"})
@@ -248,10 +248,9 @@ TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
     EXPECT_FALSE(empty.flip);
 }
 
-// A need of nothing is not listed: no "0" with a tick beside its icon. With no
-// need at all the yield takes the needs' row and the tooltip loses its height.
-TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
-    std::vector<test_support::Layer> buy = {
+// The buy tooltip's scene with its caption and icons, as the game draws it.
+std::vector<test_support::Layer> buy_scene_with_icons() {
+    return {
         {"back", 0, 0, 160, 120},               {"needs_caption", 0, 0, 160, 10},
         {"peoples_icon", 0, 10, 10, 10},        {"peoples_count", 10, 10, 40, 30, true},
         {"peoples -yes", 50, 10, 10, 10, true}, {"peoples -no", 50, 10, 10, 10, true},
@@ -264,7 +263,12 @@ TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
         {"msg_1", 10, 90, 100, 20, true},       {"t_l", 0, 0, 10, 10, true},
         {"b_l", 0, 110, 10, 10, true},          {"t_r", 150, 0, 10, 10, true},
         {"b_r", 150, 110, 10, 10, true}};
-    put_scene("building_buy_tooltip", buy, 160, 120);
+}
+
+// A need of nothing is not listed: no "0" with a tick beside its icon. With no
+// need at all the yield takes the needs' row and the tooltip loses its height.
+TEST_F(Tooltips, ANeedOfNothingIsNotListed) {
+    put_scene("building_buy_tooltip", buy_scene_with_icons(), 160, 120);
     auto hint = make_hint_control(&ui);
     const struct {
         const char* kind;
@@ -336,6 +340,57 @@ TEST_F(Tooltips, EveryNeededBuildingIsListedWithItsMark) {
     // A level without a needed building has no row.
     BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
     EXPECT_TRUE(mill.building_rows().empty());
+}
+
+// The needs read as one list: every need on a row of its own at one pitch,
+// the icons in one column and the counts and names in the next. The counts
+// stood side by side and the buildings under them at other left edges.
+TEST_F(Tooltips, TheNeedsReadAsOneList) {
+    put_scene("building_buy_tooltip", buy_scene_with_icons(), 160, 120);
+    auto hint = make_hint_control(&ui);
+    const struct {
+        const char* kind;
+        int32_t level;
+        size_t buildings;
+    } cases[] = {{"house", 1, 1}, {"house", 2, 2}, {"mill", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " at level " + std::to_string(c.level));
+        BuildingBuyTooltipControl tip(std::string(c.kind), previews, game.get(), c.level, hint, false);
+        ASSERT_EQ(tip.building_rows().size(), c.buildings);
+        // Each row: its icon (if any), its count or name, its middle.
+        struct Row {
+            BaseControl* icon;
+            BaseControl* text;
+        };
+        std::vector<Row> rows;
+        for (const char* count : {"peoples", "trees"}) {
+            const auto icon = tip.layers->find(std::string(count) + "_icon");
+            if (icon->is_visible()) rows.push_back({icon.get(), tip.layers->find(std::string(count) + "_count").get()});
+        }
+        for (const auto& row : tip.building_rows()) {
+            BaseControl* bullet = nullptr;
+            for (const auto& child : tip.children())
+                if (child->is_visible() && control_position(*child).x < control_position(*row.label).x &&
+                    std::abs(control_position(*child).y + child->size().y / 2 - control_position(*row.label).y - row.label->size().y / 2) < 1)
+                    bullet = child.get();
+            rows.push_back({bullet, row.label.get()});
+        }
+        ASSERT_GE(rows.size(), 1u);
+        const auto middle = [](const BaseControl& c) { return control_position(c).y + c.size().y / 2; };
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (rows[i].icon) {
+                EXPECT_EQ(control_position(*rows[i].icon).x, 0.0f) << "an icon off the list's left edge";
+            }
+            EXPECT_EQ(control_position(*rows[i].text).x, control_position(*rows[0].text).x)
+                << "a count or name off the column of the first";
+            if (i == 0) continue;
+            EXPECT_NEAR(middle(*rows[i].text) - middle(*rows[i - 1].text), middle(*rows[1].text) - middle(*rows[0].text), 0.5f)
+                << "the rows stand at another pitch";
+            EXPECT_GE(control_position(*rows[i].text).y, control_position(*rows[i - 1].text).y + rows[i - 1].text->size().y - 8.0f)
+                << "the row runs into the one above";
+        }
+    }
 }
 
 TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {

@@ -679,7 +679,7 @@ TEST_F(CityContextMenuTest, AMenuTooltipLeavesTheMenuBubbleClear) {
 
 // A story page at the top waits only for its Close: a building clicked just
 // under it opens its menu below itself, tail up, with every button in sight;
-// one lower down keeps its menu above, centred on it.
+// one lower down keeps its menu above it, pointing at it.
 TEST_F(CityContextMenuTest, AMenuStaysClearOfAStoryPage) {
     scene("building_context_menu", 240, 480,
           {{"back", 0, 26, 240, 92}, {"tail", 100, 114, 40, 44}, {"tail_up", 100, 114, 40, 44, true},
@@ -712,7 +712,12 @@ TEST_F(CityContextMenuTest, AMenuStaysClearOfAStoryPage) {
         }
         const auto m = box(*menu);
         if (house_y == 600.0f) {
-            EXPECT_EQ(Vector2f((m[0] + m[2]) / 2, (m[1] + m[3]) / 2), Vector2f(512.0f, house_y)) << "nothing in the way";
+            // Nothing in the way: across, centred on the house; its tail's tip on the house's top.
+            EXPECT_EQ((m[0] + m[2]) / 2, 512.0f);
+            const auto top = house->drawn_top(-1e9f, 1e9f);
+            ASSERT_TRUE(top);
+            const auto t = box(*layers->find("tail"));
+            EXPECT_NEAR(t[3] - 1.0f, box(*inside(*city).ground())[1] + *top, 0.5f) << "the tail ends off the house";
         }
         // The tail shown still points at the house.
         for (const char* name : {"tail", "tail_up"}) {

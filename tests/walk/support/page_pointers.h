@@ -415,7 +415,7 @@ inline std::vector<std::string> menu_faults(const kx::user_interface::BaseContro
     if (!city || !inside(*city).open_context_menu() || !inside(*city).open_context_menu()->is_visible()) return faults;
     const ScreenBox menu = screen_box(*inside(*city).open_context_menu());
     const float cx = (menu.left + menu.right) / 2.0f, cy = (menu.top + menu.bottom) / 2.0f;
-    // The menu opens centred on its building, unless the screen's edge moved it.
+    // The menu opens across the middle of its building, unless the screen's edge moved it.
     const kx::cells_game::Building* owner = nullptr;
     float nearest = 1e9f;
     for (const auto& building : inside(*city).building_views()) {
@@ -429,6 +429,18 @@ inline std::vector<std::string> menu_faults(const kx::user_interface::BaseContro
     const ScreenBox house = core_of(building_picture_box(*owner->diffuse_layer), 0.25f);
     std::function<void(const kx::user_interface::BaseControl&)> look = [&](const kx::user_interface::BaseControl& c) {
         if (!c.is_visible()) return;
+        // The tail's tip touches what the building draws, within the box's
+        // middle over a low roof: it may reach no further in.
+        if ((c.name() == "tail" || c.name() == "tail_up") && owner->diffuse_layer->parent()) {
+            const bool down = c.name() == "tail";
+            const ScreenBox t = screen_box(c);
+            const auto& p = owner->diffuse_layer->parent()->world_transform();
+            const float x = (t.left + t.right) / 2.0f - p(3, 0), tip = (down ? t.bottom - 1.0f : t.top) - p(3, 1);
+            const auto edge = down ? owner->drawn_top(x - 1.0f, x + 1.0f) : owner->drawn_foot(x - 1.0f, x + 1.0f);
+            if (edge && (down ? tip > *edge + 2.0f : tip < *edge - 2.0f))
+                faults.push_back("the menu's " + c.name() + " covers the " + owner->state->name + " it was opened for");
+            return;
+        }
         if (c.renderable() && screen_box(c).meets(house))
             faults.push_back("the menu's " + c.name() + " covers the " + owner->state->name + " it was opened for");
         for (const auto& child : c.children()) look(*child);

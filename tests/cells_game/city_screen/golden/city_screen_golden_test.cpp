@@ -369,6 +369,50 @@ TEST_F(CityScreenPictures, AHoveredPlacementGridAndARoadPreview) {
     expect_golden(city, "road_preview");
 }
 
+// Wherever in an offered cell the pointer rests, the ghost stands on that
+// cell: a door's arrow took the pointer in the whole box of its cell, which
+// reaches half over the next cells, and the ghost went to a neighbour.
+TEST_F(CityScreenPictures, TheGhostStandsOnTheCellUnderThePointer) {
+    using kx::mathematics::Vector2f;
+    auto city = open_city(2.5f);
+    look_at_start_city(*city);
+    // A door on a long side, a door on a short one, no door, a tree.
+    for (const char* kind : {"house", "well", "mine", "tree_olive"}) {
+        SCOPED_TRACE(kind);
+        city->show_build_menu();
+        city->select_prototype(kind, 0);
+        ASSERT_TRUE(inside(*city).prototype());
+        const auto& markers = inside(*city).marker_layer()->children();
+        ASSERT_FALSE(markers.empty());
+        // Its offered cells on the screen, clear of the statue.
+        city->scroll_ground_to(Vector2f(300, 300) - control_position(*markers[markers.size() / 2]), 0.01f);
+        run(*city, 0.2f);
+        const auto& g = inside(*city).ground()->world_transform();
+        int checked = 0;
+        for (const auto& marker : markers) {
+            const auto& m = marker->world_transform();
+            const Vector2f at(m(3, 0), m(3, 1));
+            if (!marker->is_visible() || at.x < 100 || at.x > 650 || at.y < 60 || at.y > 600 || checked++ % 5) continue;
+            // The middle and a point towards each corner of the diamond.
+            for (const Vector2f inside_cell : {Vector2f(44, 17), Vector2f(16, 17), Vector2f(72, 17), Vector2f(44, 6), Vector2f(44, 28)}) {
+                const Vector2f pointer = at + inside_cell;
+                city->dispatch_cursor_message(
+                    kx::user_interface::Message::at(kx::user_interface::kCursorMove, int(pointer.x), int(pointer.y)),
+                    kx::user_interface::kHit);
+                run(*city, 0.05f);
+                const BuildingState& ghost = *inside(*city).prototype()->state;
+                const Vector2f cell = city_cell_position(ghost.x, ghost.y) + Vector2f(g(3, 0), g(3, 1));
+                EXPECT_TRUE(std::abs(cell.x - (at.x + 44)) < 1 && std::abs(cell.y - (at.y + 17)) < 1)
+                    << "the pointer at " << pointer.x << "," << pointer.y << " in the cell around " << at.x + 44 << ","
+                    << at.y + 17 << " puts the ghost on the cell around " << cell.x << "," << cell.y;
+            }
+        }
+        EXPECT_GT(checked, 10) << "too few offered cells on the screen";
+        city->on_cancel_road_button();
+        city->hide_build_menu();
+    }
+}
+
 // The player opens the crafts, picks the mill and rests the pointer on its
 // second level: the tooltip beside that card lists what the level needs and
 // yields, and the hint bubble names the first thing missing.
@@ -1058,10 +1102,12 @@ TEST_F(CityScreenPictures, TheCityRebuiltFromTheSavedProfile) {
 } // namespace
 
 
-// A menu hung below its building, as under the bar at the top, reaches up to
-// what the building draws, whatever its size: the tip of its tail touches the
-// building's foot above it and its sides cover none of the building.
-TEST_F(CityScreenPictures, AMenuHungBelowAnyBuildingPointsAtItsFoot) {
+// A building's menu points at what the building draws, whatever its size:
+// hung above it, the tip of its tail rests on the roof (centred on the
+// building, it ended in the sky over a low one); hung below it, as under the
+// bar at the top, the tip touches the building's foot. Either way the tail's
+// sides cover none of the building.
+TEST_F(CityScreenPictures, AMenuAboveOrBelowAnyBuildingPointsAtItsPicture) {
     std::vector<std::shared_ptr<BuildingState>> placed;
     {
         const auto kinds = open_city(0.1f)->city().building_kinds();
@@ -1071,44 +1117,57 @@ TEST_F(CityScreenPictures, AMenuHungBelowAnyBuildingPointsAtItsFoot) {
                 if (kind.name == "statue") continue;
                 auto state = std::make_shared<BuildingState>(kind.name);
                 state->level = level;
-                // Apart from each other: each is clicked alone.
-                state->x = 14 + 6 * static_cast<int32_t>(placed.size() % 6);
-                state->y = 6 + 6 * static_cast<int32_t>(placed.size() / 6);
+                // Apart from each other: each is clicked alone; low enough on the
+                // ground that it can be scrolled to the middle of the screen.
+                state->x = 24 + 6 * static_cast<int32_t>(placed.size() % 6);
+                state->y = 20 + 6 * static_cast<int32_t>(placed.size() / 6);
                 game().hero()->city->buildings().push_back(state);
                 placed.push_back(state);
             }
     }
     auto city = open_city(0.5f);
-    for (const auto& view : inside(*city).building_views()) {
-        if (std::find(placed.begin(), placed.end(), view->state) == placed.end()) continue;
-        SCOPED_TRACE(view->state->name + " at level " + std::to_string(view->state->level));
-        auto& picture = *view->diffuse_layer;
-        const auto& frame = picture.frames()[picture.shown_frame()];
-        const auto middle = control_position(picture) + frame.offset + frame.size * 0.5f;
-        city->scroll_ground_to(kx::mathematics::Vector2f(512.0f, 120.0f) - middle, 0.01f);
-        run(*city, 0.2f);
-        city->on_building_clicked(view);
-        const auto menu = city->find_scenario_layers("context_menu");
-        ASSERT_TRUE(menu);
-        const auto tail = menu->find("tail_up");
-        ASSERT_TRUE(tail && tail->is_visible()) << "the menu is not hung below";
-        // The building's picture and the tail in the coordinates of the picture's parent.
-        const auto& m = tail->world_transform();
-        const auto& p = picture.parent()->world_transform();
-        const float tip_x = m(3, 0) - p(3, 0) + tail->size().x * 0.5f, tip_y = m(3, 1) - p(3, 1);
-        const auto foot = view->drawn_foot(tip_x - 1.0f, tip_x + 1.0f);
-        ASSERT_TRUE(foot) << "the tail points beside the building, its tip at " << tip_x << "," << tip_y << ", the picture at "
-                          << control_position(picture).x + frame.offset.x << "," << control_position(picture).y + frame.offset.y;
-        EXPECT_NEAR(tip_y, *foot, 3.0f) << "the tip stands " << tip_y - *foot << " px under the building's foot";
-        const float half = tail->size().x * 0.5f;
-        for (float dx = -half; dx <= half; dx += 1.0f) {
-            const auto drawn = view->drawn_foot(tip_x + dx - 0.5f, tip_x + dx + 0.5f);
-            if (!drawn) continue;
-            EXPECT_GE(tip_y + std::abs(dx) * tail->size().y / half, *drawn - 2.0f)
-                << "the tail's side covers the building " << dx << " px from its tip";
+    const struct {
+        bool below;
+        float middle_y;
+    } sides[] = {{false, 450.0f}, {true, 120.0f}};
+    for (const auto& side : sides)
+        for (const auto& view : inside(*city).building_views()) {
+            if (std::find(placed.begin(), placed.end(), view->state) == placed.end()) continue;
+            SCOPED_TRACE(view->state->name + " at level " + std::to_string(view->state->level) + (side.below ? " below" : " above"));
+            auto& picture = *view->diffuse_layer;
+            const auto& frame = picture.frames()[picture.shown_frame()];
+            const auto middle = control_position(picture) + frame.offset + frame.size * 0.5f;
+            city->scroll_ground_to(kx::mathematics::Vector2f(512.0f, side.middle_y) - middle, 0.01f);
+            run(*city, 0.2f);
+            city->on_building_clicked(view);
+            const auto menu = city->find_scenario_layers("context_menu");
+            ASSERT_TRUE(menu);
+            const auto tail = menu->find(side.below ? "tail_up" : "tail");
+            ASSERT_TRUE(tail && tail->is_visible()) << "the menu is hung on the other side";
+            // The building's picture and the tail's tip in the coordinates of the picture's parent.
+            const auto& m = tail->world_transform();
+            const auto& p = picture.parent()->world_transform();
+            const float tip_x = m(3, 0) - p(3, 0) + tail->size().x * 0.5f;
+            const float tip_y = m(3, 1) - p(3, 1) + (side.below ? 0.0f : tail->size().y);
+            const auto edge = [&](float left, float right) {
+                return side.below ? view->drawn_foot(left, right) : view->drawn_top(left, right);
+            };
+            const auto drawn = edge(tip_x - 1.0f, tip_x + 1.0f);
+            ASSERT_TRUE(drawn) << "the tail points beside the building, its tip at " << tip_x << "," << tip_y;
+            EXPECT_NEAR(tip_y, *drawn, 3.0f) << "the tip stands " << tip_y - *drawn << " px off the building's picture";
+            const float half = tail->size().x * 0.5f;
+            for (float dx = -half; dx <= half; dx += 1.0f) {
+                const auto at = edge(tip_x + dx - 0.5f, tip_x + dx + 0.5f);
+                if (!at) continue;
+                const float rise = std::abs(dx) * tail->size().y / half;
+                if (side.below) {
+                    EXPECT_GE(tip_y + rise, *at - 2.0f) << "the tail's side covers the building " << dx << " px from its tip";
+                } else {
+                    EXPECT_LE(tip_y - rise, *at + 2.0f) << "the tail's side covers the building " << dx << " px from its tip";
+                }
+            }
+            city->close_context_menu();
         }
-        city->close_context_menu();
-    }
 }
 
 // The bubbles of an upgrade the town cannot have yet go where they hide none
