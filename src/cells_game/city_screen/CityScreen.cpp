@@ -634,6 +634,7 @@ bool CityScreen::reframe_city() {
     }
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
+    const float page_top = top, page_bottom = bottom;
     const auto framing = [&] {
         return city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                    control_position(*view), view->size(), ground->size(), top, bottom);
@@ -666,7 +667,11 @@ bool CityScreen::reframe_city() {
         hud_free_rows(top, bottom, x + std::min(part_min.x, built ? town_min.x : part_min.x) - kCityShownMargin,
                       x + std::max(part_max.x, built ? town_max.x : part_max.x) + kCityShownMargin, rise_in);
     }
-    const Vector2f target = framing();
+    Vector2f target = framing();
+    // A tall town is cut at a page's edge: a waiting coin there is seen whole, its count with it.
+    if (*framed_view == CityView::town)
+        target.y = city_rows_clear_of_cuts(target.y, coins, control_position(*view).y, view->size().y,
+                                           ground->size().y, page_top, page_bottom);
     scroll_ground_to(target, framed_seconds);
     return target != control_position(*ground);
 }

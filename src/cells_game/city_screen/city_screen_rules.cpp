@@ -125,6 +125,34 @@ mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min,
                                  std::trunc(clamp_axis(y, view_position.y, view_size.y, ground_size.y)));
 }
 
+float city_rows_clear_of_cuts(float ground_y,
+                              const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& boxes,
+                              float view_position_y, float view_height, float ground_height, float free_top,
+                              float free_bottom) {
+    const float top = std::max(free_top, view_position_y);
+    const float bottom = std::max(top, std::min(free_bottom, view_position_y + view_height));
+    const auto inside = [&](const auto& box, float y) { return box.first.y + y >= top && box.second.y + y <= bottom; };
+    const auto outside = [&](const auto& box, float y) { return box.second.y + y <= top || box.first.y + y >= bottom; };
+    const auto clear = [&](float y) {
+        for (const auto& box : boxes) {
+            const bool seen = !outside(box, ground_y);
+            if (seen ? !inside(box, y) : !(inside(box, y) || outside(box, y))) return false;
+        }
+        return true;
+    };
+    if (clear(ground_y)) return ground_y;
+    // Every edge of a box on an edge of the free rows is a row where it may just clear it.
+    std::vector<float> rows;
+    for (const auto& box : boxes)
+        for (const float y : {std::ceil(top - box.first.y), std::floor(bottom - box.second.y),
+                              std::floor(top - box.second.y), std::ceil(bottom - box.first.y)})
+            rows.push_back(clamp_axis(y, view_position_y, view_height, ground_height));
+    float best = ground_y;
+    for (const float y : rows)
+        if (clear(y) && (best == ground_y || std::fabs(y - ground_y) < std::fabs(best - ground_y))) best = y;
+    return best;
+}
+
 bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point) {
     const float dx = point.x - press.x;
     const float dy = point.y - press.y;

@@ -196,6 +196,31 @@ TEST(CityScroll, AStoryViewFramesItsPartWithAsMuchOfTheTownAsFits) {
     }
 }
 
+// A town taller than the rows a page leaves it is cut at the page's edge: a
+// waiting coin there is moved wholly into the free rows, the least it takes,
+// so that its count can be read; one under the page or in view stays so.
+TEST(CityScroll, AFramedTownKeepsItsWaitingCoinsClearOfThePagesEdge) {
+    using Boxes = std::vector<std::pair<Vector2f, Vector2f>>;
+    // The view 0..768; a page over its top, the rows 436..768 free; the town's ground at y -100.
+    const Boxes cut_by_the_page{{{900, 500}, {960, 560}}}, under_the_page{{{900, 300}, {960, 360}}};
+    const Boxes in_view{{{900, 600}, {960, 660}}}, cut_by_the_view{{{900, 850}, {960, 910}}};
+    const struct {
+        Boxes coins;
+        float expected;
+        const char* what;
+    } cases[] = {
+        {cut_by_the_page, -64, "a coin half under the page comes down below it"},
+        {cut_by_the_view, -142, "a coin half below the view comes up into it"},
+        {under_the_page, -100, "a coin wholly under the page stays there"},
+        {in_view, -100, "a coin in view stays"},
+        {{in_view[0], cut_by_the_page[0]}, -64, "a coin in view stays in it while another comes down"},
+        {{under_the_page[0], cut_by_the_page[0]}, -64, "none is cut: the one under the page stays under it"},
+        {{cut_by_the_page[0], {{900, 790}, {960, 850}}}, -100, "two that cannot both be seen: the town stays"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(city_rows_clear_of_cuts(-100, c.coins, 0, 768, 2000, 436, 768), c.expected) << c.what;
+}
+
 TEST(CityScroll, APressBecomesADragPastTenPixels) {
     EXPECT_FALSE(city_press_is_drag({100, 100}, {108, 100}));
     EXPECT_FALSE(city_press_is_drag({100, 100}, {106, 108})) << "exactly 10";
