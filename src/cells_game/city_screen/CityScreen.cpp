@@ -634,7 +634,6 @@ bool CityScreen::reframe_city() {
     }
     float top = 0.0f, bottom = 0.0f;
     page_free_rows(top, bottom);
-    const float page_top = top, page_bottom = bottom;
     const auto framing = [&] {
         return city_ground_framing(part_min, part_max, town_min, town_max, heart, control_position(*ground),
                                    control_position(*view), view->size(), ground->size(), top, bottom);
@@ -668,10 +667,17 @@ bool CityScreen::reframe_city() {
                       x + std::max(part_max.x, built ? town_max.x : part_max.x) + kCityShownMargin, rise_in);
     }
     Vector2f target = framing();
-    // A tall town is cut at a page's edge: a waiting coin there is seen whole, its count with it.
-    if (*framed_view == CityView::town)
-        target.y = city_rows_clear_of_cuts(target.y, coins, control_position(*view).y, view->size().y,
-                                           ground->size().y, page_top, page_bottom);
+    // A tall town is cut at a page's or the bar's edge: no waiting coin is cut with it, its count half hidden.
+    if (*framed_view == CityView::town) {
+        std::vector<std::pair<Vector2f, Vector2f>> covers;
+        for (const auto& frame : shown_page_frames()) {
+            const auto& m = frame->world_transform();
+            covers.emplace_back(Vector2f(m(3, 0), m(3, 1)), Vector2f(m(3, 0), m(3, 1)) + frame->size());
+        }
+        for (const ScreenArea& plate : hud_top_plates()) covers.emplace_back(plate.at, plate.at + plate.size);
+        target.y = city_rows_clear_of_cuts(target, coins, covers, control_position(*view).y, view->size().y,
+                                           ground->size().y);
+    }
     scroll_ground_to(target, framed_seconds);
     return target != control_position(*ground);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kx {
 namespace cells_game {
@@ -125,31 +126,52 @@ mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min,
                                  std::trunc(clamp_axis(y, view_position.y, view_size.y, ground_size.y)));
 }
 
-float city_rows_clear_of_cuts(float ground_y,
+float city_rows_clear_of_cuts(const mathematics::Vector2f& ground,
                               const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& boxes,
-                              float view_position_y, float view_height, float ground_height, float free_top,
-                              float free_bottom) {
-    const float top = std::max(free_top, view_position_y);
-    const float bottom = std::max(top, std::min(free_bottom, view_position_y + view_height));
-    const auto inside = [&](const auto& box, float y) { return box.first.y + y >= top && box.second.y + y <= bottom; };
-    const auto outside = [&](const auto& box, float y) { return box.second.y + y <= top || box.first.y + y >= bottom; };
-    const auto clear = [&](float y) {
-        for (const auto& box : boxes) {
-            const bool seen = !outside(box, ground_y);
-            if (seen ? !inside(box, y) : !(inside(box, y) || outside(box, y))) return false;
+                              const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& covers,
+                              float view_position_y, float view_height, float ground_height) {
+    enum class Look { whole, hidden, cut };
+    const float view_top = view_position_y, view_bottom = view_position_y + view_height;
+    const auto look = [&](const std::pair<mathematics::Vector2f, mathematics::Vector2f>& box, float y) {
+        const float left = box.first.x + ground.x, right = box.second.x + ground.x;
+        const float top = box.first.y + y, bottom = box.second.y + y;
+        if (bottom <= view_top || top >= view_bottom) return Look::hidden;
+        if (top < view_top || bottom > view_bottom) return Look::cut;
+        for (const auto& cover : covers) {
+            if (cover.first.x >= right || cover.second.x <= left || cover.first.y >= bottom || cover.second.y <= top)
+                continue;
+            const bool under = left >= cover.first.x && right <= cover.second.x && top >= cover.first.y &&
+                               bottom <= cover.second.y;
+            return under ? Look::hidden : Look::cut;
         }
-        return true;
+        return Look::whole;
     };
-    if (clear(ground_y)) return ground_y;
-    // Every edge of a box on an edge of the free rows is a row where it may just clear it.
-    std::vector<float> rows;
+    // How many boxes seen at ground.y a row hides; none cut, or no such row.
+    const auto lost = [&](float y) -> std::optional<int> {
+        int hidden = 0;
+        for (const auto& box : boxes) {
+            const Look now = look(box, y);
+            if (now == Look::cut) return std::nullopt;
+            hidden += now == Look::hidden && look(box, ground.y) != Look::hidden;
+        }
+        return hidden;
+    };
+    std::optional<int> best_lost = lost(ground.y);
+    if (best_lost == 0) return ground.y;
+    // Every edge of a box on an edge of the view or a cover is a row where it may just clear it.
+    std::vector<float> edges = {view_top, view_bottom};
+    for (const auto& cover : covers) edges.insert(edges.end(), {cover.first.y, cover.second.y});
+    float best = ground.y;
     for (const auto& box : boxes)
-        for (const float y : {std::ceil(top - box.first.y), std::floor(bottom - box.second.y),
-                              std::floor(top - box.second.y), std::ceil(bottom - box.first.y)})
-            rows.push_back(clamp_axis(y, view_position_y, view_height, ground_height));
-    float best = ground_y;
-    for (const float y : rows)
-        if (clear(y) && (best == ground_y || std::fabs(y - ground_y) < std::fabs(best - ground_y))) best = y;
+        for (const float edge : edges)
+            for (const float y : {std::ceil(edge - box.first.y), std::floor(edge - box.second.y)}) {
+                const float at = clamp_axis(y, view_position_y, view_height, ground_height);
+                const std::optional<int> hides = lost(at);
+                if (!hides) continue;
+                if (!best_lost || *hides < *best_lost ||
+                    (*hides == *best_lost && std::fabs(at - ground.y) < std::fabs(best - ground.y)))
+                    best = at, best_lost = hides;
+            }
     return best;
 }
 
