@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace city_demo {
 
@@ -152,17 +154,53 @@ private:
     std::map<std::string, int> placed_;
 };
 
+// The lattice laid as a player lays roads: from a road cell, straight over
+// free land, up to the first road met; rock, water and the map's edge stop it
+// short, and what lies past them is laid from the lattice's far end.
+void lay_lattice(City& city) {
+    using Cell = City::Cell;
+    std::vector<std::pair<Cell, Cell>> walks;
+    for (int32_t a = kLatticeFirst; a <= kLatticeLast; a += kLatticeStep)
+        for (int32_t b = kLatticeFirst; b < kLatticeLast; b += kLatticeStep)
+            for (const auto& [from, to] : {std::pair<Cell, Cell>{{kCentreX + a, kCentreY + b}, {kCentreX + a, kCentreY + b + kLatticeStep}},
+                                           std::pair<Cell, Cell>{{kCentreX + b, kCentreY + a}, {kCentreX + b + kLatticeStep, kCentreY + a}}}) {
+                walks.emplace_back(from, to);
+                walks.emplace_back(to, from);
+            }
+    const CityMap& grid = *city.grid();
+    for (bool laid = true; laid;) {
+        laid = false;
+        for (auto walk = walks.begin(); walk != walks.end();) {
+            const auto [from, to] = *walk;
+            if (!grid.is_road(from.x, from.y)) {
+                ++walk;
+                continue;
+            }
+            const Cell step((to.x > from.x) - (to.x < from.x), (to.y > from.y) - (to.y < from.y));
+            Cell end = from;
+            for (Cell c = from + step;; c = c + step) {
+                const int32_t value = cell_at(grid, c.x, c.y);
+                if (value != CityMap::kFreeLand && value != CityMap::kRoad) break;
+                if (value == CityMap::kRoad && end == from) break; // laid already
+                end = c;
+                if (value == CityMap::kRoad || c == to) break;
+            }
+            if (end != from) {
+                city.add_road(from, end, false);
+                laid = true;
+            }
+            walk = walks.erase(walk);
+        }
+    }
+}
+
 } // namespace
 
 void fill_city(City& city, bool full) {
     city.reset();
     for (const auto& state : city.buildings()) city.mark_footprint(*state);
     if (!full) return;
-    for (int32_t a = kLatticeFirst; a <= kLatticeLast; a += kLatticeStep)
-        for (int32_t b = kLatticeFirst; b < kLatticeLast; b += kLatticeStep) {
-            city.add_road({kCentreX + a, kCentreY + b}, {kCentreX + a, kCentreY + b + kLatticeStep}, false);
-            city.add_road({kCentreX + b, kCentreY + a}, {kCentreX + b + kLatticeStep, kCentreY + a}, false);
-        }
+    lay_lattice(city);
     // Kinds take turns, so that each shows up before the lattice fills.
     CityFiller filler(city);
     for (int round = 0; round < kMostOfAKind; ++round)

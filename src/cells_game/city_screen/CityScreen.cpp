@@ -686,7 +686,18 @@ bool CityScreen::reframe_city() {
         hud_free_rows(top, bottom, x + std::min(part_min.x, built ? town_min.x : part_min.x) - kCityShownMargin,
                       x + std::max(part_max.x, built ? town_max.x : part_max.x) + kCityShownMargin, rise_in);
     }
-    const Vector2f target = framing();
+    Vector2f target = framing();
+    // A tall town is cut at a page's or the bar's edge: no waiting coin is cut with it, its count half hidden.
+    if (*framed_view == CityView::town) {
+        std::vector<std::pair<Vector2f, Vector2f>> covers;
+        for (const auto& frame : shown_page_frames()) {
+            const auto& m = frame->world_transform();
+            covers.emplace_back(Vector2f(m(3, 0), m(3, 1)), Vector2f(m(3, 0), m(3, 1)) + frame->size());
+        }
+        for (const ScreenArea& plate : hud_top_plates()) covers.emplace_back(plate.at, plate.at + plate.size);
+        target.y = city_rows_clear_of_cuts(target, coins, covers, control_position(*view).y, view->size().y,
+                                           ground->size().y);
+    }
     scroll_ground_to(target, framed_seconds);
     return target != control_position(*ground);
 }

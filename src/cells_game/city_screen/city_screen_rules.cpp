@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kx {
 namespace cells_game {
@@ -123,6 +124,55 @@ mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min,
     const float y = (top + bottom) / 2.0f - cy;
     return mathematics::Vector2f(std::trunc(clamp_axis(x, view_position.x, view_size.x, ground_size.x)),
                                  std::trunc(clamp_axis(y, view_position.y, view_size.y, ground_size.y)));
+}
+
+float city_rows_clear_of_cuts(const mathematics::Vector2f& ground,
+                              const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& boxes,
+                              const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& covers,
+                              float view_position_y, float view_height, float ground_height) {
+    enum class Look { whole, hidden, cut };
+    const float view_top = view_position_y, view_bottom = view_position_y + view_height;
+    const auto look = [&](const std::pair<mathematics::Vector2f, mathematics::Vector2f>& box, float y) {
+        const float left = box.first.x + ground.x, right = box.second.x + ground.x;
+        const float top = box.first.y + y, bottom = box.second.y + y;
+        if (bottom <= view_top || top >= view_bottom) return Look::hidden;
+        if (top < view_top || bottom > view_bottom) return Look::cut;
+        for (const auto& cover : covers) {
+            if (cover.first.x >= right || cover.second.x <= left || cover.first.y >= bottom || cover.second.y <= top)
+                continue;
+            const bool under = left >= cover.first.x && right <= cover.second.x && top >= cover.first.y &&
+                               bottom <= cover.second.y;
+            return under ? Look::hidden : Look::cut;
+        }
+        return Look::whole;
+    };
+    // How many boxes seen at ground.y a row hides; none cut, or no such row.
+    const auto lost = [&](float y) -> std::optional<int> {
+        int hidden = 0;
+        for (const auto& box : boxes) {
+            const Look now = look(box, y);
+            if (now == Look::cut) return std::nullopt;
+            hidden += now == Look::hidden && look(box, ground.y) != Look::hidden;
+        }
+        return hidden;
+    };
+    std::optional<int> best_lost = lost(ground.y);
+    if (best_lost == 0) return ground.y;
+    // Every edge of a box on an edge of the view or a cover is a row where it may just clear it.
+    std::vector<float> edges = {view_top, view_bottom};
+    for (const auto& cover : covers) edges.insert(edges.end(), {cover.first.y, cover.second.y});
+    float best = ground.y;
+    for (const auto& box : boxes)
+        for (const float edge : edges)
+            for (const float y : {std::ceil(edge - box.first.y), std::floor(edge - box.second.y)}) {
+                const float at = clamp_axis(y, view_position_y, view_height, ground_height);
+                const std::optional<int> hides = lost(at);
+                if (!hides) continue;
+                if (!best_lost || *hides < *best_lost ||
+                    (*hides == *best_lost && std::fabs(at - ground.y) < std::fabs(best - ground.y)))
+                    best = at, best_lost = hides;
+            }
+    return best;
 }
 
 bool city_press_is_drag(const mathematics::Vector2f& press, const mathematics::Vector2f& point) {

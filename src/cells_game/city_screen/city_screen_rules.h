@@ -48,6 +48,15 @@ mathematics::Vector2f city_ground_framing(const mathematics::Vector2f& part_min,
                                           const mathematics::Vector2f& view_position,
                                           const mathematics::Vector2f& view_size,
                                           const mathematics::Vector2f& ground_size, float free_top, float free_bottom);
+// The ground's row (its y, near ground.y; its x stays) at which no box (a
+// waiting coin, ground coordinates) is cut by the edge of the view or of a
+// cover (a page, the bar; screen boxes), each box seen whole or hidden whole:
+// of those rows, the one hiding the fewest boxes seen (even in part) at
+// ground.y, then the nearest; ground.y when the ground allows none.
+float city_rows_clear_of_cuts(const mathematics::Vector2f& ground,
+                              const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& boxes,
+                              const std::vector<std::pair<mathematics::Vector2f, mathematics::Vector2f>>& covers,
+                              float view_position_y, float view_height, float ground_height);
 // The margin kept around a shown building.
 constexpr float kCityShownMargin = 24.0f;
 // A press turns into a scroll drag once the pointer is more than 10 pixels away.

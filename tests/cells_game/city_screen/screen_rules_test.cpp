@@ -196,6 +196,39 @@ TEST(CityScroll, AStoryViewFramesItsPartWithAsMuchOfTheTownAsFits) {
     }
 }
 
+// A town taller than the rows a page leaves it is cut at the page's edge: a
+// waiting coin there is moved wholly into sight, the least it takes, so that
+// its count can be read (or, when no row shows them all, wholly under the
+// page); one under the page or in view stays so.
+TEST(CityScroll, AFramedTownKeepsItsWaitingCoinsClearOfThePagesEdge) {
+    using Boxes = std::vector<std::pair<Vector2f, Vector2f>>;
+    // The view 0..768; a page over the view's top, 436 rows high.
+    const Boxes page_on_top{{{0, 0}, {1024, 436}}};
+    const Boxes cut_by_the_page{{{900, 500}, {960, 560}}}, under_the_page{{{900, 300}, {960, 360}}};
+    const Boxes in_view{{{900, 600}, {960, 660}}}, cut_by_the_view{{{900, 850}, {960, 910}}};
+    // A page from row 105 to 335 under the bar (rows 0 to 40), as a story shows it.
+    const Boxes page_in_the_middle{{{200, 105}, {800, 335}}, {{0, 0}, {1024, 40}}};
+    const Boxes over_the_page{{{400, 560}, {460, 640}}}, beside_the_page{{{850, 560}, {910, 640}}};
+    const struct {
+        Boxes coins, covers;
+        float ground_y, expected;
+        const char* what;
+    } cases[] = {
+        {cut_by_the_page, page_on_top, -100, -64, "a coin half under the page comes down below it"},
+        {cut_by_the_view, page_on_top, -100, -142, "a coin half below the view comes up into it"},
+        {under_the_page, page_on_top, -100, -100, "a coin wholly under the page stays there"},
+        {in_view, page_on_top, -100, -100, "a coin in view stays"},
+        {{in_view[0], cut_by_the_page[0]}, page_on_top, -100, -64, "a coin in view stays in it while another comes down"},
+        {{under_the_page[0], cut_by_the_page[0]}, page_on_top, -100, -64, "none is cut: the one under the page stays under it"},
+        {{cut_by_the_page[0], {{900, 790}, {960, 850}}}, page_on_top, -100, -124,
+         "two that cannot both be seen whole: the one half under the page goes wholly under it"},
+        {over_the_page, page_in_the_middle, -500, -225, "a coin half over the page's top, no room under the bar: below the page"},
+        {beside_the_page, page_in_the_middle, -500, -500, "a coin beside the page stays"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(city_rows_clear_of_cuts({0, c.ground_y}, c.coins, c.covers, 0, 768, 2000), c.expected) << c.what;
+}
+
 TEST(CityScroll, APressBecomesADragPastTenPixels) {
     EXPECT_FALSE(city_press_is_drag({100, 100}, {108, 100}));
     EXPECT_FALSE(city_press_is_drag({100, 100}, {106, 108})) << "exactly 10";

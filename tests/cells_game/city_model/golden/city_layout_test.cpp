@@ -507,5 +507,33 @@ TEST(CityLayout, TheDemoCitiesHaveThePeopleAndTreesTheirBuildingsUse) {
     }
 }
 
+// The full demo city's roads are roads a player could lay: each leaves a
+// road laid before it and runs over free land, never over rock or water.
+TEST(CityLayout, TheDemoCitysRoadsLieWhereAPlayerCouldLayThem) {
+    kx::test_support::GoldenApplication golden("city_layout_roads");
+    ASSERT_TRUE(golden.started());
+    City full, laid;
+    city_demo::fill_city(full, true);
+    city_demo::fill_city(laid, false);
+    const CityMap& grid = *laid.grid();
+    std::set<std::string> faults;
+    for (size_t r = laid.roads().size(); r < full.roads().size(); ++r) {
+        const auto& road = full.roads()[r];
+        std::ostringstream what;
+        what << "the road " << road.start_x << "," << road.start_y << " to " << road.end_x << "," << road.end_y;
+        if (!grid.is_road(road.start_x, road.start_y) && !grid.is_road(road.end_x, road.end_y))
+            faults.insert(what.str() + " leaves no road laid before it");
+        for (int32_t x = std::min(road.start_x, road.end_x); x <= std::max(road.start_x, road.end_x); ++x)
+            for (int32_t y = std::min(road.start_y, road.end_y); y <= std::max(road.start_y, road.end_y); ++y) {
+                const int32_t land = grid.contains(x, y) ? grid.at(x, y) : -1;
+                if (land != CityMap::kFreeLand && land != CityMap::kRoad)
+                    faults.insert(what.str() + " crosses land " + std::to_string(land) + " at " + std::to_string(x) + "," +
+                                  std::to_string(y));
+            }
+        laid.add_road({road.start_x, road.start_y}, {road.end_x, road.end_y}, false);
+    }
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
 } // namespace
 
