@@ -463,8 +463,9 @@ void BuildPanelItemControl::hang_at_rows(BaseControl& hints) {
     const auto* city = dynamic_cast<const KeptCityScreen*>(owning_screen());
     if (!city) return;
     // The position file's offset is measured from the row in its own list, not in the bubbles' layer, and
-    // left the bubble beside the row with nothing pointing at it: it hangs over the row it names, or under
-    // it when the screen has no room above, pointing at it.
+    // left the bubble beside the row with nothing pointing at it: it hangs over or under the row it names,
+    // on the side where it hides less of the other rows (a row it hid may be the one needed first), and
+    // points at it.
     for (const auto& child : hints.children()) {
         auto* bubble = dynamic_cast<BuildingTooltipHint*>(child.get());
         if (!bubble || !bubble->at_panel_item()) continue;
@@ -473,9 +474,23 @@ void BuildPanelItemControl::hang_at_rows(BaseControl& hints) {
         const Vector2f top = point_in(*row, hints), bottom = point_in(*row, hints, row->size());
         const Vector2f page = bubble->page_size();
         const float x = std::max(0.0f, std::min((top.x + bottom.x - page.x) * 0.5f, hints.size().x - page.x));
-        const float above = top.y - kHintPointReach - page.y;
-        const bool up = above < 0.0f;
-        bubble->set_position(Vector2f(std::round(x), std::round(up ? bottom.y + kHintPointReach : above)));
+        const float above = top.y - kHintPointReach - page.y, below = bottom.y + kHintPointReach;
+        const auto hidden = [&](float y) {
+            if (y < 0.0f || y + page.y > hints.size().y) return 1e9f;
+            float area = 0.0f;
+            if (row->parent())
+                for (const auto& other : row->parent()->children()) {
+                    if (other.get() == row || !other->is_visible() || !dynamic_cast<BuildPanelItemControl*>(other.get()))
+                        continue;
+                    const Vector2f from = point_in(*other, hints), to = point_in(*other, hints, other->size());
+                    const float w = std::min(to.x, x + page.x) - std::max(from.x, x);
+                    const float h = std::min(to.y, y + page.y) - std::max(from.y, y);
+                    if (w > 0.0f && h > 0.0f) area += w * h;
+                }
+            return area;
+        };
+        const bool up = hidden(below) < hidden(above);
+        bubble->set_position(Vector2f(std::round(x), std::round(up ? below : above)));
         bubble->point_from_edge(up, std::round((top.x + bottom.x) * 0.5f - std::round(x)));
     }
 }

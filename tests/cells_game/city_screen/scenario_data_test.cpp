@@ -568,12 +568,16 @@ TEST_F(ShippedScenarioData, TheHouseTutorialsScrollShowsItsCellBesideThePage) {
     ASSERT_NE(scenarios, nullptr);
     const Node phase = scenarios->child("scenarios")->child("level_in_1_2")->child("phases")->child("build");
     ASSERT_NE(phase, nullptr);
-    Node dialog;
-    for (const auto& action : phase->children())
-        if (!dialog && action->name() == "show_dialog" && action->child("page") &&
+    // The scroll that shows the house's page is the last before it.
+    Node dialog, scroll;
+    for (const auto& action : phase->children()) {
+        if (dialog) break;
+        if (action->name() == "scroll_city") scroll = action;
+        if (action->name() == "show_dialog" && action->child("page") &&
             action->child("page")->attribute_string("resource", "") == "city_1_2_house")
             dialog = action;
-    const Node cell = phase->child("set_exclusive_cell"), scroll = phase->child("scroll_city");
+    }
+    const Node cell = phase->child("set_exclusive_cell");
     ASSERT_TRUE(cell && scroll && dialog);
     const mathematics::Vector2f at = city_cell_position(cell->attribute_int("x", 0), cell->attribute_int("y", 0)) -
                                      mathematics::Vector2f(scroll->attribute_float("cx", 0.0f),
@@ -806,6 +810,28 @@ TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
         }
     }
     EXPECT_GT(pages, 30u);
+}
+
+// A return to the game starts a phase afresh on the view's fixed centre, where
+// the town lies under a page at the top: each phase frames the town before its
+// first page, even where the phase before left it framed.
+TEST_F(ShippedScenarioData, EveryCityPhaseFramesTheTownBeforeItsFirstPage) {
+    const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
+    ASSERT_NE(scenarios, nullptr);
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_in_", 0) != 0 && title.rfind("level_out_", 0) != 0 && title.rfind("level_retry_", 0) != 0)
+            continue;
+        const Node phases = scenario->child("phases");
+        if (!phases) continue;
+        for (const auto& phase : phases->children())
+            for (const auto& action : phase->children()) {
+                if (action->name() == "scroll_city") break;
+                EXPECT_NE(action->name(), "show_dialog")
+                    << title << "/" << phase->name() << " shows its first page wherever the view stands";
+                if (action->name() == "show_dialog") break;
+            }
+    }
 }
 
 bool shows_a_dialog(const Node& list) {
