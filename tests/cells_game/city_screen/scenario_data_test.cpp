@@ -723,6 +723,19 @@ TEST_F(ShippedScenarioData, TheRoadPagesArrowStandsOnTheCellEachWaitIsFor) {
     EXPECT_FALSE(held) << "the tutorial leaves the city held still";
 }
 
+// The phases of the city's campaign stories (before a level, after a win, after a loss), with their story's name.
+std::vector<std::pair<std::string, Node>> city_phases(const Node& scenarios) {
+    std::vector<std::pair<std::string, Node>> found;
+    for (const auto& scenario : scenarios->child("scenarios")->children()) {
+        const std::string& title = scenario->name();
+        if (title.rfind("level_in_", 0) != 0 && title.rfind("level_out_", 0) != 0 && title.rfind("level_retry_", 0) != 0)
+            continue;
+        if (const Node phases = scenario->child("phases"))
+            for (const auto& phase : phases->children()) found.emplace_back(title, phase);
+    }
+    return found;
+}
+
 // Every story page scrolls to the town the player built, wherever it grew:
 // the whole town in the rows the page leaves free; a festival's page, the
 // whole of the festival where it comes into the town.
@@ -756,13 +769,8 @@ TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
     size_t pages = 0;
-    for (const auto& scenario : scenarios->child("scenarios")->children()) {
-        const std::string& title = scenario->name();
-        if (title.rfind("level_in_", 0) != 0 && title.rfind("level_out_", 0) != 0 && title.rfind("level_retry_", 0) != 0)
-            continue;
-        const Node phases = scenario->child("phases");
-        if (!phases) continue;
-        for (const auto& phase : phases->children()) {
+    for (const auto& [title, phase] : city_phases(scenarios)) {
+        {
             Node scroll;
             for (const auto& action : phase->children()) {
                 if (action->name() == "scroll_city") scroll = action;
@@ -818,20 +826,13 @@ TEST_F(ShippedScenarioData, EveryStoryPageShowsTheTownWhereverItGrew) {
 TEST_F(ShippedScenarioData, EveryCityPhaseFramesTheTownBeforeItsFirstPage) {
     const Node scenarios = scenario_source_xml("xml/common/scenario.xml");
     ASSERT_NE(scenarios, nullptr);
-    for (const auto& scenario : scenarios->child("scenarios")->children()) {
-        const std::string& title = scenario->name();
-        if (title.rfind("level_in_", 0) != 0 && title.rfind("level_out_", 0) != 0 && title.rfind("level_retry_", 0) != 0)
-            continue;
-        const Node phases = scenario->child("phases");
-        if (!phases) continue;
-        for (const auto& phase : phases->children())
-            for (const auto& action : phase->children()) {
-                if (action->name() == "scroll_city") break;
-                EXPECT_NE(action->name(), "show_dialog")
-                    << title << "/" << phase->name() << " shows its first page wherever the view stands";
-                if (action->name() == "show_dialog") break;
-            }
-    }
+    for (const auto& [title, phase] : city_phases(scenarios))
+        for (const auto& action : phase->children()) {
+            if (action->name() == "scroll_city") break;
+            EXPECT_NE(action->name(), "show_dialog")
+                << title << "/" << phase->name() << " shows its first page wherever the view stands";
+            if (action->name() == "show_dialog") break;
+        }
 }
 
 bool shows_a_dialog(const Node& list) {
