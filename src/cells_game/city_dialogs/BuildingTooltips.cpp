@@ -369,13 +369,29 @@ void BuildingNeedsTooltip::refresh() {
     }
     static const LayeredControls no_pictures(nullptr, nullptr, nullptr);
     const LayeredControls& pictures = building_previews ? *building_previews : no_pictures;
+    // The first missing building the town can put up now: one that waits for another sent the player to a
+    // row that cannot be had yet. When each waits, the first by name.
+    const BuildingDependency* missing = nullptr;
     for (const auto& required : cost.dependencies) {
         const BuildingDependency& dependency = required.second;
         if (city->dependency_satisfied(dependency)) continue;
-        const bool panel = in_panel(dependency.name);
+        if (!missing) missing = &dependency;
+        bool can_put_up = false;
+        try {
+            can_put_up = city->dependencies_met(dependency.name, dependency.level);
+        } catch (const Exception&) {
+            // A need naming no kind of the town: it keeps its place by name.
+        }
+        if (can_put_up) {
+            missing = &dependency;
+            break;
+        }
+    }
+    if (missing) {
+        const bool panel = in_panel(missing->name);
         const bool upgrade = upgrade_;
         add_hint([&](BuildingTooltipHint& bubble) {
-            bubble.show_more_building(pictures, dependency.name, dependency.level, upgrade, panel);
+            bubble.show_more_building(pictures, missing->name, missing->level, upgrade, panel);
         });
         return;
     }

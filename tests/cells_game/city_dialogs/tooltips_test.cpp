@@ -433,6 +433,31 @@ TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
     EXPECT_EQ(control_position(*hint->children().front()), Vector2f(228, 114));
 }
 
+// Of the missing buildings, the one named first by name may itself wait for
+// another (a market waits for a well): its bubble sent the player to a row that
+// cannot be had yet. The bubble names one the town can put up now.
+TEST_F(Tooltips, TheMissingBuildingNamedIsOneTheTownCanPutUpNow) {
+    auto hint = make_hint_control(&ui);
+    // The farm's second level needs a mill and a well; the mill waits for a well.
+    cells_game::test::CityText text = cells_game::test::rules_city();
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.building_descs.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.building_descs.replace(at, from.size(), to);
+    };
+    replace("<level_0 workers='4' bonus_value='silver' bonus_step='3' bonus_count='10'/>",
+            "<level_0 bonus_value='silver' bonus_step='3' bonus_count='10'><r name='well' level='0' count='1'/></level_0>");
+    replace("<level_1/>", "<level_1><r name='mill' level='0' count='1'/><r name='well' level='0' count='1'/></level_1>");
+    game->hero()->city = std::shared_ptr<cells_game::City>(cells_game::test::make_city(text));
+    ASSERT_FALSE(city().dependencies_met("mill", 0));
+    BuildingBuyTooltipControl farm2(std::string("farm"), previews, game.get(), 1, hint, false);
+    farm2.refresh();
+    ASSERT_EQ(hint->children().size(), 1u);
+    const std::vector<std::wstring> texts = texts_under(*hint);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], L"well_ex") << "the bubble names a building that waits for another";
+}
+
 // A needed building above its first level is drawn as that level, taller and windowed: the line names the level,
 // as the build menu does, or the page reads as another picture of the house the town already has.
 TEST_F(Tooltips, ANeededLevelIsNamedBesideItsPicture) {
