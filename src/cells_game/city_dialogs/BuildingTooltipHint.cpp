@@ -86,10 +86,10 @@ void BuildingTooltipHint::point_from_edge(bool up, float x) {
     }
 }
 
-void BuildingTooltipHint::point_from_side(float y) {
+void BuildingTooltipHint::point_from_side(bool left, float y) {
     hide_points();
     for (const auto& child : children()) {
-        if (child->name() != "tail_left") continue;
+        if (child->name() != (left ? "tail_left" : "tail_right")) continue;
         child->set_visible(true);
         child->set_position(Vector2f(control_position(*child).x, std::round(y - child->size().y * 0.5f)));
     }
@@ -118,7 +118,9 @@ Vector2f hint_column_size(const std::vector<BuildingTooltipHint*>& column) {
 }
 
 void stack_hint_column(const std::vector<BuildingTooltipHint*>& column, float middle, float top, float width,
-                       HintPoint point, float target_x) {
+                       HintPoint point, Vector2f target) {
+    const bool aside = point == HintPoint::kLeft || point == HintPoint::kRight;
+    bool pointed = false;
     float y = top;
     for (size_t i = 0; i < column.size(); ++i) {
         BuildingTooltipHint& bubble = *column[i];
@@ -126,10 +128,15 @@ void stack_hint_column(const std::vector<BuildingTooltipHint*>& column, float mi
         const float x = std::max(0.0f, std::min(middle - page.x * 0.5f, width - page.x));
         bubble.set_position(Vector2f(std::round(x), std::round(y)));
         bubble.hide_points();
-        // The point on the edge that faces what the column explains.
-        const bool pointing = point == HintPoint::kUp ? i == 0 : point == HintPoint::kDown && i + 1 == column.size();
-        if (pointing)
-            bubble.point_from_edge(point == HintPoint::kUp, std::max(24.0f, std::min(target_x - x, page.x - 24.0f)));
+        // The point on the edge that faces what the column explains; beside it, from the page level with it.
+        const bool last = i + 1 == column.size();
+        if (aside && !pointed && (target.y <= y + page.y || last)) {
+            bubble.point_from_side(point == HintPoint::kLeft,
+                                   std::max(24.0f, std::min(target.y - std::round(y), page.y - 24.0f)));
+            pointed = true;
+        } else if (point == HintPoint::kUp ? i == 0 : point == HintPoint::kDown && last) {
+            bubble.point_from_edge(point == HintPoint::kUp, std::max(24.0f, std::min(target.x - x, page.x - 24.0f)));
+        }
         y += page.y + kHintGap;
     }
 }

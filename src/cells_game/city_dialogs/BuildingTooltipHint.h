@@ -45,8 +45,8 @@ public:
     mathematics::Vector2f page_size() const;
     // Shows the page's point on its top (up) or bottom edge, its tip at x, and hides the other.
     void point_from_edge(bool up, float x);
-    // Shows the page's point on its left edge, its tip at y, and hides the others.
-    void point_from_side(float y);
+    // Shows the page's point on its left or right edge, its tip at y, and hides the others.
+    void point_from_side(bool left, float y);
     void hide_points();
 
 private:
@@ -72,14 +72,16 @@ constexpr float kHintGap = 6.0f;
 mathematics::Vector2f hint_column_size(const std::vector<BuildingTooltipHint*>& column);
 
 // Which way the column's point goes: from the top of its first page (up),
-// from the bottom of its last (down), or none.
-enum class HintPoint { kNone, kUp, kDown };
+// from the bottom of its last (down), from the side of the page level with
+// what it explains (left, right), or none.
+enum class HintPoint { kNone, kUp, kDown, kLeft, kRight };
 
 // Stacks the column downwards from top, each page centred on middle and kept
 // between 0 and width, in the bubbles' parent's coordinates; the page next
-// to what the column explains points at target_x.
+// to what the column explains points at target (its x up or down, its y to
+// the side).
 void stack_hint_column(const std::vector<BuildingTooltipHint*>& column, float middle, float top, float width,
-                       HintPoint point, float target_x);
+                       HintPoint point, mathematics::Vector2f target);
 
 // The line "lead-in, a space, value" in the layer "text" of the page:
 // the lead-in at 75 % over a solid copy of itself, so the line reads in one

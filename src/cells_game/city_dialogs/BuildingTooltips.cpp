@@ -536,24 +536,15 @@ void BuildPanelItemControl::hang_hints(base_game::BaseTooltipControl& tip, BaseC
     // price: it stands beside the card, level with it, pointing at it.
     if (!plate && high.x + kHintPointReach + column_size.x <= hints.size().x) {
         const float middle = (low.y + high.y) * 0.5f;
-        float y = std::max(0.0f, std::min(middle - height * 0.5f, hints.size().y - height));
-        bool pointed = false;
-        for (BuildingTooltipHint* bubble : column) {
-            const Vector2f page = bubble->page_size();
-            bubble->set_position(Vector2f(std::round(high.x + kHintPointReach), std::round(y)));
-            bubble->hide_points();
-            if (!pointed && (middle <= y + page.y || bubble == column.back())) {
-                bubble->point_from_side(std::max(24.0f, std::min(middle - std::round(y), page.y - 24.0f)));
-                pointed = true;
-            }
-            y += page.y + kHintGap;
-        }
+        stack_hint_column(column, high.x + kHintPointReach + column_size.x * 0.5f,
+                          std::max(0.0f, std::min(middle - height * 0.5f, hints.size().y - height)), hints.size().x,
+                          HintPoint::kLeft, Vector2f(high.x, middle));
         return;
     }
     const bool below = high.y + kHintPointReach + height <= hints.size().y;
     const float target = (low.x + high.x) * 0.5f;
     stack_hint_column(column, target, below ? high.y + kHintPointReach : low.y - kHintPointReach - height,
-                      hints.size().x, below ? HintPoint::kUp : HintPoint::kDown, target);
+                      hints.size().x, below ? HintPoint::kUp : HintPoint::kDown, Vector2f(target, 0.0f));
 }
 
 void BuildPanelItemControl::place_beside_card(base_game::BaseTooltipControl& tip, BaseControl& layer) {

@@ -147,10 +147,10 @@ private:
     }
 
     // Where the position file put them, the bubbles stood over the menu's own
-    // buttons or its building: they go as one column above or below the
-    // tooltip, pointing at it, or beside it, wherever they hide least of the
-    // menu, its building and the tooltip, and then of the screen's bar,
-    // buttons and pages.
+    // buttons or its building: they go as one column above, below or beside
+    // the tooltip, pointing at it, wherever they hide least of the menu, its
+    // building and the tooltip, and then of the screen's bar, buttons and
+    // pages.
     void hang_hints(base_game::BaseTooltipControl& tip) {
         auto* needs = dynamic_cast<BuildingNeedsTooltip*>(&tip);
         if (!needs || !needs->hint_control) return;
@@ -171,8 +171,8 @@ private:
         } spots[] = {
             {{middle - column_size.x * 0.5f, plate.at.y - kHintPointReach - column_size.y}, HintPoint::kDown},
             {{middle - column_size.x * 0.5f, plate.at.y + plate.size.y + kHintPointReach}, HintPoint::kUp},
-            {{plate.at.x - kHintGap - column_size.x, plate.at.y}, HintPoint::kNone},
-            {{plate.at.x + plate.size.x + kHintGap, plate.at.y}, HintPoint::kNone},
+            {{plate.at.x - kHintPointReach - column_size.x, plate.at.y}, HintPoint::kRight},
+            {{plate.at.x + plate.size.x + kHintPointReach, plate.at.y}, HintPoint::kLeft},
         };
         float least = std::numeric_limits<float>::max();
         Vector2f best;
@@ -191,8 +191,11 @@ private:
             best = at;
             point = at == spot.at ? spot.point : HintPoint::kNone;
         }
+        // Beside it, the point goes level with the middle of what the column and the tooltip share.
+        const float shared_top = std::max(best.y, plate.at.y);
+        const float shared_bottom = std::min(best.y + column_size.y, plate.at.y + plate.size.y);
         stack_hint_column(column, best.x - origin.x + column_size.x * 0.5f, best.y - origin.y, bounds.x, point,
-                          middle - origin.x);
+                          Vector2f(middle, (shared_top + shared_bottom) * 0.5f) - origin);
     }
 
     CityScreen& screen_;

@@ -94,9 +94,9 @@ TEST(CityDialogData, EveryBonusRhythmPictureIsOneGreenLine) {
     EXPECT_EQ(found, 4);
 }
 
-// A bubble hung over or under a tooltip points at what it explains: every
-// page a tooltip's column can stack (the upgrade's pages too) has its points,
-// hidden until placed.
+// A bubble hung over, under or beside a tooltip points at what it explains:
+// every page a tooltip's column can stack (the upgrade's pages too) has its
+// points, hidden until placed.
 TEST(CityDialogData, EveryHintPageHasItsPoints) {
     for (const char* page : {"res", "trees", "trees_upgrade", "dep", "dep_rev", "gold", "silver"}) {
         const std::string name = std::string("building_tooltip_hints_") + page;
@@ -106,7 +106,7 @@ TEST(CityDialogData, EveryHintPageHasItsPoints) {
         for (const auto& item : scene.root()->children())
             if (item->attribute_string("name", "").rfind("tail_", 0) == 0 && item->attribute_bool("hidden", false))
                 points.insert(item->attribute_string("name", ""));
-        EXPECT_EQ(points, (std::set<std::string>{"tail_down", "tail_left", "tail_up"})) << name;
+        EXPECT_EQ(points, (std::set<std::string>{"tail_down", "tail_left", "tail_right", "tail_up"})) << name;
     }
 }
 

@@ -1171,9 +1171,10 @@ TEST_F(CityScreenPictures, AMenuAboveOrBelowAnyBuildingPointsAtItsPicture) {
 }
 
 // The bubbles of an upgrade the town cannot have yet go where they hide none
-// of the menu's buttons, its house or the tooltip they explain, and stay on
-// the screen: with the menu mid-screen, lower down, near the edges and hung
-// below the house under the bar at the top.
+// of the menu's buttons, its house or the tooltip they explain, stay on the
+// screen and point at the tooltip, also when they stand beside it: with the
+// menu mid-screen, lower down, near the edges and hung below the house under
+// the bar at the top.
 TEST_F(CityScreenPictures, TheUpgradeHintsLeaveTheMenuAndItsHouseInSight) {
     using kx::mathematics::Vector2f;
     auto city = open_city(2.5f);
@@ -1222,7 +1223,7 @@ TEST_F(CityScreenPictures, TheUpgradeHintsLeaveTheMenuAndItsHouseInSight) {
                                                           {"the house", box(picture, frame.offset, frame.size)}};
         for (const char* button : {"upgrade -n", "move -n", "destroy -n", "close -n"})
             kept.push_back({button, box(*menu->find(button), {}, menu->find(button)->size())});
-        int bubbles = 0;
+        int bubbles = 0, points = 0;
         ASSERT_TRUE(inside(*city).context_menu_hint());
         for (const auto& bubble : inside(*city).context_menu_hint()->children()) {
             auto* page = dynamic_cast<BuildingTooltipHint*>(bubble.get());
@@ -1233,8 +1234,21 @@ TEST_F(CityScreenPictures, TheUpgradeHintsLeaveTheMenuAndItsHouseInSight) {
                 EXPECT_FALSE(b.meets(area)) << "a bubble at " << b.left << "," << b.top << " hides " << what;
             EXPECT_TRUE(b.left >= 0.0f && b.top >= 0.0f && b.right <= 1024.0f && b.bottom <= 768.0f)
                 << "a bubble off the screen at " << b.left << "," << b.top;
+            for (const auto& tail : page->children()) {
+                const std::string& name = tail->name();
+                if (!tail->is_visible() || name.rfind("tail_", 0) != 0) continue;
+                ++points;
+                const Box t = box(*tail, {}, tail->size());
+                const Vector2f tip(name == "tail_left" ? t.left + 1.0f : name == "tail_right" ? t.right - 1.0f : (t.left + t.right) * 0.5f,
+                                   name == "tail_up" ? t.top + 1.0f : name == "tail_down" ? t.bottom - 1.0f : (t.top + t.bottom) * 0.5f);
+                const Box& plate = kept.front().second;
+                const float out = std::max({plate.left - tip.x, tip.x - plate.right, plate.top - tip.y, tip.y - plate.bottom});
+                EXPECT_LE(std::abs(out), 4.0f) << "the " << name << " point's tip at " << tip.x << "," << tip.y
+                                               << " stands " << out << " px off the tooltip's outline";
+            }
         }
         EXPECT_EQ(bubbles, 1) << "the missing well";
+        EXPECT_EQ(points, 1) << "the column of bubbles has " << points << " points, not one at the tooltip";
         if (std::string(c.where) == "mid-screen") expect_golden(city, "context_menu_upgrade_hint");
         city->close_context_menu();
         run(*city, 0.5f);
