@@ -171,8 +171,20 @@ BuildingNeedsTooltip::~BuildingNeedsTooltip() = default;
 BuildingLevelCost BuildingNeedsTooltip::needs() const {
     if (!description) return {};
     if (!upgrade_) {
-        if (City* city = city_of(owner)) return city->cumulative_level_cost(name(), level);
-        return description->cost_up_to(level);
+        City* city = city_of(owner);
+        BuildingLevelCost cost = city ? city->cumulative_level_cost(name(), level) : description->cost_up_to(level);
+        // The town checks each level's own needs, not their sum: a Well that two levels ask for is one Well.
+        // Summed, the list asked for "2 × Well" and crossed it out while one Well let the row be built.
+        for (auto& [key, need] : cost.dependencies) {
+            int32_t most = 0;
+            for (int32_t l = 0; l <= level && l < static_cast<int32_t>(description->costs.size()); ++l) {
+                const auto own = description->costs[static_cast<size_t>(l)].dependencies.find(key);
+                if (own != description->costs[static_cast<size_t>(l)].dependencies.end())
+                    most = std::max(most, own->second.count);
+            }
+            need.count = most;
+        }
+        return cost;
     }
     return level_value(description->costs, level);
 }

@@ -219,10 +219,11 @@ TEST_F(Tooltips, BuildingTooltipNameAndYield) {
 TEST_F(Tooltips, BuyTooltipNeedsYieldAndCorners) {
     auto hint = make_hint_control(&ui);
     // Level 2 of "house" needs the deptrees of levels 0..2 (1) and no workers, which go unlisted,
-    // and the wells of levels 1 and 2, each on a row of its own.
+    // and the wells of levels 1 and 2, each on a row of its own: the first-level well both ask for is one well,
+    // as the town checks each level's needs on its own.
     BuildingBuyTooltipControl house(std::string("house"), previews, game.get(), 2, hint, false);
     EXPECT_EQ(texts_under(house),
-              (std::vector<std::wstring>{L"1", L"+10", L"2 \u00d7 well", L"2 \u00d7 well, build_level 2"}));
+              (std::vector<std::wstring>{L"1", L"+10", L"well", L"2 \u00d7 well, build_level 2"}));
     EXPECT_TRUE(house.flip);
     EXPECT_EQ(house.offset, Vector2f(32, -192));
     const struct {
@@ -335,7 +336,7 @@ TEST_F(Tooltips, EveryNeededBuildingIsListedWithItsMark) {
     BuildingBuyTooltipControl house3(std::string("house"), previews, game.get(), 2, hint, false);
     house3.refresh();
     ASSERT_EQ(house3.building_rows().size(), 2u);
-    EXPECT_TRUE(house3.building_rows()[0].no->is_visible()) << "one well of two stands";
+    EXPECT_TRUE(house3.building_rows()[0].yes->is_visible()) << "the one first-level well each level asks for stands";
     EXPECT_TRUE(house3.building_rows()[1].no->is_visible()) << "no well at level 1";
     // A level without a needed building has no row.
     BuildingBuyTooltipControl mill(std::string("mill"), previews, game.get(), 0, hint, false);
@@ -397,11 +398,12 @@ TEST_F(Tooltips, RefreshReportsTheFirstMissingThingOnly) {
     auto hint = make_hint_control(&ui);
     City& town = city();
     test::place(town, "well", 0);
-    // house level 2 needs two wells at level 1; the city has one well.
+    // house level 2 needs two wells at level 1; the city has one well, at level 0.
     BuildingBuyTooltipControl house2(std::string("house"), previews, game.get(), 2, hint, false);
     house2.refresh();
     ASSERT_EQ(hint->children().size(), 1u);
-    EXPECT_EQ(texts_under(*hint), (std::vector<std::wstring>{L"building_tooltip_dep_upgrade", L"well_ex"}));
+    EXPECT_EQ(texts_under(*hint),
+              (std::vector<std::wstring>{L"building_tooltip_dep_upgrade", L"well_ex, build_level 2"}));
     // Same group? house is "homes", well "public": the "_rev" page.
     EXPECT_EQ(control_position(*hint->children().front()), Vector2f(9, 0));
 
