@@ -151,9 +151,8 @@ void CityScreen::rebuild_from_city() {
 }
 
 mathematics::Vector2f CityScreen::build_panel_item_position(const std::string& kind) const {
-    for (const auto& row : kind_rows)
-        if (row->name() == kind) return control_position(*row);
-    return Vector2f(0.0f, 0.0f);
+    const user_interface::BaseControl* row = build_panel_item(kind);
+    return row ? control_position(*row) : Vector2f(0.0f, 0.0f);
 }
 
 user_interface::BaseControl* CityScreen::build_panel_item(const std::string& kind) const {
